@@ -1,0 +1,1 @@
+# tests: files_packs_sound_sprites

@@ -1,0 +1,1 @@
+# tests: text_effects

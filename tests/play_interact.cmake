@@ -1,0 +1,1 @@
+# tests: play_interact

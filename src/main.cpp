@@ -1,1 +1,24 @@
-int main() { return -100500; }
+// The start-up chain: the application object first (its renderer and audio log as they come
+// up), then the loader of the tables, the window and device, and the main loop.
+#include "GAME/data/loader.h"
+#include "ST/app.h"
+#include "ST/sound.h"
+#include "platform/system.h"
+#include "platform/window.h"
+
+int main() {
+    // A missing display is reported when the device cannot be made ("Error Init Render").
+    plat::InitWindowing();
+    JIN::ST_GAME* app = JIN::ST_GAME::Instance();
+    plat::LogLine("Programm starting ");
+    app->title = "Pelmora 2";
+    app->pauseProc = PauseMusic;
+    app->resumeProc = ResumeMusic;
+    app->grafix.clearColour = 0xFF000000u;
+    SetSeed(&app->seed, float(app->timer.GetNow()));
+    plat::LogLine("Programm starting init...");
+    LoadResources();
+    if (const char* t = LoadedWindowTitle()) app->title = t;
+    app->Init();
+    plat::Exit(app->Run());
+}

@@ -1,1 +1,20 @@
 # tests: files_packs_sound_sprites
+pelmora_test(files_unit LABEL unit
+  SOURCES unit/files_ops.cpp
+  LIBS ST)
+
+pelmora_test(packs_unit LABEL unit
+  SOURCES unit/packs_read.cpp
+  LIBS ST PkgConfig::MINIZIP PkgConfig::ZLIB)
+
+pelmora_test(sound_unit LABEL unit
+  SOURCES unit/sound_mixer.cpp
+  LIBS ST PkgConfig::MINIZIP PkgConfig::ZLIB PkgConfig::SDL PkgConfig::SDLMIXER)
+
+pelmora_test(sprite_unit LABEL unit
+  SOURCES unit/sprite_geometry.cpp
+  LIBS ST PkgConfig::MINIZIP PkgConfig::ZLIB)
+
+pelmora_test(sprite_gl LABEL gl
+  SOURCES gl/sprite_draw.cpp
+  LIBS ST PkgConfig::MINIZIP PkgConfig::ZLIB)

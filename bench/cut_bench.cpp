@@ -1,0 +1,59 @@
+// The cut of the largest puzzle the options allow (Min 22, full distortion) on the picture
+// sizes the game uses: pattern, source copy, zeroed piece textures, fills and shading, on one
+// core and spread over the machine's cores (the result is the same bytes either way).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "GAME/play/cutter.h"
+
+namespace {
+
+std::vector<uint32_t> Picture(int W, int H) {
+    std::vector<uint32_t> p(size_t(W) * size_t(H));
+    for (size_t i = 0; i < p.size(); ++i) p[i] = 0xFF000000u | ((uint32_t(i) * 2654435761u) >> 8) | 0x010101u;
+    return p;
+}
+
+void BM_Cut(benchmark::State& state) {
+    const int W = int(state.range(0)), H = int(state.range(1)), threads = int(state.range(2));
+    const int Min = 22;
+    const float distort = 1.0f;
+    const std::vector<uint32_t> picture = Picture(W, H);
+    const CUT_LAYOUT layout = CutLayout(W, H, Min, distort);
+    const int count = layout.grid.cols * layout.grid.rows;
+    std::vector<CUT_CELL> cells(static_cast<size_t>(count));
+    std::vector<uint32_t> mask(size_t(W) * size_t(H));
+    for (auto _ : state) {
+        std::fill(mask.begin(), mask.end(), 0xFFFFFFFFu);
+        BuildCutPattern(W, H, Min, distort, cells.data(), mask.data(), 0x00FFFFFF, threads);
+        std::vector<uint32_t> src(picture);
+        // New textures start zeroed, as the renderer makes them.
+        std::vector<std::vector<uint32_t>> pieces(static_cast<size_t>(count));
+        std::vector<uint32_t*> ptrs(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            pieces[size_t(i)].assign(size_t(layout.pw) * size_t(layout.ph), 0);
+            ptrs[size_t(i)] = pieces[size_t(i)].data();
+        }
+        benchmark::DoNotOptimize(CutPictureTexels(cells.data(), layout, src.data(), mask.data(), W, H, ptrs.data(), threads));
+        std::fill(mask.begin(), mask.end(), 0xFFFFFFFFu);
+        BuildCutPattern(W, H, Min, distort, cells.data(), mask.data(), 0, threads);
+        benchmark::ClobberMemory();
+    }
+    state.counters["pieces"] = count;
+}
+
+void Args(benchmark::internal::Benchmark* b) {
+    const int all = int(std::max(1u, std::min(std::thread::hardware_concurrency(), 8u)));
+    for (auto [w, h] : {std::pair{800, 600}, std::pair{1920, 1080}})
+        for (int t : {1, all}) b->Args({w, h, t});
+    b->ArgNames({"w", "h", "threads"})->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+}  // namespace
+
+BENCHMARK(BM_Cut)->Apply(Args);
+BENCHMARK_MAIN();

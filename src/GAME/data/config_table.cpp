@@ -1,0 +1,151 @@
+// "config.xml": tuning values, the catalogue layout and the trophy thresholds,
+// its default writer and its reader (every key found by name).
+#include <charconv>
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "GAME/data/loader.h"
+#include "GAME/data/tables.h"
+
+// Zero (null) until LoadResources fills them.
+int iWhiteSplainExtra, iFontMainColor, iButtonHintColorBorder, iButtonHintColorBack;
+int iBlackTransluvent, iMaxSave, iDeleteSaves;
+int iColorBackground_0, iColorBackground_1, iColorBackground_2, iColorBackground_3;
+float fButtonSokandCancelIdenty, fTimeForResetVideoMode, fTimeForShowHintFrameChoise;
+float fMaxFrameRotation, fSizeOfFramesInPercent, fFramesExtraBoundbox;
+float fOptSizeULX, fOptSizeULY, fOptSizeDRX, fOptSizeDRY;
+int iOffsetFromPage, iCountPixelForFrame, iCountPixelForFramesOffset;
+int iCollector_1, iCollector_2, iCollector_3, iCollector_4, iCollector_5;
+int iMozzleMaster_1, iMozzleMaster_2, iMozzleMaster_3;
+int iEndurence_1, iEndurence_2, iEndurence_3, iEndurence_4;
+int iMeditation_1, iMeditation_2, iMeditation_3, iMeditation_4;
+int iInconstancy_1, iInconstancy_2, iInconstancy_3, iInconstancy_4;
+int iSage_1, iSage_2, iSage_3, iSage_4, iSage_5, iSage_6;
+
+namespace {
+
+// One key: an int slot with its default, or a float slot with its default.
+struct Key {
+    const char* name;
+    int* intSlot;
+    int intValue;
+    float* floatSlot;
+    double floatValue;
+};
+
+constexpr Key I(const char* name, int* slot, int value) {
+    return {name, slot, value, nullptr, 0.0};
+}
+constexpr Key F(const char* name, float* slot, double value) {
+    return {name, nullptr, 0, slot, value};
+}
+
+const Key topKeys[] = {
+    I("white_splain_extra", &iWhiteSplainExtra, 70),
+    I("font_main_color", &iFontMainColor, -13744777),
+    I("button_hint_color_border", &iButtonHintColorBorder, -13312),
+    I("button_hint_color_back", &iButtonHintColorBack, -1996488705),
+    I("black_transluvent", &iBlackTransluvent, -1728053232),
+    F("button_sokand_cancel_identy", &fButtonSokandCancelIdenty, 0.45),
+    I("max_save", &iMaxSave, 150),
+    I("delete_saves", &iDeleteSaves, 0),
+    F("time_for_reset_video_mode", &fTimeForResetVideoMode, 15.0),
+    F("time_for_show_hint_frame_choise", &fTimeForShowHintFrameChoise, 0.3),
+    I("color_background_0", &iColorBackground_0, -10795),
+    I("color_background_1", &iColorBackground_1, -2818109),
+    I("color_background_2", &iColorBackground_2, -6968323),
+    I("color_background_3", &iColorBackground_3, -1),
+};
+const Key bookKeys[] = {
+    F("max_frame_rotation", &fMaxFrameRotation, 0.0),
+    I("offset_from_page", &iOffsetFromPage, 65),
+    F("size_of_frames_in_percent", &fSizeOfFramesInPercent, 0.6),
+    I("count_pixel_for_frame", &iCountPixelForFrame, 20),
+    I("count_pixel_for_frames_offset", &iCountPixelForFramesOffset, -20),
+    F("frames_extra_boundbox", &fFramesExtraBoundbox, 1.3),
+    F("opt_size_ULX", &fOptSizeULX, 0.1),
+    F("opt_size_ULY", &fOptSizeULY, 0.15),
+    F("opt_size_DRX", &fOptSizeDRX, 0.9),
+    F("opt_size_DRY", &fOptSizeDRY, 0.85),
+};
+const Key trofyKeys[] = {
+    I("collector_1", &iCollector_1, 10),
+    I("collector_2", &iCollector_2, 100),
+    I("collector_3", &iCollector_3, 1000),
+    I("collector_4", &iCollector_4, 10000),
+    I("collector_5", &iCollector_5, 1000000),
+    I("mozzle_master_1", &iMozzleMaster_1, 10000),
+    I("mozzle_master_2", &iMozzleMaster_2, 100000),
+    I("mozzle_master_3", &iMozzleMaster_3, 1000000),
+    I("endurence_1", &iEndurence_1, 10),
+    I("endurence_2", &iEndurence_2, 100),
+    I("endurence_3", &iEndurence_3, 500),
+    I("endurence_4", &iEndurence_4, 1000),
+    I("meditation_1", &iMeditation_1, 3600),
+    I("meditation_2", &iMeditation_2, 18000),
+    I("meditation_3", &iMeditation_3, 36000),
+    I("meditation_4", &iMeditation_4, 180000),
+    I("inconstancy_1", &iInconstancy_1, 1),
+    I("inconstancy_2", &iInconstancy_2, 5),
+    I("inconstancy_3", &iInconstancy_3, 10),
+    I("inconstancy_4", &iInconstancy_4, 20),
+    I("sage_1", &iSage_1, 5),
+    I("sage_2", &iSage_2, 10),
+    I("sage_3", &iSage_3, 15),
+    I("sage_4", &iSage_4, 30),
+    I("sage_5", &iSage_5, 50),
+    I("sage_6", &iSage_6, 100),
+};
+
+// The writer's text for a float is the shortest "%g" form ("0.45", "15").
+std::string FloatText(double value) {
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    return std::string(buffer, result.ptr);
+}
+
+template <size_t N>
+void WriteKeys(pugi::xml_node parent, const Key (&keys)[N]) {
+    for (const Key& key : keys) {
+        pugi::xml_attribute var = parent.append_child(key.name).append_attribute("var");
+        if (key.intSlot)
+            var.set_value(key.intValue);
+        else
+            var.set_value(FloatText(key.floatValue).c_str());
+    }
+}
+
+template <size_t N>
+void ReadKeys(const pugi::xml_node& parent, const Key (&keys)[N]) {
+    for (const Key& key : keys) {
+        const char* text = parent.child(key.name).attribute("var").value();
+        if (key.intSlot)
+            *key.intSlot = TableInt(text);
+        else
+            *key.floatSlot = TableFloat(text);
+    }
+}
+
+}  // namespace
+
+std::string DefaultConfigBytes() {
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("config");
+    WriteKeys(root, topKeys);
+    WriteKeys(root.append_child("book"), bookKeys);
+    WriteKeys(root.append_child("trofy"), trofyKeys);
+    std::ostringstream out;
+    doc.save(out, "\t", pugi::format_indent, pugi::encoding_auto);
+    return out.str();
+}
+
+void WriteDefaultConfig() {
+    TableWriteFile("config.xml", DefaultConfigBytes());
+}
+
+void ReadConfigTable(const pugi::xml_node& root) {
+    ReadKeys(root, topKeys);
+    ReadKeys(root.child("book"), bookKeys);
+    ReadKeys(root.child("trofy"), trofyKeys);
+}

@@ -1,0 +1,531 @@
+// The mouse on the table: picking a loose piece, a group or a selected set, dragging,
+// turning with the right button, dropping (home snap, joins, the pocket), the rubber
+// band, and the small pile operations these use.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "GAME/play/pieces_system.h"
+#include "ST/app.h"
+#include "ST/input.h"
+#include "ST/sound.h"
+#include "ST/sprite.h"
+#include "ST/timer.h"
+
+namespace GAME {
+
+namespace {
+
+constexpr int kHintEnded = 0x3EC;
+constexpr int kMagnifierOff = 0x3EF;
+constexpr int kPocketHelp = 0x7E;
+
+bool AtCell(const PUZZLE_PIECE* p, int row, int col) {
+    return p->row == row && p->col == col;
+}
+
+// The player's settings record has no readable layout in this library yet, so the help
+// and fast-collector settings read as off.
+bool HelpSettingOn(const PUZZLE_PLAYER_PROFILE*) {
+    return false;
+}
+bool FastCollectorOn(const PUZZLE_PLAYER_PROFILE*) {
+    return false;
+}
+
+}  // namespace
+
+bool PUZZLE_PIECES_SYSTEM::IsFramePiece(const PUZZLE_PIECE* p) const {
+    return regBr == 1 && !grid.empty() && p->nstr != 0 && p->nstr == grid[0]->nstr;
+}
+
+int PUZZLE_PIECES_SYSTEM::HandleMouse() {
+    const int mx = input->x, my = input->y;
+    const int L = input->left, R = input->right;
+    const bool pocketOpen = PocketOpen();
+
+    // Right press: turn what is under the mouse, or what is being dragged.
+    if (R == 1 && !bandOn) {
+        if (magnifierOn) {
+            magnifierOn = 0;
+            dragged = 0;
+            return kMagnifierOff;
+        }
+        if (!rt) {
+            JSOUND::Play(sndElementRotationWrong);
+            return 0;
+        }
+        const bool clickOnly = dragged == 0;
+        if (clickOnly) {
+            dragged = PieceAtPoint(mx, my);
+            if (dragged == 0) {
+                if (hintOn) {
+                    ClearHint();
+                    return kHintEnded;
+                }
+                return 0;
+            }
+        }
+        PUZZLE_PIECE* p = pieces.at(dragged - 1);
+        auto leave = [&](int code) {
+            if (clickOnly) dragged = 0;
+            return code;
+        };
+        if (p->BK && !pocketOpen) {
+            JSOUND::Play(sndElementRotationWrong);
+            return leave(0);
+        }
+        if (!p->picked && p->nstr == 0) {
+            if (!p->BK && overPocket) {
+                JSOUND::Play(sndElementRotationWrong);
+                return leave(0);
+            }
+            if (p->spin <= 0) {
+                JSOUND::Play(sndElementRotation);
+                p->RotateAround(static_cast<float>(mx), static_cast<float>(my));
+            }
+        } else if (!p->picked) {
+            if (IsFramePiece(p)) {
+                JSOUND::Play(sndElementRotationWrong);
+                return leave(0);
+            }
+            JSOUND::Play(sndElementRotation);
+            RotateGroup(p->nstr, mx, my);
+        } else {
+            JSOUND::Play(sndElementRotation);
+            for (PUZZLE_PIECE* q : pieces)
+                if (q->picked && q->spin <= 0)
+                    q->RotateAround(static_cast<float>(mx), static_cast<float>(my));
+        }
+        if (!AtCell(p, hintARow, hintACol) && !AtCell(p, hintBRow, hintBCol)) {
+            ClearHint();
+            return leave(kHintEnded);
+        }
+        return leave(0);
+    }
+
+    // Left press: pick what is under the mouse, or start a rubber band.
+    if (L == 1) {
+        bandOn = 0;
+        if (magnifierOn) {
+            magnifierOn = 0;
+            return kMagnifierOff;
+        }
+        overPocket = MouseOverPocket();
+        lastMouseX = mx;
+        lastMouseY = my;
+        dragged = PieceAtPoint(mx, my);
+        if (dragged == 0) {
+            if (!(overPocket && !pocketOpen)) StartRubberBand();
+            return 0;
+        }
+        if (HelpSettingOn(settings) && helpClosed) {
+            // The help screen holds the game; no drag may survive it.
+            dragged = 0;
+            return kPocketHelp;
+        }
+        PUZZLE_PIECE* p = pieces.at(dragged - 1);
+        auto refuse = [&]() {
+            dragged = 0;
+            StartRubberBand();
+            return 0;
+        };
+        if ((p->BK && !pocketOpen) || p->fixed) return refuse();
+        if (!p->BK && overPocket) return refuse();
+        if (!p->picked && p->nstr == 0) {
+            pieces.erase(pieces.begin() + (dragged - 1));
+            pieces.push_front(p);
+            p->liftDir = +1;
+            p->hover = 1;
+            if (pocketOpen) p->BK = 1;
+            JSOUND::Play(sndElementPickup);
+            dragged = 1;
+            if (hintOn && !AtCell(p, hintARow, hintACol) && !AtCell(p, hintBRow, hintBCol)) {
+                ClearHint();
+                return kHintEnded;
+            }
+            ClearPicked();
+        } else if (!p->picked) {
+            if (IsFramePiece(p)) return refuse();
+            // Pressing outside the selection drops it, for groups as for loose pieces:
+            // a half-picked group would be torn out of its run by the next set drag.
+            ClearPicked();
+            HoverGroup(p->nstr);
+            RaiseGroup(p->nstr, true);
+            JSOUND::Play(sndElementPickup);
+            dragged = 1;
+        } else {
+            RaisePicked();
+            JSOUND::Play(sndElementPickup);
+            if (pocketOpen) MovePickedToPocket(true);
+        }
+        dragged = PieceAtPoint(mx, my);
+        return 0;
+    }
+
+    // No button: flag what is under the mouse.
+    if (L == 0) {
+        dragged = 0;
+        if (magnifierOn) return 0;
+        overPocket = MouseOverPocket();
+        const int hit = PieceAtPoint(mx, my);
+        if (hit == 0) return 0;
+        PUZZLE_PIECE* p = pieces.at(hit - 1);
+        if (p->nstr == 0) {
+            if (!overPocket || (p->BK && !PocketSliding())) p->hover = 1;
+        } else if ((!overPocket || p->BK) && !IsFramePiece(p) && p->nstr != glowGroup) {
+            HoverGroup(p->nstr);
+        }
+        return 0;
+    }
+
+    // Left release: end the band, or drop what was dragged.
+    if (L == -1) {
+        auto resetBand = [&]() {
+            if (bandSprite) {
+                bandSprite->x = bandSprite->y = 0;
+                bandSprite->SetSize(0, 0);
+            }
+            bandStartX = bandStartY = bandEndX = bandEndY = 0;
+            bandOn = 0;
+        };
+        if (bandOn) {
+            resetBand();
+            EndRubberBand();
+            return 0;
+        }
+        if (dragged == 0) return 0;
+        JSOUND::Play(sndElementPut);
+        resetBand();
+        const bool overP = MouseOverPocket();
+        const int i = dragged - 1;
+        const int snapped = (FastCollectorOn(settings) && !overP) ? SnapHome(i) : 0;
+        PUZZLE_PIECE* p = pieces.at(i);
+        if (p->picked) {
+            SetPickedDirection(-1);
+            if (overP) {
+                MovePickedToPocket(true);
+                ClearHint();
+                ClearPicked();
+                dragged = 0;
+                return kHintEnded;
+            }
+            MovePickedToPocket(false);
+            dragged = 0;
+            return 0;
+        }
+        if (p->nstr == 0) {
+            p->BK = 0;
+            p->liftDir = -1;
+            p->hover = 1;
+            bool joined = false;
+            while (TryJoinPiece(i)) {
+                joined = true;
+                PUZZLE_PIECE* q = pieces.at(i);
+                if (q->BK) ClearGroupInPocket(q->nstr);
+            }
+            if (joined) {
+                dragged = 0;
+                ClearHint();
+                return kHintEnded;
+            }
+            if (overP) {
+                ClearHint();
+                p->BK = 1;
+                if (!PocketOpen()) PlaceInClosedPocket(p);
+                dragged = 0;
+                return kHintEnded;
+            }
+            if (snapped) SinkPlacedPiece(i);
+        } else {
+            if (IsFramePiece(p)) {
+                dragged = 0;
+                return 0;
+            }
+            const int g = p->nstr;
+            droppedGroup = g;
+            RaiseGroup(g, true);
+            SetGroupDirection(-1, g, false);
+            JoinGroupPieces(i);
+            HoverGroup(pieces.front()->nstr);
+            if (snapped) SinkPlacedPiece(i);
+        }
+        dragged = 0;
+        return 0;
+    }
+
+    // Left held: drag, or stretch the band.
+    if (L >= 2) {
+        if (dragged != 0) {
+            PUZZLE_PIECE* p = pieces.at(dragged - 1);
+            if (p->nstr == 0)
+                p->hover = 1;
+            else
+                HoverGroup(p->nstr);
+            MovePieceAt(dragged - 1, static_cast<float>(mx - lastMouseX),
+                        static_cast<float>(my - lastMouseY));
+            lastMouseX = mx;
+            lastMouseY = my;
+            return 0;
+        }
+        bandEndX = mx;
+        bandEndY = my;
+        if (mx != bandStartX && my != bandStartY && bandSprite) {
+            bandSprite->x = static_cast<float>(std::min(mx, bandStartX));
+            bandSprite->y = static_cast<float>(std::min(my, bandStartY));
+            bandSprite->SetSize(std::abs(mx - bandStartX), std::abs(my - bandStartY));
+        }
+        return 0;
+    }
+
+    // Any other left counter.
+    return 0;
+}
+
+int PUZZLE_PIECES_SYSTEM::PieceAtPoint(int x, int y) {
+    const bool pocketOpen = PocketOpen();
+    // Over the open pocket only its pieces show; table pieces beneath the panel are
+    // hidden and must not catch the press.
+    const bool onlyPocket = pocketOpen && MouseOverPocket();
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        PUZZLE_PIECE* p = curPiece = pieces[i];
+        if (!p) continue;
+        if (!(p->border || !borderOnly || p->nstr != 0)) continue;
+        if (p->BK && !pocketOpen) continue;
+        if (onlyPocket && !p->BK) continue;
+        if (PointInPolygon(p->outline, static_cast<int>(p->sprite->x),
+                           static_cast<int>(p->sprite->y), x, y))
+            return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+void PUZZLE_PIECES_SYSTEM::MovePieceAt(int i, float dx, float dy) {
+    PUZZLE_PIECE* p = curPiece = pieces.at(i);
+    if (p->picked)
+        DragPicked(dx, dy);
+    else if (p->nstr != 0)
+        MoveGroup(p->nstr, dx, dy);
+    else
+        p->MoveBy(dx, dy);
+}
+
+void PUZZLE_PIECES_SYSTEM::DragPicked(float dx, float dy) {
+    for (PUZZLE_PIECE* p : pieces) {
+        if (!p->picked || IsFramePiece(p)) continue;
+        float sx = dx, sy = dy;
+        if (p->nstr == 0 && p->lift == 0 && p->spin == 0) {
+            const int h = p->cellW / 2;
+            const float x = p->sprite->x, y = p->sprite->y;
+            if ((sx > 0 && x + sx > tableRight - h) || (sx < 0 && x + sx < tableLeft + h)) sx = 0;
+            if ((sy > 0 && y + sy > tableBottom - h) || (sy < 0 && y + sy < tableTop + h)) sy = 0;
+        }
+        p->MoveBy(sx, sy);
+    }
+}
+
+void PUZZLE_PIECES_SYSTEM::MoveGroup(int group, float dx, float dy) {
+    for (PUZZLE_PIECE* p : pieces)
+        if (p->nstr == group && !IsFramePiece(p)) p->MoveBy(dx, dy);
+}
+
+void PUZZLE_PIECES_SYSTEM::MoveGroupSkipFrame(int group, int dx, int dy) {
+    MoveGroup(group, static_cast<float>(dx), static_cast<float>(dy));
+}
+
+void PUZZLE_PIECES_SYSTEM::MovePieceBy(int gridIndex, float dx, float dy) {
+    grid.at(gridIndex)->MoveBy(dx, dy);
+}
+
+void PUZZLE_PIECES_SYSTEM::SetPickedDirection(int dir) {
+    for (PUZZLE_PIECE* p : pieces)
+        if (p->picked) p->liftDir = dir;
+}
+
+void PUZZLE_PIECES_SYSTEM::SetGroupDirection(int dir, int group, bool setLift) {
+    const int s = dir < 0 ? -1 : 1;
+    for (PUZZLE_PIECE* p : pieces) {
+        if (p->nstr != group) continue;
+        p->liftDir = s;
+        if (setLift) p->lift = s > 0 ? 1.0f : 0.0f;
+    }
+}
+
+void PUZZLE_PIECES_SYSTEM::RaisePicked() {
+    size_t k = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        PUZZLE_PIECE* p = pieces[i];
+        if (!p->picked) continue;
+        pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
+        pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(k), p);
+        p->liftDir = +1;
+        ++k;
+    }
+}
+
+void PUZZLE_PIECES_SYSTEM::HoverGroup(int group) {
+    if (group == 0) return;
+    for (PUZZLE_PIECE* p : pieces) {
+        curPiece2 = p;
+        if (p->nstr == group) p->hover = 1;
+    }
+}
+
+void PUZZLE_PIECES_SYSTEM::ClearPicked() {
+    for (PUZZLE_PIECE* p : grid) p->picked = 0;
+}
+
+int PUZZLE_PIECES_SYSTEM::SnapHome(int i) {
+    PUZZLE_PIECE* p = pieces.at(i);
+    if (p->trt != 0 || grid.empty() || !picture) return 0;
+    const int w0 = grid[0]->cellW, h0 = grid[0]->cellH;
+    const double W = picture->quad.v[3].x - picture->quad.v[0].x;
+    const double H = picture->quad.v[1].y - picture->quad.v[0].y;
+    const int homeX = static_cast<int>(JGAMENAME->centreX - 0.5 * W + w0 / 2) + w0 * p->col;
+    const int homeY = static_cast<int>(JGAMENAME->centreY - 0.5 * H + h0 / 2) + h0 * p->row;
+    const int dx = homeX - static_cast<int>(p->sprite->x);
+    const int dy = homeY - static_cast<int>(p->sprite->y);
+    const int d =
+        static_cast<int>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
+    if (d < p->cellW / 3 || d < p->cellH / 3) {
+        MovePieceAt(i, static_cast<float>(dx), static_cast<float>(dy));
+        FixPiece(i);
+        return 1;
+    }
+    return 0;
+}
+
+void PUZZLE_PIECES_SYSTEM::FixPiece(int i) {
+    PUZZLE_PIECE* p = pieces.at(i);
+    if (p->nstr == 0) {
+        p->fixed = 1;
+        return;
+    }
+    for (PUZZLE_PIECE* q : pieces)
+        if (q->nstr == p->nstr) q->fixed = 1;
+}
+
+void PUZZLE_PIECES_SYSTEM::ClearGroupInPocket(int group) {
+    for (PUZZLE_PIECE* p : pieces)
+        if (p->nstr == group) p->BK = 0;
+}
+
+void PUZZLE_PIECES_SYSTEM::MovePickedToPocket(bool in) {
+    const bool open = PocketOpen();
+    for (PUZZLE_PIECE* p : pieces) {
+        if (!p->picked || p->nstr != 0) continue;
+        p->BK = in ? 1 : 0;
+        if (in && !open) PlaceInClosedPocket(p);
+    }
+}
+
+bool PUZZLE_PIECES_SYSTEM::PocketOpen() const {
+    return false;
+}
+bool PUZZLE_PIECES_SYSTEM::PocketSliding() const {
+    return false;
+}
+bool PUZZLE_PIECES_SYSTEM::MouseOverPocket() {
+    return false;
+}
+int PUZZLE_PIECES_SYSTEM::PocketWidth() const {
+    return static_cast<int>(0.6 * JINNAME->GetScreenWidth());
+}
+int PUZZLE_PIECES_SYSTEM::PocketHeight() const {
+    return static_cast<int>(0.6 * JINNAME->GetScreenHeight());
+}
+void PUZZLE_PIECES_SYSTEM::PocketOffset(float& ox, float& oy) const {
+    ox = oy = 0;
+}
+
+void PUZZLE_PIECES_SYSTEM::PlaceInClosedPocket(PUZZLE_PIECE* p) {
+    const int w0 = grid.empty() ? p->cellW : grid[0]->cellW;
+    // A cell larger than the pocket still lands inside it, at its corner.
+    const int y = RandomInt(&JGAMENAME->seed, 0, std::max(0, PocketHeight() - w0), 0);
+    const int x = RandomInt(&JGAMENAME->seed, 0, std::max(0, PocketWidth() - w0), 0);
+    p->sprite->x = static_cast<float>(x);
+    p->sprite->y = static_cast<float>(y);
+    p->targetX = x;
+    p->targetY = y;
+    p->flyVX = p->flyVY = 0;
+}
+
+void PUZZLE_PIECES_SYSTEM::StartRubberBand() {
+    if (bandSprite) {
+        bandSprite->x = bandSprite->y = 0;
+        bandSprite->SetSize(0, 0);
+    }
+    bandStartX = bandStartY = bandEndX = bandEndY = 0;
+    ClearPicked();
+    dragged = 0;
+    bandOn = 1;
+    bandStartX = bandEndX = input->x;
+    bandStartY = bandEndY = input->y;
+    if (bandSprite) {
+        bandSprite->x = static_cast<float>(input->x);
+        bandSprite->y = static_cast<float>(input->y);
+    }
+}
+
+void PUZZLE_PIECES_SYSTEM::SelectInRect() {
+    const bool pocketOpen = PocketOpen();
+    size_t i = 0;
+    while (i < pieces.size()) {
+        PUZZLE_PIECE* p = curPiece2 = pieces[i];
+        if (!p->InRect(bandStartX, bandStartY, bandEndX, bandEndY)) {
+            p->picked = 0;
+            ++i;
+            continue;
+        }
+        if (IsFramePiece(p) || (p->BK && !pocketOpen) || p->fixed) {
+            ++i;
+            continue;
+        }
+        if (!overPocket) {
+            if (!p->BK) p->picked = 1;
+        } else if (p->BK) {
+            p->picked = 1;
+        }
+        if (p->nstr != 0 && (!overPocket || p->BK)) {
+            const int next = PickGroupAt(static_cast<int>(i));
+            i = std::max(static_cast<size_t>(next), i + 1);
+            continue;
+        }
+        ++i;
+    }
+}
+
+void PUZZLE_PIECES_SYSTEM::EndRubberBand() {
+    int c = 0, r = -1;
+    for (const PUZZLE_PIECE* p : grid) {
+        if (!p->picked) continue;
+        const int g = p->nstr;
+        if (g != r) c += 1;
+        if (r == -1 && g != 0) r = g;
+        if (c > 1) return;
+    }
+    ClearPicked();
+}
+
+int PUZZLE_PIECES_SYSTEM::PickGroupAt(int i) {
+    const int g = pieces.at(i)->nstr;
+    bool inRun = false;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        PUZZLE_PIECE* p = pieces[k];
+        if (p->nstr == g) {
+            p->picked = 1;
+            inRun = true;
+        } else if (inRun) {
+            return static_cast<int>(k);
+        }
+    }
+    return static_cast<int>(pieces.size());
+}
+
+void PUZZLE_PIECES_SYSTEM::RotateGroup(int group, int x, int y) {
+    for (PUZZLE_PIECE* p : pieces)
+        if (p->nstr == group && p->spin <= 0)
+            p->RotateAround(static_cast<float>(x), static_cast<float>(y));
+}
+
+}  // namespace GAME

@@ -1,0 +1,247 @@
+// The puzzle on the table: the picture, its cut, every piece, the pile order, the
+// groups, the play counters and the tools. Owns its pieces, cells, sprites, effects
+// and the three table emitters; switches to the play music while it lives.
+// Main thread only; takes no lock.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "GAME/play/cut_pattern.h"
+#include "GAME/play/puzzle_piece.h"
+#include "ST/grafix.h"
+#include "ST/partic.h"
+#include "ST/st.h"
+
+class JINPUT;
+class JSPRITE;
+class SCORE_COUNTER;
+class PUZZLE_POCKET;
+class PUZZLE_MESSAGE_RESOLUTION;
+struct PUZZLE_PLAYER_PROFILE;
+
+namespace GAME {
+class FLUING_FRAME;
+class JDIALOGWIN;
+}  // namespace GAME
+
+// Table emitters, made by the pieces system's constructor and deleted (and nulled) by
+// its destructor; null while no pieces system exists.
+extern PARTIC_CIRCLE* hintSparkles;
+extern PARTIC_CIRCLE* joinBurst;
+extern JIN::PARTIC* bulletTrail;
+
+namespace GAME {
+
+class PUZZLE_PIECES_SYSTEM : public JST::ST {
+public:
+    // Options of the cut
+    int32_t Min = 0;        // pieces along the shorter side of the picture
+    float distort = 0;      // 0..1; larger cuts like 1
+    uint8_t rt = 0;         // pieces may be turned
+    int32_t typeborder = 0; // stored in saves only
+
+    // Scratch of the pile loops; no meaning between calls
+    PUZZLE_PIECE* curPiece = nullptr;
+    PUZZLE_PIECE* curPiece2 = nullptr;
+
+    // Held objects (owned, except `settings`)
+    FLUING_FRAME* flyFrame = nullptr;
+    SCORE_COUNTER* scoreCounter = nullptr;
+    PUZZLE_POCKET* pocket = nullptr;
+    PUZZLE_PLAYER_PROFILE* settings = nullptr;  // borrowed from the controller
+    JDIALOGWIN* winDialog = nullptr;
+
+    // The pile: front = top. Owns the pieces; the other containers only point.
+    std::deque<PUZZLE_PIECE*> pieces;
+    std::vector<PUZZLE_PIECE*> grid;        // row-major: row * cols + col
+    std::vector<PUZZLE_PIECE*> borderRing;  // outer ring, clockwise from top-left
+    std::vector<JST::STE*> effects;         // owned transient effects
+    std::deque<PUZZLE_PIECE*>::iterator scratchPos;
+
+    // Sprites (owned; the lens's texture is the renderer's scene texture, borrowed)
+    JSPRITE* picture = nullptr;
+    JSPRITE* tableSprite = nullptr;
+    JSPRITE* maskSprite = nullptr;
+    JSPRITE* bandSprite = nullptr;
+    JSPRITE* lensSprite = nullptr;
+    JSPRITE* bulletSprite = nullptr;
+    JSPRITE* scorePanel = nullptr;
+
+    // Geometry; the table bounds are those of the screen at construction
+    int32_t tableLeft = 0, tableTop = 0, tableRight = 0, tableBottom = 0;
+    CUT_CELL* cells = nullptr;  // cols * rows, row-major; owned
+    int32_t hintACol = 0, hintARow = 0, hintBCol = 0, hintBRow = 0;
+    int32_t bandStartX = 0, bandStartY = 0, bandEndX = 0, bandEndY = 0;
+    PUZZLE_MESSAGE_RESOLUTION* resolutionMessage = nullptr;
+    int32_t cols = 0, rows = 0;
+
+    // Play state
+    int32_t droppedGroup = -1;
+    int32_t glowGroup = -1;
+    int32_t borderRun = -1;  // -1 idle, >= 0 ring index, -2 done
+    int32_t winState = -1;   // -1 playing, >= 0 closing sparkle cell, -2 solved
+    uint8_t bandOn = 0, hintOn = 0, overPocket = 0;
+    float sparkleTimer = 0, glowAngle = 0, borderRunTimer = 0, borderRunInterval = 0;  // seconds
+    int32_t winSparkles = 0;
+    float winSparkleTimer = 0, pickHeld = 0;  // seconds
+    JINPUT* input = nullptr;  // borrowed
+
+    // Identity
+    std::string ImgAdr;    // picture entry name
+    std::string ImgSmAdr;  // thumbnail entry name
+    std::string saveFile;  // empty for a new puzzle
+    std::string ImgPkAdr;  // pack holding the picture
+
+    // Control
+    int32_t subState = 0;  // 0 built, 2 preview, 3 cut pending, 4 playing
+    int32_t dragged = 0;   // index + 1 in `pieces` of the dragged piece; 0 none
+    int32_t lastMouseX = 0, lastMouseY = 0;
+    int32_t cstr = 0;      // last group id issued
+    uint8_t magnifierOn = 0, borderOnly = 0, ghostPicture = 0, flyFrameOn = 0;
+    uint8_t scoreSaved = 0;
+    uint8_t helpClosed = 0;
+
+    // Counters (names of the save file)
+    float regT = 0;   // seconds since the last join
+    float regTa = 0;  // seconds of play
+    int32_t joinedSize = 0, sizeA = 0, sizeB = 0, looseCount = 0;
+    int32_t regBr = 0, regF = 0;
+    int32_t regH = 0, regCg = 0, regSc = 0, regPf = 0;
+    uint8_t regGVN = 0, regGVN2 = 0;
+    int32_t regFinishP = 0;
+    int32_t regFastGlue = 0;
+
+    // Empty system in sub-state 0; loads the table, score panel and effect sprites,
+    // makes the emitters and switches the music to the play track.
+    PUZZLE_PIECES_SYSTEM();
+    // Releases everything owned (any pointer may still be null) and switches back to
+    // the menu music.
+    ~PUZZLE_PIECES_SYSTEM();
+    PUZZLE_PIECES_SYSTEM(const PUZZLE_PIECES_SYSTEM&) = delete;
+    PUZZLE_PIECES_SYSTEM& operator=(const PUZZLE_PIECES_SYSTEM&) = delete;
+
+    // Loads the picture from the selected pack (the caller selects it), makes the mask
+    // and the preview frame and fits the picture within fitHeight (0: screen height).
+    // Ends with no pack selected. Returns false, logging, when the picture cannot be
+    // loaded; the system must not be cut then.
+    bool Init(const char* path, int min, int fitHeight, PUZZLE_PLAYER_PROFILE* settings,
+              bool rotation, float distortion, int borderType);
+    // Stores the options only (the preview redraws the cut afterwards).
+    void SetOptions(int min, float distortion, bool rotation, int borderType);
+    // One frame; the arguments are not read. Result codes: 0, 1 (picture whole), -8
+    // (leave), 0x36 (solved this frame), 0x3EC, 0x3ED, 0x3EF, 0x7E (from HandleMouse).
+    int Update(int code, float step) override;
+    // Lays the picture, mask, table and lens out again (video mode change, play start).
+    void Reset(int fitHeight);
+
+    // --- cut pattern (pieces_system.cpp, on cut_pattern.h) ---
+    // Sets cols, rows and cells and draws the inner edges in colour into texture; a
+    // null texture means the mask, first filled with 0x00FFFFFF. outline 1 adds a halo
+    // around the lines in the mask. Depends only on the texture size, Min and distort.
+    void DrawCutPattern(uint32_t colour, int outline, JINTEX texture);
+    static void DefaultKnob(KNOB_PROFILE& profile);
+    static void MapKnobToEdge(int x0, int y0, int x1, int y1, KNOB_PROFILE& profile, bool flip);
+    // Gives every neighbour of a texel of exactly colour 0x77FFFFFF, in the mask.
+    void OutlineColour(uint32_t colour);
+
+    // --- the cutter (pieces_system.cpp, on cutter.h) ---
+    // Cuts the picture into pieces (reseeds the application seed with 0 first, so the
+    // same picture and options give the same pieces, turns, landing spots and flights).
+    // Returns 0.
+    int Narezator();
+    // A new (texW + 1) x (texH + 1) texture holding the cell's region of the source,
+    // bevelled and feathered; owned by the caller. Null when the texture cannot be made.
+    JINTEX CutPiece(int seedX, int seedY, JINTEX source, int texW, int texH, int cellW,
+                    int cellH, int col, int row);
+    static void BevelEdges(JINTEX piece, int width, int height);
+    static void FeatherEdges(JINTEX piece);
+    static int CountSameNeighbours(const uint32_t* texels, int width, int height, int y, int x,
+                                   uint8_t value);
+    static uint32_t OpaqueNeighbour(const uint32_t* texels, int width, int height, int y, int x);
+
+    // --- effects and hints used by the play steps (pieces_system.cpp) ---
+    // Takes ownership of the effect; it is deleted when its Update returns -1.
+    void AddEffect(JST::STE* effect);
+    void UpdateEffects();
+    void DrawEffects();
+    // Ends the hint: hintOn and every piece's hint flag cleared.
+    void ClearHint();
+
+    // --- picking, dragging, joining, piece update and drawing (drag.cpp, join.cpp, piece_draw.cpp) ---
+    // Draws the table, the pile in two layers and the play tools; returns 0.
+    int Draw(int code) override;
+    void DrawPicture();
+    void DrawMask();
+    void UpdatePieces();
+    void DrawTablePieces();
+    void DrawTopPieces();
+    int DrawGroupRun(int i);
+
+    int HandleMouse();
+    int PieceAtPoint(int x, int y);
+    void MovePieceAt(int i, float dx, float dy);
+    void DragPicked(float dx, float dy);
+    void MoveGroup(int group, float dx, float dy);
+    void MoveGroupSkipFrame(int group, int dx, int dy);
+    void MovePieceBy(int gridIndex, float dx, float dy);
+    void SetPickedDirection(int dir);
+    void SetGroupDirection(int dir, int group, bool setLift);
+    void RaisePicked();
+    void HoverGroup(int group);
+    void ClearPicked();
+    int SnapHome(int i);
+    void FixPiece(int i);
+    void ClearGroupInPocket(int group);
+    void MovePickedToPocket(bool in);
+    void StartRubberBand();
+    void SelectInRect();
+    void EndRubberBand();
+    int PickGroupAt(int i);
+    void RotateGroup(int group, int x, int y);
+
+    bool TryJoinPiece(int i);
+    void JoinGroupPieces(int i);
+    bool DistanceFits(int i, int j);
+    int AreNeighbours(int i, int j);
+    bool CanSnap(int i, int j);
+    void SnapTogether(int i, int j);
+    void JoinGroups(int i, int j);
+    int OnJoin(int i, int j);
+    void CountTwoGroups(int groupA, int groupB, bool extraBorder);
+    void RenameGroup(int from, int to);
+    void RaiseGroup(int group, bool lift);
+    void SinkGroup(int group, bool settle);
+    void SinkAllGroups();
+    void SinkPlacedPiece(int i);
+    void SettleFrame();
+    void InitBorderCounters();
+    void CollectBorderPieces();
+    void AlignGroups();
+    void AlignToNeighbour(int gridI, int gridJ);
+
+    // A piece of the completed frame: regBr is 1 and it is in grid[0]'s group.
+    bool IsFramePiece(const PUZZLE_PIECE* p) const;
+    // The pocket as the table sees it. Without a pocket panel it is closed, never under
+    // the mouse, and its area is the screen's top-left 0.6 x 0.6.
+    bool PocketOpen() const;
+    bool PocketSliding() const;
+    bool MouseOverPocket();
+    int PocketWidth() const;
+    int PocketHeight() const;
+    // Offset from stored pocket coordinates to the screen (the panel's slide).
+    void PocketOffset(float& ox, float& oy) const;
+    // A random spot of the closed pocket (y drawn first, the cell width on both axes).
+    void PlaceInClosedPocket(PUZZLE_PIECE* p);
+    // --- end of section ---
+
+private:
+    // Scales the picture (and mask) to fit fitHeight (0: screen height) and centres it.
+    void FitPicture(int fitHeight);
+    // Stands in for the level-win dialog until it exists: the solve is reported once.
+    uint8_t winReported = 0;
+};
+
+}  // namespace GAME

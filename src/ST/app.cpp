@@ -1,0 +1,133 @@
+#include "ST/app.h"
+
+#include <mutex>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/system.h"
+#include "platform/window.h"
+
+JIN::ST_GAME* JGAMENAME = nullptr;
+JGRAFIX* JINNAME = nullptr;
+JINPUT* JINPUTNAME = nullptr;
+plat::FrameLock frameLock;
+
+namespace JIN {
+
+bool PaceStep(float& acc, float& sinceDraw, float step, int rate, float* drawStep) {
+    acc += step * float(rate);
+    sinceDraw += step;
+    if (acc < 1.0f) return false;
+    if (drawStep) *drawStep = sinceDraw;
+    acc -= 1.0f;
+    sinceDraw = 0.0f;
+    return true;
+}
+
+ST_GAME::ST_GAME() {
+    plat::Size desk = plat::DesktopSize();
+    desktopW = desk.w;
+    desktopH = desk.h;
+}
+
+ST_GAME* ST_GAME::Instance() {
+    static ST_GAME* instance = nullptr;
+    if (!instance) {
+        // Never deleted: the loading thread may still use it while the process ends.
+        instance = new ST_GAME();
+        JGAMENAME = instance;
+        JINNAME = &instance->grafix;
+        JINPUTNAME = &instance->input;
+    }
+    return instance;
+}
+
+int ST_GAME::Init() {
+    execFolder = plat::GetCwd();
+    plat::LogLine("Execution dir is " + execFolder);
+    std::string root = plat::UserDataRoot();
+    if (root.empty() || !plat::Exists(root)) CreateDefaultConfig();
+    LoadGameConf();
+    centreX = window.width / 2;
+    centreY = window.height / 2;
+    centre = &centreX;
+    if (threadProc) {
+        state = 2;
+        plat::StartThread(threadProc, nullptr);
+    }
+    return 0;
+}
+
+int ST_GAME::Run() {
+    plat::LogLine("RUN!");
+    running = 1;
+    do {
+        if (!paused) {
+            if (state > 0) {
+                LoadingFrame();
+            } else {
+                Update();
+                Render();
+            }
+        }
+        plat::PollEvents();
+    } while (running != 0);
+    return -100500;
+}
+
+int ST_GAME::Update() {
+    timer.Tick();
+    if (updateProc) updateProc();
+    input.NextFrame();
+    return 0;
+}
+
+void ST_GAME::Render() {
+    float drawStep = 0.0f;
+    if (!PaceStep(renderAcc, sinceDraw, timer.GetDelta(), renderRate, &drawStep)) return;
+    // Draw code reads the time since the previous drawn frame, not the update step.
+    timer.step = drawStep;
+    int begun = grafix.BeginScene();
+    if (begun == -1) return;
+    if (begun == 2 && deviceResetProc) deviceResetProc();
+    if (drawProc) drawProc();
+    grafix.EndScene();
+    grafix.BeginBackBufferPass();
+    if (overlayProc) overlayProc();
+    grafix.EndScenePresent();
+}
+
+void ST_GAME::LoadingFrame() {
+    std::lock_guard<plat::FrameLock> lock(frameLock);
+    if (!loadingScreen) return;
+    if (loadingUpdateProc) loadingUpdateProc(loadingScreen);
+    grafix.BeginScene();
+    grafix.EndScene();
+    if (grafix.BeginBackBufferPass() == 0) {
+        if (loadingDrawProc) loadingDrawProc(loadingScreen);
+        grafix.EndScenePresent();
+    }
+}
+
+void ST_GAME::Pause(int flag) {
+    if (flag == 1) {
+        if (pauseWhenInactive) paused = 1;
+        if (pauseProc) pauseProc();
+    } else if (flag == 0) {
+        paused = 0;
+        if (resumeProc) resumeProc();
+    }
+}
+
+void ST_GAME::SetLoadingScreen(GAME::LOADING_SCREEN* screen) {
+    grafix.SetBlendMode(1);
+    loadingScreen = screen;
+}
+
+void ST_GAME::ShowSystemCursor(bool show) {
+    if (plat::Window* w = window.Native()) w->SetCursorVisible(show);
+}
+
+JSOUND* ST_GAME::LoadSound(const char* name) { return ::LoadSound(sound, name); }
+
+}  // namespace JIN

@@ -1,0 +1,110 @@
+// JIN::ST_GAME, the application object: owns the window, frame timer, input, renderer and sound
+// system, runs the main loop (a paced render pass of at most 90 frames a second, loading frames
+// while the loading thread works) and applies the video configuration "game.xml". The game
+// plugs in through six callbacks. One object, made by Instance, never deleted; main thread
+// unless a member says otherwise.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "ST/grafix.h"
+#include "ST/input.h"
+#include "ST/sound.h"
+#include "ST/timer.h"
+#include "ST/window.h"
+#include "platform/system.h"
+
+namespace GAME {
+class LOADING_SCREEN;
+}
+
+namespace JIN {
+
+class ST_GAME {
+public:
+    // The one object: made on the first call (sets JGAMENAME, JINNAME, JINPUTNAME).
+    static ST_GAME* Instance();
+
+    virtual int Init();    // 0; the process ends inside when no device can be made
+    virtual void Render();
+    virtual int Update();  // 0
+    virtual int Run();     // the process exit code, -100500
+    void LoadingFrame();
+    // 1 pauses (when pauseWhenInactive) and calls pauseProc; 0 resumes and calls resumeProc;
+    // other values do nothing.
+    void Pause(int flag);
+    // Blend mode 1, then the loading screen to draw. Loading thread, under frameLock.
+    void SetLoadingScreen(GAME::LOADING_SCREEN* screen);
+    void ShowSystemCursor(bool show);
+    // Loads a sound by name from the selected pack or a file; null on failure.
+    JSOUND* LoadSound(const char* name);
+
+    // ---- video configuration "game.xml" (gameconf.cpp) ----
+    void CreateDefaultConfig();
+    // Writes "game.xml" and sets resolution, full screen and screen area.
+    void CreateConfig(int w, int h, bool full, bool log);
+    // Reads "game.xml" (a missing, broken or 0x0 file counts as a first start), creates the
+    // window and the device and applies the mode. Ends the process when no device can be made.
+    void LoadGameConf();
+    // Applies a video mode; leaves the resolution fields and the screen area alone.
+    void SystemReset(int w, int h, bool full);
+    // Path of "game.xml" in the user data folder.
+    static std::string GameConfPath();
+
+    bool pauseWhenInactive = true;
+    int centreX = 0, centreY = 0;  // half the logical size
+    std::atomic<int> state{0};     // > 0 while the loading thread runs
+    std::string title;             // UTF-8 window title
+    std::atomic<int> running{0};
+    std::string execFolder;
+    int* centre = &centreX;        // centre[0], centre[1]
+    int renderRate = 90;
+    float renderAcc = 0.0f;
+    int paused = 0;
+    int resX = 1024, resY = 768;
+    int desktopW = 0, desktopH = 0;
+    bool support1024 = false;
+    bool fullScreen = false;
+    int screenArea = 0xC0000;
+
+    JWINDOW window;
+    JTIMER timer{0.18f};
+    uint32_t seed = 0;
+    JINPUT input;
+    JGRAFIX grafix;
+    JSOUND_SYSTEM sound;
+
+    GAME::LOADING_SCREEN* loadingScreen = nullptr;  // not owned
+    void (*threadProc)(void*) = nullptr;
+    int (*updateProc)() = nullptr;
+    void (*drawProc)() = nullptr;
+    void (*overlayProc)() = nullptr;
+    void (*pauseProc)() = nullptr;
+    void (*resumeProc)() = nullptr;
+    // Called when BeginScene reports a device reset (the game lays its screens out again).
+    void (*deviceResetProc)() = nullptr;
+    // How a loading frame updates and draws the loading screen (installed with the game's code,
+    // which knows the class): Update(0, 0.0) and Draw(0).
+    void (*loadingUpdateProc)(GAME::LOADING_SCREEN*) = nullptr;
+    void (*loadingDrawProc)(GAME::LOADING_SCREEN*) = nullptr;
+
+    // Seconds since the last drawn frame.
+    float sinceDraw = 0.0f;
+
+protected:
+    ST_GAME();
+    virtual ~ST_GAME() = default;
+};
+
+// One render-pacing step: acc += step * rate, sinceDraw += step; when acc >= 1 the frame is
+// due: returns true with drawStep = sinceDraw, acc -= 1, sinceDraw = 0.
+bool PaceStep(float& acc, float& sinceDraw, float step, int rate, float* drawStep);
+
+}  // namespace JIN
+
+extern JIN::ST_GAME* JGAMENAME;
+extern JGRAFIX* JINNAME;
+extern JINPUT* JINPUTNAME;
+extern plat::FrameLock frameLock;

@@ -1,0 +1,275 @@
+#include "ST/font.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cwchar>
+#include <iostream>
+#include <pugixml.hpp>
+#include <string>
+
+#include "ST/sprite.h"
+
+JFONT* fontLoading = nullptr;
+JFONT* fontMain = nullptr;
+JFONT* fontBig = nullptr;
+JFONT* fontExpense = nullptr;
+
+namespace {
+
+template <class Char>
+size_t UnescapeInto(const Char* text, Char* out, size_t size) {
+    if (size == 0) return 0;
+    size_t n = 0;
+    if (text) {
+        for (const Char* p = text; *p && n + 1 < size; ++p) {
+            out[n++] = *p;
+            if (p[0] == Char('%') && p[1] == Char('%')) ++p;
+        }
+    }
+    out[n] = 0;
+    return n;
+}
+
+}  // namespace
+
+size_t UnescapePercents(const char* text, char* out, size_t size) {
+    return UnescapeInto(text, out, size);
+}
+size_t UnescapePercents(const wchar_t* text, wchar_t* out, size_t size) {
+    return UnescapeInto(text, out, size);
+}
+
+JFONT::~JFONT() {
+    delete page;
+    page = nullptr;
+}
+
+void JFONT::LoadFont(const char* name) {
+    if (!name) name = "";
+    std::cout << "loading font " << name << "\n";
+
+    pugi::xml_document doc;
+    if (!doc.load_file(name)) {
+        std::cout << "Cant open file " << name << "Font not loaded \n";
+        doc.reset();
+    }
+    pugi::xml_node root = doc.first_child();
+
+    size = root.first_child().attribute("size").as_int();
+    lineHeight = size;
+    if (lineHeight == 0) std::cout << "size==0!!!\n";
+    spacing = lineHeight / 4;
+
+    delete page;  // a second LoadFont replaces the page instead of leaking it
+    page = new JSPRITE(root.child("pages").first_child().attribute("file").as_string());
+    page->quad.blend = 1;
+    render = page->render;
+
+    glyphs.clear();
+    byCode.clear();
+    glyphCount = 0;
+    // A failed page load still records a size; never divide by zero for a broken one.
+    const float pw = page->imageWidth > 0 ? float(page->imageWidth) : 1.0f;
+    const float ph = page->imageHeight > 0 ? float(page->imageHeight) : 1.0f;
+    pugi::xml_node chars = root.child("chars");
+    for (pugi::xml_node c = chars.first_child(); c; c = c.next_sibling("char")) {
+        JFONT_GLYPH g;
+        g.code = c.attribute("id").as_int();
+        const int x = c.attribute("x").as_int();
+        const int y = c.attribute("y").as_int();
+        g.width = c.attribute("width").as_int();
+        g.height = c.attribute("height").as_int();
+        g.xoffset = c.attribute("xoffset").as_int();
+        g.yoffset = c.attribute("yoffset").as_int();
+        g.u0 = float(x) / pw;
+        g.v0 = float(y) / ph;
+        g.u1 = float(x + g.width) / pw;
+        g.v1 = float(y + g.height) / ph;
+        byCode[g.code] = glyphs.size();
+        glyphs.push_back(g);
+        ++glyphCount;
+    }
+    if (glyphCount != chars.attribute("count").as_int())
+        std::cout << "Count chars " << glyphCount << " not concide with chars count\n";
+
+    page->SetSize(lineHeight, lineHeight);
+    page->SetPivot(0, 0);
+    page->quad.depth = 100;
+    align = FONT_TOP_LEFT;
+    std::cout << "fontLoaded" << std::endl;
+}
+
+const JFONT_GLYPH* JFONT::FindGlyph(int code) const {
+    auto it = byCode.find(code);
+    return it == byCode.end() ? nullptr : &glyphs[it->second];
+}
+
+std::vector<const JFONT_GLYPH*> JFONT::GlyphList() const {
+    std::vector<const JFONT_GLYPH*> list;
+    list.reserve(glyphs.size());
+    for (auto it = glyphs.rbegin(); it != glyphs.rend(); ++it) list.push_back(&*it);
+    return list;
+}
+
+int JFONT::GlyphWidth(int code) const {
+    const JFONT_GLYPH* g = FindGlyph(code);
+    return g ? g->width : 0;
+}
+
+int JFONT::LineWidthW(const wchar_t* text) const {
+    int w = 0;
+    if (!text) return 0;
+    for (const wchar_t* p = text; *p && *p != L'\n'; ++p) w += GlyphWidth(int(*p)) + spacing;
+    return w;
+}
+
+int JFONT::TextWidth(const char* utf8) const {
+    if (!utf8) return 0;
+    return LineWidthW(pugi::as_wide(utf8).c_str());
+}
+
+int JFONT::TextHeight(const char* text) const {
+    int lines = 1;
+    if (text)
+        for (const char* p = text; *p; ++p)
+            if (*p == '\n') ++lines;
+    return lines * lineHeight;
+}
+
+int JFONT::DrawGlyph(int code, int x, int y) {
+    const JFONT_GLYPH* g = FindGlyph(code);
+    if (!g || !page) return 0;
+    page->x = float(x);
+    page->y = float(y + g->yoffset);
+    page->SetUV(g->u0, g->v0, g->u1, g->v1);
+    page->SetSize(g->width, g->height);
+    page->Draw(0);
+    return g->width;
+}
+
+void JFONT::DrawTextW(int x, int y, const wchar_t* text) {
+    if (text && page) {
+        const float sx = page->sx;
+        const float sy = page->sy;
+        const int L = lineHeight;
+        const bool measured = align == FONT_CENTRE || align == FONT_TOP_RIGHT ||
+                              align == FONT_BOTTOM_RIGHT || align == FONT_RIGHT_MIDDLE;
+        const int lw = measured ? LineWidthW(text) : 0;
+        int ox = 0, oy = 0;
+        switch (align) {
+            case FONT_CENTRE:
+                ox = int(float(lw / 2) * sx);
+                oy = int(0.5f * float(L) * sy);
+                break;
+            case FONT_TOP_RIGHT:
+                ox = lw;
+                oy = int(sy);
+                break;
+            case FONT_BOTTOM_RIGHT:
+                ox = lw;
+                oy = int(float(L) * sy);
+                break;
+            case FONT_LEFT_MIDDLE:
+                oy = int(0.5f * float(L) * sy);
+                break;
+            case FONT_RIGHT_MIDDLE:
+                ox = lw;
+                oy = int(0.5f * float(L) * sy);
+                break;
+            default:
+                break;
+        }
+        int a = 0, n = 0;
+        for (const wchar_t* p = text; *p; ++p) {
+            if (*p == L'\n') {
+                ++n;
+                a = 0;
+                continue;
+            }
+            // A missing glyph draws nothing and advances by the spacing alone, as it measures.
+            const int w = DrawGlyph(int(*p), int(float(a) * sx + float(x) - float(ox)),
+                                    int(float(n * L) * sy + float(y) - float(oy)));
+            a += spacing + w;
+        }
+    }
+    align = FONT_TOP_LEFT;
+}
+
+void JFONT::DrawText(int x, int y, const char* utf8) {
+    if (!utf8) utf8 = "";
+    DrawTextW(x, y, pugi::as_wide(utf8).c_str());
+}
+
+void JFONT::DrawLiteral(int x, int y, const char* text) {
+    UnescapePercents(text, textBuf, kPrintLimit);
+    DrawText(x, y, textBuf);
+}
+
+void JFONT::DrawLiteralW(int x, int y, const wchar_t* text) {
+    UnescapePercents(text, wideBuf, kTextBuffer);
+    DrawTextW(x, y, wideBuf);
+}
+
+void JFONT::DrawFormatted(int x, int y, const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    if (std::vsnprintf(textBuf, kPrintLimit, format ? format : "", ap) < 0) textBuf[0] = 0;
+    va_end(ap);
+    DrawText(x, y, textBuf);
+}
+
+void JFONT::DrawFormattedW(int x, int y, const wchar_t* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    // On overflow vswprintf reports failure without promising a terminated buffer.
+    if (std::vswprintf(wideBuf, kTextBuffer, format ? format : L"", ap) < 0)
+        wideBuf[kTextBuffer - 1] = 0;
+    va_end(ap);
+    DrawTextW(x, y, wideBuf);
+}
+
+void JFONT::DrawGlyphTable(float x, float y) {
+    int i = 0;
+    for (const JFONT_GLYPH* g : GlyphList()) {
+        const int col = i % 21, row = i / 21;
+        DrawGlyph(g->code, int(x + float(col * lineHeight)),
+                  int(y + 15.0f + float(row * lineHeight)));
+        ++i;
+    }
+}
+
+namespace {
+
+void MeasureInto(NUMBER_LABEL* label) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d", label->number);
+    const JFONT* f = fontMain;
+    label->height = (f ? f->TextHeight(text) : 0) + 8;
+    label->numberWidth = (f ? f->TextWidth(text) : 0) + 30;
+    label->percentWidth = 0;
+    if (label->percent >= 0) {
+        std::snprintf(text, sizeof text, "%d", label->percent);
+        label->percentWidth = (f ? f->TextWidth(text) : 0) + 10;
+    }
+}
+
+}  // namespace
+
+void SetNumberLabel(NUMBER_LABEL* label, int number, int percent, unsigned char flag) {
+    if (!label) return;
+    label->number = number;
+    label->percent = percent;
+    label->flag = flag;
+    MeasureInto(label);
+}
+
+void MeasureNumberLabel(NUMBER_LABEL* label) {
+    if (label) MeasureInto(label);
+}
+
+void SetPercentLabel(NUMBER_LABEL* label, int percent) {
+    if (!label) return;
+    label->percent = percent;
+    // Every badge is as wide as the widest value it can show.
+    if (percent >= 0) label->percentWidth = (fontMain ? fontMain->TextWidth("99%%") : 0) + 10;
+}

@@ -1,0 +1,208 @@
+// JGRAFIX, the renderer: the GPU device, the frame phases (scene into a render target, that
+// target onto the back buffer, overlay, present), the logical view scaled uniformly and centred
+// in the back buffer, numbered blend modes with a cache, the sampling filter, textures and the
+// drawing primitives. All drawing is in logical pixels. State setters only record; draws apply
+// the recorded state, so the loading thread may make textures and set states under frameLock
+// while the GPU is only touched by the main thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/gpu.h"
+
+namespace plat {
+class Window;
+}
+namespace JIN {
+class PARTIC;
+}
+
+// A texture handle. The creator owns it and releases it with JGRAFIX::TextureRelease.
+using JINTEX = plat::gpu::Texture*;
+
+// One corner of a quad record: position in the sprite's own pixels and texture coordinates.
+struct JQUAD_VERTEX {
+    float x = 0, y = 0, u = 0, v = 0;
+};
+
+// What a sprite carries and DrawSprite draws. Corners in the order top-left, bottom-left,
+// bottom-right, top-right.
+struct JQUAD {
+    JQUAD_VERTEX v[4];
+    JINTEX tex = nullptr;
+    int blend = 1;                 // blend mode 0..5
+    int depth = 50;                // 0..100
+    uint32_t colour = 0xFFFFFFFF;  // ARGB multiplied into the texture
+};
+
+// A point sprite vertex (logical pixels) as DrawPoints takes it.
+using GPU_POINT = plat::gpu::PointVertex;
+
+class JGRAFIX {
+public:
+    JGRAFIX();
+    ~JGRAFIX();
+    JGRAFIX(const JGRAFIX&) = delete;
+    JGRAFIX& operator=(const JGRAFIX&) = delete;
+
+    // ---- device (main thread) ----
+
+    // Makes the GPU device for window at the window's client size (a null device when window
+    // is null or headless), the scene target and the 8x8 white default texture. 0 on success,
+    // -2 when no device can be made.
+    int InitDevice(plat::Window* window);
+    // Back buffer becomes w x h (targets re-made), blend cache reset; nothing when (w, h, full)
+    // is the current mode. The caller then sets the window and the view size.
+    void ChangeVideoMode(int w, int h, bool full);
+    // The reset path after a lost device. A GL device is never lost; kept for the frame logic.
+    void ResetDevice();
+    // Test hook: the next BeginScene takes the reset path and returns 2.
+    void SimulateDeviceResetForTests() { pendingReset = true; }
+    // 0 = none, 1 = four samples; other values change nothing. Accepted and ignored by the GL
+    // device (no multisampling).
+    void SetMultiSample(int choice);
+    plat::gpu::Device* Device() { return dev.get(); }
+
+    // ---- frame phases (main thread): each acts only in its own starting state, else -1 ----
+
+    // 0 scene open (cleared to the clear colour); -1 not idle or lost; 2 device reset just now
+    // (no scene open).
+    int BeginScene();
+    int EndScene();              // 1 -> 2
+    int BeginBackBufferPass();   // 2 -> 3: clears the back buffer and draws the scene on it
+    int EndScenePresent();       // 3 -> 0: presents
+    int FrameState() const { return frameState; }
+
+    // ---- view and states (record only; any thread under frameLock) ----
+
+    // Logical size w x h mapped onto the back buffer by one uniform scale and centring offsets.
+    void SetViewSize(int w, int h);
+    // World transform = identity (one unit = one back-buffer pixel, y down).
+    void SetupCamera();
+    // Unless keep, SetupCamera first; then world = world x scale(sx, sy).
+    void SetViewScaling(float sx, float sy, bool keep);
+    // world = world x translation(x, y); z has no effect in 2D.
+    void SetViewTranslation(float x, float y, float z);
+    // 1 when mode is the cached one (nothing done); 0 otherwise: modes 0..5 apply and are
+    // cached, others do nothing and leave the cache.
+    int SetBlendMode(int mode);
+    int GetBlendMode() const { return blendCache; }
+    // Smooth when asked or when both view dimensions differ from the back buffer's; else
+    // nearest-texel sampling.
+    void SetFilter(bool smooth);
+    // Logical screen size; the back-buffer size while no view size is set.
+    int GetScreenWidth() const;
+    int GetScreenHeight() const;
+    int GetBackBufferWidth() const { return bbW; }
+    int GetBackBufferHeight() const { return bbH; }
+    // The scene render target as a texture to draw from. Never released.
+    JINTEX GetSceneTexture();
+    // (width, height) of every display mode with width >= height, 60 Hz and 8/8/8 bits, in the
+    // system's order, duplicates kept.
+    void EnumDisplayModes(std::vector<std::pair<int, int>>& modes);
+    JINTEX GetDefaultTexture() const { return defaultTexture; }
+
+    // ---- textures (any thread under frameLock) ----
+
+    // New zero-filled w x h texture; last texture size = (w, h). Null on failure.
+    JINTEX TextureCreate(int w, int h);
+    // Texture from an image file at its own size; last size = the image's. On failure the
+    // default texture (last size 8x8) and the log line "\n\nTextue not load <name>".
+    JINTEX TextureLoad(const char* fileName);
+    // Texture from an entry of a pack; failures log and hand out the default texture (last size
+    // 8x8). Leaves no pack open.
+    JINTEX TextureLoadZip(const char* pack, const char* entry, const char* password);
+    int TextureWidth(JINTEX t) const;   // -1 for null
+    int TextureHeight(JINTEX t) const;  // -1 for null
+    std::pair<int, int> TextureSize(JINTEX t) const;  // (-1, -1) for null
+    // The texels (0xAARRGGBB, row = width words) to write; last size = the texture's size. Null
+    // for null or a render target. Valid until UnlockTexture.
+    uint32_t* LockTexture(JINTEX t);
+    // Marks the texels changed (uploaded before the next draw that uses them). 0, or -1 for
+    // null or a render target.
+    int UnlockTexture(JINTEX t);
+    // Frees the texture: 0; -1 and nothing done for null, the default and the scene texture.
+    int TextureRelease(JINTEX t);
+    int lastTexW = 8, lastTexH = 8;  // size of the last texture created, loaded or locked
+
+    // ---- drawing (main thread; logical pixels) ----
+
+    // The four staging vertices (filled by the caller) with the recorded texture, blend mode
+    // and filter: mode 1 both triangles, any other mode the triangle 0, 2, 1.
+    void DrawQuad(int mode);
+    plat::gpu::Vertex staging[4] = {};
+    void SetTexture(JINTEX t) { curTex = t; }
+
+    // Quad r at (x, y) scaled by (sx, sy; sy 0 means sx) and turned by angle (radians,
+    // clockwise on screen) about the pivot (px, py) in quad pixels. Sets r's texture and
+    // blend mode; leaves the filter.
+    void DrawSprite(const JQUAD& r, float x, float y, float sx, float sy, float angle, int px,
+                    int py);
+    // One line in the current blend mode, untextured.
+    void DrawLine(float x1, float y1, float x2, float y2, uint32_t colour);
+    // A filled rectangle then its four edges, in the current blend mode, untextured.
+    void DrawFrameRect(float x1, float y1, float x2, float y2, uint32_t lineColour,
+                       uint32_t fillColour);
+    // The emitter's live particles as point sprites of its texture, 500 to a draw.
+    void DrawPoints(JIN::PARTIC* e);
+    // n point sprites of tex, size (texture height x factor) in pixels, blend mode 4 or 5, in
+    // draws of at most 500.
+    void DrawPoints(JINTEX tex, float pointSize, int blend, const GPU_POINT* pts, int n);
+    // An untextured square of side size at (x, y), blend mode 1. Not used by the game.
+    void FillRect(float x, float y, uint32_t colour, float size);
+
+    uint32_t clearColour = 0;
+
+    // Corners of DrawSprite in drawing order (top-left, bottom-left, bottom-right, top-right),
+    // logical pixels; exposed for layout tests.
+    static void SpriteCorners(const JQUAD& r, float x, float y, float sx, float sy, float angle,
+                              int px, int py, float out[4][2]);
+
+private:
+    plat::gpu::State CurrentState() const;
+    void ApplyMapping();
+    void MakeDefaultTexture();
+
+    std::unique_ptr<plat::gpu::Device> dev;
+    plat::Window* window = nullptr;
+    bool pendingReset = false;
+    int multiSample = 0;
+    int frameState = 0;
+    int blendCache = 8;
+    // recorded states
+    bool blendOn = true, additive = false, linear = false;
+    plat::gpu::ColorOp colorOp = plat::gpu::ColorOp::Modulate;
+    JINTEX curTex = nullptr;
+    plat::gpu::Affine world;
+    plat::gpu::TargetId target = plat::gpu::TargetId::Scene;
+
+    JINTEX defaultTexture = nullptr;
+    int bbW = 1024, bbH = 768;  // back buffer
+    int curW = 0, curH = 0;
+    bool curFull = false;
+    int viewW = 0, viewH = 0;
+    unsigned offX = 0, offY = 0;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    int scaledW = 0, scaledH = 0;
+
+public:
+    // The logical view as SetViewSize left it (the window procedure maps the mouse back with it).
+    int ViewWidth() const { return viewW; }
+    int ViewHeight() const { return viewH; }
+    unsigned ViewOffsetX() const { return offX; }
+    unsigned ViewOffsetY() const { return offY; }
+    float ViewScale() const { return scaleX; }
+    int ScaledWidth() const { return scaledW; }
+    int ScaledHeight() const { return scaledH; }
+};
+
+// p clamped to 0..100, over 100.
+float PercentToUnit(int p);
+// Every texel of t becomes colour (through the application's renderer).
+void FillTexture(uint32_t colour, JINTEX t);
+// Writes only the alpha byte of texel (x, y): low 8 bits of trunc(255 * sqrt(1 - 2d/3)); 0 for
+// d above 1.5.
+void AlphaFalloff(int x, int y, uint32_t* texels, int rowLength, double d);

@@ -1,0 +1,101 @@
+#include "ST/input.h"
+
+#include <string>
+
+#include "platform/system.h"
+#include "platform/window.h"
+
+namespace {
+constexpr int kShift = 16;
+constexpr int kShiftLock = 20;
+
+int AgeButton(int c) {
+    if (c > 127) return 3;
+    return c != 0 ? c + 1 : 0;
+}
+}  // namespace
+
+bool IsNonCharacterKey(int vk) {
+    return vk == 8 || vk == 13 || vk == 17 || (vk >= 35 && vk <= 40) || vk == 45 || vk == 46 ||
+           vk == 107;
+}
+
+void JINPUT::MouseMove(int nx, int ny) {
+    prevX = x;
+    prevY = y;
+    x = nx;
+    y = ny;
+    dx = x - prevX;
+    dy = y - prevY;
+}
+
+void JINPUT::KeyDown(int vk) {
+    plat::LogLine(std::to_string(vk));
+    if (vk < 0 || vk > 255) return;
+    uint8_t* k = reinterpret_cast<uint8_t*>(keys);
+    if (vk == kShift) {
+        if (k[kShiftLock] == 1) {
+            k[kShift] = uint8_t(k[kShift] + 1);
+        } else {
+            k[kShiftLock] = 1;
+            k[kShift] = 1;
+        }
+        return;
+    }
+    k[vk] = uint8_t(k[vk] + 1);
+    lastKey = vk;
+    lastKeyByte = uint8_t(vk);
+    if (!IsNonCharacterKey(vk) && chars[0] != 0) charPending = true;
+}
+
+void JINPUT::KeyUp(int vk) {
+    if (vk < 0 || vk > 255) return;
+    if (keys[vk] != 0) keys[vk] = int8_t(-1);
+}
+
+void JINPUT::ButtonDown(int button) {
+    int* c = button == 0 ? &left : button == 1 ? &right : &middle;
+    ++*c;
+}
+
+void JINPUT::ButtonUp(int button) {
+    int* c = button == 0 ? &left : button == 1 ? &right : &middle;
+    if (*c > 0) *c = -1;
+}
+
+void JINPUT::TypeChar(char32_t cp) {
+    // Control characters (Tab, Escape ...) never belong in typed text.
+    if (cp < 0x20 || cp == 0x7F || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
+    if (cp < 0x10000) {
+        chars[0] = char16_t(cp);
+        chars[1] = 0;
+    } else {
+        char32_t v = cp - 0x10000;
+        chars[0] = char16_t(0xD800 + (v >> 10));
+        chars[1] = char16_t(0xDC00 + (v & 0x3FF));
+        chars[2] = 0;
+    }
+    if (lastKey != 0 && !IsNonCharacterKey(lastKey)) charPending = true;
+}
+
+int JINPUT::NextFrame() {
+    left = AgeButton(left);
+    middle = AgeButton(middle);
+    right = AgeButton(right);
+    uint8_t* k = reinterpret_cast<uint8_t*>(keys);
+    for (int i = 0; i < 256; ++i) {
+        if (i == kShiftLock || k[i] == 0) continue;
+        k[i] = uint8_t(k[i] + 1);
+        if (k[i] & 0x80) k[i] = 2;
+    }
+    lastKey = 0;
+    lastKeyByte = 0;
+    charPending = false;
+    doubleClick = false;
+    dy = 0;
+    dx = 0;
+    return 1;
+}
+
+bool IsLeftButtonDown() { return plat::IsMouseButtonDown(0); }
+bool IsRightButtonDown() { return plat::IsMouseButtonDown(1); }

@@ -1,0 +1,52 @@
+// The input state the game polls once a frame: mouse position in logical pixels, button and key
+// counters that age at the end of each frame, the last key and the typed character. Fed by the
+// window procedure and closed by the application's update, both on the main thread.
+#pragma once
+
+#include <cstdint>
+
+// Counter rules. Buttons: 0 up; +1 per press; a release sets -1 if the counter was above 0;
+// NextFrame makes >127 into 3 and grows any other non-zero counter by 1 (so a press reads 1,
+// then 2, 3 ... 128, 3, 4 ...; a release reads -1 once, then 0). Keys (indexed by Windows
+// virtual-key code): 0 up; +1 per press or repeat (8-bit); a release sets 0xFF (-1) if the
+// counter was non-zero; NextFrame grows non-zero counters in 8 bits and turns results >= 128
+// into 2 (0xFF becomes 0). Slot 20 is never aged: it carries the Shift lock.
+struct JINPUT {
+    int x = 0, y = 0;          // logical pixels
+    int prevX = 0, prevY = 0;
+    int dx = 0, dy = 0;        // last move; cleared by NextFrame
+    int left = 0, right = 0, middle = 0;
+    bool doubleClick = false;  // never set: the window asks for no double clicks
+    int8_t keys[256] = {};
+    int lastKey = 0;           // virtual-key code pressed in this frame, else 0
+    uint8_t lastKeyByte = 0;
+    bool charPending = false;  // the key pressed in this frame typed a character
+    char16_t chars[30] = {};   // UTF-16, zero-terminated: the character typed by the last key
+
+    JINPUT() = default;
+    void MouseMove(int x, int y);
+    // Logs the code; Shift has its own rule (see above); other keys count, become the last
+    // key, and raise charPending when a character is in the buffer and the key is not one of
+    // Backspace, Return, Ctrl, End, Home, arrows, Insert, Delete or the keypad plus.
+    void KeyDown(int vk);
+    // The key-up rule (no Shift handling: the window procedure does that). Any thread-free code.
+    void KeyUp(int vk);
+    void ButtonDown(int button);  // 0 left, 1 right, 2 middle
+    void ButtonUp(int button);
+    // The character typed by the key just pressed (the window's char event): stored as UTF-16
+    // and charPending raised when the last key of this frame allows characters.
+    void TypeChar(char32_t codePoint);
+    // Ages the counters (left, middle, right, then keys except slot 20) and clears the frame's
+    // flags. Returns 1.
+    int NextFrame();
+
+    // Counter of a key as the game reads it; 0 for codes outside 0..255.
+    int Key(int vk) const { return vk >= 0 && vk < 256 ? keys[vk] : 0; }
+};
+
+// Whether vk is one of the codes that never mark a typed character.
+bool IsNonCharacterKey(int vk);
+
+// Physical button state now, independent of the counters. Not used by the game.
+bool IsLeftButtonDown();
+bool IsRightButtonDown();

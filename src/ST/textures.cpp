@@ -1,0 +1,138 @@
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "ST/app.h"
+#include "ST/filesys.h"
+#include "ST/grafix.h"
+#include "platform/files.h"
+#include "platform/image.h"
+#include "platform/system.h"
+
+namespace {
+
+JINTEX FromImage(const plat::Image& img) {
+    JINTEX t = plat::gpu::CreateTexture(img.w, img.h);
+    if (t) std::memcpy(t->texels.data(), img.argb.data(), img.argb.size() * sizeof(uint32_t));
+    return t;
+}
+
+}  // namespace
+
+JINTEX JGRAFIX::TextureCreate(int w, int h) {
+    JINTEX t = plat::gpu::CreateTexture(w, h);
+    if (t) {
+        lastTexW = w;
+        lastTexH = h;
+    }
+    return t;
+}
+
+JINTEX JGRAFIX::TextureLoad(const char* fileName) {
+    std::string name = fileName ? fileName : "";
+    plat::Image img;
+    if (!name.empty() && plat::DecodeImageFile(plat::NormPath(name), img)) {
+        if (JINTEX t = FromImage(img)) {
+            lastTexW = img.w;
+            lastTexH = img.h;
+            return t;
+        }
+    }
+    if (!defaultTexture) {
+        plat::ShowMessage("errrrrror", "defaultTexture not exist!!!");
+        return nullptr;
+    }
+    plat::LogLine("\n\nTextue not load " + name);
+    // A stale size from an earlier load would give the sprite a size that has nothing to do
+    // with the texture it actually holds.
+    lastTexW = defaultTexture->w;
+    lastTexH = defaultTexture->h;
+    return defaultTexture;
+}
+
+JINTEX JGRAFIX::TextureLoadZip(const char* pack, const char* entry, const char* password) {
+    std::string p = pack ? pack : "", e = entry ? entry : "", pw = password ? password : "";
+    auto fallback = [&](const std::string& line) -> JINTEX {
+        if (!defaultTexture) return nullptr;
+        if (!line.empty()) plat::LogLine(line);
+        lastTexW = defaultTexture->w;
+        lastTexH = defaultTexture->h;
+        return defaultTexture;
+    };
+    if (!pack || !entry || fileSys.OpenPack(pack) != 1) {
+        plat::LogLine("Zip open failed zip " + p + " ! name " + e + " ! pas " + pw);
+        return fallback("Zip textue not load 1 " + e);
+    }
+    if (fileSys.FindEntry(entry) != 1) {
+        plat::LogLine("\n\n\nZip find fail " + p + " " + e + " " + pw);
+        fileSys.FreeData();
+        fileSys.ClosePack();
+        return fallback("Zip textue not load 3 " + e);
+    }
+    if (fileSys.ReadEntry(password ? password : "") != 1) {
+        fileSys.FreeData();
+        fileSys.ClosePack();
+        return fallback("");
+    }
+    plat::Image img;
+    bool ok = plat::DecodeImage(fileSys.EntryData(), fileSys.EntrySize(), img);
+    fileSys.FreeData();
+    fileSys.ClosePack();
+    JINTEX t = ok ? FromImage(img) : nullptr;
+    if (!t) {
+        if (!defaultTexture) plat::ShowMessage("errrrrror", "defaultTexture not exist!!!");
+        return fallback("Zip textue not load 2 " + e);
+    }
+    lastTexW = img.w;
+    lastTexH = img.h;
+    return t;
+}
+
+int JGRAFIX::TextureWidth(JINTEX t) const { return t ? t->w : -1; }
+int JGRAFIX::TextureHeight(JINTEX t) const { return t ? t->h : -1; }
+
+std::pair<int, int> JGRAFIX::TextureSize(JINTEX t) const {
+    if (!t) return {-1, -1};
+    return {t->w, t->h};
+}
+
+uint32_t* JGRAFIX::LockTexture(JINTEX t) {
+    if (!t) return nullptr;
+    lastTexW = t->w;
+    lastTexH = t->h;
+    if (t->renderTarget || t->texels.empty()) return nullptr;
+    return t->texels.data();
+}
+
+int JGRAFIX::UnlockTexture(JINTEX t) {
+    if (!t || t->renderTarget) return -1;
+    t->dirty = true;
+    return 0;
+}
+
+int JGRAFIX::TextureRelease(JINTEX t) {
+    // The default and the scene texture are shared by everyone that borrowed them.
+    if (!t || t == defaultTexture || t->renderTarget) return -1;
+    if (dev && t == dev->SceneTexture()) return -1;
+    plat::gpu::DestroyTexture(t);
+    return 0;
+}
+
+void FillTexture(uint32_t colour, JINTEX t) {
+    JGRAFIX* g = JINNAME;
+    if (!g || !t) return;
+    uint32_t* p = g->LockTexture(t);
+    if (!p) return;
+    std::fill(p, p + std::size_t(t->w) * std::size_t(t->h), colour);
+    g->UnlockTexture(t);
+}
+
+void AlphaFalloff(int x, int y, uint32_t* texels, int rowLength, double d) {
+    if (!texels) return;
+    double v = 1.0 - 2.0 * d / 3.0;
+    // Beyond 1.5 the root is not a number; converting that to an integer is undefined.
+    uint32_t a = 0;
+    if (v > 0.0) a = uint32_t(uint16_t(int(255.0 * std::sqrt(v)))) & 0xFFu;
+    uint32_t& px = texels[std::size_t(y) * std::size_t(rowLength) + std::size_t(x)];
+    px = (px & 0x00FFFFFFu) | (a << 24);
+}

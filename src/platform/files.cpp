@@ -1,0 +1,249 @@
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat {
+
+namespace {
+
+unsigned char FoldCase(unsigned char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+bool WildMatch(const char* n, const char* ne, const char* p, const char* pe) {
+    // Iterative '*' matching with a single backtrack point keeps long names linear.
+    const char* starP = nullptr;
+    const char* starN = nullptr;
+    while (n < ne) {
+        if (p < pe && *p == '*') {
+            starP = ++p;
+            starN = n;
+        } else if (p < pe && (*p == '?' || FoldCase(*p) == FoldCase(*n))) {
+            ++p;
+            ++n;
+        } else if (starP) {
+            p = starP;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pe && *p == '*') ++p;
+    return p == pe;
+}
+
+bool WriteFd(int fd, std::string_view data) {
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string NormPath(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+std::string GetCwd() {
+    std::string buf(4096, '\0');
+    if (!::getcwd(buf.data(), buf.size())) return {};
+    buf.resize(std::strlen(buf.c_str()));
+    return buf;
+}
+
+bool SetCwd(const std::string& path) { return ::chdir(NormPath(path).c_str()) == 0; }
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::stat(NormPath(path).c_str(), &st) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat st;
+    return ::stat(NormPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool MakeDir(const std::string& path) { return ::mkdir(NormPath(path).c_str(), 0755) == 0; }
+
+bool MakeDirs(const std::string& path) {
+    std::string p = NormPath(path);
+    if (p.empty()) return false;
+    for (size_t i = 1; i <= p.size(); ++i) {
+        if (i < p.size() && p[i] != '/') continue;
+        std::string part = p.substr(0, i);
+        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    return IsDirectory(p);
+}
+
+bool NameLess(std::string_view a, std::string_view b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char ca = FoldCase(static_cast<unsigned char>(a[i]));
+        unsigned char cb = FoldCase(static_cast<unsigned char>(b[i]));
+        if (ca != cb) return ca < cb;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    // Names equal but for letter case (possible on Linux): a fixed order keeps listings stable.
+    return a < b;
+}
+
+bool NameMatches(std::string_view name, std::string_view pattern) {
+    if (pattern == "*.*" || pattern == "*") return true;
+    return WildMatch(name.data(), name.data() + name.size(), pattern.data(),
+                     pattern.data() + pattern.size());
+}
+
+std::vector<DirEntry> ListDir(const std::string& dir, std::string_view pattern) {
+    std::vector<DirEntry> out;
+    std::string d = NormPath(dir);
+    DIR* h = ::opendir(d.empty() ? "." : d.c_str());
+    if (!h) return out;
+    while (dirent* e = ::readdir(h)) {
+        std::string_view name = e->d_name;
+        if (name == "." || name == "..") continue;
+        if (!NameMatches(name, pattern)) continue;
+        DirEntry entry;
+        entry.name = std::string(name);
+        entry.isDir = IsDirectory(d + "/" + entry.name);
+        out.push_back(std::move(entry));
+    }
+    ::closedir(h);
+    std::sort(out.begin(), out.end(),
+              [](const DirEntry& a, const DirEntry& b) { return NameLess(a.name, b.name); });
+    return out;
+}
+
+bool RemoveFile(const std::string& path) { return ::unlink(NormPath(path).c_str()) == 0; }
+
+bool RemoveDir(const std::string& path) { return ::rmdir(NormPath(path).c_str()) == 0; }
+
+bool RemoveTree(const std::string& dir) {
+    std::string d = NormPath(dir);
+    struct stat st;
+    if (d.empty() || ::lstat(d.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    // A read-only folder would block deleting its entries, so it is opened up first (files
+    // need nothing: unlink ignores a file's own mode).
+    if ((st.st_mode & S_IRWXU) != S_IRWXU) ::chmod(d.c_str(), st.st_mode | S_IRWXU);
+    DIR* h = ::opendir(d.c_str());
+    if (!h) return false;
+    bool ok = true;
+    while (ok) {
+        dirent* e = ::readdir(h);
+        if (!e) break;
+        std::string_view name = e->d_name;
+        if (name == "." || name == "..") continue;
+        std::string full = d + "/" + std::string(name);
+        struct stat est;
+        if (::lstat(full.c_str(), &est) != 0) {
+            ok = false;
+        } else if (S_ISDIR(est.st_mode)) {
+            ok = RemoveTree(full);
+        } else {
+            // A link (to a folder or a file) is unlinked itself; its target stays untouched.
+            ok = ::unlink(full.c_str()) == 0;
+        }
+    }
+    ::closedir(h);
+    return ok && ::rmdir(d.c_str()) == 0;
+}
+
+bool ReadAll(const std::string& path, std::string& out) {
+    int fd = ::open(NormPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    out.clear();
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool WriteAll(const std::string& path, std::string_view data, bool append) {
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    int fd = ::open(NormPath(path).c_str(), flags, 0644);
+    if (fd < 0) return false;
+    bool ok = WriteFd(fd, data);
+    return ::close(fd) == 0 && ok;
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view data) {
+    std::string target = NormPath(path);
+    std::string tmp = target + ".tmp-" + std::to_string(::getpid());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = WriteFd(fd, data) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // Make the rename itself durable; a failure here does not undo the write.
+    int dfd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+std::string UserDataHome() {
+    std::string home;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // Relative values are invalid by the XDG rules and ignored.
+    if (xdg && xdg[0] == '/') {
+        home = xdg;
+    } else {
+        const char* h = std::getenv("HOME");
+        if (!h || !*h) return {};
+        home = std::string(h) + "/.local/share";
+    }
+    while (home.size() > 1 && home.back() == '/') home.pop_back();
+    if (!MakeDirs(home)) return {};
+    return home;
+}
+
+std::string UserCompanyFolder() {
+    std::string home = UserDataHome();
+    return home.empty() ? std::string() : home + "/Quarrow";
+}
+
+std::string UserDataRoot() {
+    std::string company = UserCompanyFolder();
+    return company.empty() ? std::string() : company + "/Pelmora 2";
+}
+
+}  // namespace plat

@@ -1,0 +1,72 @@
+// Folders and files on POSIX: existence tests, making folders, sorted listings, tree deletion
+// that never follows symbolic links, whole-file reads and writes, and the per-user data root.
+// Every path taken here may use '\\' or '/' as separator (NormPath is applied); results use '/'.
+// No shared state: safe to call from any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+// Windows-style separators become '/'; nothing else changes.
+std::string NormPath(std::string path);
+
+// The process's working folder; "" when it cannot be read.
+std::string GetCwd();
+// Changes the working folder; false on failure.
+bool SetCwd(const std::string& path);
+
+// True for anything that exists at path (file, folder, or a link whose target exists).
+bool Exists(const std::string& path);
+bool IsDirectory(const std::string& path);
+
+// Makes one folder level (0755). Returns false when it could not be made, including when
+// something already exists there.
+bool MakeDir(const std::string& path);
+// Makes the folder and every missing parent. True when path is a folder afterwards.
+bool MakeDirs(const std::string& path);
+
+struct DirEntry {
+    std::string name;
+    bool isDir = false;  // a link to a folder counts as a folder, as the listing shows it
+};
+// The entries of dir matching pattern, without "." and "..", in NTFS order (ASCII letters
+// compared case-insensitively, then bytes). Patterns are case-insensitive wildcards: "*.*"
+// matches every name, '*' any run, '?' one byte ("*.pzl" = names ending in ".pzl").
+// An unreadable or missing folder gives an empty list.
+std::vector<DirEntry> ListDir(const std::string& dir, std::string_view pattern);
+// The ordering and matching used by ListDir, exposed for callers that sort names the same way.
+bool NameLess(std::string_view a, std::string_view b);
+bool NameMatches(std::string_view name, std::string_view pattern);
+
+// Deletes dir and everything below it. A symbolic link is removed itself; its target is never
+// entered or touched. Read-only files are deleted too. Stops at the first failure and
+// returns false then (what was deleted before stays deleted).
+bool RemoveTree(const std::string& dir);
+// unlink / rmdir; false on failure.
+bool RemoveFile(const std::string& path);
+bool RemoveDir(const std::string& path);
+
+// The whole file into out (binary). False when it cannot be opened or read.
+bool ReadAll(const std::string& path, std::string& out);
+// Writes data (binary), creating the file; append adds at the end instead of replacing.
+// False when the file cannot be opened or the write fails.
+bool WriteAll(const std::string& path, std::string_view data, bool append = false);
+// Replaces path with data so that a crash never leaves a truncated file: the bytes go to a
+// temporary file in the same folder, are flushed to disk and renamed over path. On failure
+// path is unchanged, the temporary file is removed and false is returned.
+bool WriteFileAtomic(const std::string& path, std::string_view data);
+
+// The user's data home: $XDG_DATA_HOME when set and absolute, else $HOME/.local/share. It is
+// created with all missing parents. "" when neither variable gives a folder.
+std::string UserDataHome();
+// The game's per-user root folder: UserDataHome() + "/Quarrow/Pelmora 2". Only the data home is
+// created here: whether the root exists tells a first start, so its two levels are made by
+// the first-start code (MakeDirs, or MakeDir per level). "" when UserDataHome() is "".
+std::string UserDataRoot();
+// UserDataHome() + "/Quarrow" (the company folder), not created; "" like UserDataRoot().
+std::string UserCompanyFolder();
+
+}  // namespace plat

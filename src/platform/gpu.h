@@ -1,0 +1,143 @@
+// The GPU behind the renderer: textures as CPU images uploaded lazily, two offscreen targets of
+// the back buffer's size (the scene and the back buffer, row 0 at the top), textured and plain
+// triangles, lines and point sprites in back-buffer pixels, and present. A Device is used only on
+// the main thread; Texture objects may be made, filled and destroyed on any thread (under the
+// frame lock), since they never touch GL themselves. The null device records draws instead of
+// rasterising them, for tests without a display.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+class Window;
+
+namespace gpu {
+
+// A texture: the CPU copy of its texels (0xAARRGGBB, top row first, w words a row, zero when
+// made) is the truth; the device uploads it when a draw uses it and it is dirty. A render-target
+// texture (the scene) has no CPU copy.
+struct Texture {
+    int w = 0, h = 0;
+    std::vector<uint32_t> texels;
+    bool dirty = true;
+    bool renderTarget = false;
+    uint32_t glName = 0;  // owned by the device that uploaded it; 0 until first use
+};
+
+// A new zero-filled w x h texture (caller owns; free with DestroyTexture). Null when w or h is
+// below 1 or above 16384.
+Texture* CreateTexture(int w, int h);
+// Frees the texture; its GL name is queued and deleted by the device on the main thread at its
+// next frame phase. Null is fine. Any thread.
+void DestroyTexture(Texture* tex);
+
+struct Vertex {  // 24 bytes
+    float x, y, z;
+    uint32_t argb;
+    float u, v;
+};
+struct PointVertex {  // 16 bytes
+    float x, y, z;
+    uint32_t argb;
+};
+
+// Logical-to-back-buffer transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
+struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+};
+
+enum class ColorOp { Modulate, Add };  // texture x diffuse, or clamp(texture + diffuse)
+
+// Everything a draw depends on, applied by the draw itself.
+struct State {
+    Affine world;
+    bool blend = true;        // false: alpha blending off
+    bool additive = false;    // destination factor ONE instead of 1 - source alpha
+    ColorOp op = ColorOp::Modulate;
+    const Texture* tex = nullptr;  // null: untextured (a white texel)
+    bool linear = false;      // sampling filter; false = nearest
+};
+
+enum class TargetId { Scene, BackBuffer };
+enum class Primitive { Triangles, Lines, Points };
+
+// One draw as the null device keeps it (vertices already in drawing order, indices expanded).
+struct DrawRecord {
+    Primitive prim = Primitive::Triangles;
+    TargetId target = TargetId::Scene;
+    State state;
+    std::vector<Vertex> verts;
+    std::vector<PointVertex> points;
+    float pointSize = 0;
+};
+
+class Device {
+public:
+    virtual ~Device() = default;
+    virtual bool IsNull() const = 0;
+    // "vendor / renderer / version" of the context, for the log.
+    virtual std::string Describe() const = 0;
+
+    // (Re)creates both targets at w x h (the back-buffer size). False when they cannot be made.
+    virtual bool ResizeTargets(int w, int h) = 0;
+    int Width() const { return w_; }
+    int Height() const { return h_; }
+    // The scene target's colour texture; draws may sample it. Valid while the device lives.
+    virtual Texture* SceneTexture() = 0;
+
+    // Selects the target later draws go to and clears it to argb.
+    virtual void BeginTarget(TargetId target, uint32_t clearArgb) = 0;
+    // Triangles from an index list into verts.
+    virtual void DrawTriangles(const State& st, const Vertex* verts, int nv, const uint16_t* idx,
+                               int ni) = 0;
+    // Pairs of vertices as lines.
+    virtual void DrawLines(const State& st, const Vertex* verts, int nv) = 0;
+    // Square point sprites of pointSize back-buffer pixels (at most 64), the whole texture on
+    // each, centred on the point.
+    virtual void DrawPoints(const State& st, const PointVertex* pts, int n, float pointSize) = 0;
+    // Shows the back buffer in the window (scaled to the window's drawable size) and swaps.
+    virtual void Present() = 0;
+    // The target's pixels as 0xAARRGGBB, top row first; empty when there is nothing to read.
+    virtual std::vector<uint32_t> ReadTarget(TargetId target) = 0;
+
+protected:
+    int w_ = 0, h_ = 0;
+};
+
+// Records every draw; never rasterises. ReadTarget returns the clear colour of the target.
+class NullDevice : public Device {
+public:
+    NullDevice();
+    bool IsNull() const override { return true; }
+    std::string Describe() const override { return "null device"; }
+    bool ResizeTargets(int w, int h) override;
+    Texture* SceneTexture() override { return &scene_; }
+    void BeginTarget(TargetId target, uint32_t clearArgb) override;
+    void DrawTriangles(const State& st, const Vertex* verts, int nv, const uint16_t* idx,
+                       int ni) override;
+    void DrawLines(const State& st, const Vertex* verts, int nv) override;
+    void DrawPoints(const State& st, const PointVertex* pts, int n, float pointSize) override;
+    void Present() override { ++presents; }
+    std::vector<uint32_t> ReadTarget(TargetId target) override;
+
+    std::vector<DrawRecord> draws;  // tests inspect and clear it
+    int presents = 0;
+    int clears = 0;
+
+private:
+    Texture scene_;
+    TargetId current_ = TargetId::Scene;
+    uint32_t clearScene_ = 0, clearBack_ = 0;
+};
+
+// An OpenGL 3.3 core device on the window's context (current on this thread). Null, logged,
+// when the context is missing or too old, or the targets cannot be made at w x h.
+std::unique_ptr<Device> CreateGLDevice(Window& window, int w, int h);
+std::unique_ptr<Device> CreateNullDevice(int w, int h);
+
+}  // namespace gpu
+}  // namespace plat

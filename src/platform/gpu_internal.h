@@ -1,0 +1,13 @@
+// Shared between the GPU backends: the queue of GL texture names freed off the main thread.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace plat::gpu {
+
+// GL names of destroyed textures, handed over once to the device for deletion.
+std::vector<uint32_t> TakeDeadTextureNames();
+
+}  // namespace plat::gpu

@@ -1,0 +1,65 @@
+#include "platform/system.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+namespace plat {
+
+namespace {
+uint32_t (*g_clockSource)() = nullptr;
+
+std::mutex& LogMutex() {
+    static std::mutex m;
+    return m;
+}
+}  // namespace
+
+uint32_t NowMs() {
+    if (g_clockSource) return g_clockSource();
+    using namespace std::chrono;
+    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void SetNowMsSourceForTests(uint32_t (*source)()) { g_clockSource = source; }
+
+void SleepMs(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool StartThread(void (*body)(void*), void* arg) {
+    try {
+        std::thread(body, arg).detach();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+void LogLine(std::string_view line) {
+    std::lock_guard<std::mutex> lock(LogMutex());
+    std::cout << line << std::endl;
+}
+
+void ShowMessage(const char* caption, const char* text) {
+    const char* c = caption ? caption : "";
+    const char* t = text ? text : "";
+    {
+        std::lock_guard<std::mutex> lock(LogMutex());
+        std::cerr << c << ": " << t << std::endl;
+    }
+    LogLine(std::string("MESSAGE [") + c + "] " + t);
+}
+
+void Exit(int code) {
+    {
+        std::lock_guard<std::mutex> lock(LogMutex());
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+    }
+    _exit(code);
+}
+
+}  // namespace plat

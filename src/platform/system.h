@@ -1,0 +1,40 @@
+// System services the engine needs from the operating system: a millisecond clock that tests can
+// replace, sleeping, the one re-entrant frame lock type, detached threads, the standard-output
+// log (whole lines, never interleaved), message boxes for a headless desktop, and process exit.
+// Everything here is safe to call from any thread.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string_view>
+
+namespace plat {
+
+// Milliseconds of a steady clock as an unsigned 32-bit value; it wraps after ~49 days, so
+// callers subtract in uint32 arithmetic.
+uint32_t NowMs();
+// Replaces the clock behind NowMs (tests); nullptr restores the real clock. Not thread-safe
+// against concurrent NowMs calls: set it before starting anything that reads the clock.
+void SetNowMsSourceForTests(uint32_t (*source)());
+
+void SleepMs(unsigned ms);
+
+// The frame lock is re-entrant: code that holds it may call code that takes it again.
+using FrameLock = std::recursive_mutex;
+
+// Runs body(arg) on a new detached thread. False when the thread could not be started.
+bool StartThread(void (*body)(void*), void* arg);
+
+// Writes line plus '\n' to standard output under a mutex and flushes, so lines of the two
+// threads never interleave and nothing is lost when the process ends through Exit.
+void LogLine(std::string_view line);
+
+// A message box stand-in that never blocks: "caption: text" on standard error and the line
+// "MESSAGE [caption] text" in the log.
+void ShowMessage(const char* caption, const char* text);
+
+// Flushes standard output and error, then ends the process at once with code (static
+// destructors do not run, so a still-running loading thread cannot race them).
+[[noreturn]] void Exit(int code);
+
+}  // namespace plat

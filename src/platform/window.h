@@ -1,0 +1,120 @@
+// The one game window and its events (GLFW on X11). A window is either decorated, not resizable,
+// with a client area of an exact size centred on the primary display, or borderless and topmost
+// over the whole desktop (the display mode is never changed). Events reach a WindowSink while
+// PollEvents runs. Main thread only. In headless mode (tests) no window system is touched: the
+// window only records what was asked of it and the display is the one injected.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GLFWwindow;
+
+namespace plat {
+
+struct Image;
+
+struct Size {
+    int w = 0, h = 0;
+};
+
+struct VideoMode {
+    int w = 0, h = 0, refresh = 0, rbits = 8, gbits = 8, bbits = 8;
+};
+
+// Initialises the window system once (later calls return the first result). False when no
+// display can be opened; the failure is logged.
+bool InitWindowing();
+
+// Headless mode: no window system, no GL; windows and GPU devices are stand-ins. Set it before
+// InitWindowing and the first window.
+void SetHeadless(bool headless);
+bool IsHeadless();
+// Replaces the primary display's size and mode list (tests). Applies in any mode.
+void SetDisplayForTests(Size desktop, std::vector<VideoMode> modes);
+
+// The primary display's current size in pixels; 1024x768 when nothing is known.
+Size DesktopSize();
+// Every mode of the primary display, in the order the system lists them.
+std::vector<VideoMode> VideoModes();
+
+// Receives the window's events; implemented by the engine's window procedure.
+class WindowSink {
+public:
+    // Cursor position in client pixels (truncated); only positions inside the client area.
+    virtual void MouseMove(int clientX, int clientY) = 0;
+    // button 0 left, 1 right, 2 middle. Releases arrive wherever the pointer is.
+    virtual void MouseButton(int button, bool down) = 0;
+    // vk is a Windows virtual-key code (GlfwKeyToVk); press and auto-repeat both come as down.
+    virtual void Key(int vk, bool down) = 0;
+    // A typed character, delivered right after the Key call of the same key press.
+    virtual void Char(char32_t codePoint) = 0;
+    virtual void Focus(bool gained) = 0;
+    virtual void CloseRequested() = 0;
+
+protected:
+    ~WindowSink() = default;
+};
+
+class Window {
+public:
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Creates the window (hidden until Show) with an OpenGL 3.3 core context made current on
+    // this thread. x11Class is the X11 WM_CLASS. False, logged, when no window or no context
+    // could be made. sink may be null; it must outlive the window.
+    bool Create(int clientW, int clientH, const std::string& titleUtf8, const char* x11Class,
+                WindowSink* sink);
+    bool IsCreated() const;
+
+    // Decorated, not resizable, not topmost, client area w x h centred on the primary display:
+    // position = desktop/2 - (client + frame)/2, each half truncated.
+    void SetWindowed(int clientW, int clientH);
+    // Borderless, topmost, at (0, 0) with the desktop's size; the display mode stays.
+    void SetBorderlessFullscreen();
+    void Show();
+    void Iconify();
+    void SetTitle(const std::string& titleUtf8);
+    // Icons of any square size (32x32 by convention).
+    void SetIcons(const Image* images, int count);
+    void SetCursorVisible(bool visible);
+
+    // Client area as last asked for (SetWindowed / SetBorderlessFullscreen), in pixels.
+    Size ClientSize() const { return client_; }
+    // The drawable size the system reports now; ClientSize() in headless mode.
+    Size FramebufferSize() const;
+    // Window position of the last mode applied, in screen pixels (tests read it).
+    int PosX() const { return posX_; }
+    int PosY() const { return posY_; }
+    bool IsFullscreen() const { return fullscreen_; }
+    // Shows the drawn frame; nothing once the window is gone.
+    void SwapBuffers();
+    // True once the window was destroyed by someone else (it is then treated as closed).
+    bool IsGone() const;
+    GLFWwindow* Handle() const { return handle_; }
+
+private:
+    GLFWwindow* handle_ = nullptr;
+    bool created_ = false;
+    bool fullscreen_ = false;
+    Size client_;
+    int posX_ = 0, posY_ = 0;
+    WindowSink* sink_ = nullptr;
+    friend struct WindowCallbacks;
+    friend void PollEvents();
+};
+
+// Drains pending window events without waiting (the message pump); sinks run inside.
+void PollEvents();
+
+// Windows virtual-key code for a GLFW key; 0 for keys the game never sees.
+int GlfwKeyToVk(int glfwKey);
+
+// Physical state of a mouse button now (0 left, 1 right, 2 middle); false headless.
+bool IsMouseButtonDown(int button);
+
+}  // namespace plat

@@ -1,0 +1,155 @@
+#include "play_interact_world.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "GAME/data/loader.h"
+#include "ST/sprite.h"
+#include "platform/image.h"
+#include "platform/system.h"
+
+namespace playtest {
+
+namespace {
+
+uint32_t g_clockMs = 1000;
+uint32_t FakeClock() {
+    return g_clockMs;
+}
+
+// A picture whose every texel is opaque and not black, with a colour per region so the
+// pieces differ.
+plat::Image MakePicture(int w, int h) {
+    plat::Image img;
+    img.w = w;
+    img.h = h;
+    img.argb.resize(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t r = 40 + (x * 200) / w, g = 40 + (y * 200) / h,
+                           b = 40 + ((x + y) % 64) * 3;
+            img.argb[static_cast<size_t>(y) * w + x] = 0xFF000000u | r << 16 | g << 8 | b;
+        }
+    return img;
+}
+
+}  // namespace
+
+World::World() {
+    plat::SetNowMsSourceForTests(&FakeClock);
+    g_clockMs = 1000;
+    app = JIN::ST_GAME::Instance();
+    static bool once = false;
+    if (!once) {
+        once = true;
+        // The tables are written into and read from a scratch working folder.
+        const auto dir =
+            std::filesystem::temp_directory_path() / ("pelmora_play_" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        std::filesystem::current_path(dir);
+        LoadResources();
+        app->grafix.InitDevice(nullptr);
+        app->grafix.SetViewSize(1024, 768);
+    }
+    app->centreX = 512;
+    app->centreY = 384;
+    app->seed = 0;
+    app->input = JINPUT();
+    app->timer.Tick();
+    app->timer.Tick();
+}
+
+World::~World() {
+    delete sys;
+    if (!picturePath.empty()) std::remove(picturePath.c_str());
+    plat::SetNowMsSourceForTests(nullptr);
+}
+
+bool World::StartPuzzle(int w, int h, int min, bool rotation, float distortion) {
+    picturePath = (std::filesystem::current_path() /
+                   ("picture_" + std::to_string(w) + "x" + std::to_string(h) + ".png"))
+                      .string();
+    if (!plat::WritePNG(picturePath, MakePicture(w, h))) return false;
+    sys = new GAME::PUZZLE_PIECES_SYSTEM();
+    if (!sys->Init(picturePath.c_str(), min, 0, nullptr, rotation, distortion, 0)) return false;
+    sys->subState = 3;
+    Frame();
+    if (sys->subState != 4 || sys->pieces.empty()) return false;
+    // Fly-in takes at most two seconds.
+    Frames(260);
+    for (const PUZZLE_PIECE* p : sys->pieces)
+        if (p->flyVX != 0 || p->flyVY != 0) return false;
+    return true;
+}
+
+int World::Frame(int stepMs) {
+    g_clockMs += static_cast<uint32_t>(stepMs);
+    app->timer.Tick();
+    lastResult = sys->Update(0, 0.0f);
+    sys->Draw(0);
+    app->input.NextFrame();
+    if (auto* dev = dynamic_cast<plat::gpu::NullDevice*>(app->grafix.Device())) dev->draws.clear();
+    return lastResult;
+}
+
+void World::Frames(int n) {
+    for (int k = 0; k < n; ++k) Frame();
+}
+
+void World::Move(Point p) {
+    app->input.MouseMove(p.x, p.y);
+}
+void World::LeftDown() {
+    app->input.ButtonDown(0);
+}
+void World::LeftUp() {
+    app->input.ButtonUp(0);
+}
+void World::RightDown() {
+    app->input.ButtonDown(1);
+}
+void World::RightUp() {
+    app->input.ButtonUp(1);
+}
+
+void World::Drag(Point a, Point b) {
+    Move(a);
+    Frame();
+    LeftDown();
+    Frame();
+    constexpr int kSteps = 4;
+    for (int k = 1; k <= kSteps; ++k) {
+        Move({a.x + (b.x - a.x) * k / kSteps, a.y + (b.y - a.y) * k / kSteps});
+        Frame();
+    }
+    Frame();
+    LeftUp();
+    Frame();
+    Frames(60);
+}
+
+void World::RightClick(Point p) {
+    Move(p);
+    Frame();
+    RightDown();
+    Frame();
+    RightUp();
+    Frame();
+    Frames(20);
+}
+
+Point World::PosOf(const PUZZLE_PIECE* p) {
+    return {static_cast<int>(p->sprite->x), static_cast<int>(p->sprite->y)};
+}
+
+Point World::Home(int col, int row) const {
+    const PUZZLE_PIECE* g0 = sys->grid.at(0);
+    const JQUAD& q = sys->picture->quad;
+    const double W = q.v[3].x - q.v[0].x, H = q.v[1].y - q.v[0].y;
+    return {static_cast<int>(app->centreX - 0.5 * W + g0->cellW / 2) + g0->cellW * col,
+            static_cast<int>(app->centreY - 0.5 * H + g0->cellH / 2) + g0->cellH * row};
+}
+
+}  // namespace playtest

@@ -1,0 +1,58 @@
+// A headless table for the play tests: the application object on the null GPU device with
+// a fake millisecond clock, a real pieces system cut from a small synthetic picture, and
+// mouse input fed through JINPUT frame by frame, as the window procedure would.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "GAME/play/pieces_system.h"
+#include "ST/app.h"
+
+namespace playtest {
+
+struct Point {
+    int x, y;
+};
+
+class World {
+  public:
+    // Screen 1024 x 768, clock at 1000 ms, seed 0, no pack selected.
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Writes a w x h picture of distinct opaque colours, builds a pieces system on it,
+    // cuts it and runs frames until every piece has landed. False when any step fails.
+    bool StartPuzzle(int w, int h, int min, bool rotation, float distortion = 0.3f);
+
+    // One pass of the loop: clock + stepMs, timer tick, Update, Draw, input frame closed.
+    int Frame(int stepMs = 10);
+    void Frames(int n);
+
+    // Input, applied before the next Frame.
+    void Move(Point p);
+    void LeftDown();
+    void LeftUp();
+    void RightDown();
+    void RightUp();
+
+    // A user's drag: hover at a, press, move to b over a few held frames, release, then
+    // wait for the lift to settle.
+    void Drag(Point a, Point b);
+    // A right click at p, then long enough for the quarter turn to finish.
+    void RightClick(Point p);
+
+    // The sprite position of a piece, truncated.
+    static Point PosOf(const PUZZLE_PIECE* p);
+    // Where grid piece (col, row) lies when the picture is assembled at its home.
+    Point Home(int col, int row) const;
+
+    GAME::PUZZLE_PIECES_SYSTEM* sys = nullptr;
+    JIN::ST_GAME* app = nullptr;
+    std::string picturePath;
+    int lastResult = 0;
+};
+
+}  // namespace playtest

@@ -1,0 +1,289 @@
+// Sounds and music on the real mixer with SDL's dummy audio driver (and a bogus one for a
+// machine without audio).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "ST/filesys.h"
+#include "ST/sound.h"
+#include "platform/files.h"
+#include "unit/packs_writer.h"
+
+namespace {
+
+// A mono 16-bit WAV of a soft tone, seconds long.
+std::string Wav(float seconds) {
+    const int rate = 22050;
+    const int samples = static_cast<int>(seconds * rate);
+    std::string pcm;
+    for (int i = 0; i < samples; ++i) {
+        auto v = static_cast<int16_t>(3000 * std::sin(i * 0.05));
+        pcm += static_cast<char>(v & 0xff);
+        pcm += static_cast<char>((v >> 8) & 0xff);
+    }
+    auto u32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 24)};
+    };
+    auto u16 = [](uint16_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
+    return "RIFF" + u32(36 + static_cast<uint32_t>(pcm.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) +
+           u32(rate) + u32(rate * 2) + u16(2) + u16(16) + "data" + u32(static_cast<uint32_t>(pcm.size())) + pcm;
+}
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            ::setenv(name_, old_.c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+void ClearSlots() {
+    for (std::atomic<JSOUND*>* slot : SOUND_SLOTS) *slot = nullptr;
+}
+
+class Sound : public ::testing::Test {
+protected:
+    void SetUp() override {
+        system = std::make_unique<JSOUND_SYSTEM>();
+        ASSERT_TRUE(system->opened) << "dummy audio driver not available";
+    }
+    void TearDown() override {
+        ClearSlots();
+        for (JSOUND* s : made) {
+            JSOUND::Free(s);
+            delete s;
+        }
+        system.reset();
+        fileSys.chPackName = nullptr;
+        fileSys.chPackPass = nullptr;
+    }
+    JSOUND* Make(float seconds = 2.0f) {
+        std::string wav = Wav(seconds);
+        JSOUND* s = system->NewSoundFromMemory(wav.data(), static_cast<int>(wav.size()));
+        made.push_back(s);
+        return s;
+    }
+    JSOUND* Keep(JSOUND* s) {
+        made.push_back(s);
+        return s;
+    }
+
+    ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};
+    std::unique_ptr<JSOUND_SYSTEM> system;
+    std::vector<JSOUND*> made;
+};
+
+int ChunkVolume(JSOUND* s) { return Mix_VolumeChunk(s->chunk, -1); }
+
+}  // namespace
+
+TEST_F(Sound, OpensTheDeviceAsAsked) {
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_EQ(1, Mix_QuerySpec(&freq, &format, &channels));
+    EXPECT_EQ(22050, freq);
+    EXPECT_EQ(AUDIO_S16SYS, format);
+    EXPECT_EQ(2, channels);
+    JSOUND* s = Make();
+    ASSERT_NE(nullptr, s);
+    EXPECT_NE(nullptr, s->chunk);
+    EXPECT_EQ(s, system->lastSound);
+    EXPECT_FALSE(s->untracked);
+    EXPECT_EQ(0, s->loops);
+    EXPECT_EQ(-1, s->channel);
+}
+
+TEST_F(Sound, VolumeMapping) {
+    JSOUND* s = Make();
+    struct Case {
+        float v;
+        int expected;
+    } cases[] = {
+        {0.3f, 38}, {0.0f, 0}, {1.0f, 128}, {0.5f, 64}, {0.999f, 127}, {0.004f, 0}, {2.0f, 128},
+    };
+    for (const Case& c : cases) {
+        JSOUND::SetVolume(s, c.v);
+        EXPECT_EQ(c.expected, ChunkVolume(s)) << c.v;
+    }
+    // Out-of-range values leave the volume as it was.
+    JSOUND::SetVolume(s, 0.3f);
+    JSOUND::SetVolume(s, -0.5f);
+    EXPECT_EQ(38, ChunkVolume(s));
+    JSOUND::SetVolume(s, std::nanf(""));
+    EXPECT_EQ(38, ChunkVolume(s));
+}
+
+TEST_F(Sound, TrackedAndUntrackedChannels) {
+    JSOUND* click = Make();
+    JSOUND* selection = Make();
+    JSOUND::SetUntracked(selection, true);
+
+    JSOUND::Play(selection, 0);
+    JSOUND::Play(selection, 0);
+    EXPECT_EQ(2, Mix_Playing(-1));  // two overlapping copies
+    EXPECT_EQ(-1, selection->channel);
+
+    JSOUND::Play(click, 0);
+    int first = click->channel;
+    JSOUND::Play(click, 0);
+    int second = click->channel;
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(4, Mix_Playing(-1));
+    // Only the latest copy's channel is remembered.
+    JSOUND::Halt(click);
+    EXPECT_EQ(0, Mix_Playing(second));
+    EXPECT_EQ(1, Mix_Playing(first));
+}
+
+TEST_F(Sound, PauseMusicBeforePlayMusicEverPlayedPausesEverything) {
+    sndGame01 = Make();
+    sndGame02 = Make();
+    JSOUND* effect = Make();
+    JSOUND::SetLooping(sndGame01, true);
+    JSOUND::SetLooping(sndGame02, true);
+    EXPECT_EQ(-1, sndGame01.load()->loops);
+    JSOUND::Play(sndGame01);
+    JSOUND::Play(effect);
+    ASSERT_EQ(2, Mix_Playing(-1));
+
+    PauseMusic();  // sndGame02 has channel -1: every channel
+    EXPECT_EQ(2, Mix_Paused(-1));
+    ResumeMusic();
+    EXPECT_EQ(0, Mix_Paused(-1));
+
+    // Once both tracks have played, only their channels pause.
+    JSOUND::Halt(sndGame01);
+    JSOUND::Play(sndGame02);
+    JSOUND::Play(sndGame01);
+    PauseMusic();
+    EXPECT_EQ(1, Mix_Paused(sndGame01.load()->channel));
+    EXPECT_EQ(1, Mix_Paused(sndGame02.load()->channel));
+    EXPECT_EQ(0, Mix_Paused(effect->channel));
+    ResumeMusic();
+}
+
+TEST_F(Sound, VolumesGoToTheirSlots) {
+    for (std::atomic<JSOUND*>* slot : SOUND_SLOTS) *slot = Make(0.1f);
+    SetMusicVolume(0.3f);
+    SetSoundVolume(1.0f);
+    EXPECT_EQ(38, ChunkVolume(sndGame01));
+    EXPECT_EQ(38, ChunkVolume(sndGame02));
+    for (int i = 0; i < SOUND_SLOT_COUNT; ++i)
+        if (i != 13 && i != 14) {
+            EXPECT_EQ(128, ChunkVolume(*SOUND_SLOTS[i])) << i;
+        }
+    EXPECT_EQ(&sndButtonDisabled, SOUND_SLOTS[0]);
+    EXPECT_EQ(&sndPuzzleSelection, SOUND_SLOTS[19]);
+    EXPECT_EQ(&sndToolsOff, SOUND_SLOTS[26]);
+}
+
+TEST_F(Sound, LoadSoundFromPackOrFile) {
+    char tmpl[] = "/tmp/pelmora-sound-XXXXXX";
+    std::string dir = ::mkdtemp(tmpl);
+    std::string pack = dir + "/music";
+    testpack::WritePack(pack, {{"game_01.ogg", Wav(0.2f), true, MUSIC_PACK_PASSWORD},
+                               {"noise.ogg", "not a sound at all", false, MUSIC_PACK_PASSWORD}});
+    std::ofstream(dir + "/plain.wav", std::ios::binary) << Wav(0.2f);
+
+    fileSys.chPackName = pack.c_str();
+    fileSys.chPackPass = MUSIC_PACK_PASSWORD;
+    JSOUND* s = Keep(LoadSound(*system, "game_01.ogg"));
+    ASSERT_NE(nullptr, s);
+    EXPECT_NE(nullptr, s->chunk);
+    EXPECT_EQ(nullptr, fileSys.EntryData());  // the entry bytes are not kept
+
+    // Undecodable data gives a silent sound on which everything is a no-op.
+    JSOUND* noise = Keep(LoadSound(*system, "noise.ogg"));
+    ASSERT_NE(nullptr, noise);
+    EXPECT_EQ(nullptr, noise->chunk);
+    JSOUND::Play(noise);
+    JSOUND::SetLooping(noise, true);
+    EXPECT_EQ(0, noise->loops);
+    EXPECT_EQ(0, Mix_Playing(-1));
+
+    struct Case {
+        const char* pack;
+        const char* password;
+        const char* entry;
+        const char* log;
+    } failures[] = {
+        {pack.c_str(), MUSIC_PACK_PASSWORD, "game_02.ogg", "\n\n ZIP ERROR FIND FILE\n"},
+        {pack.c_str(), PACK_PASSWORD, "game_01.ogg", "\n\n ZIP error read file\n"},
+        {"DATA/nothing", MUSIC_PACK_PASSWORD, "game_01.ogg", "\n\n ZipSound error open sound\n"},
+    };
+    for (const Case& c : failures) {
+        fileSys.chPackName = c.pack;
+        fileSys.chPackPass = c.password;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(nullptr, LoadSound(*system, c.entry)) << c.log;
+        std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string::npos, log.find(c.log)) << log;
+        EXPECT_EQ(nullptr, fileSys.EntryData());
+    }
+
+    // No pack selected: a file of that name in the working folder.
+    fileSys.chPackName = nullptr;
+    fileSys.chPackPass = nullptr;
+    std::string cwd = plat::GetCwd();
+    ASSERT_TRUE(plat::SetCwd(dir));
+    JSOUND* plain = Keep(LoadSound(*system, "plain.wav"));
+    JSOUND* missing = Keep(LoadSound(*system, "missing.wav"));
+    plat::SetCwd(cwd);
+    ASSERT_NE(nullptr, plain);
+    EXPECT_NE(nullptr, plain->chunk);
+    ASSERT_NE(nullptr, missing);
+    EXPECT_EQ(nullptr, missing->chunk);
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+TEST(SoundWithoutDevice, EverythingIsANoOp) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    JSOUND_SYSTEM system;
+    EXPECT_FALSE(system.opened);
+
+    std::string wav = Wav(0.1f);
+    EXPECT_EQ(nullptr, system.NewSoundFromMemory(wav.data(), static_cast<int>(wav.size())));
+    EXPECT_EQ(nullptr, system.NewSoundFromFile("anything.wav"));
+    EXPECT_EQ(nullptr, LoadSound(system, "anything.wav"));
+
+    ClearSlots();
+    for (std::atomic<JSOUND*>* slot : SOUND_SLOTS) {
+        JSOUND::Play(*slot);
+        JSOUND::Halt(*slot);
+        JSOUND::SetVolume(*slot, 0.5f);
+        JSOUND::SetLooping(*slot, true);
+        JSOUND::SetUntracked(*slot, true);
+        JSOUND::Free(*slot);
+    }
+    SetMusicVolume(0.3f);
+    SetSoundVolume(0.3f);
+    PauseMusic();
+    ResumeMusic();
+    PlayMusic();
+}

@@ -1,0 +1,116 @@
+// Developer tool: a cut puzzle on the table in the real window loop, to look at the pieces
+// flying in, their shadows, dragging, turning and joining. Run it in a game folder made by
+// the build (it reads the tables and packs there):
+//   puzzleview [--min N] [--rotate] [--distort D] PICTURE
+// PICTURE is an image file, or else an entry of the low-resolution picture pack. Once every
+// piece has landed it prints one line per piece, top of the pile first ("piece COL ROW X Y
+// TRT", logical pixels), then "landed COLS ROWS CELLW CELLH SCREENW SCREENH", then
+// "joins N" after every join and "solved" at the end, so scripts can drive it.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "GAME/data/loader.h"
+#include "GAME/data/tables.h"
+#include "GAME/play/pieces_system.h"
+#include "ST/app.h"
+#include "ST/filesys.h"
+#include "ST/sprite.h"
+
+namespace {
+
+struct Options {
+    int min = 3;
+    bool rotate = false;
+    float distort = 0.5f;
+    std::string picture;
+};
+
+Options opt;
+GAME::PUZZLE_PIECES_SYSTEM* table = nullptr;
+bool landedReported = false;
+int joinsReported = 0;
+
+void Build(void*) {
+    std::lock_guard<plat::FrameLock> lock(frameLock);
+    auto* sys = new GAME::PUZZLE_PIECES_SYSTEM();
+    const bool isFile = access(opt.picture.c_str(), R_OK) == 0;
+    fileSys.chPackName = isFile ? nullptr : chLowPack;
+    fileSys.chPackPass = isFile ? nullptr : PACK_PASSWORD;
+    if (!sys->Init(opt.picture.c_str(), opt.min, 0, nullptr, opt.rotate, opt.distort, 0)) {
+        std::cerr << "puzzleview: cannot load picture " << opt.picture << std::endl;
+        std::exit(2);
+    }
+    fileSys.chPackName = nullptr;
+    fileSys.chPackPass = nullptr;
+    sys->subState = 3;
+    table = sys;
+    JGAMENAME->state = 0;
+}
+
+void ReportProgress() {
+    if (!landedReported) {
+        if (table->subState != 4) return;
+        for (const PUZZLE_PIECE* p : table->grid)
+            if (p->flyVX != 0 || p->flyVY != 0) return;
+        landedReported = true;
+        for (const PUZZLE_PIECE* p : table->pieces)
+            std::cout << "piece " << p->col << ' ' << p->row << ' ' << int(p->sprite->x) << ' '
+                      << int(p->sprite->y) << ' ' << p->trt << '\n';
+        const PUZZLE_PIECE* g0 = table->grid.at(0);
+        std::cout << "landed " << table->cols << ' ' << table->rows << ' ' << g0->cellW << ' '
+                  << g0->cellH << ' ' << JINNAME->GetScreenWidth() << ' '
+                  << JINNAME->GetScreenHeight() << std::endl;
+    }
+    if (table->regCg != joinsReported) {
+        joinsReported = table->regCg;
+        std::cout << "joins " << joinsReported << std::endl;
+    }
+}
+
+int Update() {
+    if (!table) return 0;
+    if (table->Update(0, 0.0f) == 0x36) std::cout << "solved" << std::endl;
+    ReportProgress();
+    return 0;
+}
+
+void DrawScene() {
+    if (table) table->Draw(0);
+}
+
+bool ParseArgs(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--min") && i + 1 < argc)
+            opt.min = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--distort") && i + 1 < argc)
+            opt.distort = std::strtof(argv[++i], nullptr);
+        else if (!std::strcmp(argv[i], "--rotate"))
+            opt.rotate = true;
+        else if (argv[i][0] == '-')
+            return false;
+        else
+            opt.picture = argv[i];
+    }
+    return !opt.picture.empty() && opt.min >= 1 && opt.min <= 40;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!ParseArgs(argc, argv)) {
+        std::fprintf(stderr, "usage: puzzleview [--min N] [--rotate] [--distort D] PICTURE\n");
+        return 2;
+    }
+    LoadResources();
+    JIN::ST_GAME* app = JIN::ST_GAME::Instance();
+    app->threadProc = &Build;
+    app->updateProc = &Update;
+    app->drawProc = &DrawScene;
+    app->Init();
+    return app->Run();
+}

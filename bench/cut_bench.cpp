@@ -14,7 +14,8 @@ namespace {
 
 std::vector<uint32_t> Picture(int W, int H) {
     std::vector<uint32_t> p(size_t(W) * size_t(H));
-    for (size_t i = 0; i < p.size(); ++i) p[i] = 0xFF000000u | ((uint32_t(i) * 2654435761u) >> 8) | 0x010101u;
+    for (size_t i = 0; i < p.size(); ++i)
+        p[i] = 0xFF000000u | ((uint32_t(i) * 2654435761u) >> 8) | 0x010101u;
     return p;
 }
 
@@ -38,7 +39,8 @@ void BM_Cut(benchmark::State& state) {
             pieces[size_t(i)].assign(size_t(layout.pw) * size_t(layout.ph), 0);
             ptrs[size_t(i)] = pieces[size_t(i)].data();
         }
-        benchmark::DoNotOptimize(CutPictureTexels(cells.data(), layout, src.data(), mask.data(), W, H, ptrs.data(), threads));
+        benchmark::DoNotOptimize(CutPictureTexels(cells.data(), layout, src.data(), mask.data(), W,
+                                                  H, ptrs.data(), threads));
         std::fill(mask.begin(), mask.end(), 0xFFFFFFFFu);
         BuildCutPattern(W, H, Min, distort, cells.data(), mask.data(), 0, threads);
         benchmark::ClobberMemory();

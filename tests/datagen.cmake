@@ -4,7 +4,7 @@
 if(TARGET datagen)
   pelmora_test(datagen_unit LABEL unit
     SOURCES unit/datagen_output_test.cpp
-    LIBS game_data platform PkgConfig::MINIZIP PkgConfig::ZLIB PkgConfig::PUGIXML PkgConfig::SDL PkgConfig::SDLMIXER)
+    LIBS game_play game_data platform PkgConfig::MINIZIP PkgConfig::ZLIB PkgConfig::PUGIXML PkgConfig::SDL PkgConfig::SDLMIXER)
   target_compile_definitions(datagen_unit PRIVATE DATAGEN_EXE="$<TARGET_FILE:datagen>")
   add_dependencies(datagen_unit gamedata)
 endif()

@@ -8,6 +8,7 @@ pelmora_test(widgets_unit LABEL unit
     unit/widgets_slider_test.cpp
     unit/widgets_textbox_test.cpp
     unit/widgets_listbox_test.cpp
+    unit/widgets_cursor_test.cpp
   LIBS ST game_data)
 
 # The widget demo in a real window, driven with xdotool (needs DISPLAY, xdotool and import).

@@ -52,7 +52,7 @@ public:
     int Update(int code, float step) override;
     // Stores a quarter of scaleX, so a scale of 1 shows one frame at its own size.
     void SetScale(float scaleX, float scaleY) override;
-    // Shows the frame of `state` (0..3).
+    // Shows strip frame 0..3 (owners latch a button with frame 3 and enabled 0).
     void ShowFrame(int frame);
 
     int frameWidth = 0;   // strip width / 4

@@ -33,6 +33,18 @@ char32_t FirstCodePoint(const char16_t* units, size_t count) {
     return a;
 }
 
+// Blink period of one second: visible, then hidden; at 1 s the time restarts and the caret
+// keeps its state for that update.
+void Blink(float& t, unsigned char& visible) {
+    t += JGAMENAME->timer.GetDelta();
+    if (t < 0.5f)
+        visible = 1;
+    else if (t < 1.0f)
+        visible = 0;
+    else
+        t = 0.0f;
+}
+
 size_t Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
 }  // namespace
@@ -138,13 +150,7 @@ int JTEXTBOX::EraseChar(bool backspace) {
 }
 
 int JTEXTBOX::Update(int, float) {
-    blinkTime += JGAMENAME->timer.GetDelta();
-    if (blinkTime < 0.5f)
-        caretVisible = 1;
-    else if (blinkTime < 1.0f)
-        caretVisible = 0;
-    else
-        blinkTime = 0.0f;
+    Blink(blinkTime, caretVisible);
 
     if (input->left != 0) {
         const int bx = int(x), by = int(y), bw = int(width), bh = int(height);
@@ -205,6 +211,79 @@ int JTEXTBOX::Draw(int) {
     if (focused && caretVisible)
         font->DrawPrintf(int(x + float(margin + cursor * cellWidth)), ty, "|");
     return 0;
+}
+
+// ---- JEDITTEXT ----
+
+JEDITTEXT::JEDITTEXT(JFONT* textFont) : input(JINPUTNAME) {
+    x = float(JGAMENAME->centreX);
+    y = float(JGAMENAME->centreY);
+    caret.font = textFont;
+    if (textFont && textFont->page) cellWidth = int(float(textFont->lineHeight) * textFont->page->sx);
+    if (cellWidth < 1) cellWidth = 1;
+    height = float(cellWidth) * 1.7f;
+}
+
+int JEDITTEXT::Update(int, float) {
+    Blink(caret.blinkTime, caret.visible);
+    if (input->left != 0) {
+        const int bx = int(x), by = int(y), bh = int(height);
+        if (!MouseInRect(input, bx, by, int(width), bh)) {
+            focused = 0;
+            return 0;
+        }
+        focused = 1;
+        const int n = int(letters.size());
+        for (int i = 0; i < n; ++i)
+            if (MouseInRect(input, int(x + float(margin + i * cellWidth)), by, cellWidth, bh)) caret.index = i + 1;
+        if (MouseInRect(input, bx, by, cellWidth / 2 + margin, bh)) caret.index = 0;
+        if (MouseInRect(input, int(x + float(margin + n * cellWidth)), by,
+                        int(width - float(margin) + float(n * cellWidth)), bh))
+            caret.index = n;
+    }
+    if (!focused) return 0;
+    if (input->Key(VK_RIGHT) == 1 && caret.index < int(letters.size())) ++caret.index;
+    if (input->Key(VK_LEFT) == 1 && caret.index > 0) --caret.index;
+    if (input->Key(VK_BACK) == 1) {
+        if (caret.index > 0) {
+            letters.erase(letters.begin() + (caret.index - 1));
+            --caret.index;
+        }
+        return 2;
+    }
+    if (input->Key(VK_DELETE) == 1) {
+        if (caret.index < int(letters.size())) letters.erase(letters.begin() + caret.index);
+        return 3;
+    }
+    if (input->charPending) {
+        if (int(letters.size()) >= kMaxLetters) return 1;
+        const char c = char(input->lastKeyByte);
+        if (c == 0 || c == '.' || c == '%' || c == '\'') return 1;
+        JEDITTEXT_LETTER letter;
+        letter.font = caret.font;
+        letter.text[0] = c;
+        letters.insert(letters.begin() + caret.index, letter);
+        ++caret.index;
+        return 1;
+    }
+    return 0;
+}
+
+int JEDITTEXT::Draw(int) {
+    const int ty = int(y + (height - float(cellWidth)) / 2.0f);
+    for (size_t i = 0; i < letters.size(); ++i)
+        if (letters[i].font)
+            letters[i].font->DrawPrintf(int(x + float(margin) + float(int(i) * cellWidth) + 15.0f), ty,
+                                        letters[i].text);
+    if (focused && caret.visible && caret.font)
+        caret.font->DrawPrintf(int(x + float(margin + caret.index * cellWidth) + 15.0f), ty, "|");
+    return 0;
+}
+
+std::string JEDITTEXT::GetText() const {
+    std::string out;
+    for (const JEDITTEXT_LETTER& l : letters) out += l.text[0];
+    return out;
 }
 
 // ---- JIN::JDIALOGEDIT ----

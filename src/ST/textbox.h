@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ST/sprite.h"
 
@@ -62,6 +63,45 @@ public:
 
 private:
     void PlaceBackground();
+};
+
+// The older single-byte field: at most 10 letters, each the byte of the virtual-key code that
+// typed it, kept as letter records. Nothing in the game makes one.
+struct JEDITTEXT_LETTER {
+    JFONT* font = nullptr;
+    char text[2] = {};  // one byte and its terminator
+};
+struct JEDITTEXT_CARET {
+    JFONT* font = nullptr;
+    unsigned char visible = 1;
+    int index = 0;  // insertion point, 0..letters
+    float blinkTime = 0.0f;
+};
+
+class JEDITTEXT : public JST::ST {
+public:
+    static constexpr int kMaxLetters = 10;
+
+    // Corner at the screen centre, 200 px wide; the font is not owned.
+    explicit JEDITTEXT(JFONT* font);
+
+    // The results of JTEXTBOX::Update.
+    int Update(int code, float step) override;
+    // Letters and caret 15 px right of their cells; returns 0.
+    int Draw(int code) override;
+    void SetWidth(int w) { width = float(w); }
+    void SetHeight(int h) { height = float(h); }
+    // The letters as a byte string.
+    std::string GetText() const;
+
+    float x = 0.0f, y = 0.0f;
+    float width = 200.0f, height = 0.0f;
+    unsigned char focused = 1;
+    int cellWidth = 1;
+    int margin = 20;
+    std::vector<JEDITTEXT_LETTER> letters;
+    JEDITTEXT_CARET caret;
+    JINPUT* input = nullptr;
 };
 
 namespace JIN {

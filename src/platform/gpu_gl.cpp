@@ -220,14 +220,18 @@ void GLDevice::FreeTarget(GLTarget& t) {
 
 bool GLDevice::ResizeTargets(int w, int h) {
     if (w < 1 || h < 1 || w > maxTexSize_ || h > maxTexSize_) return false;
-    FreeTarget(scene_);
-    FreeTarget(back_);
-    if (!MakeTarget(scene_, w, h) || !MakeTarget(back_, w, h)) {
+    GLTarget scene, back;
+    if (!MakeTarget(scene, w, h) || !MakeTarget(back, w, h)) {
+        // The old targets stay, so the game keeps drawing somewhere.
         LogLine("render target " + std::to_string(w) + "x" + std::to_string(h) + " incomplete");
-        FreeTarget(scene_);
-        FreeTarget(back_);
+        FreeTarget(scene);
+        FreeTarget(back);
         return false;
     }
+    FreeTarget(scene_);
+    FreeTarget(back_);
+    scene_ = scene;
+    back_ = back;
     w_ = w;
     h_ = h;
     sceneTex_.w = w;

@@ -126,7 +126,8 @@ TEST_F(PuzzleViewDrag, DraggingAPieceBesideItsNeighbourJoinsThem) {
     ASSERT_EQ(int(pile.size()), cols * rows);
     ASSERT_GT(sw, 0);
 
-    const std::string wid = Shell("xdotool search --sync --class REVEZEV | head -1");
+    const std::string wid = Shell("timeout 20 xdotool search --sync --pid " + std::to_string(pid) +
+                                  " --class REVEZEV | head -1");
     ASSERT_FALSE(wid.empty());
     const std::string win = wid.substr(0, wid.find('\n'));
     int ww = 0, wh = 0;

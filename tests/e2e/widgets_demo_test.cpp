@@ -85,7 +85,7 @@ protected:
             _exit(127);
         }
         ASSERT_GT(pid, 0);
-        for (int i = 0; i < 100 && window.empty(); ++i) {
+        for (int i = 0; i < 300 && window.empty(); ++i) {  // llvmpipe start-up on a busy machine
             Sleep(100);
             window = Output("xdotool search --pid " + std::to_string(pid) + " --class REVEZEV 2>/dev/null | head -1");
         }
@@ -218,7 +218,8 @@ TEST_F(WidgetDemo, NameEntryAddsATypedNameToTheList) {
     Move(60, 700);
     plat::Image img = Shot("1-dialog");
     EXPECT_TRUE(Near(img, 512, 250, WINDOW)) << "the dialog did not open";
-    Output("xdotool type --delay 120 'An/n a'");
+    // One key per frame at least: a second key within one frame replaces the first.
+    Output("xdotool type --delay 300 'An/n a'");
     Sleep(300);
     img = Shot("2-typed");
     // Held across a few frames, as a finger does: a key pressed and released between two

@@ -9,7 +9,11 @@
 #include <minizip/unzip.h>
 #include <pugixml.hpp>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <tuple>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +26,7 @@
 #include <vector>
 
 #include "GAME/data/loader.h"
+#include "GAME/play/cutter.h"
 #include "platform/image.h"
 
 namespace fs = std::filesystem;
@@ -36,7 +41,7 @@ const std::vector<std::string> kPacks = {"DATA/loading", "DATA/menu",  "DATA/boo
 
 std::string PasswordOf(const std::string& pack) { return pack == "DATA/music" ? "pilot.vex" : "vobn4"; }
 
-int Run(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()); }
+int Shell(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()); }
 
 std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
@@ -48,7 +53,7 @@ const fs::path& Unpacked() {
     fs::remove_all(d);
     for (const std::string& pack : kPacks) {
       fs::create_directories(d / pack);
-      Run("unzip -qq -o -P " + PasswordOf(pack) + " " + Quote(kGame / pack) + " -d " + Quote(d / pack));
+      Shell("unzip -qq -o -P " + PasswordOf(pack) + " " + Quote(kGame / pack) + " -d " + Quote(d / pack));
     }
     std::atexit([] { fs::remove_all(fs::temp_directory_path() / ("datagen_unpacked_" + std::to_string(::getpid()))); });
     return d;
@@ -213,9 +218,9 @@ TEST(DatagenPacks, EachPackHoldsExactlyItsPlannedEntriesDeflatedAndEncrypted) {
 TEST(DatagenPacks, StandardUnzipTestsEveryPackCleanWithItsPasswordOnly) {
   for (const std::string& pack : kPacks) {
     SCOPED_TRACE(pack);
-    EXPECT_EQ(0, Run("unzip -tq -P " + PasswordOf(pack) + " " + Quote(kGame / pack)));
+    EXPECT_EQ(0, Shell("unzip -tq -P " + PasswordOf(pack) + " " + Quote(kGame / pack)));
     const std::string other = pack == "DATA/music" ? "vobn4" : "pilot.vex";
-    EXPECT_NE(0, Run("unzip -tq -P " + other + " " + Quote(kGame / pack)));
+    EXPECT_NE(0, Shell("unzip -tq -P " + other + " " + Quote(kGame / pack)));
   }
 }
 
@@ -264,7 +269,9 @@ TEST(DatagenResources, EveryNameOfTheDefaultResourceTableExists) {
       if (group == "window_trophy" && value.find(".png") == std::string::npos) {
         for (const auto& [base, levels] : kTrophyFamilies)
           if (base == value)
-            for (int l = 1; l <= levels; ++l) EXPECT_TRUE(present[pack].count(value + std::to_string(l) + ".png"));
+            for (int l = 1; l <= levels; ++l) {
+              EXPECT_TRUE(present[pack].count(value + std::to_string(l) + ".png"));
+            }
         continue;
       }
       EXPECT_TRUE(present[pack].count(value)) << "missing from " << pack;
@@ -411,8 +418,12 @@ TEST(DatagenImages, TilingImagesRepeatWithoutVisibleSeams) {
     SCOPED_TRACE(t.entry);
     plat::Image img;
     ASSERT_TRUE(Decode(t.pack, t.entry, img));
-    if (t.x) EXPECT_LT(SeamRatio(img, true), 2.5);
-    if (t.y) EXPECT_LT(SeamRatio(img, false), 2.5);
+    if (t.x) {
+      EXPECT_LT(SeamRatio(img, true), 2.5);
+    }
+    if (t.y) {
+      EXPECT_LT(SeamRatio(img, false), 2.5);
+    }
   }
 }
 
@@ -435,7 +446,9 @@ TEST(DatagenImages, TransparentTexelsCarryTheirNeighboursColour) {
           hasVisible = true;
           matches |= (q & 0xFFFFFF) == (px & 0xFFFFFF);
         }
-        if (hasVisible) ASSERT_TRUE(matches) << "fringe texel at " << x << "," << y;
+        if (hasVisible) {
+          ASSERT_TRUE(matches) << "fringe texel at " << x << "," << y;
+        }
       }
   }
 }
@@ -519,6 +532,46 @@ TEST(DatagenCatalogue, PicturesAreOpaqueWithNoPureBlack) {
       ASSERT_NE(0u, px & 0xFFFFFF) << "pure black stays transparent after the cut";
     }
   }
+}
+
+// Every shipped picture cut the way a new game cuts it (full distortion) gives no
+// empty piece; a random-count picture is tried at every count the game may pick.
+TEST(DatagenCatalogue, EveryPictureCutsIntoPiecesThatAllHoldPicture) {
+  pugi::xml_document doc = Catalogue();
+  for (pugi::xml_node g : doc.first_child().children())
+    for (pugi::xml_node p : g.children()) {
+      const std::string name = p.attribute("adrFm").value();
+      plat::Image pic, thumb;
+      ASSERT_TRUE(Decode("DATA/low", name, pic));
+      ASSERT_TRUE(Decode("DATA/pre", name, thumb));
+      const int amount = p.attribute("amount").as_int();
+      std::vector<int> mins;
+      if (amount > 0) {
+        mins.push_back(MinOf(thumb.w, thumb.h, amount));
+      } else {
+        for (int m = 3; m <= 12; ++m) mins.push_back(m);
+      }
+      for (int min : mins) {
+        SCOPED_TRACE(name + " Min " + std::to_string(min));
+        const CUT_LAYOUT layout = CutLayout(pic.w, pic.h, min, 1.0f);
+        const int count = layout.grid.cols * layout.grid.rows;
+        if (amount > 0) {
+          EXPECT_EQ(amount, count) << "the badge promises what the cutter makes";
+        }
+        std::vector<CUT_CELL> cells(static_cast<size_t>(count), CUT_CELL{});
+        std::vector<uint32_t> src = pic.argb, mask(pic.argb.size(), 0xFFFFFFFF);
+        BuildCutPattern(pic.w, pic.h, min, 1.0f, cells.data(), mask.data(), 0x00FFFFFF);
+        std::vector<std::vector<uint32_t>> pieces(size_t(count), std::vector<uint32_t>(size_t(layout.pw) * layout.ph, 0));
+        std::vector<uint32_t*> ptrs;
+        for (auto& v : pieces) ptrs.push_back(v.data());
+        EXPECT_EQ(0, CutPictureTexels(cells.data(), layout, src.data(), mask.data(), pic.w, pic.h, ptrs.data(), 4));
+        for (int i = 0; i < count; ++i) {
+          const auto opaque = std::count_if(pieces[size_t(i)].begin(), pieces[size_t(i)].end(),
+                                            [](uint32_t t) { return (t >> 24) != 0; });
+          EXPECT_GT(opaque, layout.grid.cellW * layout.grid.cellH / 4) << "piece " << i;
+        }
+      }
+    }
 }
 
 // Every code point of a UTF-8 text.
@@ -607,11 +660,16 @@ TEST(DatagenFonts, DescriptorsPagesAndCoverageOfTheDefaultTexts) {
     }
     // Boxes keep a 2-px gutter from each other.
     std::sort(boxes.begin(), boxes.end(), [](auto& a, auto& b) { return std::tie(a[1], a[0]) < std::tie(b[1], b[0]); });
-    for (size_t i = 1; i < boxes.size(); ++i)
-      if (boxes[i][1] == boxes[i - 1][1]) EXPECT_GE(boxes[i][0], boxes[i - 1][0] + boxes[i - 1][2] + 2);
-      else EXPECT_GE(boxes[i][1], boxes[i - 1][1] + boxes[i - 1][3] + 2);
-    if (p.white)
+    for (size_t i = 1; i < boxes.size(); ++i) {
+      if (boxes[i][1] == boxes[i - 1][1]) {
+        EXPECT_GE(boxes[i][0], boxes[i - 1][0] + boxes[i - 1][2] + 2);
+      } else {
+        EXPECT_GE(boxes[i][1], boxes[i - 1][1] + boxes[i - 1][3] + 2);
+      }
+    }
+    if (p.white) {
       for (uint32_t px : page.argb) ASSERT_EQ(0xFFFFFFu, px & 0xFFFFFF) << "the font colour multiplies white glyphs";
+    }
     const std::set<uint32_t> want = p.fullText ? textNeeded : std::set<uint32_t>{'+', '-', ' ', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
     for (uint32_t cp : want) EXPECT_TRUE(f.glyphs.count(cp)) << "missing U+" << std::hex << cp;
     ASSERT_TRUE(f.glyphs.count(' '));
@@ -684,7 +742,7 @@ std::vector<fs::path> GeneratedFiles(const fs::path& dir) {
 TEST(DatagenRun, SecondRunWritesTheSameBytesAndNothingElse) {
   const fs::path dir = fs::temp_directory_path() / ("datagen_rerun_" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  ASSERT_EQ(0, Run(std::string(DATAGEN_EXE) + " " + Quote(dir)));
+  ASSERT_EQ(0, Shell(std::string(DATAGEN_EXE) + " " + Quote(dir)));
   std::set<fs::path> written;
   for (const auto& e : fs::recursive_directory_iterator(dir))
     if (e.is_regular_file()) written.insert(fs::relative(e.path(), dir));
@@ -701,8 +759,8 @@ TEST(DatagenRun, SecondRunWritesTheSameBytesAndNothingElse) {
 }
 
 TEST(DatagenRun, RefusesUnknownArgumentsWithoutWriting) {
-  EXPECT_NE(0, Run(std::string(DATAGEN_EXE) + " --no-such-flag"));
-  EXPECT_NE(0, Run(std::string(DATAGEN_EXE)));
+  EXPECT_NE(0, Shell(std::string(DATAGEN_EXE) + " --no-such-flag"));
+  EXPECT_NE(0, Shell(std::string(DATAGEN_EXE)));
 }
 
 }  // namespace

@@ -362,4 +362,43 @@ TEST_F(App, LoopRunsLoadingFramesWhileLoading) {
     app->loadingScreen = nullptr;
 }
 
+TEST_F(App, WindowProcedureFeedsTheApplication) {
+    app->SystemReset(1024, 768, false);
+    plat::WindowSink* proc = WndProc();
+    app->grafix.ChangeVideoMode(1920, 1080, true);
+    app->grafix.SetViewSize(1024, 768);
+    proc->MouseMove(1679, 1079);
+    EXPECT_EQ(app->input.x, 1023);
+    EXPECT_EQ(app->input.y, 767);
+
+    proc->MouseButton(0, true);
+    EXPECT_EQ(app->input.left, 1);
+    proc->MouseButton(0, false);
+    EXPECT_EQ(app->input.left, -1);
+
+    proc->Key(16, true);
+    proc->Key('A', true);
+    proc->Char(U'A');
+    EXPECT_TRUE(app->input.charPending);
+    EXPECT_EQ(app->input.chars[0], u'A');
+    proc->Key(16, false);
+    EXPECT_EQ(app->input.keys[20], 0) << "Shift up releases the lock slot";
+    EXPECT_EQ(uint8_t(app->input.keys[16]), 0xFF);
+    app->input.NextFrame();
+    proc->Key(112, true);  // F1 types nothing: the previous character must not come back
+    EXPECT_FALSE(app->input.charPending);
+
+    app->pauseProc = [] { calls.push_back("pause"); };
+    app->resumeProc = [] { calls.push_back("resume"); };
+    proc->Focus(false);
+    EXPECT_EQ(app->paused, 1);
+    proc->Focus(true);
+    EXPECT_EQ(app->paused, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"pause", "resume"}));
+
+    app->running = 1;
+    proc->CloseRequested();
+    EXPECT_EQ(app->running, 0);
+}
+
 }  // namespace

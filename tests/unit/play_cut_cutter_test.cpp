@@ -110,6 +110,7 @@ TEST(Cutter, PiecesPartitionThePicture) {
         {1024, 768, 5, 0.0f, 0},  {1024, 768, 5, 1.0f, 0},  {1024, 768, 22, 1.0f, 2},
         {640, 480, 7, 0.5f, 2},   {600, 800, 5, 1.0f, 0},   {800, 600, 22, 1.0f, 100},
         {1920, 1080, 22, 1.0f, 2},
+        {1200, 300, 1, 1.0f, 0},  {300, 1200, 1, 1.0f, 0},  // one row, one column
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.W << "x" << k.H << " Min " << k.Min << " d " << k.distort);

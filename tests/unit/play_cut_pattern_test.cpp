@@ -156,7 +156,8 @@ TEST(CutPattern, CellsAgreeOnSharedEdges) {
     };
     const Case cases[] = {{1024, 768, 5, 1.0f}, {600, 800, 4, 0.5f}, {800, 600, 22, 1.0f},
                           {800, 600, 2, 0.0f},  {800, 600, 1, 1.0f}, {600, 800, 1, 1.0f},
-                          {500, 500, 1, 1.0f}};
+                          {500, 500, 1, 1.0f},  {1200, 300, 1, 1.0f},  // one row of four
+                          {300, 1200, 1, 0.7f}};                       // one column of four
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.W << "x" << k.H << " Min " << k.Min << " d " << k.distort);
         // Poison the memory first so an unset point shows.
@@ -258,5 +259,18 @@ TEST(CutPattern, DrawingOnThreadsGivesTheSameTexels) {
         BuildCutPattern(W, H, 22, 1.0f, many.data(), b.data(), colour, 7);
         EXPECT_TRUE(a == b) << std::hex << colour;
         EXPECT_EQ(0, std::memcmp(one.data(), many.data(), one.size() * sizeof(CUT_CELL)));
+    }
+}
+
+// The first eight vertical edges of the worked picture: a flipped tab (1) sticks into the
+// right-hand cell, an unflipped one (0) into the left-hand cell.
+TEST(CutPattern, TabDirectionsOfTheWorkedPicture) {
+    const Pattern pat(1024, 768, 5, 1.0f);
+    const int flips[8] = {1, 1, 0, 1, 0, 0, 0, 0};
+    for (int k = 0; k < 8; ++k) {
+        const int c = 1 + k / 5, r = k % 5;
+        const CUT_POINT a = pat.Abs(c, r, 0), b = pat.Abs(c, r, 18);
+        const int tipX = pat.Abs(c - 1, r, 9).x;  // K3, the tab's tip, seen from the left cell
+        EXPECT_EQ(tipX > (a.x + b.x) / 2, flips[k] == 1) << "edge " << k;
     }
 }

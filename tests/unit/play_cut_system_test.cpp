@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -20,10 +21,12 @@ namespace {
 
 JIN::ST_GAME* App() {
     static JIN::ST_GAME* app = [] {
-        JIN::ST_GAME* a = JIN::ST_GAME::Instance();
         const auto dir = std::filesystem::temp_directory_path() / ("pelmora_cut_" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         std::filesystem::current_path(dir);
+        setenv("XDG_DATA_HOME", dir.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        JIN::ST_GAME* a = JIN::ST_GAME::Instance();
         LoadResources();
         a->grafix.InitDevice(nullptr);
         a->grafix.SetViewSize(1024, 768);
@@ -108,6 +111,22 @@ TEST(PiecesSystem, ConstructionSetsTableAndEmitters) {
     EXPECT_EQ(bulletTrail, nullptr);
 }
 
+// A preview and a new puzzle may be alive at once: each frees its own emitters, and the
+// globals never point at freed ones.
+TEST(PiecesSystem, TwoSystemsKeepTheirOwnEmitters) {
+    App();
+    auto* first = new GAME::PUZZLE_PIECES_SYSTEM();
+    auto* second = new GAME::PUZZLE_PIECES_SYSTEM();
+    PARTIC_CIRCLE* newest = hintSparkles;
+    delete first;
+    EXPECT_EQ(hintSparkles, newest);
+    ASSERT_NE(joinBurst, nullptr);
+    joinBurst->EmitAt(3, 10, 10);
+    delete second;
+    EXPECT_EQ(hintSparkles, nullptr);
+    EXPECT_EQ(bulletTrail, nullptr);
+}
+
 TEST(PiecesSystem, ResetBeforeAnyPictureOnlyLogs) {
     App();
     GAME::PUZZLE_PIECES_SYSTEM sys;
@@ -127,6 +146,7 @@ TEST(PiecesSystem, InitFitsAndCentresThePicture) {
         {600, 400, 600, 1.0f, 512, 300},           // 600 - 2 * 38 = 524 >= 400
         {300, 800, 0, 692.0f / 800.0f, 512, 384},  // 768 - 2 * 38 = 692 < 800
     };
+    App();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " fit " << c.fitHeight);
         GAME::PUZZLE_PIECES_SYSTEM sys;

@@ -208,6 +208,51 @@ TEST_F(JoinTest, ScoreOfChainedAndTimedJoins) {
     }
 }
 
+TEST_F(JoinTest, TheLastJoinStartsFourSecondsOfClosingSparkles) {
+    Start();
+    const int order[][4] = {{1, 0, 0, 0}, {2, 0, 1, 0}, {0, 1, 0, 0}, {1, 1, 1, 0},
+                            {2, 1, 2, 0}, {0, 2, 0, 1}, {1, 2, 1, 1}, {2, 2, 2, 1}};
+    for (const auto& o : order) {
+        ASSERT_EQ(s->winState, -1);
+        s->regT = 1.0f;
+        ASSERT_TRUE(JoinBeside(Cell(o[0], o[1]), Cell(o[2], o[3])));
+    }
+    EXPECT_EQ(s->regF, 1);
+    EXPECT_EQ(s->winState, 0) << "the top-left piece flashes first";
+    const int glowing = s->glowGroup;
+    EXPECT_EQ(glowing, s->grid[0]->nstr);
+    int frames = 0;
+    int glowEnd = 0;
+    while (s->winState != -2 && frames < 1000) {
+        w.Frame();
+        ++frames;
+        if (glowEnd == 0 && s->glowGroup == -1) glowEnd = frames;
+    }
+    // Twelve more flashes at 0.3 s steps, then solved: about 3.9 s at 10 ms a frame.
+    EXPECT_GE(frames, 385);
+    EXPECT_LE(frames, 410);
+    EXPECT_GE(glowEnd, 99) << "the join glow lasts one second";
+    EXPECT_LE(glowEnd, 103);
+}
+
+TEST_F(JoinTest, SinkingWithAFrameSizeLargerThanThePileStaysInRange) {
+    // The frame size comes back from save files; a damaged one must not send a sink
+    // outside the pile.
+    Start();
+    ASSERT_TRUE(JoinBeside(Cell(1, 0), Cell(0, 0)));
+    ASSERT_TRUE(JoinBeside(Cell(1, 2), Cell(1, 1)));
+    const int g = Cell(1, 1)->nstr;
+    s->regBr = 1;
+    s->regF = 5;
+    for (int bad : {1000, -1000}) {
+        s->regFinishP = bad;
+        s->SinkGroup(g, true);
+        s->SinkPlacedPiece(Index(Cell(2, 2)));
+        EXPECT_EQ(s->pieces.size(), 9u);
+        EXPECT_TRUE(GroupsAreRuns());
+    }
+}
+
 TEST_F(JoinTest, AJoinAnInstantAfterTheLastScoresWithoutOverflow) {
     // The speed factor 2 / regT grows without bound as regT nears 0; the points and the
     // score stop at the largest int instead of wrapping.

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "ST/app.h"
 #include "ST/button.h"
 #include "ST/input.h"
 #include "ST/slider.h"
@@ -223,6 +225,76 @@ TEST_F(SliderTest, ScrollBarStepsVerticallyAndLogsEvenAtTheMinimum) {
     mouse.Up();
     EndFrame();
     EndFrame();
+}
+
+struct Extent {
+    float x1, y1, x2, y2;
+};
+
+// The extents of the textured quads drawn since the device's record was cleared.
+std::vector<Extent> DrawnQuads() {
+    auto* dev = static_cast<plat::gpu::NullDevice*>(JINNAME->Device());
+    std::vector<Extent> out;
+    for (const auto& d : dev->draws) {
+        if (d.verts.empty()) continue;
+        Extent e{1e9f, 1e9f, -1e9f, -1e9f};
+        for (const auto& v : d.verts) {
+            e.x1 = std::min(e.x1, v.x), e.y1 = std::min(e.y1, v.y);
+            e.x2 = std::max(e.x2, v.x), e.y2 = std::max(e.y2, v.y);
+        }
+        out.push_back(e);
+    }
+    return out;
+}
+
+void ExpectExtent(const Extent& got, Extent want, const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_NEAR(got.x1, want.x1, 0.01f);
+    EXPECT_NEAR(got.y1, want.y1, 0.01f);
+    EXPECT_NEAR(got.x2, want.x2, 0.01f);
+    EXPECT_NEAR(got.y2, want.y2, 0.01f);
+}
+
+TEST_F(SliderTest, TrackPiecesSitOnTheTrackEnds) {
+    std::unique_ptr<JIN::JSLIDER_E> s(Make(0, 100));
+    s->SetValue(50);  // knob at 216
+    auto* dev = static_cast<plat::gpu::NullDevice*>(JINNAME->Device());
+    dev->draws.clear();
+    EXPECT_EQ(s->Draw(0), 1);
+    std::vector<Extent> q = DrawnQuads();
+    ASSERT_EQ(q.size(), 6u);  // start cap, middle, end cap, knob, minus, plus
+    // Caps centred on the start and end points, the middle between them, the knob on its point.
+    ExpectExtent(q[0], {84, 284, 116, 316}, "start cap");
+    ExpectExtent(q[1], {116, 284, 316, 316}, "middle");
+    ExpectExtent(q[2], {316, 284, 348, 316}, "end cap");
+    ExpectExtent(q[3], {200, 284, 232, 316}, "knob");
+
+    JVSLIDER_E bar(Fixture("slider.png").c_str(), Fixture("minus.png").c_str(), Fixture("plus.png").c_str());
+    bar.maximum = 0;
+    bar.length = LEN;
+    bar.SetPosition(500, 100);
+    dev->draws.clear();
+    bar.Draw(0);
+    EXPECT_TRUE(DrawnQuads().empty()) << "a bar with maximum 0 is hidden";
+    // Hidden, it still takes a drag.
+    mouse.MoveTo(500, 116);
+    mouse.Down();
+    bar.Update(0, 0.0f);
+    EXPECT_EQ(bar.dragging, 1);
+    EndFrame();
+    mouse.Up();
+    EndFrame();
+
+    bar.maximum = 4;
+    dev->draws.clear();
+    bar.Draw(0);
+    q = DrawnQuads();
+    ASSERT_EQ(q.size(), 6u);
+    // The same pieces turned upright along the track from (500, 100).
+    ExpectExtent(q[0], {484, 84, 516, 116}, "top cap");
+    ExpectExtent(q[1], {484, 116, 516, 316}, "middle");
+    ExpectExtent(q[2], {484, 316, 516, 348}, "bottom cap");
+    ExpectExtent(q[3], {484, 100, 516, 132}, "knob");
 }
 
 TEST_F(SliderTest, DegenerateRangeAndTrackStayDefined) {

@@ -191,6 +191,30 @@ TEST(TextBoxText, TrimRightAndUtf8) {
     EXPECT_EQ(ToUtf8(U"Aё\u2116\U0001F600"), "A\xD1\x91\xE2\x84\x96\xF0\x9F\x98\x80");
 }
 
+TEST_F(TextBoxTest, OldFieldKeepsTheKeyBytesUpToTenLetters) {
+    JEDITTEXT field(font.get());
+    field.x = 100;
+    field.y = 100;
+    auto press = [&](int vk, char32_t typed) {
+        KeyDown(vk, typed);
+        const int r = field.Update(0, 0.0f);
+        EndFrame();
+        KeyUp(vk);
+        EndFrame();
+        return r;
+    };
+    // The letter is the key's code byte, whatever character the key typed.
+    EXPECT_EQ(press('A', U'a'), 1);
+    EXPECT_EQ(press('7', U'&'), 1);
+    EXPECT_EQ(press('Q', 0), 0);  // no character: nothing pending
+    EXPECT_EQ(field.GetText(), "A7");
+    for (int i = 0; i < 12; ++i) press('B', U'b');
+    EXPECT_EQ(field.GetText(), "A7BBBBBBBB");
+    EXPECT_EQ(press(8, 0), 2);
+    EXPECT_EQ(field.GetText(), "A7BBBBBBB");
+    EXPECT_EQ(field.caret.index, 9);
+}
+
 class DialogEditTest : public TextBoxTest {
 protected:
     void SetUp() override {

@@ -24,23 +24,24 @@ Col PaperAt(int x, int y) {
 }
 
 Image BookTile(int w, int h, Sides s, bool spine) {
-  const double R = 16, cover = 9, stack = 17;
+  // The cover stops short of the tile's outer edge; the margin holds the book's
+  // soft shadow, deeper on the right and bottom (light comes from the top-left).
+  const double margin = 7, R = 16, cover = 9, stack = 17;
   Image img(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const double px = x + 0.5, py = y + 0.5;
-      const double dx = s.left ? px : s.right ? w - px : 1e9;
-      const double dy = s.top ? py : s.bottom ? h - py : 1e9;
+      const double dx = s.left ? px - margin : s.right ? w - px - margin : 1e9;
+      const double dy = s.top ? py - margin : s.bottom ? h - py - margin : 1e9;
       double d = std::min(dx, dy);
-      bool outside = false;
-      if (dx < R && dy < R) {
-        const double r = std::hypot(R - dx, R - dy);
-        d = R - r;
-        outside = r > R;
-      }
+      if (dx < R && dy < R) d = R - std::hypot(R - std::min(dx, R), R - std::min(dy, R));
       uint8_t* p = img.at(x, y);
-      if (outside) {
-        p[3] = 0;
+      if (d < 0) {
+        // Shadow: offset down-right, so it is strongest where the outside is right or below.
+        const bool far = (s.right && dx < dy) || (s.bottom && dy <= dx);
+        const double t = std::clamp(1 + d / margin, 0.0, 1.0);
+        p[0] = p[1] = p[2] = 0;
+        p[3] = uint8_t(255 * (far ? 0.38 : 0.14) * t * t);
         continue;
       }
       Col c;
@@ -69,7 +70,6 @@ Image BookTile(int w, int h, Sides s, bool spine) {
       p[2] = uint8_t(std::clamp(c.b * 255 + 0.5, 0.0, 255.0));
       p[3] = 255;
     }
-  DilateTransparent(img);
   return img;
 }
 

@@ -241,12 +241,13 @@ Image GalleryTabs() {
     Shadowed(frame.cr(), fw, fh, [&](cairo_t* cr) {
       const double x = 3 + pull, y = 9 + dy, w = fw - 6 - pull, h = 42;
       RoundRect(cr, x, y, w + 12, h, 10);
-      cairo_surface_t* paper = PaperTexture(64, 64, i == 3 ? Shade(pal::kCream, 1.3) : pal::kCreamDeep, 9, 1.0, true);
+      // Kraft-coloured tabs stand out from the cream page; the selected one is pulled out and bright.
+      cairo_surface_t* paper = PaperTexture(64, 64, i == 3 ? Shade(pal::kCream, 1.3) : Hex(0xE9D3A8), 9, 1.0, true);
       FillWithTexture(cr, paper);
       cairo_surface_destroy(paper);
       cairo_new_path(cr);
-      RoundRect(cr, x, y, 14, h, 7);
-      cairo_rectangle(cr, x + 7, y, 7, h);
+      RoundRect(cr, x, y, 10, h, 5);
+      cairo_rectangle(cr, x + 5, y, 5, h);
       SetCol(cr, ribbons[i]);
       cairo_fill(cr);
       RoundRect(cr, x + 0.5, y + 0.5, w + 12, h - 1, 10);
@@ -330,7 +331,15 @@ void MakeButtons(Output& out) {
   for (int n = 1; n <= 3; ++n)
     out.AddPng(kLevel, "x" + std::to_string(n) + "_button.png",
                Strip4(32, 32, ColourDisc(0.42, pal::kCream, [n](cairo_t* cr, double x, double y, double s) {
-                 icon::Pips(cr, x, y, s * (n == 3 ? 0.8 : 1.0), pal::kSlate, n);
+                 // A framed picture that grows with the zoom it selects.
+                 const double side = s * (0.2 + 0.15 * n);
+                 RoundRect(cr, x - side / 2, y - side / 2, side, side, side * 0.15);
+                 SetCol(cr, pal::kSlate);
+                 cairo_fill(cr);
+                 const double in = side - std::max(2.0, side * 0.3);
+                 cairo_rectangle(cr, x - in / 2, y - in / 2, in, in);
+                 SetCol(cr, Hex(0x8EC3E6));
+                 cairo_fill(cr);
                }), Last::Latched));
   out.AddPng(kLevel, "close_button.png", Strip4(32, 32, ColourDisc(0.42, pal::kTerracotta, [](cairo_t* cr, double x, double y, double s) {
                icon::Cross(cr, x, y, s * 0.8, pal::kCream);

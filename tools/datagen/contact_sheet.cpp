@@ -36,8 +36,6 @@ bool WriteContactSheet(const Output& out, const std::string& path) {
   cairo_t* cr = sheet.cr();
   cairo_set_source_rgb(cr, 0.42, 0.42, 0.44);
   cairo_paint(cr);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, 10);
   for (const Item& it : items) {
     const int w = int(it.img->w * it.scale), h = int(it.img->h * it.scale);
     for (int cy = 0; cy < h; cy += 8)
@@ -55,9 +53,7 @@ bool WriteContactSheet(const Output& out, const std::string& path) {
     cairo_paint(cr);
     cairo_restore(cr);
     cairo_surface_destroy(s);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_move_to(cr, it.x, it.y + 10);
-    cairo_show_text(cr, it.name->c_str());
+    TextLeft(cr, it.name->c_str(), 10, it.x, it.y + 10, {1, 1, 1, 1});
   }
   return cairo_surface_write_to_png(sheet.surface(), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }

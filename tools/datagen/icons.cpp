@@ -27,43 +27,49 @@ void Side(cairo_t* cr, double x0, double y0, double x1, double y1, double out) {
     *px = x0 + dx * t + nx * n;
     *py = y0 + dy * t + ny * n;
   };
-  double ax, ay, bx, by, cx, cy;
+  // Neck, round head, neck: the classic knob, scaled by `out` (negative = blank).
+  const double pts[][2] = {{0.42, 0.05}, {0.32, 0.15}, {0.39, 0.23}, {0.45, 0.30}, {0.55, 0.30}, {0.61, 0.23},
+                           {0.68, 0.15}, {0.58, 0.05}, {0.62, 0.0}};
+  double ax, ay;
   P(0.38, 0, &ax, &ay);
   cairo_line_to(cr, ax, ay);
-  P(0.42, 0.06 * out, &ax, &ay);
-  P(0.30, 0.22 * out, &bx, &by);
-  P(0.50, 0.24 * out, &cx, &cy);
-  cairo_curve_to(cr, ax, ay, bx, by, cx, cy);
-  P(0.70, 0.22 * out, &ax, &ay);
-  P(0.58, 0.06 * out, &bx, &by);
-  P(0.62, 0, &cx, &cy);
-  cairo_curve_to(cr, ax, ay, bx, by, cx, cy);
+  for (int i = 0; i < 9; i += 3) {
+    double p[3][2];
+    for (int k = 0; k < 3; ++k) P(pts[i + k][0], pts[i + k][1] * out, &p[k][0], &p[k][1]);
+    cairo_curve_to(cr, p[0][0], p[0][1], p[1][0], p[1][1], p[2][0], p[2][1]);
+  }
   cairo_line_to(cr, x1, y1);
 }
 
 }  // namespace
 
 void PiecePath(cairo_t* cr, double x, double y, double size) {
-  const double a = size * 0.78, o = size * 0.0;
-  x += o;
+  // The body is 78 % of `size`; the top knob needs the 20 % above it.
+  const double a = size * 0.78;
   y += size * 0.2;
   cairo_new_sub_path(cr);
   cairo_move_to(cr, x, y);
-  Side(cr, x, y, x + a, y, 1);             // top: knob up
-  Side(cr, x + a, y, x + a, y + a, 1);     // right: knob out
-  Side(cr, x + a, y + a, x, y + a, -1);    // bottom: blank
-  Side(cr, x, y + a, x, y, -1);            // left: blank
+  Side(cr, x, y, x + a, y, 1);
+  Side(cr, x + a, y, x + a, y + a, 1);
+  Side(cr, x + a, y + a, x, y + a, -1);
+  Side(cr, x, y + a, x, y, -1);
   cairo_close_path(cr);
 }
 
 void Play(cairo_t* cr, double cx, double cy, double s, Col ink) {
   PiecePath(cr, cx - s * 0.42, cy - s * 0.5, s * 0.92);
-  Fill(cr, Mix(ink, Col{1, 1, 1, 1}, 0.0));
-  cairo_move_to(cr, cx - s * 0.14, cy - s * 0.14);
-  cairo_line_to(cr, cx + s * 0.2, cy + s * 0.06);
-  cairo_line_to(cr, cx - s * 0.14, cy + s * 0.26);
+  Fill(cr, ink);
+  // The triangle sits on the body of the piece, not on its knobs.
+  const double x0 = cx - s * 0.05, y0 = cy + s * 0.06;
+  cairo_move_to(cr, x0 - s * 0.12, y0 - s * 0.19);
+  cairo_line_to(cr, x0 + s * 0.2, y0);
+  cairo_line_to(cr, x0 - s * 0.12, y0 + s * 0.19);
   cairo_close_path(cr);
-  Fill(cr, pal::kCream);
+  SetCol(cr, pal::kCream);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, s * 0.04);
+  cairo_stroke(cr);
 }
 
 void Cup(cairo_t* cr, double cx, double cy, double s, Col ink) {
@@ -117,14 +123,16 @@ void Scissors(cairo_t* cr, double cx, double cy, double s, Col ink) {
   for (int side = -1; side <= 1; side += 2) {
     cairo_save(cr);
     cairo_rotate(cr, side * 0.38);
-    cairo_move_to(cr, 0, s * 0.08);
-    cairo_line_to(cr, -s * 0.05 * side, -s * 0.44);
-    cairo_line_to(cr, s * 0.06 * side, -s * 0.1);
+    cairo_move_to(cr, -s * 0.03 * side, s * 0.1);
+    cairo_curve_to(cr, -s * 0.1 * side, -s * 0.15, -s * 0.06 * side, -s * 0.35, 0, -s * 0.46);
+    cairo_curve_to(cr, s * 0.06 * side, -s * 0.3, s * 0.09 * side, -s * 0.12, s * 0.07 * side, s * 0.02);
     cairo_close_path(cr);
-    Fill(cr, Mix(ink, pal::kWhite, 0.35));
+    SetCol(cr, Mix(ink, pal::kWhite, 0.25));
+    cairo_fill_preserve(cr);
+    Line(cr, s * 0.03, ink);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, s * 0.26, s * 0.11, 0, 2 * M_PI);
-    Line(cr, s * 0.07, pal::kTerracotta);
+    cairo_arc(cr, 0, s * 0.27, s * 0.13, 0, 2 * M_PI);
+    Line(cr, s * 0.09, pal::kTerracotta);
     cairo_restore(cr);
   }
   cairo_arc(cr, 0, 0, s * 0.04, 0, 2 * M_PI);
@@ -309,14 +317,6 @@ void Sort(cairo_t* cr, double cx, double cy, double s, Col ink) {
   Fill(cr, ink);
 }
 
-void Pips(cairo_t* cr, double cx, double cy, double s, Col ink, int n) {
-  const double r = s * 0.1, gap = s * 0.26;
-  for (int i = 0; i < n; ++i) {
-    cairo_arc(cr, cx + (i - (n - 1) / 2.0) * gap, cy, r, 0, 2 * M_PI);
-    Fill(cr, ink);
-  }
-}
-
 void Cross(cairo_t* cr, double cx, double cy, double s, Col ink) {
   cairo_move_to(cr, cx - s * 0.28, cy - s * 0.28);
   cairo_line_to(cr, cx + s * 0.28, cy + s * 0.28);
@@ -485,9 +485,9 @@ void PieceStack(cairo_t* cr, double cx, double cy, double s, Col ink) {
   const Col cols[3] = {pal::kGreen, pal::kTerracotta, ink};
   for (int i = 0; i < 3; ++i) {
     cairo_save(cr);
-    cairo_translate(cr, cx - s * 0.2 + i * s * 0.06, cy - s * 0.3 + i * s * 0.16);
-    cairo_rotate(cr, (i - 1) * 0.2);
-    PiecePath(cr, -s * 0.25, -s * 0.25, s * 0.55);
+    cairo_translate(cr, cx + (i - 1) * s * 0.13, cy + (i - 1) * s * 0.12);
+    cairo_rotate(cr, (i - 1) * 0.25);
+    PiecePath(cr, -s * 0.2, -s * 0.3, s * 0.48);
     SetCol(cr, cols[i]);
     cairo_fill_preserve(cr);
     Line(cr, s * 0.03, pal::kCream);

@@ -26,7 +26,6 @@ void Magnifier(cairo_t* cr, double cx, double cy, double s, Col ink);
 void DashedFrame(cairo_t* cr, double cx, double cy, double s, Col ink);
 void Bulb(cairo_t* cr, double cx, double cy, double s, Col ink);
 void Sort(cairo_t* cr, double cx, double cy, double s, Col ink);
-void Pips(cairo_t* cr, double cx, double cy, double s, Col ink, int n);
 void Cross(cairo_t* cr, double cx, double cy, double s, Col ink);
 void Tick(cairo_t* cr, double cx, double cy, double s, Col ink);
 void Plus(cairo_t* cr, double cx, double cy, double s, Col ink);

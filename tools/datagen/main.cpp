@@ -14,6 +14,7 @@
 #include "contact_sheet.h"
 #include "output.h"
 #include "pack_writer.h"
+#include "paint.h"
 
 namespace fs = std::filesystem;
 using namespace datagen;
@@ -93,7 +94,9 @@ int main(int argc, char** argv) {
     std::printf("datagen: %zu packs, %zu files written to %s\n", out.packs().size(), out.files().size(),
                 gameDir.c_str());
   }
-  if (!sheet.empty() && !WriteContactSheet(out, sheet)) {
+  const bool sheetOk = sheet.empty() || WriteContactSheet(out, sheet);
+  ReleaseFonts();
+  if (!sheetOk) {
     std::fprintf(stderr, "datagen: cannot write %s\n", sheet.c_str());
     return 1;
   }

@@ -36,6 +36,30 @@ Mono PadChord(const int* midi, int n, double seconds, double fade) {
   return m;
 }
 
+// Turns the loop so it starts where the music is steady (no note attack right at
+// the loop point): the loop stays seamless, and restarting it is not heard.
+void RotateToCalmPoint(Stereo& s) {
+  const size_t win = kRate / 100, n = s.size();
+  auto rms = [&](size_t from) {
+    double acc = 0;
+    for (size_t i = 0; i < win; ++i) {
+      const size_t k = (from + i) % n;
+      acc += double(s.l[k]) * s.l[k] + double(s.r[k]) * s.r[k];
+    }
+    return std::sqrt(acc / (2 * win)) + 1e-9;
+  };
+  size_t best = 0;
+  double bestScore = 1e9;
+  for (size_t at = win; at < std::min(n, size_t(8 * kRate)); at += win / 2) {
+    const double after = rms(at), before = rms(at + n - win);
+    if (after < 0.02) continue;
+    const double score = std::abs(std::log(after / before));
+    if (score < bestScore) bestScore = score, best = at;
+  }
+  std::rotate(s.l.begin(), s.l.begin() + long(best), s.l.end());
+  std::rotate(s.r.begin(), s.r.begin() + long(best), s.r.end());
+}
+
 std::string MenuTrack() {
   // 90 bpm, F major: F - C/E - Dm - Bb, then F - Am - Bb - C; 24 bars = 64 s.
   const double beat = 60.0 / 90, bar = 4 * beat;
@@ -68,6 +92,7 @@ std::string MenuTrack() {
   }
   LoopReverb(s, 0.28, 1.2);
   Normalize(s, -3);
+  RotateToCalmPoint(s);
   return EncodeOgg(s, 0.4);
 }
 
@@ -94,6 +119,7 @@ std::string PlayTrack() {
   }
   LoopReverb(s, 0.4, 1.4);
   Normalize(s, -3);
+  RotateToCalmPoint(s);
   return EncodeOgg(s, 0.4);
 }
 

@@ -1,7 +1,14 @@
 #include "paint.h"
 
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "noise.h"
@@ -241,9 +248,45 @@ void Bevel(cairo_t* cr, double x, double y, double w, double h, double strength)
 
 namespace datagen {
 
+namespace {
+
+// DejaVu Sans faces loaded straight from their files (no font lookup), shared by
+// every thread; text drawing is rare, so one lock around it is enough.
+struct Faces {
+  FT_Library lib = nullptr;
+  FT_Face ft[2] = {nullptr, nullptr};
+  cairo_font_face_t* face[2] = {nullptr, nullptr};
+  std::mutex mu;
+};
+
+Faces& TheFaces() {
+  static Faces* faces = [] {
+    auto* f = new Faces;
+    const char* files[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                            "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+    if (FT_Init_FreeType(&f->lib)) {
+      std::fprintf(stderr, "datagen: FreeType does not start\n");
+      std::exit(1);
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (FT_New_Face(f->lib, files[i], 0, &f->ft[i])) {
+        std::fprintf(stderr, "datagen: cannot open %s\n", files[i]);
+        std::exit(1);
+      }
+      f->face[i] = cairo_ft_font_face_create_for_ft_face(f->ft[i], 0);
+    }
+    return f;
+  }();
+  return *faces;
+}
+
+}  // namespace
+
 void Text(cairo_t* cr, const char* utf8, double size, bool bold, double cx, double cy, Col c) {
+  Faces& f = TheFaces();
+  std::lock_guard lock(f.mu);
   cairo_save(cr);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_face(cr, f.face[bold ? 1 : 0]);
   cairo_set_font_size(cr, size);
   cairo_text_extents_t e;
   cairo_text_extents(cr, utf8, &e);
@@ -251,6 +294,30 @@ void Text(cairo_t* cr, const char* utf8, double size, bool bold, double cx, doub
   SetCol(cr, c);
   cairo_show_text(cr, utf8);
   cairo_restore(cr);
+}
+
+void TextLeft(cairo_t* cr, const char* utf8, double size, double x, double baseline, Col c) {
+  Faces& f = TheFaces();
+  std::lock_guard lock(f.mu);
+  cairo_save(cr);
+  cairo_set_font_face(cr, f.face[0]);
+  cairo_set_font_size(cr, size);
+  cairo_move_to(cr, x, baseline);
+  SetCol(cr, c);
+  cairo_show_text(cr, utf8);
+  cairo_restore(cr);
+}
+
+void ReleaseFonts() {
+  Faces& f = TheFaces();
+  for (int i = 0; i < 2; ++i) {
+    cairo_font_face_destroy(f.face[i]);
+    f.face[i] = nullptr;
+  }
+  // Cairo keeps scaled fonts cached; drop them before the faces they point to.
+  cairo_debug_reset_static_data();
+  for (int i = 0; i < 2; ++i) FT_Done_Face(f.ft[i]);
+  FT_Done_FreeType(f.lib);
 }
 
 void PaperCard(cairo_t* cr, double x, double y, double w, double h, double radius, double frame, uint32_t seed) {

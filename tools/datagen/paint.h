@@ -75,8 +75,12 @@ void Bevel(cairo_t* cr, double x, double y, double w, double h, double strength 
 }  // namespace datagen
 
 namespace datagen {
-// Centred text in DejaVu Sans (bold or regular), size in px, baseline-centred on (cx, cy).
+// Text in DejaVu Sans (bold or regular), size in px, its ink box centred on (cx, cy).
 void Text(cairo_t* cr, const char* utf8, double size, bool bold, double cx, double cy, Col c);
+// Regular text starting at x on the given baseline.
+void TextLeft(cairo_t* cr, const char* utf8, double size, double x, double baseline, Col c);
+// Frees the text faces and Cairo's caches; call once at exit, after all drawing.
+void ReleaseFonts();
 // Cream paper card with a walnut frame: the dialog windows and plates.
 void PaperCard(cairo_t* cr, double x, double y, double w, double h, double radius, double frame, uint32_t seed);
 }  // namespace datagen

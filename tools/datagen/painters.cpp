@@ -15,6 +15,7 @@ namespace datagen {
 
 namespace {
 
+// A colour with alpha 0 leaves the texel underneath unchanged.
 using PixelFn = std::function<Col(double x, double y)>;
 
 void PaintPixels(cairo_t* cr, int w, int h, const PixelFn& fn) {
@@ -23,6 +24,7 @@ void PaintPixels(cairo_t* cr, int w, int h, const PixelFn& fn) {
     for (int x = 0; x < w; ++x) {
       const Col c = fn(x, y);
       uint8_t* p = img.at(x, y);
+      if (c.a <= 0) continue;  // left as it is underneath
       p[0] = uint8_t(std::clamp(c.r * 255 + 0.5, 0.0, 255.0));
       p[1] = uint8_t(std::clamp(c.g * 255 + 0.5, 0.0, 255.0));
       p[2] = uint8_t(std::clamp(c.b * 255 + 0.5, 0.0, 255.0));
@@ -247,36 +249,91 @@ void Landscape(Subject s, cairo_t* cr, int w, int h, uint32_t seed) {
       break;
     }
     case Subject::Dunes: {
-      VGradient(cr, 0, h * 0.55, {Rgb(90, 60, 140), Rgb(230, 110, 90), Rgb(255, 190, 110)});
-      Glow(cr, w * 0.3, h * 0.48, 120 * k, Rgb(255, 230, 150), 1.0);
-      cairo_arc(cr, w * 0.3, h * 0.48, 30 * k, 0, 2 * M_PI);
-      Fill(cr, Rgb(255, 235, 180));
-      for (int i = 0; i < 6; ++i)
-        Ridge(cr, w, h, h * (0.5 + i * 0.09), 30 - i * 2, 0.003 + i * 0.0005, Mix(Rgb(240, 160, 90), Rgb(200, 100, 60), i / 6.0),
-              Mix(Rgb(180, 90, 60), Rgb(120, 60, 50), i / 6.0), seed + 10 + uint32_t(i), 3);
+      const double horizon = h * 0.46;
+      VGradient(cr, 0, horizon + 2, {Rgb(80, 60, 140), Rgb(220, 100, 100), Rgb(255, 180, 110)});
+      cairo_rectangle(cr, 0, horizon, w, h - horizon);
+      Fill(cr, Rgb(240, 160, 100));
+      Glow(cr, w * 0.3, horizon - 10, 150 * k, Rgb(255, 230, 150), 1.0);
+      cairo_arc(cr, w * 0.3, horizon - 14 * k, 30 * k, 0, 2 * M_PI);
+      Fill(cr, Rgb(255, 238, 190));
+      // Dune rows from the horizon forwards: each a sunlit body under a crest
+      // line, with the shaded lee side hanging below the crest.
+      for (int i = 0; i < 7; ++i) {
+        const double t = i / 6.0, base = horizon + (h - horizon) * (0.08 + 0.9 * std::pow(t, 1.3));
+        const double amp = (10 + 45 * t) * k, freq = 0.006 - 0.0035 * t;
+        const uint32_t sd = seed + 40 + uint32_t(i);
+        auto crest = [&](double x) { return base - amp * (0.5 + 0.5 * std::sin(x * freq * 6.28 + Fbm(x * freq, 0.3, sd, 3) * 5)); };
+        const Col lit = Mix(Rgb(250, 185, 110), Rgb(230, 140, 80), t);
+        const Col shade = Mix(lit, Mix(Rgb(170, 95, 100), Rgb(140, 70, 70), t), 0.75);
+        cairo_move_to(cr, 0, h);
+        for (int x = 0; x <= w; x += 3) cairo_line_to(cr, x, crest(x));
+        cairo_line_to(cr, w, h);
+        cairo_close_path(cr);
+        Fill(cr, lit);
+        cairo_move_to(cr, 0, crest(0));
+        for (int x = 0; x <= w; x += 3) cairo_line_to(cr, x, crest(x));
+        // The lee side: where the crest falls away to the right, away from the low sun.
+        for (int x = w; x >= 0; x -= 3) {
+          const double slope = (crest(x + 4) - crest(x - 4)) / 8;
+          const double depth = std::clamp(slope * 90 * k, 0.0, amp * 1.6);
+          cairo_line_to(cr, x, crest(x) + depth);
+        }
+        cairo_close_path(cr);
+        Fill(cr, shade);
+        for (int r = 0; r < 40; ++r) {
+          const double x0 = rng.Range(0, w), y0 = crest(x0) + rng.Range(8, 60) * (0.3 + t);
+          cairo_move_to(cr, x0, y0);
+          cairo_curve_to(cr, x0 + 20 * k, y0 - 3, x0 + 40 * k, y0 + 3, x0 + 60 * k, y0);
+          SetCol(cr, {1, 0.95, 0.85, 0.25});
+          cairo_set_line_width(cr, 1.2);
+          cairo_stroke(cr);
+        }
+      }
       break;
     }
     case Subject::Lighthouse: {
-      VGradient(cr, 0, h * 0.5, {Rgb(100, 160, 220), Rgb(200, 225, 240)});
+      const double sea = h * 0.5;
+      VGradient(cr, 0, sea, {Rgb(100, 160, 220), Rgb(205, 228, 242)});
       Clouds(cr, w, h * 0.05, h * 0.3, seed, Rgb(255, 255, 255), 0.7);
-      VGradient(cr, h * 0.5, h, {Rgb(60, 130, 170), Rgb(30, 80, 120)});
-      for (int i = 0; i < 500; ++i) {
-        const double y = rng.Range(h * 0.5, h), x = rng.Range(0, w), l = rng.Range(4, 20) * (y / h);
+      VGradient(cr, sea, h, {Rgb(70, 150, 185), Rgb(30, 90, 130)});
+      for (int i = 0; i < 700; ++i) {
+        const double y = rng.Range(sea, h), x = rng.Range(0, w), l = rng.Range(4, 24) * ((y - sea) / (h - sea) + 0.2);
         cairo_move_to(cr, x, y);
         cairo_line_to(cr, x + l, y);
-        SetCol(cr, {1, 1, 1, 0.35});
+        SetCol(cr, {1, 1, 1, rng.Range(0.2, 0.5)});
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
       }
-      cairo_move_to(cr, w * 0.45, h);
-      cairo_line_to(cr, w * 0.55, h * 0.45);
-      cairo_curve_to(cr, w * 0.7, h * 0.38, w * 0.85, h * 0.42, w, h * 0.4);
+      // Cliff on the right: layered rock, grass on top.
+      auto cliffEdge = [&](double y) { return w * (0.5 + 0.06 * std::sin(y * 0.02) + 0.08 * (Fbm(y * 0.01, 3, seed + 5, 3) - 0.5)); };
+      const double top = h * 0.38;
+      cairo_move_to(cr, w, top);
+      cairo_line_to(cr, cliffEdge(top), top);
+      for (double y = top; y <= h; y += 4) cairo_line_to(cr, cliffEdge(y) - (y - top) * 0.25, y);
       cairo_line_to(cr, w, h);
       cairo_close_path(cr);
-      Fill(cr, Rgb(140, 110, 80));
-      Ridge(cr, w, h, h * 0.4, 10, 0.01, Rgb(110, 160, 70), Rgb(110, 160, 70), seed + 3);
-      cairo_reset_clip(cr);
-      const double lx = w * 0.72, lb = h * 0.42;
+      cairo_save(cr);
+      cairo_clip_preserve(cr);
+      PaintPixels(cr, w, h, [&](double x, double y) {
+        const double strata = 0.5 + 0.5 * std::sin(y * 0.09 + Fbm(x * 0.01, y * 0.02, seed + 6, 3) * 5);
+        const double n = Fbm(x * 0.03, y * 0.03, seed + 7, 3);
+        return Mix(Rgb(170, 130, 95), Rgb(110, 80, 65), 0.5 * strata + 0.5 * n);
+      });
+      cairo_restore(cr);
+      cairo_new_path(cr);
+      cairo_move_to(cr, w, top - 6);
+      for (double x = w; x >= cliffEdge(top) - 10; x -= 4) cairo_line_to(cr, x, top - 6 + 8 * Fbm(x * 0.05, 1, seed + 8, 2));
+      cairo_line_to(cr, cliffEdge(top) - 6, top + 12);
+      cairo_line_to(cr, w, top + 14);
+      cairo_close_path(cr);
+      Fill(cr, Rgb(110, 165, 75));
+      for (int i = 0; i < 40; ++i) {
+        const double y = rng.Range(top + 10, h), x = cliffEdge(y) - (y - top) * 0.25 + rng.Range(-8, 4);
+        cairo_arc(cr, x, y, rng.Range(3, 8) * k, 0, 2 * M_PI);
+        SetCol(cr, {1, 1, 1, 0.6});
+        cairo_fill(cr);
+      }
+      const double lx = w * 0.8, lb = top;
       cairo_move_to(cr, lx - 22 * k, lb);
       cairo_line_to(cr, lx - 14 * k, lb - 170 * k);
       cairo_line_to(cr, lx + 14 * k, lb - 170 * k);
@@ -289,7 +346,26 @@ void Landscape(Subject s, cairo_t* cr, int w, int h, uint32_t seed) {
       }
       cairo_rectangle(cr, lx - 12 * k, lb - 195 * k, 24 * k, 25 * k);
       Fill(cr, Rgb(255, 220, 120));
+      cairo_move_to(cr, lx - 16 * k, lb - 195 * k);
+      cairo_line_to(cr, lx, lb - 215 * k);
+      cairo_line_to(cr, lx + 16 * k, lb - 195 * k);
+      cairo_close_path(cr);
+      Fill(cr, Rgb(60, 60, 70));
       Glow(cr, lx, lb - 183 * k, 60 * k, Rgb(255, 240, 180), 0.6);
+      for (int i = 0; i < 3; ++i) {
+        const double bx = w * (0.12 + i * 0.12), by = sea + 40 + i * 30;
+        cairo_move_to(cr, bx - 20, by);
+        cairo_line_to(cr, bx + 20, by);
+        cairo_line_to(cr, bx + 14, by + 8);
+        cairo_line_to(cr, bx - 14, by + 8);
+        cairo_close_path(cr);
+        Fill(cr, Rgb(240, 235, 225));
+        cairo_move_to(cr, bx, by);
+        cairo_line_to(cr, bx, by - 30);
+        cairo_line_to(cr, bx + 16, by - 6);
+        cairo_close_path(cr);
+        Fill(cr, Rgb(250, 250, 245));
+      }
       break;
     }
     case Subject::Waterfall: {
@@ -303,7 +379,15 @@ void Landscape(Subject s, cairo_t* cr, int w, int h, uint32_t seed) {
         }
         cairo_line_to(cr, side ? w : 0, h);
         cairo_close_path(cr);
-        Fill(cr, side ? Rgb(120, 100, 80) : Rgb(140, 115, 90));
+        cairo_save(cr);
+        cairo_clip(cr);
+        PaintPixels(cr, w, h, [&](double x, double y) {
+          const double strata = 0.5 + 0.5 * std::sin(y * 0.07 + x * 0.02 + Fbm(x * 0.01, y * 0.01, seed + 6, 3) * 6);
+          const double moss = Fbm(x * 0.015, y * 0.015, seed + 7, 4);
+          Col c = Mix(side ? Rgb(130, 105, 85) : Rgb(155, 125, 95), Rgb(85, 70, 60), strata * 0.6);
+          return Mix(c, Rgb(80, 130, 60), std::clamp((moss - 0.55) * 3, 0.0, 0.8));
+        });
+        cairo_restore(cr);
       }
       for (int i = 0; i < 30; ++i) RoundTree(cr, rng, rng.Range(0, w), rng.Range(0.05, 0.9) * h, rng.Range(15, 30) * k, {Rgb(60, 120, 60), Rgb(80, 140, 70), Rgb(50, 100, 50)});
       for (int i = 0; i < 160; ++i) {
@@ -371,17 +455,26 @@ void Landscape(Subject s, cairo_t* cr, int w, int h, uint32_t seed) {
       break;
     }
     case Subject::Terraces: {
-      VGradient(cr, 0, h * 0.3, {Rgb(160, 200, 230), Rgb(230, 235, 220)});
-      for (int i = 0; i < 16; ++i) {
-        const double y = h * (0.22 + i * 0.05);
-        const Col c = Mix(Rgb(180, 210, 90), Rgb(60, 140, 60), (i % 3) / 2.0 * 0.7 + i / 40.0);
-        Ridge(cr, w, h, y, 25, 0.004, Shade(c, 1.1), c, seed + uint32_t(i) * 3, 3);
+      VGradient(cr, 0, h * 0.35, {Rgb(150, 195, 230), Rgb(235, 235, 215)});
+      Ridge(cr, w, h, h * 0.18, 40, 0.004, Rgb(150, 170, 170), Rgb(140, 160, 160), seed + 90, 4);
+      const std::vector<Col> fields = {Rgb(170, 205, 80), Rgb(90, 160, 70), Rgb(140, 190, 210), Rgb(200, 215, 100), Rgb(60, 135, 70)};
+      for (int i = 0; i < 18; ++i) {
+        const double y = h * (0.2 + i * 0.048);
+        const Col c = Shade(fields[Hash32(seed + uint32_t(i)) % fields.size()], 0.95 + i * 0.01);
+        Ridge(cr, w, h, y, 28, 0.004, Shade(c, 1.12), Shade(c, 0.85), seed + uint32_t(i) * 3, 3);
         cairo_move_to(cr, 0, y);
-        for (int x = 0; x <= w; x += 4) cairo_line_to(cr, x, y + (Fbm(x * 0.004, 0.5, seed + uint32_t(i) * 3, 3) - 0.5) * 50);
-        SetCol(cr, {0.85, 0.9, 0.95, 0.6});
-        cairo_set_line_width(cr, 2.5);
+        for (int x = 0; x <= w; x += 4) cairo_line_to(cr, x, y + (Fbm(x * 0.004, 0.5, seed + uint32_t(i) * 3, 3) - 0.5) * 56);
+        SetCol(cr, {0.45, 0.35, 0.2, 0.7});
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 0, y - 2);
+        for (int x = 0; x <= w; x += 4) cairo_line_to(cr, x, y - 2 + (Fbm(x * 0.004, 0.5, seed + uint32_t(i) * 3, 3) - 0.5) * 56);
+        SetCol(cr, {0.95, 0.95, 0.85, 0.5});
+        cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
       }
+      for (int i = 0; i < 12; ++i) RoundTree(cr, rng, rng.Range(0, w), h * rng.Range(0.3, 1.0), rng.Range(14, 26) * k, {Rgb(40, 100, 50), Rgb(60, 120, 60)});
+      VGradient(cr, h * 0.15, h * 0.4, {Col{1, 1, 1, 0}, Col{1, 1, 1, 0.35}, Col{1, 1, 1, 0}});
       break;
     }
     case Subject::Lavender: {
@@ -701,14 +794,20 @@ void Space(Subject s, cairo_t* cr, int w, int h, uint32_t seed) {
     case Subject::Moon: {
       NebulaSky(cr, w, h, seed, {Rgb(16, 18, 36), Rgb(30, 34, 70), Rgb(60, 60, 110)}, 0.6);
       Stars(cr, w, h, rng, 400);
-      cairo_arc(cr, w * 0.75, h * 0.25, h * 0.12, 0, 2 * M_PI);
-      cairo_pattern_t* g = cairo_pattern_create_linear(w * 0.7, 0, w * 0.82, 0);
-      cairo_pattern_add_color_stop_rgb(g, 0, 0.3, 0.55, 0.9);
-      cairo_pattern_add_color_stop_rgb(g, 1, 0.3, 0.7, 0.5);
-      cairo_set_source(cr, g);
-      cairo_fill(cr);
-      cairo_pattern_destroy(g);
-      Clouds(cr, int(w * 0.2), h * 0.2, h * 0.3, seed, Rgb(255, 255, 255), 0.1);
+      // Earth rising: blue oceans, green land, a thin glowing rim.
+      Glow(cr, w * 0.75, h * 0.25, h * 0.17, Rgb(120, 180, 255), 0.5);
+      {
+        const double ex = w * 0.75, ey = h * 0.25, er = h * 0.12;
+        PaintPixels(cr, w, h, [&](double x, double y) -> Col {
+          const double dx = (x - ex) / er, dy = (y - ey) / er, d2 = dx * dx + dy * dy;
+          if (d2 > 1) return {0, 0, 0, 0};
+          const double land = Fbm(dx * 2.5 + 3, dy * 2.5, seed + 4, 4), cloud = Fbm(dx * 4, dy * 8, seed + 5, 3);
+          Col c = land > 0.55 ? Mix(Rgb(80, 150, 70), Rgb(170, 150, 90), (land - 0.55) * 3) : Mix(Rgb(30, 80, 170), Rgb(50, 130, 210), land);
+          if (cloud > 0.6) c = Mix(c, Rgb(245, 248, 250), std::min(1.0, (cloud - 0.6) * 4));
+          const double light = std::clamp(0.35 + 0.9 * (-dx * 0.6 - dy * 0.4 + std::sqrt(1 - d2) * 0.7), 0.15, 1.1);
+          return Shade(c, light);
+        });
+      }
       // Grey moonscape with craters.
       Ridge(cr, w, h, h * 0.6, 30, 0.004, Rgb(170, 165, 160), Rgb(110, 105, 110), seed + 2);
       for (int i = 0; i < 60; ++i) {
@@ -755,9 +854,9 @@ void Space(Subject s, cairo_t* cr, int w, int h, uint32_t seed) {
         const double r = std::hypot(dx, dy), a = std::atan2(dy, dx);
         const double arms = 0.5 + 0.5 * std::cos(2 * (a - std::log(r + 0.05) * 2.2));
         const double n = Fbm(x * 0.01, y * 0.01, seed, 4);
-        const double body = std::exp(-r * 2.2) * (0.4 + 0.8 * arms * n) + std::exp(-r * 10) * 0.8;
-        Col c = Mix(Rgb(16, 18, 44), Rgb(40, 40, 100), n * 0.6);
-        c = Mix(c, Rgb(170, 150, 230), std::clamp(body * 1.2, 0.0, 1.0));
+        const double body = std::exp(-r * 1.6) * (0.3 + 1.1 * std::pow(arms, 2.0) * n) + std::exp(-r * 10) * 0.8;
+        Col c = Mix(Rgb(16, 18, 44), Rgb(50, 40, 110), n * 0.8);
+        c = Mix(c, Mix(Rgb(120, 140, 240), Rgb(230, 150, 210), n), std::clamp(body * 1.5, 0.0, 1.0));
         c = Mix(c, Rgb(255, 230, 190), std::clamp(std::exp(-r * 6) * 1.2, 0.0, 1.0));
         return c;
       });

@@ -179,6 +179,7 @@ void PencilCup(cairo_t* cr) {
   cairo_rectangle(cr, 84, 250, 112, 60);
   Fill(cr, Mix(pal::kTerracotta, pal::kCream, 0.1));
   Text(cr, "ART", 26, true, 140, 280, pal::kCream);
+  cairo_new_path(cr);
   cairo_save(cr);
   cairo_translate(cr, 140, 200);
   cairo_scale(cr, 1, 0.18);
@@ -285,6 +286,18 @@ Image UpPanel() {
     PaperFill(cr, 24, 8, 672, 64, 12, 52);
     RoundRect(cr, 24, 8, 672, 64, 12);
     Stroke(cr, 1.5, {0.55, 0.4, 0.25, 0.6});
+    // Small pieces at both ends, clear of the greeting in the middle.
+    const Col ends[2] = {pal::kTerracotta, pal::kGreen};
+    for (int k = 0; k < 2; ++k) {
+      cairo_save(cr);
+      cairo_translate(cr, k ? 662 : 58, 44);
+      cairo_rotate(cr, k ? 0.35 : -0.3);
+      icon::PiecePath(cr, -14, -18, 30);
+      SetCol(cr, ends[k]);
+      cairo_fill_preserve(cr);
+      Stroke(cr, 1.2, Shade(ends[k], 0.7));
+      cairo_restore(cr);
+    }
     for (int k = 0; k < 2; ++k) {
       const double x = k ? 672 : 48;
       cairo_arc(cr, x, 16, 6, 0, 2 * M_PI);
@@ -452,11 +465,13 @@ Image EditBox() {
 Image Violin() {
   return Obj(56, 56, [](cairo_t* cr) {
     cairo_save(cr);
-    cairo_translate(cr, 28, 28);
+    cairo_translate(cr, 27, 28);
     cairo_rotate(cr, -0.6);
-    cairo_rectangle(cr, -2.5, -27, 5, 22);
+    cairo_scale(cr, 1.25, 1.25);
+    cairo_translate(cr, 0, 2);
+    cairo_rectangle(cr, -2.5, -20, 5, 15);
     Fill(cr, pal::kWalnutDark);
-    cairo_arc(cr, 0, -26, 3.5, 0, 2 * M_PI);
+    cairo_arc(cr, 0, -20, 3.2, 0, 2 * M_PI);
     Fill(cr, pal::kWalnutDark);
     auto body = [&] {
       cairo_move_to(cr, 0, -8);
@@ -478,9 +493,9 @@ Image Violin() {
       Stroke(cr, 1, pal::kWalnutDark);
     }
     cairo_restore(cr);
-    cairo_move_to(cr, 8, 50);
-    cairo_line_to(cr, 50, 10);
-    Stroke(cr, 1.8, pal::kSlate);
+    cairo_move_to(cr, 6, 48);
+    cairo_line_to(cr, 50, 8);
+    Stroke(cr, 2.2, pal::kSlate);
   }, 2, 3, 1);
 }
 

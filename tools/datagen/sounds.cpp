@@ -154,8 +154,8 @@ void MakeSounds(Output& out) {
        }},
       {"window_close", [] { return Finish(Swish(0.25, 3500, 900, 1.2, 43), -5); }},
       {"window_open", [] { return Finish(Swish(0.25, 900, 3500, 1.2, 44), -5); }},
-      {"tools_on", [] { return Finish(Blip(79, 84, 0.15)); }},
-      {"tools_off", [] { return Finish(Blip(84, 79, 0.15)); }},
+      {"tools_on", [] { return Finish(Blip(79, 84, 0.15), -5); }},
+      {"tools_off", [] { return Finish(Blip(84, 79, 0.15), -5); }},
   };
   for (const auto& [name, make] : effects) out.AddBlob(kMusic, std::string(name) + ".ogg", EncodeOgg(make(), 0.4));
 }

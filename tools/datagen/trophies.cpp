@@ -17,8 +17,8 @@ struct Ring {
 
 const Ring kRings[7] = {
     {Hex(0xC8925A), Hex(0x6E4A2C)},  // unused index 0
-    {Hex(0xC8925A), Hex(0x6E4A2C)},  // wood
-    {Hex(0xE0A070), Hex(0x8A4E26)},  // bronze
+    {Hex(0xA87848), Hex(0x5A3A22)},  // wood (grained below)
+    {Hex(0xF4B27A), Hex(0x9A4A1C)},  // bronze
     {Hex(0xF2F4F6), Hex(0x8C959E)},  // silver
     {Hex(0xFFE08A), Hex(0xB8862A)},  // gold
     {Hex(0xF07080), Hex(0x8E1C2C)},  // ruby
@@ -47,8 +47,23 @@ Image Medal(Emblem emblem, int level, int pips) {
                                      Mix(ring.light, ring.dark, 0.4).b);
     cairo_pattern_add_color_stop_rgb(g, 1, ring.dark.r, ring.dark.g, ring.dark.b);
     cairo_set_source(cr, g);
-    cairo_fill(cr);
+    cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
+    if (level == 1) {
+      // The first level is a plain wooden ring, not metal.
+      cairo_surface_t* wood = WoodTexture(64, 64, ring.light, ring.dark, 7, true, 0.4);
+      FillWithTexture(cr, wood);
+      cairo_surface_destroy(wood);
+    } else {
+      // Metal rings catch the light in a bright arc at the top-left.
+      cairo_new_path(cr);
+      cairo_arc(cr, c, c, r * 0.87, M_PI * 1.05, M_PI * 1.6);
+      SetCol(cr, {1, 1, 1, 0.55});
+      cairo_set_line_width(cr, r * 0.12);
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
     cairo_arc(cr, c, c, r - 0.6, 0, 2 * M_PI);
     SetCol(cr, Shade(ring.dark, 0.7));
     cairo_set_line_width(cr, 1.2);

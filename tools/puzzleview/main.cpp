@@ -75,6 +75,10 @@ void ReportProgress() {
 int Update() {
     if (!table) return 0;
     if (table->Update(0, 0.0f) == 0x36) std::cout << "solved" << std::endl;
+    // The table's emitters are the application's to update, as the game's update does.
+    for (JIN::PARTIC* e : {static_cast<JIN::PARTIC*>(hintSparkles),
+                           static_cast<JIN::PARTIC*>(joinBurst), bulletTrail})
+        if (e) e->Update(0, 0.0f);
     ReportProgress();
     return 0;
 }

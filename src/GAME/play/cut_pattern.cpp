@@ -33,13 +33,18 @@ struct PlainTexels {
     static void Put(uint32_t& t, uint32_t c) { t = c; }
 };
 struct SharedTexels {
-    static uint32_t Get(uint32_t& t) { return std::atomic_ref<uint32_t>(t).load(std::memory_order_relaxed); }
-    static void Put(uint32_t& t, uint32_t c) { std::atomic_ref<uint32_t>(t).store(c, std::memory_order_relaxed); }
+    static uint32_t Get(uint32_t& t) {
+        return std::atomic_ref<uint32_t>(t).load(std::memory_order_relaxed);
+    }
+    static void Put(uint32_t& t, uint32_t c) {
+        std::atomic_ref<uint32_t>(t).store(c, std::memory_order_relaxed);
+    }
 };
 
 template <class Texels>
 inline void Plot(int x, int y, int width, int height, uint32_t* texels, uint32_t colour) {
-    if (x >= 0 && y >= 0 && x < width && y < height) Texels::Put(texels[size_t(y) * size_t(width) + size_t(x)], colour);
+    if (x >= 0 && y >= 0 && x < width && y < height)
+        Texels::Put(texels[size_t(y) * size_t(width) + size_t(x)], colour);
 }
 
 }  // namespace
@@ -75,7 +80,7 @@ int CutJitter(float distort, int cellW) {
 }
 
 void DefaultKnobProfile(KNOB_PROFILE& profile) {
-    static const CUT_POINT kDefault[7] = {{25, -3}, {48, 0},  {35, 16}, {50, 25},
+    static const CUT_POINT kDefault[7] = {{25, -3}, {48, 0}, {35, 16}, {50, 25},
                                           {65, 16}, {52, 0}, {75, -3}};
     for (int i = 0; i < 7; ++i) profile.k[i] = kDefault[i];
 }
@@ -188,10 +193,10 @@ static void KnobOutline(int Ax, int Ay, int Bx, int By, const KNOB_PROFILE& prof
     }
     DrawCurve<Texels, QuadBezierMid>(A, K[0], K[1], width, height, texels, colour);
     DrawCurve<Texels, QuadBezierMid>(K[5], K[6], B, width, height, texels, colour);
-    DrawCurve<Texels, QuadBezier>(M6, {int((M6.x + B.x) * 0.5), int((M6.y + B.y) * 0.5)}, B, width, height,
-                      texels, colour);
-    DrawCurve<Texels, QuadBezier>(A, {int((M0.x + A.x) * 0.5), int((M0.y + A.y) * 0.5)}, M0, width, height,
-                      texels, colour);
+    DrawCurve<Texels, QuadBezier>(M6, {int((M6.x + B.x) * 0.5), int((M6.y + B.y) * 0.5)}, B, width,
+                                  height, texels, colour);
+    DrawCurve<Texels, QuadBezier>(A, {int((M0.x + A.x) * 0.5), int((M0.y + A.y) * 0.5)}, M0, width,
+                                  height, texels, colour);
 }
 
 void DrawKnobOutline(int Ax, int Ay, int Bx, int By, const KNOB_PROFILE& profile, int width,
@@ -208,7 +213,8 @@ void OutlineColourTexels(uint32_t* texels, int width, int height, uint32_t colou
             if (x > 0 && texels[i - 1] != colour) texels[i - 1] = halo;
             if (x + 1 < width && texels[i + 1] != colour) texels[i + 1] = halo;
             if (y > 0 && texels[i - size_t(width)] != colour) texels[i - size_t(width)] = halo;
-            if (y + 1 < height && texels[i + size_t(width)] != colour) texels[i + size_t(width)] = halo;
+            if (y + 1 < height && texels[i + size_t(width)] != colour)
+                texels[i + size_t(width)] = halo;
         }
     }
 }
@@ -237,7 +243,9 @@ void BuildCutPattern(int W, int H, int Min, float distort, CUT_CELL* cells, uint
     const int drawMin = Min < 1 ? 1 : Min;
 
     std::vector<CUT_POINT> lattice(size_t(cols + 1) * size_t(rows + 1));
-    auto L = [&](int c, int r) -> CUT_POINT& { return lattice[size_t(r) * size_t(cols + 1) + size_t(c)]; };
+    auto L = [&](int c, int r) -> CUT_POINT& {
+        return lattice[size_t(r) * size_t(cols + 1) + size_t(c)];
+    };
     const float k = 9.99999975e-05f;
     unsigned v = 0;
     for (int r = 0; r <= rows; ++r) {
@@ -261,8 +269,12 @@ void BuildCutPattern(int W, int H, int Min, float distort, CUT_CELL* cells, uint
 
     auto centreX = [&](int c) { return c * cellW + cellW / 2; };
     auto centreY = [&](int r) { return r * cellH + cellH / 2; };
-    auto cell = [&](int c, int r) -> CUT_CELL& { return cells[size_t(r) * size_t(cols) + size_t(c)]; };
-    auto rel = [&](CUT_POINT p, int c, int r) { return CUT_POINT{p.x - centreX(c), p.y - centreY(r)}; };
+    auto cell = [&](int c, int r) -> CUT_CELL& {
+        return cells[size_t(r) * size_t(cols) + size_t(c)];
+    };
+    auto rel = [&](CUT_POINT p, int c, int r) {
+        return CUT_POINT{p.x - centreX(c), p.y - centreY(r)};
+    };
 
     // Start every cell straight-sided from the lattice, so a grid of one row or one
     // column (which has no inner edges on one axis) still has a closed outline.
@@ -352,17 +364,20 @@ void BuildCutPattern(int W, int H, int Min, float distort, CUT_CELL* cells, uint
     if (threads > n / 64) threads = n / 64;
     if (threads <= 1) {
         for (const Edge& e : edges)
-            KnobOutline<PlainTexels>(e.A.x, e.A.y, e.B.x, e.B.y, e.knob, W, H, texels, colour, drawMin);
+            KnobOutline<PlainTexels>(e.A.x, e.A.y, e.B.x, e.B.y, e.knob, W, H, texels, colour,
+                                     drawMin);
         return;
     }
     auto draw = [&](int first, int last) {
         for (int i = first; i < last; ++i) {
             const Edge& e = edges[size_t(i)];
-            KnobOutline<SharedTexels>(e.A.x, e.A.y, e.B.x, e.B.y, e.knob, W, H, texels, colour, drawMin);
+            KnobOutline<SharedTexels>(e.A.x, e.A.y, e.B.x, e.B.y, e.knob, W, H, texels, colour,
+                                      drawMin);
         }
     };
     std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t) pool.emplace_back(draw, n * t / threads, n * (t + 1) / threads);
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(draw, n * t / threads, n * (t + 1) / threads);
     draw(0, n / threads);
     for (std::thread& th : pool) th.join();
 }

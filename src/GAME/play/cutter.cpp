@@ -7,7 +7,9 @@
 
 namespace {
 
-inline uint32_t Alpha(uint32_t t) { return t >> 24; }
+inline uint32_t Alpha(uint32_t t) {
+    return t >> 24;
+}
 
 }  // namespace
 
@@ -48,9 +50,8 @@ static bool SeedUsable(const CUT_CELL& cell, int cx, int cy, const uint32_t* src
     return PointInCutOutline(cell.p, 24, cx, cy, x, y);
 }
 
-bool FindFillSeed(const CUT_CELL& cell, int col, int row, const CUT_GRID& grid,
-                  const uint32_t* src, const uint32_t* mask, int W, int H, int& seedX,
-                  int& seedY) {
+bool FindFillSeed(const CUT_CELL& cell, int col, int row, const CUT_GRID& grid, const uint32_t* src,
+                  const uint32_t* mask, int W, int H, int& seedX, int& seedY) {
     const int cx = col * grid.cellW + grid.cellW / 2;
     const int cy = row * grid.cellH + grid.cellH / 2;
     seedX = cx + (cell.p[7].x + cell.p[23].x) / 2;
@@ -150,7 +151,8 @@ CUT_RECT SpanFill(const Claims& claims, int seedX, int seedY, const uint32_t* sr
     auto claim = [&](int x, int y) {
         const size_t i = index(x, y);
         const uint32_t colour = src[i];
-        if (claims.Claim(i)) piece[size_t(y + shiftY) * size_t(pw) + size_t(x + shiftX)] = colour | 0xFF000000;
+        if (claims.Claim(i))
+            piece[size_t(y + shiftY) * size_t(pw) + size_t(x + shiftX)] = colour | 0xFF000000;
     };
     auto inside = [&](int x, int y) { return x >= left && x < right && y >= top && y < bottom; };
 
@@ -230,7 +232,8 @@ void ShadePixel(int x, int y, uint32_t* texels, int width, int height, int amoun
 // Adds amount to blue, green and red of an opaque-ish texel, each clamped to 0..255.
 static inline void Shade(uint32_t& t, int amount) {
     if ((t >> 24) == 0 || amount == 0) return;
-    int b = int(t & 0xFF) + amount, g = int((t >> 8) & 0xFF) + amount, r = int((t >> 16) & 0xFF) + amount;
+    int b = int(t & 0xFF) + amount, g = int((t >> 8) & 0xFF) + amount,
+        r = int((t >> 16) & 0xFF) + amount;
     b = b < 0 ? 0 : (b > 255 ? 255 : b);
     g = g < 0 ? 0 : (g > 255 ? 255 : g);
     r = r < 0 ? 0 : (r > 255 ? 255 : r);
@@ -271,11 +274,13 @@ static void BevelRect(uint32_t* texels, int w, int h, int x0, int y0, int x1, in
             if (t != 0) {
                 if ((t >> 24) == 0) t |= 0xFF000000;
                 if (!inside[size_t(x)]) {
-                    for (int i = 0; i < bw && y + i < h; ++i) Shade(texels[size_t(y + i) * W + size_t(x)], enter[i]);
+                    for (int i = 0; i < bw && y + i < h; ++i)
+                        Shade(texels[size_t(y + i) * W + size_t(x)], enter[i]);
                     inside[size_t(x)] = 1;
                 }
             } else if (inside[size_t(x)]) {
-                for (int i = 0; i < bw && y - 1 - i >= 0; ++i) Shade(texels[size_t(y - 1 - i) * W + size_t(x)], leave[i]);
+                for (int i = 0; i < bw && y - 1 - i >= 0; ++i)
+                    Shade(texels[size_t(y - 1 - i) * W + size_t(x)], leave[i]);
                 inside[size_t(x)] = 0;
             }
         }
@@ -302,7 +307,9 @@ static void BevelRect(uint32_t* texels, int w, int h, int x0, int y0, int x1, in
     }
 }
 
-void BevelTexels(uint32_t* texels, int w, int h) { BevelRect(texels, w, h, 0, 0, w - 1, h - 1); }
+void BevelTexels(uint32_t* texels, int w, int h) {
+    BevelRect(texels, w, h, 0, 0, w - 1, h - 1);
+}
 
 int CountSameNeighboursTexels(const uint32_t* texels, int w, int h, int y, int x, uint8_t value) {
     const size_t i = size_t(y) * size_t(w) + size_t(x);
@@ -345,13 +352,17 @@ static void FeatherRect(uint32_t* texels, int w, int h, int x0, int y0, int x1, 
         for (int x = x0; x <= x1; ++x) {
             uint32_t& t = row[x];
             if ((t >> 24) != 0) continue;
+            const uint32_t l = x > 0 ? row[x - 1] : 0, r = x + 1 < w ? row[x + 1] : 0;
+            const uint32_t u = up ? up[x] : 0, d = down ? down[x] : 0;
+            // Most transparent texels lie away from the shape: nothing around them at all.
+            if (((l | r | u | d) >> 24) == 0) continue;
             // Neighbours left, right, up, down; a later opaque one wins the colour.
             int n = 0;
             uint32_t colour = 0;
-            if (x > 0 && opaque(row[x - 1])) ++n, colour = row[x - 1];
-            if (x + 1 < w && opaque(row[x + 1])) ++n, colour = row[x + 1];
-            if (up && opaque(up[x])) ++n, colour = up[x];
-            if (down && opaque(down[x])) ++n, colour = down[x];
+            if (opaque(l)) ++n, colour = l;
+            if (opaque(r)) ++n, colour = r;
+            if (opaque(u)) ++n, colour = u;
+            if (opaque(d)) ++n, colour = d;
             if (n == 1) {
                 remembered.push_back(y * w + x);
             } else if (n == 2) {
@@ -374,12 +385,13 @@ static void FeatherRect(uint32_t* texels, int w, int h, int x0, int y0, int x1, 
         next.clear();
         for (int f : frontier) {
             const int fx = f % w, fy = f / w;
-            const int around[4] = {fx > 0 ? f - 1 : -1, fx + 1 < w ? f + 1 : -1, fy > 0 ? f - w : -1,
-                                   fy + 1 < h ? f + w : -1};
+            const int around[4] = {fx > 0 ? f - 1 : -1, fx + 1 < w ? f + 1 : -1,
+                                   fy > 0 ? f - w : -1, fy + 1 < h ? f + w : -1};
             for (int q : around) {
                 if (q < 0 || !isRemembered[size_t(q)] || (texels[q] >> 24) != 0) continue;
                 const int qx = q % w, qy = q / w;
-                texels[q] = (OpaqueNeighbourTexels(texels, w, h, qy, qx) & 0x00FFFFFF) | (uint32_t(a - 20) << 24);
+                texels[q] = (OpaqueNeighbourTexels(texels, w, h, qy, qx) & 0x00FFFFFF) |
+                            (uint32_t(a - 20) << 24);
                 next.push_back(q);
             }
         }
@@ -401,13 +413,14 @@ static void Spread(int count, int threads, F f) {
         return;
     }
     std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t) pool.emplace_back(f, count * t / threads, count * (t + 1) / threads);
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(f, count * t / threads, count * (t + 1) / threads);
     f(0, count / threads);
     for (std::thread& th : pool) th.join();
 }
 
-int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* src,
-                     uint32_t* mask, int W, int H, uint32_t* const* pieces, int threads) {
+int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* src, uint32_t* mask,
+                     int W, int H, uint32_t* const* pieces, int threads) {
     const CUT_GRID& g = layout.grid;
     const int count = g.cols * g.rows;
     MaskOuterRing(mask, W, H);
@@ -419,48 +432,60 @@ int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* 
     std::vector<uint8_t> seeded(static_cast<size_t>(count), 0);
     int missing = 0;
     bool parallel = threads > 1 && count > 1 && count < 0xFFFF;
+    bool shaded = false;
     if (parallel) {
         for (int idx = 0; idx < count; ++idx) {
             CUT_POINT& s = seeds[size_t(idx)];
-            seeded[size_t(idx)] = FindFillSeed(cells[idx], idx % g.cols, idx / g.cols, g, src, mask, W, H, s.x, s.y);
+            seeded[size_t(idx)] =
+                FindFillSeed(cells[idx], idx % g.cols, idx / g.cols, g, src, mask, W, H, s.x, s.y);
         }
         std::vector<uint16_t> labels(size_t(W) * size_t(H), 0);
         std::atomic<bool> conflict{false};
         std::atomic<size_t> claimedTotal{0};
+        // Each piece is shaded as soon as its fill is done: shading reads nothing else.
         Spread(count, threads, [&](int first, int last) {
             std::vector<CUT_POINT> stack;
             stack.reserve(2000);
+            std::vector<int> remembered;
             size_t claimed = 0;
             for (int idx = first; idx < last && !conflict.load(std::memory_order_relaxed); ++idx) {
                 if (!seeded[size_t(idx)]) continue;
                 const int col = idx % g.cols, row = idx / g.cols;
-                const LabelClaims claims{src, labels.data(), uint16_t(idx + 1), &conflict, &claimed};
-                boxes[size_t(idx)] = SpanFill(claims, seeds[size_t(idx)].x, seeds[size_t(idx)].y, src, mask, W,
-                                              H, pieces[idx], layout.pw, layout.ph,
-                                              col * g.cellW + g.cellW / 2, row * g.cellH + g.cellH / 2, stack);
+                const LabelClaims claims{src, labels.data(), uint16_t(idx + 1), &conflict,
+                                         &claimed};
+                const CUT_RECT b =
+                    SpanFill(claims, seeds[size_t(idx)].x, seeds[size_t(idx)].y, src, mask, W, H,
+                             pieces[idx], layout.pw, layout.ph, col * g.cellW + g.cellW / 2,
+                             row * g.cellH + g.cellH / 2, stack);
+                if (b.Empty()) continue;
+                BevelRect(pieces[idx], layout.pw, layout.ph, b.x0, b.y0, b.x1, b.y1);
+                FeatherRect(pieces[idx], layout.pw, layout.ph, b.x0, b.y0, b.x1, b.y1, remembered);
             }
             claimedTotal += claimed;
         });
+        // Counting the labels also marks the taken texels in the source.
         std::atomic<size_t> labelled{0};
-        const int rowsOfPicture = H;
         if (!conflict.load()) {
-            Spread(rowsOfPicture, threads, [&](int first, int last) {
+            Spread(H, threads, [&](int first, int last) {
                 size_t n = 0;
-                for (size_t i = size_t(first) * size_t(W); i < size_t(last) * size_t(W); ++i) n += labels[i] != 0;
+                for (size_t i = size_t(first) * size_t(W); i < size_t(last) * size_t(W); ++i)
+                    if (labels[i] != 0) {
+                        src[i] &= 0x00FFFFFF;
+                        ++n;
+                    }
                 labelled += n;
             });
         }
         if (conflict.load() || labelled.load() != claimedTotal.load()) {
-            // Undo and cut in order.
+            // Undo and cut in order. Only alpha 0 means taken, so any other alpha restores.
+            for (size_t i = 0; i < labels.size(); ++i)
+                if (labels[i] != 0) src[i] |= 0xFF000000;
             for (int idx = 0; idx < count; ++idx)
                 std::fill(pieces[idx], pieces[idx] + size_t(layout.pw) * size_t(layout.ph), 0u);
             boxes.assign(size_t(count), CUT_RECT{});
             parallel = false;
         } else {
-            Spread(rowsOfPicture, threads, [&](int first, int last) {
-                for (size_t i = size_t(first) * size_t(W); i < size_t(last) * size_t(W); ++i)
-                    if (labels[i] != 0) src[i] &= 0x00FFFFFF;
-            });
+            shaded = true;
             for (uint8_t s : seeded) missing += s == 0;
         }
     }
@@ -482,6 +507,7 @@ int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* 
         }
     }
 
+    if (shaded) return missing;
     // Shading touches only each piece's own texels, so any split gives the same bytes.
     Spread(count, threads, [&](int first, int last) {
         std::vector<int> remembered;

@@ -43,9 +43,8 @@ void MaskOuterRing(uint32_t* mask, int W, int H);
 // points, or, when that lies outside the picture, on a cut line, on a texel already
 // taken or outside the cell's outline, the nearest texel that passes those tests
 // (searched ring by ring in a fixed order). Returns false when no texel qualifies.
-bool FindFillSeed(const CUT_CELL& cell, int col, int row, const CUT_GRID& grid,
-                  const uint32_t* src, const uint32_t* mask, int W, int H, int& seedX,
-                  int& seedY);
+bool FindFillSeed(const CUT_CELL& cell, int col, int row, const CUT_GRID& grid, const uint32_t* src,
+                  const uint32_t* mask, int W, int H, int& seedX, int& seedY);
 
 // Fills the region around (seedX, seedY) into the piece texels (pw x ph, zero on entry):
 // region texels opaque, the cut-line texels around it with alpha 0. Taken texels get
@@ -69,5 +68,5 @@ void FeatherTexels(uint32_t* texels, int w, int h, std::vector<int>& remembered)
 // (consumed: taken texels get alpha 0), mask with the cut lines as alpha 0 on opaque
 // white, pieces[i] the zeroed pw x ph texels of cell i (row-major). threads <= 1 shades
 // on the calling thread. Returns the number of cells whose fill found no seed.
-int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* src,
-                     uint32_t* mask, int W, int H, uint32_t* const* pieces, int threads);
+int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* src, uint32_t* mask,
+                     int W, int H, uint32_t* const* pieces, int threads);

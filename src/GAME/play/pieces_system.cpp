@@ -21,14 +21,18 @@ namespace {
 
 const char kPackPassword[] = "vobn4";
 
-void Log(const std::string& line) { plat::LogLine(line); }
+void Log(const std::string& line) {
+    plat::LogLine(line);
+}
 
 void SelectPack(const char* pack) {
     fileSys.chPackName = pack;
     fileSys.chPackPass = pack ? kPackPassword : nullptr;
 }
 
-JGRAFIX& Gfx() { return *JINNAME; }
+JGRAFIX& Gfx() {
+    return *JINNAME;
+}
 
 // The cut is spread over the machine's cores; the result does not depend on how many.
 int CutThreads() {
@@ -72,9 +76,11 @@ PUZZLE_PIECES_SYSTEM::PUZZLE_PIECES_SYSTEM() {
 
     // The table's emitters make particles only when play asks (EmitAt): rate 0.
     SelectPack(chEffectsPack);
-    hintSparkles = new PARTIC_CIRCLE(chIce, 0, 0);
-    joinBurst = new PARTIC_CIRCLE(chSnow, 0, 0);
-    bulletTrail = new JIN::PARTIC(chSnow, 0, 0);
+    // The globals point at the newest system's emitters; each system frees its own, so two
+    // systems alive at once (a preview and a new puzzle) neither leak nor share freed ones.
+    hintSparkles = ownHintSparkles = new PARTIC_CIRCLE(chIce, 0, 0);
+    joinBurst = ownJoinBurst = new PARTIC_CIRCLE(chSnow, 0, 0);
+    bulletTrail = ownBulletTrail = new JIN::PARTIC(chSnow, 0, 0);
     SelectPack(nullptr);
 
     hintSparkles->SetType(2);
@@ -141,12 +147,12 @@ PUZZLE_PIECES_SYSTEM::~PUZZLE_PIECES_SYSTEM() {
     maskSprite = nullptr;
     delete bandSprite;
     bandSprite = nullptr;
-    delete hintSparkles;
-    hintSparkles = nullptr;
-    delete joinBurst;
-    joinBurst = nullptr;
-    delete bulletTrail;
-    bulletTrail = nullptr;
+    if (hintSparkles == ownHintSparkles) hintSparkles = nullptr;
+    if (joinBurst == ownJoinBurst) joinBurst = nullptr;
+    if (bulletTrail == ownBulletTrail) bulletTrail = nullptr;
+    delete ownHintSparkles;
+    delete ownJoinBurst;
+    delete ownBulletTrail;
     Log("Win panel ok");
 
     JSOUND::Play(sndGame01);
@@ -204,7 +210,8 @@ bool PUZZLE_PIECES_SYSTEM::Init(const char* path, int min, int fitHeight,
 
     // Sized from the picture's own texture: the cut takes its grid from that size.
     delete maskSprite;
-    maskSprite = new JSPRITE(Gfx().TextureCreate(Gfx().TextureWidth(pictureTex), Gfx().TextureHeight(pictureTex)));
+    maskSprite = new JSPRITE(
+        Gfx().TextureCreate(Gfx().TextureWidth(pictureTex), Gfx().TextureHeight(pictureTex)));
 
     FitPicture(fitHeight);
     SelectPack(nullptr);
@@ -265,18 +272,18 @@ void PUZZLE_PIECES_SYSTEM::Reset(int fitHeight) {
 
 int PUZZLE_PIECES_SYSTEM::Update(int, float) {
     switch (subState) {
-    case 2:
-        subState = 3;
-        return 0;
-    case 3:
-        Narezator();
-        subState = 4;
-        Reset(0);
-        return 0;
-    case 4:
-        break;
-    default:
-        return 0;
+        case 2:
+            subState = 3;
+            return 0;
+        case 3:
+            Narezator();
+            subState = 4;
+            Reset(0);
+            return 0;
+        case 4:
+            break;
+        default:
+            return 0;
     }
 
     const float step = JGAMENAME->timer.GetDelta();
@@ -322,7 +329,9 @@ void PUZZLE_PIECES_SYSTEM::DrawCutPattern(uint32_t colour, int outline, JINTEX t
     if (outline == 1) OutlineColour(colour);
 }
 
-void PUZZLE_PIECES_SYSTEM::DefaultKnob(KNOB_PROFILE& profile) { DefaultKnobProfile(profile); }
+void PUZZLE_PIECES_SYSTEM::DefaultKnob(KNOB_PROFILE& profile) {
+    DefaultKnobProfile(profile);
+}
 
 void PUZZLE_PIECES_SYSTEM::MapKnobToEdge(int x0, int y0, int x1, int y1, KNOB_PROFILE& profile,
                                          bool flip) {
@@ -384,8 +393,8 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
         }
         texels[size_t(i)] = Gfx().LockTexture(textures[size_t(i)]);
     }
-    const int missing = CutPictureTexels(cells, layout, source.data(), Gfx().LockTexture(mask), W, H,
-                                         texels.data(), CutThreads());
+    const int missing = CutPictureTexels(cells, layout, source.data(), Gfx().LockTexture(mask), W,
+                                         H, texels.data(), CutThreads());
     Gfx().UnlockTexture(mask);
     if (missing > 0) Log("narezator: " + std::to_string(missing) + " cells found no region");
 
@@ -415,7 +424,8 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
             Gfx().UnlockTexture(textures[size_t(idx)]);
             Gfx().LockTexture(textures[size_t(idx)]);
             Gfx().UnlockTexture(textures[size_t(idx)]);
-            piece->Setup({textures[size_t(idx)], col, row, tx, ty, cellW, cellH, sx, sy, turns, border});
+            piece->Setup(
+                {textures[size_t(idx)], col, row, tx, ty, cellW, cellH, sx, sy, turns, border});
             pieces.push_back(piece);
             grid.push_back(piece);
         }
@@ -455,7 +465,9 @@ JINTEX PUZZLE_PIECES_SYSTEM::CutPiece(int seedX, int seedY, JINTEX source, int t
 
 void PUZZLE_PIECES_SYSTEM::BevelEdges(JINTEX piece, int width, int height) {
     uint32_t* t = Gfx().LockTexture(piece);
-    if (t) BevelTexels(t, std::min(width, Gfx().TextureWidth(piece)), std::min(height, Gfx().TextureHeight(piece)));
+    if (t)
+        BevelTexels(t, std::min(width, Gfx().TextureWidth(piece)),
+                    std::min(height, Gfx().TextureHeight(piece)));
     Gfx().UnlockTexture(piece);
 }
 

@@ -27,8 +27,8 @@ class FLUING_FRAME;
 class JDIALOGWIN;
 }  // namespace GAME
 
-// Table emitters, made by the pieces system's constructor and deleted (and nulled) by
-// its destructor; null while no pieces system exists.
+// Table emitters: those of the newest live pieces system (each system makes its own and
+// frees them); null while no pieces system exists.
 extern PARTIC_CIRCLE* hintSparkles;
 extern PARTIC_CIRCLE* joinBurst;
 extern JIN::PARTIC* bulletTrail;
@@ -123,8 +123,8 @@ public:
     PUZZLE_PIECES_SYSTEM(const PUZZLE_PIECES_SYSTEM&) = delete;
     PUZZLE_PIECES_SYSTEM& operator=(const PUZZLE_PIECES_SYSTEM&) = delete;
 
-    // Loads the picture from the selected pack (the caller selects it), makes the mask
-    // and the preview frame and fits the picture within fitHeight (0: screen height).
+    // Loads the picture from the selected pack (the caller selects it), makes the mask at
+    // the picture's size and fits the picture within fitHeight (0: screen height).
     // Ends with no pack selected. Returns false, logging, when the picture cannot be
     // loaded; the system must not be cut then.
     bool Init(const char* path, int min, int fitHeight, PUZZLE_PLAYER_PROFILE* settings,
@@ -150,7 +150,7 @@ public:
     // --- the cutter (pieces_system.cpp, on cutter.h) ---
     // Cuts the picture into pieces (reseeds the application seed with 0 first, so the
     // same picture and options give the same pieces, turns, landing spots and flights).
-    // Returns 0.
+    // Returns 0; a system already cut is left as it is.
     int Narezator();
     // A new (texW + 1) x (texH + 1) texture holding the cell's region of the source,
     // bevelled and feathered; owned by the caller. Null when the texture cannot be made.
@@ -242,6 +242,10 @@ private:
     void FitPicture(int fitHeight);
     // Stands in for the level-win dialog until it exists: the solve is reported once.
     uint8_t winReported = 0;
+    // The emitters this system made (the globals point at the newest system's).
+    PARTIC_CIRCLE* ownHintSparkles = nullptr;
+    PARTIC_CIRCLE* ownJoinBurst = nullptr;
+    JIN::PARTIC* ownBulletTrail = nullptr;
 };
 
 }  // namespace GAME

@@ -69,7 +69,9 @@ void FreePiece(PUZZLE_PIECE* piece) {
     piece->outline = nullptr;
 }
 
-void PUZZLE_PIECE::SetOutline(OUTLINE_POINT* head) { outline = head; }
+void PUZZLE_PIECE::SetOutline(OUTLINE_POINT* head) {
+    outline = head;
+}
 
 void PUZZLE_PIECE::Setup(PIECE_SETUP s) {
     sprite = new JSPRITE(s.texture);
@@ -155,9 +157,11 @@ void PUZZLE_PIECE::RotateQuarterStep() {
 }
 
 void PUZZLE_PIECE::ApplyTurns() {
-    std::cout << "rottata" << "= " << trt << std::endl;
+    std::cout << "rottata"
+              << "= " << trt << std::endl;
     for (int i = 0; i < trt; ++i) {
-        std::cout << "i" << "= " << i << std::endl;
+        std::cout << "i"
+                  << "= " << i << std::endl;
         TurnOutline(outline);
     }
 }

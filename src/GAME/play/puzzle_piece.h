@@ -39,24 +39,24 @@ struct PIECE_SETUP {
 struct PUZZLE_PIECE {
     int32_t row = 0;
     int32_t col = 0;
-    int32_t cellW = 0;  // texels; the texture is larger (margins for the tabs)
+    int32_t cellW = 0;        // texels; the texture is larger (margins for the tabs)
     int32_t cellH = 0;
-    int32_t trt = 0;    // quarter turns clockwise, 0..3
-    int32_t nstr = 0;   // group id; 0 = loose
-    uint8_t picked = 0; // selected by the rubber band
-    uint8_t border = 0; // on the outer ring of the grid
-    uint8_t hover = 0;  // under the mouse this frame
-    int32_t BK = 0;     // non-zero: parked in the pocket
-    float lift = 0;     // 0..1, drives the shadow
-    int32_t liftDir = 0;  // +1 rising, -1 settling, 0 still
-    float spin = 0;     // progress of the current quarter turn; 0 when none runs
+    int32_t trt = 0;          // quarter turns clockwise, 0..3
+    int32_t nstr = 0;         // group id; 0 = loose
+    uint8_t picked = 0;       // selected by the rubber band
+    uint8_t border = 0;       // on the outer ring of the grid
+    uint8_t hover = 0;        // under the mouse this frame
+    int32_t BK = 0;           // non-zero: parked in the pocket
+    float lift = 0;           // 0..1, drives the shadow
+    int32_t liftDir = 0;      // +1 rising, -1 settling, 0 still
+    float spin = 0;           // progress of the current quarter turn; 0 when none runs
     OUTLINE_POINT* outline = nullptr;  // owned head node
     uint8_t hint = 0;
-    float alpha = 0;    // opacity 0..1
+    float alpha = 0;          // opacity 0..1
     float pivotX = 0, pivotY = 0;          // centre of the current quarter turn
     float turnStartX = 0, turnStartY = 0;  // sprite position when the turn began
     int32_t flyVX = 0, flyVY = 0;          // fly-in velocity, pixels per second
-    uint8_t fixed = 0;  // placed home by the fast collector; not selectable
+    uint8_t fixed = 0;        // placed home by the fast collector; not selectable
     int32_t targetX = 0, targetY = 0;      // where the sprite is to be
     JSPRITE* sprite = nullptr;             // owned; position = the piece's centre
 

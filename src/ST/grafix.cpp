@@ -93,7 +93,6 @@ int JGRAFIX::BeginScene() {
         ResetDevice();
         return 2;
     }
-    target = TargetId::Scene;
     dev->BeginTarget(TargetId::Scene, clearColour);
     frameState = 1;
     return 0;
@@ -107,7 +106,6 @@ int JGRAFIX::EndScene() {
 
 int JGRAFIX::BeginBackBufferPass() {
     if (frameState != 2 || !dev) return -1;
-    target = TargetId::BackBuffer;
     dev->BeginTarget(TargetId::BackBuffer, clearColour);
     frameState = 3;
     const float W = float(bbW), H = float(bbH);

@@ -98,6 +98,14 @@ public:
     int GetScreenHeight() const;
     int GetBackBufferWidth() const { return bbW; }
     int GetBackBufferHeight() const { return bbH; }
+    // The logical view as SetViewSize left it (the window procedure maps the mouse back with it).
+    int ViewWidth() const { return viewW; }
+    int ViewHeight() const { return viewH; }
+    unsigned ViewOffsetX() const { return offX; }  // back-buffer pixels
+    unsigned ViewOffsetY() const { return offY; }
+    float ViewScale() const { return scaleX; }
+    int ScaledWidth() const { return scaledW; }  // back-buffer pixels
+    int ScaledHeight() const { return scaledH; }
     // The scene render target as a texture to draw from. Never released.
     JINTEX GetSceneTexture();
     // (width, height) of every display mode with width >= height, 60 Hz and 8/8/8 bits, in the
@@ -146,9 +154,10 @@ public:
     // A filled rectangle then its four edges, in the current blend mode, untextured.
     void DrawFrameRect(float x1, float y1, float x2, float y2, uint32_t lineColour,
                        uint32_t fillColour);
-    // The emitter's live particles as point sprites of its texture, 500 to a draw.
+    // The emitter's live particles as point sprites of its texture (size = texHeight x
+    // sizeFactor, at most 64 pixels), 500 to a draw.
     void DrawPoints(JIN::PARTIC* e);
-    // n point sprites of tex, size (texture height x factor) in pixels, blend mode 4 or 5, in
+    // n point sprites of tex, pointSize back-buffer pixels (at most 64), blend mode 4 or 5, in
     // draws of at most 500.
     void DrawPoints(JINTEX tex, float pointSize, int blend, const GPU_POINT* pts, int n);
     // An untextured square of side size at (x, y), blend mode 1. Not used by the game.
@@ -172,12 +181,11 @@ private:
     int multiSample = 0;
     int frameState = 0;
     int blendCache = 8;
-    // recorded states
+    // Recorded states; draws apply them.
     bool blendOn = true, additive = false, linear = false;
     plat::gpu::ColorOp colorOp = plat::gpu::ColorOp::Modulate;
     JINTEX curTex = nullptr;
     plat::gpu::Affine world;
-    plat::gpu::TargetId target = plat::gpu::TargetId::Scene;
 
     JINTEX defaultTexture = nullptr;
     int bbW = 1024, bbH = 768;  // back buffer
@@ -187,16 +195,6 @@ private:
     unsigned offX = 0, offY = 0;
     float scaleX = 1.0f, scaleY = 1.0f;
     int scaledW = 0, scaledH = 0;
-
-public:
-    // The logical view as SetViewSize left it (the window procedure maps the mouse back with it).
-    int ViewWidth() const { return viewW; }
-    int ViewHeight() const { return viewH; }
-    unsigned ViewOffsetX() const { return offX; }
-    unsigned ViewOffsetY() const { return offY; }
-    float ViewScale() const { return scaleX; }
-    int ScaledWidth() const { return scaledW; }
-    int ScaledHeight() const { return scaledH; }
 };
 
 // p clamped to 0..100, over 100.

@@ -4,6 +4,10 @@
 #include <GLFW/glfw3.h>
 #include <X11/Xlib.h>
 
+// GLFW's native access (declared here: its header pulls in extension headers we do not need).
+extern "C" Display* glfwGetX11Display(void);
+extern "C" ::Window glfwGetX11Window(GLFWwindow* window);
+
 #include <atomic>
 
 #include <cmath>
@@ -281,6 +285,14 @@ void Window::SwapBuffers() {
 void PollEvents() {
     if (g_headless || !g_initResult.value_or(false)) return;
     GuardXErrors();
+    if (g_window && g_window->handle_ && !g_windowGone) {
+        // Destroyed by another client (a session closing it): GLFW drops that event, and a
+        // paused game makes no request that would fail, so look for it here.
+        XEvent ev;
+        if (XCheckTypedWindowEvent(glfwGetX11Display(), glfwGetX11Window(g_window->handle_),
+                                   DestroyNotify, &ev))
+            g_windowGone = true;
+    }
     glfwPollEvents();
     static bool reported = false;
     if (g_windowGone && !reported && g_window) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 
 #include "ST/app.h"
 #include "ST/filesys.h"
@@ -89,6 +90,7 @@ TEST_F(Textures, LastSizeFollowsEveryPath) {
         {"wrong password", [&] { return g().TextureLoadZip("pk", "odd.png", "wrong"); }, 8, 8, true},
         {"bad image", [&] { return g().TextureLoadZip("pk", "junk.png", PACK_PASSWORD); }, 8, 8, true},
     };
+    std::set<JINTEX> made_all;
     for (const Step& s : steps) {
         // A previous size that differs from the expected one shows a stale record.
         g().lastTexW = 999;
@@ -99,7 +101,9 @@ TEST_F(Textures, LastSizeFollowsEveryPath) {
         EXPECT_EQ(g().lastTexH, s.h) << s.what;
         EXPECT_EQ(t == g().GetDefaultTexture(), s.isDefault) << s.what;
         EXPECT_EQ(g().TextureWidth(t), s.w) << s.what;
+        if (!s.isDefault) made_all.insert(t);
     }
+    for (JINTEX t : made_all) EXPECT_EQ(g().TextureRelease(t), 0);
     // Every path closed the pack: it can be replaced on disk and read again.
     EXPECT_TRUE(plat::RemoveFile("pk"));
 }

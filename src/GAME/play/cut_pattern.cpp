@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -40,6 +42,86 @@ struct SharedTexels {
         std::atomic_ref<uint32_t>(t).store(c, std::memory_order_relaxed);
     }
 };
+
+// Threads kept asleep between cuts: starting a thread costs more than a small job.
+class CutWorkers {
+public:
+    static CutWorkers& Get() {
+        static CutWorkers workers;
+        return workers;
+    }
+
+    void Run(int count, int threads, const std::function<void(int)>& job) {
+        if (count <= 0) return;
+        if (threads > count) threads = count;
+        if (threads <= 1 || insideJob) {
+            for (int i = 0; i < count; ++i) job(i);
+            return;
+        }
+        std::lock_guard<std::mutex> oneJob(runLock);
+        {
+            std::lock_guard<std::mutex> lock(m);
+            while (int(pool.size()) < threads - 1) {
+                const int id = int(pool.size());
+                pool.emplace_back([this, id, seen = generation] { Loop(id, seen); });
+            }
+            current = &job;
+            total = count;
+            next.store(0, std::memory_order_relaxed);
+            helpers = threads - 1;
+            busy = helpers;
+            ++generation;
+        }
+        wake.notify_all();
+        Work();
+        std::unique_lock<std::mutex> lock(m);
+        done.wait(lock, [&] { return busy == 0; });
+        current = nullptr;
+    }
+
+    ~CutWorkers() {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            quit = true;
+        }
+        wake.notify_all();
+        for (std::thread& t : pool) t.join();
+    }
+
+private:
+    void Loop(int id, uint64_t seen) {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(m);
+                wake.wait(lock, [&] { return quit || generation != seen; });
+                if (quit) return;
+                seen = generation;
+                if (id >= helpers) continue;
+            }
+            Work();
+            std::lock_guard<std::mutex> lock(m);
+            if (--busy == 0) done.notify_one();
+        }
+    }
+
+    void Work() {
+        insideJob = true;
+        for (int i; (i = next.fetch_add(1, std::memory_order_relaxed)) < total;) (*current)(i);
+        insideJob = false;
+    }
+
+    std::mutex runLock, m;
+    std::condition_variable wake, done;
+    std::vector<std::thread> pool;
+    const std::function<void(int)>* current = nullptr;
+    std::atomic<int> next{0};
+    int total = 0, helpers = 0, busy = 0;
+    uint64_t generation = 0;
+    bool quit = false;
+    static thread_local bool insideJob;
+};
+
+thread_local bool CutWorkers::insideJob = false;
 
 template <class Texels>
 inline void Plot(int x, int y, int width, int height, uint32_t* texels, uint32_t colour) {
@@ -368,16 +450,16 @@ void BuildCutPattern(int W, int H, int Min, float distort, CUT_CELL* cells, uint
                                      drawMin);
         return;
     }
-    auto draw = [&](int first, int last) {
-        for (int i = first; i < last; ++i) {
+    const int chunk = 32;
+    CutParallelFor((n + chunk - 1) / chunk, threads, [&](int part) {
+        for (int i = part * chunk; i < n && i < (part + 1) * chunk; ++i) {
             const Edge& e = edges[size_t(i)];
             KnobOutline<SharedTexels>(e.A.x, e.A.y, e.B.x, e.B.y, e.knob, W, H, texels, colour,
                                       drawMin);
         }
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t)
-        pool.emplace_back(draw, n * t / threads, n * (t + 1) / threads);
-    draw(0, n / threads);
-    for (std::thread& th : pool) th.join();
+    });
+}
+
+void CutParallelFor(int count, int threads, const std::function<void(int)>& job) {
+    CutWorkers::Get().Run(count, threads, job);
 }

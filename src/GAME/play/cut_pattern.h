@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "GAME/play/puzzle_piece.h"
 
@@ -58,6 +59,12 @@ void DrawLineInto(int x0, int y0, int x1, int y1, int width, int height, uint32_
 // Every existing 4-neighbour of a texel equal to colour that differs from it becomes
 // 0x77FFFFFF; the scan is row-major and sees its own earlier changes.
 void OutlineColourTexels(uint32_t* texels, int width, int height, uint32_t colour);
+
+// Runs job(i) for every i in [0, count) on up to `threads` threads, the caller's among
+// them, from worker threads kept for the whole process (no start-up per call); returns
+// once every item is done. Items run in no fixed order: they must not depend on each
+// other. A call made from inside a job runs its items on the calling thread.
+void CutParallelFor(int count, int threads, const std::function<void(int)>& job);
 
 // Even-odd test of (px, py) against n points placed at (cx, cy), integer arithmetic.
 bool PointInCutOutline(const CUT_POINT* points, int n, int cx, int cy, int px, int py);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <thread>
+#include <utility>
 
 namespace {
 
@@ -404,85 +404,80 @@ void FeatherTexels(uint32_t* texels, int w, int h, std::vector<int>& remembered)
     FeatherRect(texels, w, h, 0, 0, w - 1, h - 1, remembered);
 }
 
-// Runs f(first, last) over [0, count) split into `threads` contiguous parts.
-template <class F>
-static void Spread(int count, int threads, F f) {
-    if (threads > count) threads = count;
-    if (threads <= 1) {
-        f(0, count);
-        return;
-    }
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t)
-        pool.emplace_back(f, count * t / threads, count * (t + 1) / threads);
-    f(0, count / threads);
-    for (std::thread& th : pool) th.join();
-}
-
 int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* src, uint32_t* mask,
                      int W, int H, uint32_t* const* pieces, int threads) {
     const CUT_GRID& g = layout.grid;
     const int count = g.cols * g.rows;
     MaskOuterRing(mask, W, H);
     std::vector<CUT_RECT> boxes(static_cast<size_t>(count));
+    // Row bands for the passes over the whole picture.
+    const int band = 16;
+    const int bands = (H + band - 1) / band;
+    auto bandRange = [&](int b) {
+        return std::pair<size_t, size_t>{size_t(b) * band * size_t(W),
+                                         size_t(std::min(H, (b + 1) * band)) * size_t(W)};
+    };
 
-    // Seeds from the untouched picture: without a conflict the fills below are the
-    // ones-after-another fills, and then these are their seeds too.
-    std::vector<CUT_POINT> seeds(static_cast<size_t>(count));
-    std::vector<uint8_t> seeded(static_cast<size_t>(count), 0);
     int missing = 0;
     bool parallel = threads > 1 && count > 1 && count < 0xFFFF;
     bool shaded = false;
     if (parallel) {
-        for (int idx = 0; idx < count; ++idx) {
+        // Seeds from the untouched picture: without a conflict the fills below are the
+        // ones-after-another fills, and then these are their seeds too.
+        std::vector<CUT_POINT> seeds(static_cast<size_t>(count));
+        std::vector<uint8_t> seeded(static_cast<size_t>(count), 0);
+        CutParallelFor(count, threads, [&](int idx) {
             CUT_POINT& s = seeds[size_t(idx)];
             seeded[size_t(idx)] =
                 FindFillSeed(cells[idx], idx % g.cols, idx / g.cols, g, src, mask, W, H, s.x, s.y);
-        }
-        std::vector<uint16_t> labels(size_t(W) * size_t(H), 0);
+        });
+        // Kept for the next cut and left all zero by every way out of this block.
+        thread_local std::vector<uint16_t> labelBuffer;
+        if (labelBuffer.size() < size_t(W) * size_t(H)) labelBuffer.assign(size_t(W) * size_t(H), 0);
+        uint16_t* labels = labelBuffer.data();
         std::atomic<bool> conflict{false};
         std::atomic<size_t> claimedTotal{0};
         // Each piece is shaded as soon as its fill is done: shading reads nothing else.
-        Spread(count, threads, [&](int first, int last) {
-            std::vector<CUT_POINT> stack;
-            stack.reserve(2000);
-            std::vector<int> remembered;
+        CutParallelFor(count, threads, [&](int idx) {
+            if (!seeded[size_t(idx)] || conflict.load(std::memory_order_relaxed)) return;
+            thread_local std::vector<CUT_POINT> stack;
+            thread_local std::vector<int> remembered;
             size_t claimed = 0;
-            for (int idx = first; idx < last && !conflict.load(std::memory_order_relaxed); ++idx) {
-                if (!seeded[size_t(idx)]) continue;
-                const int col = idx % g.cols, row = idx / g.cols;
-                const LabelClaims claims{src, labels.data(), uint16_t(idx + 1), &conflict,
-                                         &claimed};
-                const CUT_RECT b =
-                    SpanFill(claims, seeds[size_t(idx)].x, seeds[size_t(idx)].y, src, mask, W, H,
-                             pieces[idx], layout.pw, layout.ph, col * g.cellW + g.cellW / 2,
-                             row * g.cellH + g.cellH / 2, stack);
-                if (b.Empty()) continue;
-                BevelRect(pieces[idx], layout.pw, layout.ph, b.x0, b.y0, b.x1, b.y1);
-                FeatherRect(pieces[idx], layout.pw, layout.ph, b.x0, b.y0, b.x1, b.y1, remembered);
-            }
-            claimedTotal += claimed;
+            const int col = idx % g.cols, row = idx / g.cols;
+            const LabelClaims claims{src, labels, uint16_t(idx + 1), &conflict, &claimed};
+            const CUT_RECT b = SpanFill(claims, seeds[size_t(idx)].x, seeds[size_t(idx)].y, src,
+                                        mask, W, H, pieces[idx], layout.pw, layout.ph,
+                                        col * g.cellW + g.cellW / 2, row * g.cellH + g.cellH / 2,
+                                        stack);
+            claimedTotal.fetch_add(claimed, std::memory_order_relaxed);
+            if (b.Empty()) return;
+            BevelRect(pieces[idx], layout.pw, layout.ph, b.x0, b.y0, b.x1, b.y1);
+            FeatherRect(pieces[idx], layout.pw, layout.ph, b.x0, b.y0, b.x1, b.y1, remembered);
         });
-        // Counting the labels also marks the taken texels in the source.
+        // A texel claimed twice shows as fewer labels than claims.
         std::atomic<size_t> labelled{0};
         if (!conflict.load()) {
-            Spread(H, threads, [&](int first, int last) {
+            CutParallelFor(bands, threads, [&](int b) {
+                const auto [first, last] = bandRange(b);
                 size_t n = 0;
-                for (size_t i = size_t(first) * size_t(W); i < size_t(last) * size_t(W); ++i)
-                    if (labels[i] != 0) {
-                        src[i] &= 0x00FFFFFF;
-                        ++n;
-                    }
-                labelled += n;
+                for (size_t i = first; i < last; ++i) n += labels[i] != 0;
+                labelled.fetch_add(n, std::memory_order_relaxed);
             });
         }
-        if (conflict.load() || labelled.load() != claimedTotal.load()) {
-            // Undo and cut in order. Only alpha 0 means taken, so any other alpha restores.
-            for (size_t i = 0; i < labels.size(); ++i)
-                if (labels[i] != 0) src[i] |= 0xFF000000;
-            for (int idx = 0; idx < count; ++idx)
+        const bool ok = !conflict.load() && labelled.load() == claimedTotal.load();
+        // Mark the taken texels in the source, or, to cut again in order, leave it alone.
+        CutParallelFor(bands, threads, [&](int b) {
+            const auto [first, last] = bandRange(b);
+            for (size_t i = first; i < last; ++i)
+                if (labels[i] != 0) {
+                    if (ok) src[i] &= 0x00FFFFFF;
+                    labels[i] = 0;
+                }
+        });
+        if (!ok) {
+            CutParallelFor(count, threads, [&](int idx) {
                 std::fill(pieces[idx], pieces[idx] + size_t(layout.pw) * size_t(layout.ph), 0u);
-            boxes.assign(size_t(count), CUT_RECT{});
+            });
             parallel = false;
         } else {
             shaded = true;
@@ -509,14 +504,12 @@ int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* 
 
     if (shaded) return missing;
     // Shading touches only each piece's own texels, so any split gives the same bytes.
-    Spread(count, threads, [&](int first, int last) {
-        std::vector<int> remembered;
-        for (int i = first; i < last; ++i) {
-            const CUT_RECT& b = boxes[size_t(i)];
-            if (b.Empty()) continue;
-            BevelRect(pieces[i], layout.pw, layout.ph, b.x0, b.y0, b.x1, b.y1);
-            FeatherRect(pieces[i], layout.pw, layout.ph, b.x0, b.y0, b.x1, b.y1, remembered);
-        }
+    CutParallelFor(count, threads, [&](int i) {
+        thread_local std::vector<int> remembered;
+        const CUT_RECT& b = boxes[size_t(i)];
+        if (b.Empty()) return;
+        BevelRect(pieces[i], layout.pw, layout.ph, b.x0, b.y0, b.x1, b.y1);
+        FeatherRect(pieces[i], layout.pw, layout.ph, b.x0, b.y0, b.x1, b.y1, remembered);
     });
     return missing;
 }

@@ -1,9 +1,11 @@
 // The cut of the largest puzzle the options allow (Min 22, full distortion) on the picture
-// sizes the game uses: pattern, source copy, zeroed piece textures, fills and shading, on one
-// core and spread over the machine's cores (the result is the same bytes either way).
+// sizes the game uses: source copy, pattern, zeroed piece textures, fills and shading, the
+// final line drawing, on one core and spread over the machine's cores (the result is the
+// same bytes either way).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -28,10 +30,13 @@ void BM_Cut(benchmark::State& state) {
     const int count = layout.grid.cols * layout.grid.rows;
     std::vector<CUT_CELL> cells(static_cast<size_t>(count));
     std::vector<uint32_t> mask(size_t(W) * size_t(H));
+    const size_t n = size_t(W) * size_t(H);
     for (auto _ : state) {
-        std::fill(mask.begin(), mask.end(), 0xFFFFFFFFu);
+        // The steps of the game's cut, in its order.
+        const auto src = std::make_unique_for_overwrite<uint32_t[]>(n);
+        CopyTexels(src.get(), picture.data(), n, threads);
+        FillTexels(mask.data(), n, 0xFFFFFFFFu, threads);
         BuildCutPattern(W, H, Min, distort, cells.data(), mask.data(), 0x00FFFFFF, threads);
-        std::vector<uint32_t> src(picture);
         // New textures start zeroed, as the renderer makes them.
         std::vector<std::vector<uint32_t>> pieces(static_cast<size_t>(count));
         std::vector<uint32_t*> ptrs(static_cast<size_t>(count));
@@ -39,13 +44,50 @@ void BM_Cut(benchmark::State& state) {
             pieces[size_t(i)].assign(size_t(layout.pw) * size_t(layout.ph), 0);
             ptrs[size_t(i)] = pieces[size_t(i)].data();
         }
-        benchmark::DoNotOptimize(CutPictureTexels(cells.data(), layout, src.data(), mask.data(), W,
+        benchmark::DoNotOptimize(CutPictureTexels(cells.data(), layout, src.get(), mask.data(), W,
                                                   H, ptrs.data(), threads));
-        std::fill(mask.begin(), mask.end(), 0xFFFFFFFFu);
-        BuildCutPattern(W, H, Min, distort, cells.data(), mask.data(), 0, threads);
+        CutLinesToZero(mask.data(), n, threads);
         benchmark::ClobberMemory();
     }
     state.counters["pieces"] = count;
+}
+
+// The parts of one cut on their own: the pattern drawn into a filled mask, and the fills
+// with shading (CutPictureTexels) given the zeroed pieces.
+void BM_CutPattern(benchmark::State& state) {
+    const int W = int(state.range(0)), H = int(state.range(1)), threads = int(state.range(2));
+    const CUT_LAYOUT layout = CutLayout(W, H, 22, 1.0f);
+    std::vector<CUT_CELL> cells(size_t(layout.grid.cols) * size_t(layout.grid.rows));
+    std::vector<uint32_t> mask(size_t(W) * size_t(H));
+    for (auto _ : state) {
+        std::fill(mask.begin(), mask.end(), 0xFFFFFFFFu);
+        BuildCutPattern(W, H, 22, 1.0f, cells.data(), mask.data(), 0x00FFFFFF, threads);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_CutPieces(benchmark::State& state) {
+    const int W = int(state.range(0)), H = int(state.range(1)), threads = int(state.range(2));
+    const std::vector<uint32_t> picture = Picture(W, H);
+    const CUT_LAYOUT layout = CutLayout(W, H, 22, 1.0f);
+    const int count = layout.grid.cols * layout.grid.rows;
+    std::vector<CUT_CELL> cells(static_cast<size_t>(count));
+    std::vector<uint32_t> lines(size_t(W) * size_t(H), 0xFFFFFFFFu);
+    BuildCutPattern(W, H, 22, 1.0f, cells.data(), lines.data(), 0x00FFFFFF, threads);
+    std::vector<std::vector<uint32_t>> pieces(static_cast<size_t>(count));
+    std::vector<uint32_t*> ptrs(static_cast<size_t>(count));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<uint32_t> src(picture), mask(lines);
+        for (int i = 0; i < count; ++i) {
+            pieces[size_t(i)].assign(size_t(layout.pw) * size_t(layout.ph), 0);
+            ptrs[size_t(i)] = pieces[size_t(i)].data();
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(CutPictureTexels(cells.data(), layout, src.data(), mask.data(), W,
+                                                  H, ptrs.data(), threads));
+        benchmark::ClobberMemory();
+    }
 }
 
 void Args(benchmark::internal::Benchmark* b) {
@@ -58,4 +100,6 @@ void Args(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_Cut)->Apply(Args);
+BENCHMARK(BM_CutPattern)->Apply(Args);
+BENCHMARK(BM_CutPieces)->Apply(Args);
 BENCHMARK_MAIN();

@@ -171,7 +171,7 @@ TEST_F(PuzzleViewDrag, DraggingAPieceBesideItsNeighbourJoinsThem) {
     EXPECT_TRUE(WaitFor(log, "joins 1", 10)) << ReadAll(log);
     Sleep(800);
     const fs::path shot = dir / "joined.png";
-    Shell("import -window root " + shot.string() + " 2>/dev/null");
+    Shell("xwd -silent -root | convert xwd:- " + shot.string() + " 2>/dev/null");
     plat::Image img;
     if (plat::DecodeImageFile(shot.string(), img)) {
         // The joined pair is drawn where it was dropped: the screen there is not the table.

@@ -1,5 +1,5 @@
 // The widget demo in a real window under X, driven by real X input (xdotool); the window's
-// pixels are read from screenshots (ImageMagick's import). The fixture images give every frame
+// pixels are read from screenshots (xwd, converted by ImageMagick). The fixture images give every frame
 // of a widget its own flat colour, so one pixel tells which frame is on screen.
 #include <signal.h>
 #include <sys/wait.h>
@@ -47,8 +47,8 @@ class WidgetDemo : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-        if (Output("command -v xdotool").empty() || Output("command -v import").empty())
-            GTEST_SKIP() << "xdotool or import missing";
+        if (Output("command -v xdotool").empty() || Output("command -v xwd").empty())
+            GTEST_SKIP() << "xdotool or xwd missing";
         dir = fs::temp_directory_path() /
               ("widgetdemo-" + std::to_string(getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -117,7 +117,7 @@ protected:
     plat::Image Shot(const std::string& name) {
         Sleep(150);
         const fs::path png = dir / (name + ".png");
-        Output("import -window " + window + " '" + png.string() + "'");
+        Output("xwd -silent -id " + window + " | convert xwd:- '" + png.string() + "'");
         if (const char* keep = std::getenv("WIDGETS_SHOTS")) {
             fs::create_directories(keep);
             fs::copy_file(png, fs::path(keep) / png.filename(), fs::copy_options::overwrite_existing);

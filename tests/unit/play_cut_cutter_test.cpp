@@ -458,3 +458,32 @@ TEST(Cutter, FastCutEqualsPlainCut) {
         }
     }
 }
+
+// The game turns the cut's mask into the final line drawing by recolouring the line texels
+// instead of filling and drawing the pattern again in colour 0; the cut hands the mask
+// back with its outer ring as it was, so both ways give the same texels.
+TEST(Cutter, LinesToZeroAfterTheCutEqualsDrawingAgain) {
+    struct Case {
+        int W, H, Min;
+        float distort;
+    };
+    const Case cases[] = {{1024, 768, 5, 1.0f}, {800, 600, 22, 1.0f}, {600, 800, 4, 0.0f}, {300, 1200, 1, 1.0f}};
+    for (const Case& k : cases) {
+        for (int threads : {1, 4}) {
+            SCOPED_TRACE(testing::Message() << k.W << "x" << k.H << " Min " << k.Min << " threads " << threads);
+            Cut cut(k.W, k.H, k.Min, k.distort);
+            auto p = cut.Pointers();
+            CutPictureTexels(cut.cells.data(), cut.layout, cut.src.data(), cut.mask.data(), k.W, k.H, p.data(), threads);
+            CutLinesToZero(cut.mask.data(), cut.mask.size(), threads);
+            std::vector<uint32_t> again(cut.mask.size(), 0xFFFFFFFF);
+            std::vector<CUT_CELL> cells(cut.cells.size());
+            BuildCutPattern(k.W, k.H, k.Min, k.distort, cells.data(), again.data(), 0);
+            size_t differing = 0;
+            for (size_t i = 0; i < again.size(); ++i) differing += again[i] != cut.mask[i];
+            EXPECT_EQ(differing, 0u);
+            size_t lines = 0;
+            for (uint32_t t : again) lines += t == 0;
+            EXPECT_GT(lines, 0u);
+        }
+    }
+}

@@ -274,3 +274,35 @@ TEST(CutPattern, TabDirectionsOfTheWorkedPicture) {
         EXPECT_EQ(tipX > (a.x + b.x) / 2, flips[k] == 1) << "edge " << k;
     }
 }
+
+// Curves are drawn as 100 lines between points of the curve; the drawing leaves out lines
+// of no length, which must not change a texel. Short, long, clipped and degenerate curves
+// against the line-by-line drawing.
+TEST(CutPattern, CurvesDrawLikeTheirHundredLines) {
+    struct Case {
+        CUT_POINT p0, p1, p2;
+    };
+    const Case cases[] = {
+        {{10, 10}, {12, 11}, {14, 10}},   {{5, 40}, {30, 2}, {60, 45}},  {{0, 0}, {0, 0}, {0, 0}},
+        {{-8, 20}, {20, -9}, {70, 70}},   {{33, 5}, {33, 30}, {33, 58}}, {{50, 50}, {49, 50}, {50, 49}},
+    };
+    const int w = 64, h = 64;
+    for (const Case& k : cases) {
+        for (const bool mid : {true, false}) {
+            SCOPED_TRACE(testing::Message() << k.p0.x << "," << k.p0.y << " mid " << mid);
+            auto at = [&](double t) { return mid ? QuadBezierMid(k.p0, k.p1, k.p2, t) : QuadBezier(k.p0, k.p1, k.p2, t); };
+            std::vector<uint32_t> expected(size_t(w * h), 1), got(size_t(w * h), 1);
+            double t = 0.0;
+            CUT_POINT prev = at(t);
+            for (int i = 0; i < 100; ++i) {
+                t += 0.01;
+                const CUT_POINT next = at(t);
+                DrawLineInto(prev.x, prev.y, next.x, next.y, w, h, expected.data(), 9);
+                prev = next;
+            }
+            if (mid) DrawCurveInto(k.p0, k.p1, k.p2, w, h, got.data(), 9);
+            else DrawQuadCurveInto(k.p0, k.p1, k.p2, w, h, got.data(), 9);
+            EXPECT_TRUE(got == expected);
+        }
+    }
+}

@@ -417,3 +417,21 @@ TEST(PuzzlePiece, InRectAndPointInPolygon) {
     EXPECT_FALSE(PointInPolygon(p.rec.outline, 100, 100, 111, 100));
     EXPECT_FALSE(PointInPolygon(p.rec.outline, 100, 100, 100, 120));
 }
+
+// After the cut the mask holds the cut lines as value 0 on opaque white, exactly as
+// filling it and drawing the pattern in colour 0 would leave it.
+TEST(PiecesSystem, MaskAfterTheCutHoldsTheLinesAsZero) {
+    auto* sys = Cut(800, 600, 9, false, 1.0f);
+    JGRAFIX& g = App()->grafix;
+    const JINTEX mask = sys->maskSprite->quad.tex;
+    const uint32_t* texels = g.LockTexture(mask);
+    const std::vector<uint32_t> got(texels, texels + size_t(800) * size_t(600));
+    g.UnlockTexture(mask);
+    std::vector<uint32_t> drawn(got.size(), 0xFFFFFFFF);
+    std::vector<CUT_CELL> cells(size_t(sys->cols) * size_t(sys->rows));
+    BuildCutPattern(800, 600, 9, 1.0f, cells.data(), drawn.data(), 0);
+    size_t differing = 0;
+    for (size_t i = 0; i < got.size(); ++i) differing += got[i] != drawn[i];
+    EXPECT_EQ(differing, 0u);
+    delete sys;
+}

@@ -238,7 +238,10 @@ static void DrawCurve(CUT_POINT p0, CUT_POINT p1, CUT_POINT p2, int width, int h
     for (int i = 0; i < 100; ++i) {
         t += 0.01;
         const CUT_POINT next = Curve(p0, p1, p2, t);
-        LineInto<Texels>(prev.x, prev.y, next.x, next.y, width, height, texels, colour);
+        // A segment of no length plots only its start, which the next segment plots again;
+        // most steps of a short curve are such.
+        if (i == 99 || next.x != prev.x || next.y != prev.y)
+            LineInto<Texels>(prev.x, prev.y, next.x, next.y, width, height, texels, colour);
         prev = next;
     }
 }

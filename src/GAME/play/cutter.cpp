@@ -84,6 +84,8 @@ namespace {
 // Taken texels are marked in the source copy (alpha 0): fills run one after another.
 struct SourceClaims {
     uint32_t* src;
+    const uint32_t* mask;
+    bool Line(size_t i) const { return (mask[i] >> 24) == 0; }
     bool Free(size_t i) const { return (src[i] >> 24) != 0; }
     bool Claim(size_t i) const {
         src[i] &= 0x00FFFFFF;
@@ -91,21 +93,44 @@ struct SourceClaims {
     }
 };
 
-// Fills running side by side claim texels with their label and leave the source alone
-// (the caller marks the taken texels afterwards). A texel found with another label, or
-// claimed twice (the labels then count fewer texels than the fills claimed), means two
-// fills met, and the side-by-side result might differ from the one-after-another one;
-// the caller then cuts again in order.
+// Runs f(i) for i in [first, last), in blocks of 8 that the compiler can vectorise.
+template <class F>
+inline void By8(size_t first, size_t last, F f) {
+    size_t i = first;
+    for (; i + 8 <= last; i += 8)
+        for (int k = 0; k < 8; ++k) f(i + size_t(k));
+    for (; i < last; ++i) f(i);
+}
+
+// States of a picture texel for fills running side by side; any other value is the label
+// (cell index + 1) of the fill that claimed it.
+constexpr uint16_t kFreeTexel = 0;
+constexpr uint16_t kTakenTexel = 0xFFFE;  // alpha 0 in the picture: closed from the start
+constexpr uint16_t kLineTexel = 0xFFFF;   // a cut line or the picture's edge
+constexpr int kMaxLabel = 0xFFFD;
+
+inline bool IsLabel(uint16_t state) {
+    return uint32_t(state) - 1u < uint32_t(kMaxLabel);
+}
+
+// Fills running side by side read one state word per texel, claim texels with their
+// label and leave the source alone (the caller marks the taken texels afterwards). A
+// texel found with another label, or claimed twice (the labels then count fewer texels
+// than the fills claimed), means two fills met, and the side-by-side result might differ
+// from the one-after-another one; the caller then cuts again in order.
 struct LabelClaims {
-    const uint32_t* src;
     uint16_t* labels;
     uint16_t self;
     std::atomic<bool>* conflict;
     size_t* claimed;
+    uint16_t Load(size_t i) const {
+        return std::atomic_ref<uint16_t>(labels[i]).load(std::memory_order_relaxed);
+    }
+    bool Line(size_t i) const { return Load(i) == kLineTexel; }
     bool Free(size_t i) const {
-        const uint16_t l = std::atomic_ref<uint16_t>(labels[i]).load(std::memory_order_relaxed);
-        if (l != 0 && l != self) conflict->store(true, std::memory_order_relaxed);
-        return l == 0 && (src[i] >> 24) != 0;
+        const uint16_t l = Load(i);
+        if (IsLabel(l) && l != self) conflict->store(true, std::memory_order_relaxed);
+        return l == kFreeTexel;
     }
     bool Claim(size_t i) const {
         std::atomic_ref<uint16_t>(labels[i]).store(self, std::memory_order_relaxed);
@@ -115,8 +140,8 @@ struct LabelClaims {
 };
 
 template <class Claims>
-CUT_RECT SpanFill(const Claims& claims, int seedX, int seedY, const uint32_t* src,
-                  const uint32_t* mask, int W, int H, uint32_t* piece, int pw, int ph, int cx,
+CUT_RECT SpanFill(const Claims& claims, int seedX, int seedY, const uint32_t* src, int W,
+                  int H, uint32_t* piece, int pw, int ph, int cx,
                   int cy, std::vector<CUT_POINT>& stack) {
     // Piece texel = picture texel + (shiftX, shiftY); the cell's centre lands on
     // (pw - pw / 2, ph - ph / 2).
@@ -132,7 +157,7 @@ CUT_RECT SpanFill(const Claims& claims, int seedX, int seedY, const uint32_t* sr
     auto index = [&](int x, int y) { return size_t(y) * size_t(W) + size_t(x); };
     auto open = [&](int x, int y) {
         const size_t i = index(x, y);
-        return (mask[i] >> 24) != 0 && claims.Free(i);
+        return !claims.Line(i) && claims.Free(i);
     };
     auto grow = [&](int tx, int ty) {
         box.x0 = std::min(box.x0, tx);
@@ -144,7 +169,7 @@ CUT_RECT SpanFill(const Claims& claims, int seedX, int seedY, const uint32_t* sr
     auto edge = [&](int x, int y) {
         if (x < left || x >= right || y < top || y >= bottom) return;
         const size_t i = index(x, y);
-        if ((mask[i] >> 24) != 0) return;
+        if (!claims.Line(i)) return;
         piece[size_t(y + shiftY) * size_t(pw) + size_t(x + shiftX)] = src[i] & 0x00FFFFFF;
         grow(x + shiftX, y + shiftY);
     };
@@ -192,7 +217,7 @@ CUT_RECT SpanFill(const Claims& claims, int seedX, int seedY, const uint32_t* sr
             bool run = false;
             for (int x = x0; x <= x1; ++x) {
                 const size_t i = rowStart + size_t(x);
-                if ((mask[i] >> 24) == 0) {
+                if (claims.Line(i)) {
                     piece[pieceRow + size_t(x + shiftX)] = src[i] & 0x00FFFFFF;
                     run = false;
                     continue;
@@ -212,7 +237,7 @@ CUT_RECT SpanFill(const Claims& claims, int seedX, int seedY, const uint32_t* sr
 
 CUT_RECT CutOutTexels(int seedX, int seedY, uint32_t* src, const uint32_t* mask, int W, int H,
                       uint32_t* piece, int pw, int ph, int cx, int cy, CUT_SCRATCH& scratch) {
-    return SpanFill(SourceClaims{src}, seedX, seedY, src, mask, W, H, piece, pw, ph, cx, cy,
+    return SpanFill(SourceClaims{src, mask}, seedX, seedY, src, W, H, piece, pw, ph, cx, cy,
                     scratch.frontA);
 }
 
@@ -240,6 +265,18 @@ static inline void Shade(uint32_t& t, int amount) {
     t = (t & 0xFF000000) | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
 }
 
+// Whether any of 8 texels needs the bevel's attention: it differs in being empty from its
+// neighbour before it (a side of the shape), or it is a line texel (alpha 0, not empty).
+// Written to vectorise: most blocks lie wholly inside or wholly outside.
+static inline bool Loud8(const uint32_t* t, const uint32_t* before) {
+    uint32_t loud = 0;
+    for (int k = 0; k < 8; ++k) {
+        loud |= uint32_t(t[k] != 0) ^ uint32_t(before[k] != 0);
+        loud |= uint32_t(t[k] != 0) & uint32_t(t[k] < 0x01000000u);
+    }
+    return loud != 0;
+}
+
 // Shading inside [x0, x1] x [y0, y1], the bounds of the non-empty texels; texels
 // outside are empty and stay so, which makes the result that of a full scan. The
 // column pass runs row by row with one state per column: columns never touch each other.
@@ -263,47 +300,57 @@ static void BevelRect(uint32_t* texels, int w, int h, int x0, int y0, int x1, in
     }
     const size_t W = size_t(w);
 
-    thread_local std::vector<uint8_t> inside;
-    inside.assign(W, 0);
+    // Shading and the alpha fixes keep every non-zero texel non-zero, so a column is
+    // inside exactly where the texel above (as first seen) is non-zero; rows above y0 are
+    // empty. Row by row, the column states need no array of their own.
     const int colEnd = std::min(x1, w - 2);
     const int colScanEnd = std::min(y1 + 1, h - 2);
     for (int y = y0; y <= colScanEnd; ++y) {
         uint32_t* row = texels + size_t(y) * W;
-        for (int x = x0; x <= colEnd; ++x) {
-            uint32_t& t = row[x];
+        const uint32_t* above = y > y0 ? row - W : nullptr;
+        auto step = [&](int x) {
+            const uint32_t t = row[x];
+            const bool was = above && above[x] != 0;
             if (t != 0) {
-                if ((t >> 24) == 0) t |= 0xFF000000;
-                if (!inside[size_t(x)]) {
+                if ((t >> 24) == 0) row[x] = t | 0xFF000000;
+                if (!was)
                     for (int i = 0; i < bw && y + i < h; ++i)
-                        Shade(texels[size_t(y + i) * W + size_t(x)], enter[i]);
-                    inside[size_t(x)] = 1;
-                }
-            } else if (inside[size_t(x)]) {
+                        Shade(row[size_t(i) * W + size_t(x)], enter[i]);
+            } else if (was) {
                 for (int i = 0; i < bw && y - 1 - i >= 0; ++i)
                     Shade(texels[size_t(y - 1 - i) * W + size_t(x)], leave[i]);
-                inside[size_t(x)] = 0;
             }
-        }
+        };
+        int x = x0;
+        if (above)
+            for (; x + 8 <= colEnd + 1; x += 8)
+                if (Loud8(row + x, above + x))
+                    for (int k = 0; k < 8; ++k) step(x + k);
+        for (; x <= colEnd; ++x) step(x);
     }
 
+    // Inside, likewise, exactly where the texel to the left is non-zero.
     const int rowEnd = std::min(y1, h - 1);
     const int rowScanEnd = std::min(x1 + 1, w - 2);
     for (int y = y0; y <= rowEnd; ++y) {
         uint32_t* row = texels + size_t(y) * W;
-        bool in = false;
-        for (int x = x0; x <= rowScanEnd; ++x) {
+        auto step = [&](int x) {
+            const bool was = x > x0 && row[x - 1] != 0;
             uint32_t& t = row[x];
             if (t != 0) {
-                if (!in) {
+                if (!was)
                     for (int i = 0; i < bw && x + i < w; ++i) Shade(row[x + i], enter[i]);
-                    in = true;
-                }
                 if ((t >> 24) == 0) t |= 0xFE000000;
-            } else if (in) {
+            } else if (was) {
                 for (int i = 0; i < bw && x - 1 - i >= 0; ++i) Shade(row[x - 1 - i], leave[i]);
-                in = false;
             }
-        }
+        };
+        int x = x0;
+        if (x <= rowScanEnd) step(x++);
+        for (; x + 8 <= rowScanEnd + 1; x += 8)
+            if (Loud8(row + x, row + x - 1))
+                for (int k = 0; k < 8; ++k) step(x + k);
+        for (; x <= rowScanEnd; ++x) step(x);
     }
 }
 
@@ -331,6 +378,17 @@ uint32_t OpaqueNeighbourTexels(const uint32_t* texels, int w, int h, int y, int 
     return c;
 }
 
+// Whether any of 8 texels (with their left, right, upper and lower neighbours all present)
+// is transparent and touches a texel that is not. Written to vectorise.
+static inline bool FeatherBusy8(const uint32_t* t, const uint32_t* up, const uint32_t* down) {
+    uint32_t busy = 0;
+    for (int k = 0; k < 8; ++k) {
+        const uint32_t around = t[k - 1] | t[k + 1] | up[k] | down[k];
+        busy |= uint32_t(t[k] < 0x01000000u) & uint32_t(around >= 0x01000000u);
+    }
+    return busy != 0;
+}
+
 // Texels farther than one from [x0, x1] x [y0, y1] touch nothing opaque and are left
 // as they are by a full scan.
 static void FeatherRect(uint32_t* texels, int w, int h, int x0, int y0, int x1, int y1,
@@ -349,13 +407,13 @@ static void FeatherRect(uint32_t* texels, int w, int h, int x0, int y0, int x1, 
         uint32_t* row = texels + size_t(y) * W;
         const uint32_t* up = y > 0 ? row - W : nullptr;
         const uint32_t* down = y + 1 < h ? row + W : nullptr;
-        for (int x = x0; x <= x1; ++x) {
+        auto step = [&](int x) {
             uint32_t& t = row[x];
-            if ((t >> 24) != 0) continue;
+            if ((t >> 24) != 0) return;
             const uint32_t l = x > 0 ? row[x - 1] : 0, r = x + 1 < w ? row[x + 1] : 0;
             const uint32_t u = up ? up[x] : 0, d = down ? down[x] : 0;
             // Most transparent texels lie away from the shape: nothing around them at all.
-            if (((l | r | u | d) >> 24) == 0) continue;
+            if (((l | r | u | d) >> 24) == 0) return;
             // Neighbours left, right, up, down; a later opaque one wins the colour.
             int n = 0;
             uint32_t colour = 0;
@@ -371,7 +429,17 @@ static void FeatherRect(uint32_t* texels, int w, int h, int x0, int y0, int x1, 
             } else if (n >= 3) {
                 t = colour;
             }
-        }
+        };
+        int x = x0;
+        for (; x <= x1 && x < 1; ++x) step(x);
+        // Blocks of 8 with all four neighbours present are skipped when no texel in them
+        // is transparent next to a texel that is not.
+        if (up && down)
+            for (; x + 8 <= x1 + 1 && x + 8 < w; x += 8)
+                if (FeatherBusy8(row + x, up + x, down + x))
+                    for (int k = 0; k < 8; ++k)
+                        if ((row[x + k] >> 24) == 0) step(x + k);
+        for (; x <= x1; ++x) step(x);
     }
     if (remembered.empty() || notches.empty()) return;
 
@@ -404,12 +472,79 @@ void FeatherTexels(uint32_t* texels, int w, int h, std::vector<int>& remembered)
     FeatherRect(texels, w, h, 0, 0, w - 1, h - 1, remembered);
 }
 
+namespace {
+
+// The mask's outer ring as the caller gave it.
+class CUT_RING {
+public:
+    CUT_RING(uint32_t* mask, int W, int H) : mask(mask), W(W), H(H) {
+        ForEach([&](size_t i) { saved.push_back(mask[i]); });
+    }
+    void Restore() {
+        size_t k = 0;
+        ForEach([&](size_t i) { mask[i] = saved[k++]; });
+    }
+
+private:
+    template <class F>
+    void ForEach(F f) {
+        if (W <= 0 || H <= 0) return;
+        for (int x = 0; x < W; ++x) {
+            f(size_t(x));
+            f(size_t(H - 1) * size_t(W) + size_t(x));
+        }
+        for (int y = 0; y < H; ++y) {
+            f(size_t(y) * size_t(W));
+            f(size_t(y) * size_t(W) + size_t(W - 1));
+        }
+    }
+    uint32_t* mask;
+    int W, H;
+    std::vector<uint32_t> saved;
+};
+
+// One piece is filled and shaded in a buffer of the piece's size that stays in the cache,
+// then the touched rectangle is copied out: the texture itself is written once, row by
+// row. The buffer is all zero between pieces, as a new texture is.
+struct PieceWork {
+    std::vector<uint32_t> texels;
+    std::vector<CUT_POINT> stack;
+    std::vector<int> remembered;
+};
+
+template <class Claims>
+void CutPiece(const Claims& claims, int seedX, int seedY, const uint32_t* src, int W, int H,
+              uint32_t* piece, const CUT_LAYOUT& layout, int col, int row,
+              PieceWork& work) {
+    const int pw = layout.pw, ph = layout.ph;
+    const CUT_GRID& g = layout.grid;
+    if (work.texels.size() < size_t(pw) * size_t(ph)) work.texels.assign(size_t(pw) * size_t(ph), 0);
+    uint32_t* t = work.texels.data();
+    const CUT_RECT b = SpanFill(claims, seedX, seedY, src, W, H, t, pw, ph,
+                                col * g.cellW + g.cellW / 2, row * g.cellH + g.cellH / 2,
+                                work.stack);
+    if (b.Empty()) return;
+    BevelRect(t, pw, ph, b.x0, b.y0, b.x1, b.y1);
+    FeatherRect(t, pw, ph, b.x0, b.y0, b.x1, b.y1, work.remembered);
+    // The soft edge reaches one texel beyond the bounds.
+    const int x0 = std::max(0, b.x0 - 1), x1 = std::min(pw - 1, b.x1 + 1);
+    const int y0 = std::max(0, b.y0 - 1), y1 = std::min(ph - 1, b.y1 + 1);
+    const size_t n = size_t(x1 - x0 + 1);
+    for (int y = y0; y <= y1; ++y) {
+        uint32_t* from = t + size_t(y) * size_t(pw) + size_t(x0);
+        std::copy(from, from + n, piece + size_t(y) * size_t(pw) + size_t(x0));
+        std::fill(from, from + n, 0u);
+    }
+}
+
+}  // namespace
+
 int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* src, uint32_t* mask,
                      int W, int H, uint32_t* const* pieces, int threads) {
     const CUT_GRID& g = layout.grid;
     const int count = g.cols * g.rows;
+    CUT_RING ring(mask, W, H);
     MaskOuterRing(mask, W, H);
-    std::vector<CUT_RECT> boxes(static_cast<size_t>(count));
     // Row bands for the passes over the whole picture.
     const int band = 16;
     const int bands = (H + band - 1) / band;
@@ -417,11 +552,9 @@ int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* 
         return std::pair<size_t, size_t>{size_t(b) * band * size_t(W),
                                          size_t(std::min(H, (b + 1) * band)) * size_t(W)};
     };
+    thread_local PieceWork callerWork;
 
-    int missing = 0;
-    bool parallel = threads > 1 && count > 1 && count < 0xFFFF;
-    bool shaded = false;
-    if (parallel) {
+    if (threads > 1 && count > 1 && count <= kMaxLabel) {
         // Seeds from the untouched picture: without a conflict the fills below are the
         // ones-after-another fills, and then these are their seeds too.
         std::vector<CUT_POINT> seeds(static_cast<size_t>(count));
@@ -431,28 +564,30 @@ int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* 
             seeded[size_t(idx)] =
                 FindFillSeed(cells[idx], idx % g.cols, idx / g.cols, g, src, mask, W, H, s.x, s.y);
         });
-        // Kept for the next cut and left all zero by every way out of this block.
+        // One state word per texel instead of the mask and the source: kept for the next
+        // cut, which writes it all again.
         thread_local std::vector<uint16_t> labelBuffer;
-        if (labelBuffer.size() < size_t(W) * size_t(H)) labelBuffer.assign(size_t(W) * size_t(H), 0);
+        if (labelBuffer.size() < size_t(W) * size_t(H)) labelBuffer.resize(size_t(W) * size_t(H));
         uint16_t* labels = labelBuffer.data();
+        CutParallelFor(bands, threads, [&](int b) {
+            const auto [first, last] = bandRange(b);
+            // A line texel reads kLineTexel whatever its source alpha.
+            By8(first, last, [&](size_t i) {
+                const uint32_t line = (mask[i] >> 24) == 0 ? kLineTexel : 0u;
+                const uint32_t taken = (src[i] >> 24) == 0 ? kTakenTexel : 0u;
+                labels[i] = uint16_t(line | taken);
+            });
+        });
         std::atomic<bool> conflict{false};
         std::atomic<size_t> claimedTotal{0};
-        // Each piece is shaded as soon as its fill is done: shading reads nothing else.
         CutParallelFor(count, threads, [&](int idx) {
             if (!seeded[size_t(idx)] || conflict.load(std::memory_order_relaxed)) return;
-            thread_local std::vector<CUT_POINT> stack;
-            thread_local std::vector<int> remembered;
+            thread_local PieceWork work;
             size_t claimed = 0;
-            const int col = idx % g.cols, row = idx / g.cols;
-            const LabelClaims claims{src, labels, uint16_t(idx + 1), &conflict, &claimed};
-            const CUT_RECT b = SpanFill(claims, seeds[size_t(idx)].x, seeds[size_t(idx)].y, src,
-                                        mask, W, H, pieces[idx], layout.pw, layout.ph,
-                                        col * g.cellW + g.cellW / 2, row * g.cellH + g.cellH / 2,
-                                        stack);
+            const LabelClaims claims{labels, uint16_t(idx + 1), &conflict, &claimed};
+            CutPiece(claims, seeds[size_t(idx)].x, seeds[size_t(idx)].y, src, W, H, pieces[idx],
+                     layout, idx % g.cols, idx / g.cols, work);
             claimedTotal.fetch_add(claimed, std::memory_order_relaxed);
-            if (b.Empty()) return;
-            BevelRect(pieces[idx], layout.pw, layout.ph, b.x0, b.y0, b.x1, b.y1);
-            FeatherRect(pieces[idx], layout.pw, layout.ph, b.x0, b.y0, b.x1, b.y1, remembered);
         });
         // A texel claimed twice shows as fewer labels than claims.
         std::atomic<size_t> labelled{0};
@@ -460,56 +595,74 @@ int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* 
             CutParallelFor(bands, threads, [&](int b) {
                 const auto [first, last] = bandRange(b);
                 size_t n = 0;
-                for (size_t i = first; i < last; ++i) n += labels[i] != 0;
+                By8(first, last, [&](size_t i) { n += IsLabel(labels[i]); });
                 labelled.fetch_add(n, std::memory_order_relaxed);
             });
         }
-        const bool ok = !conflict.load() && labelled.load() == claimedTotal.load();
-        // Mark the taken texels in the source, or, to cut again in order, leave it alone.
-        CutParallelFor(bands, threads, [&](int b) {
-            const auto [first, last] = bandRange(b);
-            for (size_t i = first; i < last; ++i)
-                if (labels[i] != 0) {
-                    if (ok) src[i] &= 0x00FFFFFF;
-                    labels[i] = 0;
-                }
-        });
-        if (!ok) {
-            CutParallelFor(count, threads, [&](int idx) {
-                std::fill(pieces[idx], pieces[idx] + size_t(layout.pw) * size_t(layout.ph), 0u);
+        if (!conflict.load() && labelled.load() == claimedTotal.load()) {
+            // Mark the taken texels in the source, as the fills in order do.
+            CutParallelFor(bands, threads, [&](int b) {
+                const auto [first, last] = bandRange(b);
+                By8(first, last, [&](size_t i) {
+                    src[i] &= IsLabel(labels[i]) ? 0x00FFFFFFu : 0xFFFFFFFFu;
+                });
             });
-            parallel = false;
-        } else {
-            shaded = true;
+            int missing = 0;
             for (uint8_t s : seeded) missing += s == 0;
+            ring.Restore();
+            return missing;
         }
-    }
-    if (!parallel) {
-        // Fills in cell order: a region taken by one cell is closed to the next.
-        CUT_SCRATCH scratch;
-        for (int row = 0; row < g.rows; ++row) {
-            for (int col = 0; col < g.cols; ++col) {
-                const int idx = row * g.cols + col;
-                int sx = 0, sy = 0;
-                if (!FindFillSeed(cells[idx], col, row, g, src, mask, W, H, sx, sy)) {
-                    ++missing;
-                    continue;
-                }
-                boxes[size_t(idx)] =
-                    CutOutTexels(sx, sy, src, mask, W, H, pieces[idx], layout.pw, layout.ph,
-                                 col * g.cellW + g.cellW / 2, row * g.cellH + g.cellH / 2, scratch);
-            }
-        }
+        CutParallelFor(count, threads, [&](int idx) {
+            std::fill(pieces[idx], pieces[idx] + size_t(layout.pw) * size_t(layout.ph), 0u);
+        });
     }
 
-    if (shaded) return missing;
-    // Shading touches only each piece's own texels, so any split gives the same bytes.
-    CutParallelFor(count, threads, [&](int i) {
-        thread_local std::vector<int> remembered;
-        const CUT_RECT& b = boxes[size_t(i)];
-        if (b.Empty()) return;
-        BevelRect(pieces[i], layout.pw, layout.ph, b.x0, b.y0, b.x1, b.y1);
-        FeatherRect(pieces[i], layout.pw, layout.ph, b.x0, b.y0, b.x1, b.y1, remembered);
-    });
+    // Fills in cell order: a region taken by one cell is closed to the next.
+    int missing = 0;
+    for (int row = 0; row < g.rows; ++row) {
+        for (int col = 0; col < g.cols; ++col) {
+            const int idx = row * g.cols + col;
+            int sx = 0, sy = 0;
+            if (!FindFillSeed(cells[idx], col, row, g, src, mask, W, H, sx, sy)) {
+                ++missing;
+                continue;
+            }
+            CutPiece(SourceClaims{src, mask}, sx, sy, src, W, H, pieces[idx], layout, col, row,
+                     callerWork);
+        }
+    }
+    ring.Restore();
     return missing;
+}
+
+namespace {
+
+// Items of a few hundred kilotexels: fewer wake-ups than rows, enough to share.
+template <class F>
+void SpreadTexels(size_t n, int threads, F f) {
+    const size_t chunk = size_t(1) << 16;
+    CutParallelFor(int((n + chunk - 1) / chunk), threads, [&](int part) {
+        const size_t first = size_t(part) * chunk;
+        f(first, std::min(n, first + chunk));
+    });
+}
+
+}  // namespace
+
+void CopyTexels(uint32_t* to, const uint32_t* from, size_t n, int threads) {
+    SpreadTexels(n, threads, [&](size_t first, size_t last) {
+        std::copy(from + first, from + last, to + first);
+    });
+}
+
+void FillTexels(uint32_t* texels, size_t n, uint32_t value, int threads) {
+    SpreadTexels(n, threads, [&](size_t first, size_t last) {
+        std::fill(texels + first, texels + last, value);
+    });
+}
+
+void CutLinesToZero(uint32_t* mask, size_t n, int threads) {
+    SpreadTexels(n, threads, [&](size_t first, size_t last) {
+        By8(first, last, [&](size_t i) { mask[i] = (mask[i] >> 24) == 0 ? 0u : 0xFFFFFFFFu; });
+    });
 }

@@ -66,7 +66,18 @@ void FeatherTexels(uint32_t* texels, int w, int h, std::vector<int>& remembered)
 
 // The whole cut of one picture: cells from BuildCutPattern, src a copy of the picture
 // (consumed: taken texels get alpha 0), mask with the cut lines as alpha 0 on opaque
-// white, pieces[i] the zeroed pw x ph texels of cell i (row-major). threads <= 1 shades
-// on the calling thread. Returns the number of cells whose fill found no seed.
+// white (its outer ring is closed for the cut and given back afterwards), pieces[i] the
+// zeroed pw x ph texels of cell i (row-major). threads <= 1 runs on the calling thread;
+// any number of threads gives the same bytes. Returns the number of cells whose fill
+// found no seed.
 int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* src, uint32_t* mask,
                      int W, int H, uint32_t* const* pieces, int threads);
+
+// Passes over whole pictures (n texels), spread over up to `threads` threads.
+void CopyTexels(uint32_t* to, const uint32_t* from, size_t n, int threads);
+void FillTexels(uint32_t* texels, size_t n, uint32_t value, int threads);
+// A mask holding the pattern drawn in 0x00FFFFFF over 0xFFFFFFFF becomes the pattern drawn
+// in colour 0 over 0xFFFFFFFF: texels of alpha 0 become 0, all others 0xFFFFFFFF. Both
+// drawings mark the same texels (over a mask with no zero texel the tab is never held
+// back), so this equals filling and drawing again, without the drawing.
+void CutLinesToZero(uint32_t* mask, size_t n, int threads);

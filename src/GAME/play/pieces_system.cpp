@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -367,12 +368,16 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
         Log("narezator: the mask does not match the picture");
         return 0;
     }
+    const int threads = CutThreads();
+    const size_t n = size_t(W) * size_t(H);
     // The fills mark taken texels in a copy, never in the picture itself.
     const uint32_t* pictureTexels = Gfx().LockTexture(pictureTex);
-    std::vector<uint32_t> source(pictureTexels, pictureTexels + size_t(W) * size_t(H));
+    const auto source = std::make_unique_for_overwrite<uint32_t[]>(n);
+    CopyTexels(source.get(), pictureTexels, n, threads);
     Gfx().UnlockTexture(pictureTex);
 
-    FillTexture(0xFFFFFFFF, mask);
+    FillTexels(Gfx().LockTexture(mask), n, 0xFFFFFFFF, threads);
+    Gfx().UnlockTexture(mask);
     DrawCutPattern(0x00FFFFFF, 0, mask);
 
     const CUT_LAYOUT layout = CutLayout(W, H, Min, distort);
@@ -393,8 +398,11 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
         }
         texels[size_t(i)] = Gfx().LockTexture(textures[size_t(i)]);
     }
-    const int missing = CutPictureTexels(cells, layout, source.data(), Gfx().LockTexture(mask), W,
-                                         H, texels.data(), CutThreads());
+    uint32_t* maskTexels = Gfx().LockTexture(mask);
+    const int missing =
+        CutPictureTexels(cells, layout, source.get(), maskTexels, W, H, texels.data(), threads);
+    // The lines once more as value 0: the same texels the drawing above marked.
+    CutLinesToZero(maskTexels, n, threads);
     Gfx().UnlockTexture(mask);
     if (missing > 0) Log("narezator: " + std::to_string(missing) + " cells found no region");
 
@@ -430,9 +438,6 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
             grid.push_back(piece);
         }
     }
-
-    FillTexture(0xFFFFFFFF, mask);
-    DrawCutPattern(0, 0, mask);
 
     InitBorderCounters();
     CollectBorderPieces();

@@ -34,20 +34,6 @@ int OpenAlways(const std::string& path) {
     return fd;
 }
 
-bool ReadFd(int fd, std::string& out) {
-    out.clear();
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return true;
-        out.append(buf, static_cast<size_t>(n));
-    }
-}
-
 }  // namespace
 
 void FreeFolderList(JFOLDER_NODE* head) {
@@ -98,7 +84,7 @@ char* JFILESYS::ReadWholeFile(const char* path) {
     int fd = OpenAlways(PathOf(path));
     if (fd < 0) return nullptr;
     std::string content;
-    bool ok = ReadFd(fd, content);
+    bool ok = plat::ReadFd(fd, content);
     ::close(fd);
     return ok ? NewText(content) : nullptr;
 }
@@ -117,7 +103,7 @@ int JFILESYS::PrependLine(const char* path, const char* line) {
     int fd = OpenAlways(p);
     if (fd < 0) return 1;
     std::string old;
-    bool ok = ReadFd(fd, old);
+    bool ok = plat::ReadFd(fd, old);
     ::close(fd);
     // A file we may not write stays as it is, as it would when it cannot be opened for writing.
     if (!ok || ::access(p.c_str(), W_OK) != 0) return 1;

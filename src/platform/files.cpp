@@ -172,23 +172,26 @@ bool RemoveTree(const std::string& dir) {
     return ok && ::rmdir(d.c_str()) == 0;
 }
 
-bool ReadAll(const std::string& path, std::string& out) {
-    int fd = ::open(NormPath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+bool ReadFd(int fd, std::string& out) {
     out.clear();
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ::close(fd);
             return false;
         }
-        if (n == 0) break;
+        if (n == 0) return true;
         out.append(buf, static_cast<size_t>(n));
     }
+}
+
+bool ReadAll(const std::string& path, std::string& out) {
+    int fd = ::open(NormPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ReadFd(fd, out);
     ::close(fd);
-    return true;
+    return ok;
 }
 
 bool WriteAll(const std::string& path, std::string_view data, bool append) {

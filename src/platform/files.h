@@ -51,6 +51,9 @@ bool RemoveDir(const std::string& path);
 
 // The whole file into out (binary). False when it cannot be opened or read.
 bool ReadAll(const std::string& path, std::string& out);
+// The rest of an open descriptor into out (binary), retrying interrupted reads; the caller
+// keeps and closes fd. False on a read error.
+bool ReadFd(int fd, std::string& out);
 // Writes data (binary), creating the file; append adds at the end instead of replacing.
 // False when the file cannot be opened or the write fails.
 bool WriteAll(const std::string& path, std::string_view data, bool append = false);

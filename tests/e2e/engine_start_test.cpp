@@ -9,29 +9,16 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "platform/files.h"
 #include "platform/window.h"
+#include "unit/test_support.h"
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-std::string Shell(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof buf, p)) out += buf;
-        pclose(p);
-    }
-    return out;
-}
+using testutil::ReadBytes;
+using testutil::Shell;
 
 struct Game : ::testing::Test {
     void SetUp() override {
@@ -48,7 +35,7 @@ struct Game : ::testing::Test {
         plat::RemoveTree(dir);
     }
     std::string Conf() const { return dir + "/xdg/Quarrow/Pelmora 2/game.xml"; }
-    std::string Log() const { return Slurp(dir + "/out.txt"); }
+    std::string Log() const { return ReadBytes(dir + "/out.txt"); }
 
     void Start(bool withDisplay = true) {
         pid = fork();
@@ -107,7 +94,7 @@ TEST_F(Game, FirstStartWritesConfigAndClosesWith108) {
             has1024 = true;
     plat::Size desk = plat::DesktopSize();
     int w = has1024 ? desk.w : 1024, h = has1024 ? desk.h : 768;
-    EXPECT_EQ(Slurp(Conf()), "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<Config>\n<Main resX=\"" +
+    EXPECT_EQ(ReadBytes(Conf()), "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<Config>\n<Main resX=\"" +
                                  std::to_string(w) + "\" resY=\"" + std::to_string(h) +
                                  "\" support1024=\"" + (has1024 ? "true" : "false") +
                                  "\" FullScreen=\"true\" Log=\"false\" />\n</Config>\n");
@@ -150,7 +137,7 @@ TEST_F(Game, WindowedModeIsCentred) {
         << geo;
     Shell("xdotool windowclose " + win);
     EXPECT_EQ(WaitExit(), 108);
-    EXPECT_EQ(Slurp(Conf()), conf) << "a good file is left as it was";
+    EXPECT_EQ(ReadBytes(Conf()), conf) << "a good file is left as it was";
 }
 
 TEST_F(Game, NoDisplayReportsErrorInitRender) {
@@ -158,7 +145,7 @@ TEST_F(Game, NoDisplayReportsErrorInitRender) {
     int status = WaitExit();
     EXPECT_NE(status, 0);
     EXPECT_NE(status, -1) << "the game must end on its own";
-    EXPECT_NE(Slurp(dir + "/err.txt").find("Error Init Render"), std::string::npos);
+    EXPECT_NE(ReadBytes(dir + "/err.txt").find("Error Init Render"), std::string::npos);
     EXPECT_NE(Log().find("MESSAGE [Error] Error Init Render"), std::string::npos);
 }
 

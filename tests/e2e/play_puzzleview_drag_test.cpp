@@ -9,13 +9,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/image.h"
+#include "unit/test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -25,31 +25,17 @@ struct Piece {
     int col, row, x, y, trt;
 };
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testutil::ReadBytes;
+using testutil::Shell;
 
 // Waits up to seconds for text to appear in the file.
 bool WaitFor(const fs::path& log, const std::string& text, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
-        if (ReadAll(log).find(text) != std::string::npos) return true;
+        if (ReadBytes(log).find(text) != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
-}
-
-std::string Shell(const std::string& cmd) {
-    std::string out;
-    if (FILE* f = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof buf, f)) out += buf;
-        pclose(f);
-    }
-    return out;
 }
 
 void Sleep(int ms) {
@@ -103,12 +89,12 @@ class PuzzleViewDrag : public ::testing::Test {
 TEST_F(PuzzleViewDrag, DraggingAPieceBesideItsNeighbourJoinsThem) {
     Start();
     const fs::path log = dir / "out.log";
-    ASSERT_TRUE(WaitFor(log, "landed", 60)) << ReadAll(log);
+    ASSERT_TRUE(WaitFor(log, "landed", 60)) << ReadBytes(log);
 
     std::vector<Piece> pile;  // top of the pile first
     int cols = 0, rows = 0, cw = 0, ch = 0, sw = 0, sh = 0;
     {
-        std::istringstream in(ReadAll(log));
+        std::istringstream in(ReadBytes(log));
         std::string line;
         while (std::getline(in, line)) {
             std::istringstream ls(line);
@@ -168,7 +154,7 @@ TEST_F(PuzzleViewDrag, DraggingAPieceBesideItsNeighbourJoinsThem) {
     }
     Sleep(300);
     Shell("xdotool mouseup 1");
-    EXPECT_TRUE(WaitFor(log, "joins 1", 10)) << ReadAll(log);
+    EXPECT_TRUE(WaitFor(log, "joins 1", 10)) << ReadBytes(log);
     Sleep(800);
     const fs::path shot = dir / "joined.png";
     Shell("xwd -silent -root | convert xwd:- " + shot.string() + " 2>/dev/null");

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/image.h"
+#include "unit/test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -30,13 +31,9 @@ constexpr Rgb BOX_EMPTY{230, 230, 210}, BOX_TICKED{60, 160, 60}, KNOB{60, 60, 20
 constexpr Rgb PAPER{250, 245, 230}, HIGHLIGHT{246, 226, 157};
 constexpr Rgb WINDOW{235, 220, 190}, CURSOR{255, 250, 230}, BLACK{0, 0, 0}, BACKDROP{0x40, 0x60, 0x7A};
 
+// The command's output without trailing newlines and spaces.
 std::string Output(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof buf, p)) out += buf;
-        pclose(p);
-    }
+    std::string out = testutil::Shell(cmd);
     while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
     return out;
 }

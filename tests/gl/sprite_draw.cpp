@@ -5,9 +5,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <dirent.h>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -15,22 +12,17 @@
 #include "ST/app.h"
 #include "ST/filesys.h"
 #include "ST/sprite.h"
+#include "gl/gl_window.h"
 #include "platform/image.h"
 #include "platform/window.h"
 #include "unit/packs_writer.h"
+#include "unit/test_support.h"
 
 namespace {
 
 constexpr int kW = 320, kH = 240;
 
-int OpenFds() {
-    int n = 0;
-    if (DIR* d = ::opendir("/proc/self/fd")) {
-        while (::readdir(d)) ++n;
-        ::closedir(d);
-    }
-    return n;
-}
+using testutil::OpenFds;
 
 // 20 x 10: the left half red, the right half green.
 std::string HalfAndHalfPng(const std::string& dir) {
@@ -39,31 +31,19 @@ std::string HalfAndHalfPng(const std::string& dir) {
     img.h = 10;
     for (int y = 0; y < img.h; ++y)
         for (int x = 0; x < img.w; ++x) img.argb.push_back(x < 10 ? 0xFFFF0000u : 0xFF00FF00u);
-    std::string path = dir + "/half.png";
-    EXPECT_TRUE(plat::WritePNG(path, img));
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testutil::PngBytes(dir + "/half.png", img);
 }
 
 struct Rgb {
     int r, g, b;
 };
 
-class SpriteGl : public ::testing::Test {
+class SpriteGl : public testgl::WindowTest {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under Xvfb)";
-        ASSERT_TRUE(plat::InitWindowing());
-        ASSERT_TRUE(window.Create(kW, kH, "sprite test", "REVEZEV", nullptr));
-        window.SetWindowed(kW, kH);
-        window.Show();
-        ASSERT_EQ(0, grafix.InitDevice(&window));
-        ASSERT_FALSE(grafix.Device()->IsNull());
-        grafix.SetViewSize(kW, kH);
-        saved = JINNAME;
-        JINNAME = &grafix;
+        OpenWindow(kW, kH, "sprite test");
+        if (HasFatalFailure()) return;
         char tmpl[] = "/tmp/pelmora-spritegl-XXXXXX";
         dir = ::mkdtemp(tmpl);
         pack = dir + "/menu";
@@ -93,9 +73,6 @@ protected:
                 static_cast<int>(c & 0xff)};
     }
 
-    plat::Window window;
-    JGRAFIX grafix;
-    JGRAFIX* saved = nullptr;
     std::string dir, pack;
 };
 

@@ -6,9 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,21 +16,18 @@
 #include "ST/partic.h"
 #include "ST/sprite.h"
 #include "ST/tilemap9.h"
+#include "gl/gl_window.h"
 #include "platform/image.h"
 #include "platform/window.h"
 #include "unit/packs_writer.h"
+#include "unit/test_support.h"
 
 namespace {
 
 constexpr int kW = 640, kH = 480;
 const std::wstring kLine = L"Hello Привет";
 
-std::string ReadBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testutil::ReadBytes;
 
 void WriteSolid(const std::string& name, int w, int h, uint32_t argb) {
     plat::Image img;
@@ -42,20 +37,13 @@ void WriteSolid(const std::string& name, int w, int h, uint32_t argb) {
     ASSERT_TRUE(plat::WritePNG(name, img));
 }
 
-class TextGl : public ::testing::Test {
+class TextGl : public testgl::WindowTest {
   protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under Xvfb)";
         JIN::ST_GAME::Instance();  // the generator and screen centre the emitters read
-        ASSERT_TRUE(plat::InitWindowing());
-        ASSERT_TRUE(window.Create(kW, kH, "text test", "REVEZEV", nullptr));
-        window.SetWindowed(kW, kH);
-        window.Show();
-        ASSERT_EQ(0, grafix.InitDevice(&window));
-        ASSERT_FALSE(grafix.Device()->IsNull());
-        grafix.SetViewSize(kW, kH);
-        saved = JINNAME;
-        JINNAME = &grafix;
+        OpenWindow(kW, kH, "text test");
+        if (HasFatalFailure()) return;
 
         char tmpl[] = "/tmp/pelmora-textgl-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
@@ -79,9 +67,6 @@ class TextGl : public ::testing::Test {
         std::filesystem::remove_all(dir, ec);
     }
 
-    plat::Window window;
-    JGRAFIX grafix;
-    JGRAFIX* saved = nullptr;
     std::filesystem::path dir, oldDir;
     plat::Image page;
 };

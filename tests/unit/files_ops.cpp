@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,26 +11,12 @@
 
 #include "ST/filesys.h"
 #include "platform/files.h"
+#include "unit/test_support.h"
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/pelmora-files-XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
-    ~TempDir() { std::system(("chmod -R u+w '" + path + "' 2>/dev/null; rm -rf '" + path + "'").c_str()); }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-    std::string path;
-};
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testutil::ReadBytes;
+using testutil::TempDir;
 
 void Put(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -47,7 +32,7 @@ std::vector<std::pair<int, std::string>> Nodes(JFOLDER_NODE* head) {
 }  // namespace
 
 TEST(FilesTextMode, RecordRoundTripKeepsEveryByte) {
-    TempDir dir;
+    TempDir dir{"pelmora-files-"};
     // The settings record: 76 bytes with two line feeds, a carriage return before a line feed,
     // a lone carriage return at the very end and a 0x1A (end-of-file in some text modes).
     unsigned char record[76];
@@ -60,7 +45,7 @@ TEST(FilesTextMode, RecordRoundTripKeepsEveryByte) {
     std::string path = dir / "set.bin";
     ASSERT_EQ(0, JFILESYS::WriteTextFile(path.c_str(), record, 76));
 
-    std::string disk = Slurp(path);
+    std::string disk = ReadBytes(path);
     std::string expected;
     for (unsigned char c : record) {
         if (c == 0x0A) expected += '\r';
@@ -77,7 +62,7 @@ TEST(FilesTextMode, RecordRoundTripKeepsEveryByte) {
 }
 
 TEST(FilesTextMode, ReadTranslatesAndStopsAtSize) {
-    TempDir dir;
+    TempDir dir{"pelmora-files-"};
     struct Case {
         const char* name;
         std::string disk;
@@ -105,7 +90,7 @@ TEST(FilesTextMode, ReadTranslatesAndStopsAtSize) {
 }
 
 TEST(FilesTextMode, FailedWriteReportsFailureAndKeepsOldFile) {
-    TempDir dir;
+    TempDir dir{"pelmora-files-"};
     std::string path = dir / "set.bin";
     Put(path, "old");
     // The folder cannot take the temporary file, so the write must fail without damage.
@@ -115,7 +100,7 @@ TEST(FilesTextMode, FailedWriteReportsFailureAndKeepsOldFile) {
     ::chmod(dir.path.c_str(), 0700);
     if (!root) {
         EXPECT_EQ(1, result);
-        EXPECT_EQ("old", Slurp(path));
+        EXPECT_EQ("old", ReadBytes(path));
     }
     EXPECT_EQ(1, JFILESYS::WriteTextFile((dir / "no/such/folder/x").c_str(), "a", 1));
     // Nothing left behind: the temporary file is removed on failure.
@@ -125,7 +110,7 @@ TEST(FilesTextMode, FailedWriteReportsFailureAndKeepsOldFile) {
 }
 
 TEST(FilesOps, ResultCodes) {
-    TempDir dir;
+    TempDir dir{"pelmora-files-"};
     std::string file = dir / "f.txt";
     std::string folder = dir / "sub";
     std::string missing = dir / "missing";
@@ -165,7 +150,7 @@ TEST(FilesOps, ResultCodes) {
 }
 
 TEST(FilesOps, LinesOnTopAndAtTheEnd) {
-    TempDir dir;
+    TempDir dir{"pelmora-files-"};
     struct Case {
         const char* what;
         const char* before;  // null: no file
@@ -186,12 +171,12 @@ TEST(FilesOps, LinesOnTopAndAtTheEnd) {
         int r = c.prepend ? JFILESYS::PrependLine(path.c_str(), "a")
                           : JFILESYS::AppendLine(path.c_str(), "a");
         EXPECT_EQ(0, r) << c.what;
-        EXPECT_EQ(c.after, Slurp(path)) << c.what;
+        EXPECT_EQ(c.after, ReadBytes(path)) << c.what;
     }
 }
 
 TEST(FilesOps, ReadWholeFile) {
-    TempDir dir;
+    TempDir dir{"pelmora-files-"};
     std::string path = dir / "LC.pzl";
     Put(path, std::string("Анна\0x", 10));
     char* text = JFILESYS::ReadWholeFile(path.c_str());
@@ -212,7 +197,7 @@ TEST(FilesOps, ReadWholeFile) {
 }
 
 TEST(FilesListing, OrderIndicesModesAndPatterns) {
-    TempDir dir;
+    TempDir dir{"pelmora-files-"};
     for (const char* d : {"B", "a", "Zed"}) ::mkdir((dir / d).c_str(), 0755);
     for (const char* f : {"c", "2.pzl", "10.PZL", "1.pzl", "x.pzl.bak"}) Put(dir / f, "");
 
@@ -241,7 +226,7 @@ TEST(FilesListing, NameOrderAndPatterns) {
 }
 
 TEST(FilesTree, DeletesReadOnlyFilesAndNeverFollowsLinks) {
-    TempDir dir;
+    TempDir dir{"pelmora-files-"};
     std::string outside = dir / "outside";
     ::mkdir(outside.c_str(), 0755);
     Put(outside + "/keep.txt", "keep");
@@ -260,18 +245,18 @@ TEST(FilesTree, DeletesReadOnlyFilesAndNeverFollowsLinks) {
 
     EXPECT_EQ(1, JFILESYS::DeleteFolderTree(player.c_str()));
     EXPECT_FALSE(plat::Exists(player));
-    EXPECT_EQ("keep", Slurp(outside + "/keep.txt"));
-    EXPECT_EQ("keep too", Slurp(dir / "outside.txt"));
+    EXPECT_EQ("keep", ReadBytes(outside + "/keep.txt"));
+    EXPECT_EQ("keep too", ReadBytes(dir / "outside.txt"));
 
     // A link given as the tree itself is refused, not followed.
     std::string link = dir / "link";
     ASSERT_EQ(0, ::symlink(outside.c_str(), link.c_str()));
     EXPECT_EQ(0, JFILESYS::DeleteFolderTree(link.c_str()));
-    EXPECT_EQ("keep", Slurp(outside + "/keep.txt"));
+    EXPECT_EQ("keep", ReadBytes(outside + "/keep.txt"));
 }
 
 TEST(FilesUserData, RootFollowsXdgDataHome) {
-    TempDir dir;
+    TempDir dir{"pelmora-files-"};
     const char* old = std::getenv("XDG_DATA_HOME");
     std::string saved = old ? old : "";
     std::string home = dir / "data/home";
@@ -301,17 +286,17 @@ TEST(FilesUserData, RootFollowsXdgDataHome) {
 }
 
 TEST(FilesAtomic, ReplacesWholeFile) {
-    TempDir dir;
+    TempDir dir{"pelmora-files-"};
     std::string path = dir / "game.xml";
     Put(path, "a much longer old content");
     EXPECT_TRUE(plat::WriteFileAtomic(path, "new"));
-    EXPECT_EQ("new", Slurp(path));
+    EXPECT_EQ("new", ReadBytes(path));
     EXPECT_EQ(1u, plat::ListDir(dir.path, "*.*").size());
     EXPECT_FALSE(plat::WriteFileAtomic(dir / "no/such/file", "x"));
 }
 
 TEST(FilesLog, OffUntilInit) {
-    TempDir dir;
+    TempDir dir{"pelmora-files-"};
     JFILESYS fs;
     EXPECT_EQ(1, fs.Log("x"));
     EXPECT_EQ(1, fs.LogInt(3));
@@ -320,6 +305,6 @@ TEST(FilesLog, OffUntilInit) {
     fs << "line" << 5;
     fs.LogNamedInt("n", 2);
     fs.Log("top", false);
-    EXPECT_EQ("top\nInit\nline\n5\nn = 2", Slurp(dir / "game.log"));
+    EXPECT_EQ("top\nInit\nline\n5\nn = 2", ReadBytes(dir / "game.log"));
     plat::SetCwd(cwd);
 }

@@ -7,36 +7,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "ST/filesys.h"
 #include "unit/packs_writer.h"
+#include "unit/test_support.h"
 
 namespace {
 
 using testpack::Entry;
 using testpack::WritePack;
 
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/pelmora-packs-XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
-    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-    std::string path;
-};
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testutil::ReadBytes;
+using testutil::TempDir;
 
 std::string Picture() {
     std::string s;
@@ -73,7 +58,7 @@ protected:
                             {std::string(300, 'n') + ".png", "long", false},
                         });
     }
-    TempDir dir;
+    TempDir dir{"pelmora-packs-"};
     std::string pack;
     JFILESYS fs;
 };
@@ -138,7 +123,7 @@ TEST_F(Packs, WrongPasswordFailsWithoutReadError) {
 TEST_F(Packs, DamagedEntryIsAFailure) {
     std::string path = dir / "damaged";
     WritePack(path, {{"a.png", "0123456789abcdefghij", false}, {"b.png", Picture(), true}});
-    std::string bytes = Slurp(path);
+    std::string bytes = ReadBytes(path);
     // First local header at 0: data follows the 30-byte header, the name, the extra field and
     // the 12-byte encryption header.
     auto u16 = [&](size_t at) {
@@ -189,7 +174,7 @@ TEST_F(Packs, OpeningAgainClosesTheOldPack) {
 }
 
 TEST(PacksLibraryCrypt, ReadsWhatTheZipLibraryWrites) {
-    TempDir dir;
+    TempDir dir{"pelmora-packs-"};
     std::string pack = dir / "menu";
     testpack::WritePackWithLibraryCrypt(pack, {{"deflated.png", Picture(), true},
                                                {"stored.png", "stored bytes", false},
@@ -212,7 +197,7 @@ TEST(PacksLibraryCrypt, ReadsWhatTheZipLibraryWrites) {
 TEST(PacksZipTool, ReadsWhatTheZipToolWrites) {
     if (std::system("command -v zip >/dev/null && command -v unzip >/dev/null") != 0)
         GTEST_SKIP() << "zip tools not installed";
-    TempDir dir;
+    TempDir dir{"pelmora-packs-"};
     std::string big = Picture() + Picture();
     std::ofstream(dir / "big.png", std::ios::binary) << big;
     std::system(("mkdir -p '" + dir.path + "/sub'").c_str());

@@ -14,7 +14,7 @@ namespace {
 using playtest::Point;
 using playtest::World;
 
-class JoinTest : public ::testing::Test {
+class JoinTest : public playtest::TableTest {
   protected:
     // A 3 x 3 cut of 100 x 100 cells (4 x 4 when asked), every piece landed. The cut is
     // reseeded, so every start lays the pieces out alike.
@@ -27,11 +27,6 @@ class JoinTest : public ::testing::Test {
         // Every piece out of play unless a case brings it in: a piece not fully shown never
         // joins, so stray pieces on the table cannot take part.
         for (PUZZLE_PIECE* p : s->pieces) p->alpha = 0.5f;
-    }
-    PUZZLE_PIECE* Cell(int col, int row) { return s->grid.at(row * s->cols + col); }
-    int Index(const PUZZLE_PIECE* p) const {
-        return static_cast<int>(std::find(s->pieces.begin(), s->pieces.end(), p) -
-                                s->pieces.begin());
     }
     // Puts p's unit so that p's centre is at (x, y), and brings its unit into play.
     void Place(PUZZLE_PIECE* p, int x, int y) {
@@ -57,9 +52,6 @@ class JoinTest : public ::testing::Test {
         }
         return true;
     }
-
-    World w;
-    GAME::PUZZLE_PIECES_SYSTEM* s = nullptr;
 };
 
 struct ToleranceCase {

@@ -13,7 +13,7 @@ namespace {
 using playtest::Point;
 using playtest::World;
 
-class MouseTest : public ::testing::Test {
+class MouseTest : public playtest::TableTest {
   protected:
     // A 3 x 3 cut of 100 x 100 cells with every piece parked in the bottom-right corner,
     // so the rest of the table is empty.
@@ -21,11 +21,6 @@ class MouseTest : public ::testing::Test {
         ASSERT_TRUE(w.StartPuzzle(300, 300, 3, rotation));
         s = w.sys;
         for (PUZZLE_PIECE* p : s->grid) Place(p, 880, 620);
-    }
-    PUZZLE_PIECE* Cell(int col, int row) { return s->grid.at(row * s->cols + col); }
-    int Index(const PUZZLE_PIECE* p) const {
-        return static_cast<int>(std::find(s->pieces.begin(), s->pieces.end(), p) -
-                                s->pieces.begin());
     }
     void Place(PUZZLE_PIECE* p, int x, int y) {
         const Point at = World::PosOf(p);
@@ -51,9 +46,6 @@ class MouseTest : public ::testing::Test {
         return static_cast<int>(std::count_if(
             s->grid.begin(), s->grid.end(), [](const PUZZLE_PIECE* p) { return p->picked != 0; }));
     }
-
-    World w;
-    GAME::PUZZLE_PIECES_SYSTEM* s = nullptr;
 };
 
 TEST_F(MouseTest, RubberBandKeepsOnlyASelectionOfTwoUnitsOrMore) {

@@ -3,6 +3,9 @@
 // mouse input fed through JINPUT frame by frame, as the window procedure would.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -53,6 +56,21 @@ class World {
     JIN::ST_GAME* app = nullptr;
     std::string picturePath;
     int lastResult = 0;
+};
+
+// Base fixture of the table tests: the world, its current pieces system `s` (set by the
+// fixture's own start), and pieces looked up by grid cell or pile position.
+class TableTest : public ::testing::Test {
+  protected:
+    PUZZLE_PIECE* Cell(int col, int row) { return s->grid.at(row * s->cols + col); }
+    // Where p stands in the pile; the pile's size when p is not in it.
+    int Index(const PUZZLE_PIECE* p) const {
+        return static_cast<int>(std::find(s->pieces.begin(), s->pieces.end(), p) -
+                                s->pieces.begin());
+    }
+
+    World w;
+    GAME::PUZZLE_PIECES_SYSTEM* s = nullptr;
 };
 
 }  // namespace playtest

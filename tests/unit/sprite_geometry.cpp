@@ -4,10 +4,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -17,17 +15,11 @@
 #include "platform/files.h"
 #include "platform/image.h"
 #include "unit/packs_writer.h"
+#include "unit/test_support.h"
 
 namespace {
 
-int OpenFds() {
-    int n = 0;
-    if (DIR* d = ::opendir("/proc/self/fd")) {
-        while (::readdir(d)) ++n;
-        ::closedir(d);
-    }
-    return n;
-}
+using testutil::OpenFds;
 
 std::string PngBytes(const std::string& dir, int w, int h, uint32_t argb) {
     plat::Image img;
@@ -35,12 +27,9 @@ std::string PngBytes(const std::string& dir, int w, int h, uint32_t argb) {
     img.h = h;
     img.argb.assign(static_cast<size_t>(w * h), argb);
     std::string path = dir + "/tmp.png";
-    EXPECT_TRUE(plat::WritePNG(path, img));
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
+    std::string bytes = testutil::PngBytes(path, img);
     ::unlink(path.c_str());
-    return s.str();
+    return bytes;
 }
 
 struct Corner {

@@ -31,8 +31,9 @@ protected:
         for (const char* n : names) list->AddElement(nullptr, n);
         list->Update(0, 0.0f);
     }
-    void ClickRow(int r) {
-        mouse.MoveTo(300, 100 + r * 70 + 30);
+    // Press and release at (x, y), one frame each.
+    void ClickAt(int x, int y) {
+        mouse.MoveTo(x, y);
         mouse.Down();
         list->Update(0, 0.0f);
         EndFrame();
@@ -40,6 +41,7 @@ protected:
         list->Update(0, 0.0f);
         EndFrame();
     }
+    void ClickRow(int r) { ClickAt(300, 100 + r * 70 + 30); }
     std::string Selected() const {
         const char* t = list->GetSelectedText();
         return t ? t : "(none)";
@@ -97,13 +99,7 @@ TEST_F(ListBoxTest, ScrollsOnceRowsOverflow) {
     ASSERT_EQ(Selected(), "n4");
     JBUTTONMAP4* down = list->scrollBar->down;
     ASSERT_LT(down->x, list->x + float(list->highlight->imageWidth));  // over the rows
-    mouse.MoveTo(int(down->x), int(down->y));
-    mouse.Down();
-    list->Update(0, 0.0f);
-    EndFrame();
-    mouse.Up();
-    list->Update(0, 0.0f);
-    EndFrame();
+    ClickAt(int(down->x), int(down->y));
     list->Update(0, 0.0f);
     EXPECT_EQ(list->scroll, 1);
     EXPECT_EQ(Selected(), "n4");

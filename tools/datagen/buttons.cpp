@@ -174,11 +174,7 @@ Image CheckBox() {
         cairo_move_to(cr, x + 7, y + 14);
         cairo_line_to(cr, x + 13, y + 21);
         cairo_line_to(cr, x + 25, y + 3);
-        SetCol(cr, pal::kGreen);
-        cairo_set_line_width(cr, 4.5);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke(cr);
+        Stroke(cr, 4.5, pal::kGreen);
       }
     }, 2, 2, 1, 0.3);
   }

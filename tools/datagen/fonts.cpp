@@ -68,15 +68,15 @@ std::vector<float> Grow(const std::vector<float>& a, int w, int h, int r) {
   return out;
 }
 
-void MakeFont(Output& out, FT_Library lib, const FontSpec& spec, const std::vector<int>& cps) {
+void MakeFont(Output& out, FT_Library lib, const FontSpec& fontSpec, const std::vector<int>& cps) {
   FT_Face face;
-  if (FT_New_Face(lib, (std::string(kFontDir) + spec.file).c_str(), 0, &face)) {
-    std::fprintf(stderr, "datagen: cannot open %s%s\n", kFontDir, spec.file);
+  if (FT_New_Face(lib, (std::string(kFontDir) + fontSpec.file).c_str(), 0, &face)) {
+    std::fprintf(stderr, "datagen: cannot open %s%s\n", kFontDir, fontSpec.file);
     std::exit(1);
   }
-  FT_Set_Pixel_Sizes(face, 0, FT_UInt(spec.pixelSize));
+  FT_Set_Pixel_Sizes(face, 0, FT_UInt(fontSpec.pixelSize));
   const int asc = int(face->size->metrics.ascender >> 6), desc = int(-(face->size->metrics.descender >> 6));
-  const int S = spec.lineHeight, K = spec.spacing;
+  const int S = fontSpec.lineHeight, K = fontSpec.spacing;
   const int topPad = std::max(0, (S - asc - desc) / 2);
   const int gutter = 2;
 
@@ -87,7 +87,7 @@ void MakeFont(Output& out, FT_Library lib, const FontSpec& spec, const std::vect
     if (FT_Load_Char(face, FT_ULong(cp), FT_LOAD_DEFAULT)) continue;
     const int adv = int(std::lround(face->glyph->advance.x / 64.0));
     const int w = adv + K;
-    if (x + w + gutter > spec.pageWidth) {
+    if (x + w + gutter > fontSpec.pageWidth) {
       x = gutter;
       y += S + gutter;
     }
@@ -97,7 +97,7 @@ void MakeFont(Output& out, FT_Library lib, const FontSpec& spec, const std::vect
   int pageH = y + S + gutter;
   pageH = (pageH + 3) / 4 * 4;
 
-  Image page(spec.pageWidth, pageH);
+  Image page(fontSpec.pageWidth, pageH);
   for (size_t i = 0; i < page.px.size(); i += 4) page.px[i] = page.px[i + 1] = page.px[i + 2] = 255;
   for (const Glyph& g : glyphs) {
     FT_Load_Char(face, FT_ULong(g.id), FT_LOAD_RENDER);
@@ -110,7 +110,7 @@ void MakeFont(Output& out, FT_Library lib, const FontSpec& spec, const std::vect
         if (bx < 0 || by < 0 || bx >= g.w || by >= S) continue;
         cov[size_t(by) * g.w + bx] = bm.buffer[r * bm.pitch + c] / 255.0f;
       }
-    if (!spec.baked) {
+    if (!fontSpec.baked) {
       for (int yy = 0; yy < S; ++yy)
         for (int xx = 0; xx < g.w; ++xx) page.at(g.x + xx, g.y + yy)[3] = uint8_t(cov[size_t(yy) * g.w + xx] * 255 + 0.5f);
       continue;
@@ -133,15 +133,15 @@ void MakeFont(Output& out, FT_Library lib, const FontSpec& spec, const std::vect
         p[3] = uint8_t(alpha * 255 + 0.5);
       }
   }
-  if (spec.baked) DilateTransparent(page);
+  if (fontSpec.baked) DilateTransparent(page);
   FT_Done_Face(face);
-  out.AddPng(kFonts, spec.page, page);
+  out.AddPng(kFonts, fontSpec.page, page);
 
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<font>\n";
-  xml += "  <info face=\"" + std::string(spec.faceName) + "\" size=\"" + std::to_string(S) + "\"/>\n";
+  xml += "  <info face=\"" + std::string(fontSpec.faceName) + "\" size=\"" + std::to_string(S) + "\"/>\n";
   xml += "  <common lineHeight=\"" + std::to_string(S) + "\" base=\"" + std::to_string(topPad + asc) + "\" scaleW=\"" +
-         std::to_string(spec.pageWidth) + "\" scaleH=\"" + std::to_string(pageH) + "\" pages=\"1\"/>\n";
-  xml += "  <pages>\n    <page id=\"0\" file=\"" + std::string(spec.page) + "\"/>\n  </pages>\n";
+         std::to_string(fontSpec.pageWidth) + "\" scaleH=\"" + std::to_string(pageH) + "\" pages=\"1\"/>\n";
+  xml += "  <pages>\n    <page id=\"0\" file=\"" + std::string(fontSpec.page) + "\"/>\n  </pages>\n";
   xml += "  <chars count=\"" + std::to_string(glyphs.size()) + "\">\n";
   for (const Glyph& g : glyphs) {
     char line[256];
@@ -152,7 +152,7 @@ void MakeFont(Output& out, FT_Library lib, const FontSpec& spec, const std::vect
     xml += line;
   }
   xml += "  </chars>\n</font>\n";
-  out.AddFile(spec.descriptor, xml);
+  out.AddFile(fontSpec.descriptor, xml);
 }
 
 }  // namespace

@@ -6,19 +6,6 @@ namespace datagen::icon {
 
 namespace {
 
-void Line(cairo_t* cr, double w, Col c) {
-  SetCol(cr, c);
-  cairo_set_line_width(cr, w);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
-}
-
-void Fill(cairo_t* cr, Col c) {
-  SetCol(cr, c);
-  cairo_fill(cr);
-}
-
 // One side of a piece from (x0,y0) to (x1,y1); the knob bulges to the left of travel when out > 0.
 void Side(cairo_t* cr, double x0, double y0, double x1, double y1, double out) {
   const double dx = x1 - x0, dy = y1 - y0;
@@ -90,7 +77,7 @@ void Cup(cairo_t* cr, double cx, double cy, double s, Col ink) {
   for (int side = -1; side <= 1; side += 2) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, cx + side * w / 2, cy - s * 0.2, s * 0.12, 0, 2 * M_PI);
-    Line(cr, s * 0.06, ink);
+    Stroke(cr, s * 0.06, ink);
   }
   Star(cr, cx, cy - s * 0.14, s * 0.12, s * 0.05, 5, pal::kGold);
 }
@@ -108,11 +95,11 @@ void Scroll(cairo_t* cr, double cx, double cy, double s, Col ink) {
   RoundRect(cr, cx - s * 0.32, cy - s * 0.36, s * 0.64, s * 0.72, s * 0.06);
   Fill(cr, Mix(pal::kCream, ink, 0.08));
   RoundRect(cr, cx - s * 0.32, cy - s * 0.36, s * 0.64, s * 0.72, s * 0.06);
-  Line(cr, s * 0.06, ink);
+  Stroke(cr, s * 0.06, ink);
   for (int i = 0; i < 2; ++i) {
     cairo_move_to(cr, cx - s * 0.2, cy + s * (0.12 + 0.12 * i));
     cairo_line_to(cr, cx + s * 0.2, cy + s * (0.12 + 0.12 * i));
-    Line(cr, s * 0.045, ink);
+    Stroke(cr, s * 0.045, ink);
   }
   for (int i = -1; i <= 1; ++i) Star(cr, cx + i * s * 0.17, cy - s * 0.12 - (i == 0 ? s * 0.04 : 0), s * 0.1, s * 0.04, 5, pal::kGold);
 }
@@ -129,10 +116,10 @@ void Scissors(cairo_t* cr, double cx, double cy, double s, Col ink) {
     cairo_close_path(cr);
     SetCol(cr, Mix(ink, pal::kWhite, 0.25));
     cairo_fill_preserve(cr);
-    Line(cr, s * 0.03, ink);
+    Stroke(cr, s * 0.03, ink);
     cairo_new_sub_path(cr);
     cairo_arc(cr, 0, s * 0.27, s * 0.13, 0, 2 * M_PI);
-    Line(cr, s * 0.09, pal::kTerracotta);
+    Stroke(cr, s * 0.09, pal::kTerracotta);
     cairo_restore(cr);
   }
   cairo_arc(cr, 0, 0, s * 0.04, 0, 2 * M_PI);
@@ -159,7 +146,7 @@ void Gear(cairo_t* cr, double cx, double cy, double s, Col ink, Col hub) {
 
 void Door(cairo_t* cr, double cx, double cy, double s, Col ink) {
   RoundRect(cr, cx - s * 0.34, cy - s * 0.42, s * 0.44, s * 0.84, s * 0.04);
-  Line(cr, s * 0.07, ink);
+  Stroke(cr, s * 0.07, ink);
   cairo_move_to(cr, cx - s * 0.34, cy - s * 0.42);
   cairo_line_to(cr, cx - s * 0.04, cy - s * 0.32);
   cairo_line_to(cr, cx - s * 0.04, cy + s * 0.5);
@@ -170,11 +157,11 @@ void Door(cairo_t* cr, double cx, double cy, double s, Col ink) {
   Fill(cr, pal::kGold);
   cairo_move_to(cr, cx + s * 0.04, cy);
   cairo_line_to(cr, cx + s * 0.42, cy);
-  Line(cr, s * 0.08, pal::kTerracotta);
+  Stroke(cr, s * 0.08, pal::kTerracotta);
   cairo_move_to(cr, cx + s * 0.28, cy - s * 0.14);
   cairo_line_to(cr, cx + s * 0.44, cy);
   cairo_line_to(cr, cx + s * 0.28, cy + s * 0.14);
-  Line(cr, s * 0.08, pal::kTerracotta);
+  Stroke(cr, s * 0.08, pal::kTerracotta);
 }
 
 void Bin(cairo_t* cr, double cx, double cy, double s, Col ink) {
@@ -187,12 +174,12 @@ void Bin(cairo_t* cr, double cx, double cy, double s, Col ink) {
   for (int i = -1; i <= 1; ++i) {
     cairo_move_to(cr, cx + i * s * 0.12, cy - s * 0.1);
     cairo_line_to(cr, cx + i * s * 0.1, cy + s * 0.32);
-    Line(cr, s * 0.05, Mix(ink, pal::kCream, 0.55));
+    Stroke(cr, s * 0.05, Mix(ink, pal::kCream, 0.55));
   }
   RoundRect(cr, cx - s * 0.38, cy - s * 0.36, s * 0.76, s * 0.1, s * 0.04);
   Fill(cr, ink);
   RoundRect(cr, cx - s * 0.1, cy - s * 0.44, s * 0.2, s * 0.1, s * 0.03);
-  Line(cr, s * 0.05, ink);
+  Stroke(cr, s * 0.05, ink);
 }
 
 void Arrow(cairo_t* cr, double cx, double cy, double s, Col ink, bool right) {
@@ -250,7 +237,7 @@ void Ghost(cairo_t* cr, double cx, double cy, double s, Col ink) {
   cairo_scale(cr, 1, 0.55);
   cairo_arc(cr, 0, 0, s * 0.3, 0, 2 * M_PI);
   cairo_restore(cr);
-  Line(cr, s * 0.06, ink);
+  Stroke(cr, s * 0.06, ink);
   cairo_arc(cr, cx, cy + s * 0.2, s * 0.1, 0, 2 * M_PI);
   Fill(cr, ink);
 }
@@ -258,20 +245,20 @@ void Ghost(cairo_t* cr, double cx, double cy, double s, Col ink) {
 void Magnifier(cairo_t* cr, double cx, double cy, double s, Col ink) {
   cairo_move_to(cr, cx + s * 0.1, cy + s * 0.1);
   cairo_line_to(cr, cx + s * 0.4, cy + s * 0.4);
-  Line(cr, s * 0.15, pal::kWalnut);
+  Stroke(cr, s * 0.15, pal::kWalnut);
   cairo_arc(cr, cx - s * 0.1, cy - s * 0.1, s * 0.26, 0, 2 * M_PI);
   Fill(cr, Hex(0xBFE0F0));
   cairo_arc(cr, cx - s * 0.1, cy - s * 0.1, s * 0.26, 0, 2 * M_PI);
-  Line(cr, s * 0.08, ink);
+  Stroke(cr, s * 0.08, ink);
   cairo_arc(cr, cx - s * 0.16, cy - s * 0.16, s * 0.12, M_PI, 1.5 * M_PI);
-  Line(cr, s * 0.04, pal::kWhite);
+  Stroke(cr, s * 0.04, pal::kWhite);
 }
 
 void DashedFrame(cairo_t* cr, double cx, double cy, double s, Col ink) {
   const double dash[] = {s * 0.1, s * 0.07};
   RoundRect(cr, cx - s * 0.38, cy - s * 0.38, s * 0.76, s * 0.76, s * 0.05);
   cairo_set_dash(cr, dash, 2, 0);
-  Line(cr, s * 0.08, ink);
+  Stroke(cr, s * 0.08, ink);
   cairo_set_dash(cr, nullptr, 0, 0);
   PiecePath(cr, cx - s * 0.38, cy - s * 0.52, s * 0.42);
   Fill(cr, pal::kTerracotta);
@@ -284,7 +271,7 @@ void Bulb(cairo_t* cr, double cx, double cy, double s, Col ink) {
     const double a = M_PI + i * M_PI / 6;
     cairo_move_to(cr, cx + std::cos(a) * s * 0.36, cy - s * 0.1 + std::sin(a) * s * 0.36);
     cairo_line_to(cr, cx + std::cos(a) * s * 0.46, cy - s * 0.1 + std::sin(a) * s * 0.46);
-    Line(cr, s * 0.05, pal::kGold);
+    Stroke(cr, s * 0.05, pal::kGold);
   }
   cairo_arc(cr, cx, cy - s * 0.1, s * 0.24, 0.75 * M_PI, 2.25 * M_PI);
   cairo_line_to(cr, cx + s * 0.1, cy + s * 0.22);
@@ -295,7 +282,7 @@ void Bulb(cairo_t* cr, double cx, double cy, double s, Col ink) {
   cairo_line_to(cr, cx + s * 0.1, cy + s * 0.22);
   cairo_line_to(cr, cx - s * 0.1, cy + s * 0.22);
   cairo_close_path(cr);
-  Line(cr, s * 0.05, ink);
+  Stroke(cr, s * 0.05, ink);
   RoundRect(cr, cx - s * 0.11, cy + s * 0.25, s * 0.22, s * 0.16, s * 0.04);
   Fill(cr, ink);
 }
@@ -311,7 +298,7 @@ void Sort(cairo_t* cr, double cx, double cy, double s, Col ink) {
     const double ex = cx + std::cos(a) * s * 0.14, ey = cy + std::sin(a) * s * 0.14;
     cairo_move_to(cr, cx, cy);
     cairo_line_to(cr, ex, ey);
-    Line(cr, s * 0.05, ink);
+    Stroke(cr, s * 0.05, ink);
   }
   cairo_arc(cr, cx, cy, s * 0.06, 0, 2 * M_PI);
   Fill(cr, ink);
@@ -322,14 +309,14 @@ void Cross(cairo_t* cr, double cx, double cy, double s, Col ink) {
   cairo_line_to(cr, cx + s * 0.28, cy + s * 0.28);
   cairo_move_to(cr, cx + s * 0.28, cy - s * 0.28);
   cairo_line_to(cr, cx - s * 0.28, cy + s * 0.28);
-  Line(cr, s * 0.16, ink);
+  Stroke(cr, s * 0.16, ink);
 }
 
 void Tick(cairo_t* cr, double cx, double cy, double s, Col ink) {
   cairo_move_to(cr, cx - s * 0.32, cy + s * 0.02);
   cairo_line_to(cr, cx - s * 0.08, cy + s * 0.26);
   cairo_line_to(cr, cx + s * 0.34, cy - s * 0.26);
-  Line(cr, s * 0.16, ink);
+  Stroke(cr, s * 0.16, ink);
 }
 
 void Plus(cairo_t* cr, double cx, double cy, double s, Col ink) {
@@ -337,13 +324,13 @@ void Plus(cairo_t* cr, double cx, double cy, double s, Col ink) {
   cairo_line_to(cr, cx + s * 0.3, cy);
   cairo_move_to(cr, cx, cy - s * 0.3);
   cairo_line_to(cr, cx, cy + s * 0.3);
-  Line(cr, s * 0.14, ink);
+  Stroke(cr, s * 0.14, ink);
 }
 
 void Minus(cairo_t* cr, double cx, double cy, double s, Col ink) {
   cairo_move_to(cr, cx - s * 0.3, cy);
   cairo_line_to(cr, cx + s * 0.3, cy);
-  Line(cr, s * 0.14, ink);
+  Stroke(cr, s * 0.14, ink);
 }
 
 void Person(cairo_t* cr, double cx, double cy, double s, Col ink) {
@@ -358,7 +345,7 @@ void Rotate(cairo_t* cr, double cx, double cy, double s, Col ink) {
     const double a0 = k * M_PI + 0.35, a1 = a0 + M_PI - 0.7;
     cairo_new_sub_path(cr);
     cairo_arc(cr, cx, cy, s * 0.32, a0, a1);
-    Line(cr, s * 0.1, ink);
+    Stroke(cr, s * 0.1, ink);
     const double hx = cx + std::cos(a1) * s * 0.32, hy = cy + std::sin(a1) * s * 0.32;
     const double tx = -std::sin(a1), ty = std::cos(a1);
     const double nx = std::cos(a1), ny = std::sin(a1);
@@ -393,7 +380,7 @@ void Crown(cairo_t* cr, double cx, double cy, double s, Col ink) {
   SetCol(cr, ink);
   cairo_fill_preserve(cr);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  Line(cr, s * 0.05, Shade(ink, 0.7));
+  Stroke(cr, s * 0.05, Shade(ink, 0.7));
   for (int i = -1; i <= 1; ++i) {
     cairo_arc(cr, cx + i * s * 0.46 * (i ? 1 : 0), cy - (i ? s * 0.24 : s * 0.38), s * 0.07, 0, 2 * M_PI);
     Fill(cr, pal::kTerracotta);
@@ -411,7 +398,7 @@ void Hourglass(cairo_t* cr, double cx, double cy, double s, Col ink) {
   cairo_close_path(cr);
   SetCol(cr, Hex(0xDDEEF4));
   cairo_fill_preserve(cr);
-  Line(cr, s * 0.05, ink);
+  Stroke(cr, s * 0.05, ink);
   cairo_move_to(cr, cx - s * 0.18, cy + s * 0.34);
   cairo_curve_to(cr, cx - s * 0.1, cy + s * 0.14, cx + s * 0.1, cy + s * 0.14, cx + s * 0.18, cy + s * 0.34);
   cairo_close_path(cr);
@@ -444,7 +431,7 @@ void Mountain(cairo_t* cr, double cx, double cy, double s, Col ink) {
   Fill(cr, pal::kWhite);
   cairo_move_to(cr, cx - s * 0.1, cy - s * 0.34);
   cairo_line_to(cr, cx - s * 0.1, cy - s * 0.52);
-  Line(cr, s * 0.04, pal::kWalnut);
+  Stroke(cr, s * 0.04, pal::kWalnut);
   cairo_move_to(cr, cx - s * 0.1, cy - s * 0.52);
   cairo_line_to(cr, cx + s * 0.08, cy - s * 0.46);
   cairo_line_to(cr, cx - s * 0.1, cy - s * 0.4);
@@ -477,7 +464,7 @@ void Owl(cairo_t* cr, double cx, double cy, double s, Col ink) {
   Fill(cr, pal::kGold);
   for (int i = 0; i < 3; ++i) {
     cairo_arc(cr, cx + (i - 1) * s * 0.1, cy + s * 0.24, s * 0.05, 0, M_PI);
-    Line(cr, s * 0.03, pal::kCream);
+    Stroke(cr, s * 0.03, pal::kCream);
   }
 }
 
@@ -490,7 +477,7 @@ void PieceStack(cairo_t* cr, double cx, double cy, double s, Col ink) {
     PiecePath(cr, -s * 0.2, -s * 0.3, s * 0.48);
     SetCol(cr, cols[i]);
     cairo_fill_preserve(cr);
-    Line(cr, s * 0.03, pal::kCream);
+    Stroke(cr, s * 0.03, pal::kCream);
     cairo_restore(cr);
   }
 }
@@ -504,7 +491,7 @@ void Cards(cairo_t* cr, double cx, double cy, double s, Col ink) {
     RoundRect(cr, -s * 0.2, -s * 0.72, s * 0.4, s * 0.52, s * 0.04);
     SetCol(cr, pal::kCream);
     cairo_fill_preserve(cr);
-    Line(cr, s * 0.04, ink);
+    Stroke(cr, s * 0.04, ink);
     cairo_rectangle(cr, -s * 0.14, -s * 0.66, s * 0.28, s * 0.3);
     Fill(cr, cols[i]);
     cairo_restore(cr);
@@ -534,20 +521,20 @@ void Pouch(cairo_t* cr, double cx, double cy, double s, bool open) {
   cairo_close_path(cr);
   SetCol(cr, pal::kFelt);
   cairo_fill_preserve(cr);
-  Line(cr, s * 0.05, pal::kWalnut);
+  Stroke(cr, s * 0.05, pal::kWalnut);
   cairo_move_to(cr, cx - s * 0.4, cy - s * 0.2);
   cairo_line_to(cr, cx + s * 0.4, cy - s * 0.2);
-  Line(cr, s * 0.09, pal::kWalnut);
+  Stroke(cr, s * 0.09, pal::kWalnut);
   // The arrow says where the pieces go: in (down-right) when closed, out when open.
   const double d = open ? -1 : 1;
   const double ax = cx + s * 0.04, ay = cy + s * 0.08;
   cairo_move_to(cr, ax - d * s * 0.16, ay - d * s * 0.16);
   cairo_line_to(cr, ax + d * s * 0.14, ay + d * s * 0.14);
-  Line(cr, s * 0.09, pal::kCream);
+  Stroke(cr, s * 0.09, pal::kCream);
   cairo_move_to(cr, ax + d * s * 0.16, ay - d * s * 0.02);
   cairo_line_to(cr, ax + d * s * 0.16, ay + d * s * 0.16);
   cairo_line_to(cr, ax - d * s * 0.02, ay + d * s * 0.16);
-  Line(cr, s * 0.09, pal::kCream);
+  Stroke(cr, s * 0.09, pal::kCream);
 }
 
 }  // namespace datagen::icon

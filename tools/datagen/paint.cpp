@@ -48,6 +48,19 @@ void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
   cairo_close_path(cr);
 }
 
+void Fill(cairo_t* cr, Col c) {
+  SetCol(cr, c);
+  cairo_fill(cr);
+}
+
+void Stroke(cairo_t* cr, double width, Col c) {
+  SetCol(cr, c);
+  cairo_set_line_width(cr, width);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+}
+
 Layer::Layer(int w, int h)
     : w_(w), h_(h), s_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr_(cairo_create(s_)) {
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GOOD);

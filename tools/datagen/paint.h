@@ -26,6 +26,10 @@ extern const Col kTerracotta, kGold, kGoldDeep, kFelt, kFeltDark, kWhite, kGreen
 
 void SetCol(cairo_t* cr, Col c);
 void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r);
+// Fills the current path with c and clears the path.
+void Fill(cairo_t* cr, Col c);
+// Strokes the current path with c, round caps and joins, and clears the path.
+void Stroke(cairo_t* cr, double width, Col c);
 
 // An ARGB32 surface with its drawing context; both freed on destruction.
 class Layer {

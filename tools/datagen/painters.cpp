@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "icons.h"
@@ -36,15 +37,30 @@ void PaintPixels(cairo_t* cr, int w, int h, const PixelFn& fn) {
   cairo_surface_destroy(s);
 }
 
+struct Site {
+  double x, y;
+  Col c;
+};
+// The site whose cell holds (x, y), and how far (x, y) lies inside that cell (the gap between
+// the distances to the nearest and the second-nearest site).
+std::pair<const Site*, double> NearestSite(const std::vector<Site>& sites, double x, double y) {
+  double d1 = 1e18, d2 = 1e18;
+  const Site* best = nullptr;
+  for (const Site& s : sites) {
+    const double d = (s.x - x) * (s.x - x) + (s.y - y) * (s.y - y);
+    if (d < d1) {
+      d2 = d1;
+      d1 = d;
+      best = &s;
+    } else if (d < d2) d2 = d;
+  }
+  return {best, std::sqrt(d2) - std::sqrt(d1)};
+}
+
 Col Ramp(const std::vector<Col>& stops, double t) {
   t = std::clamp(t, 0.0, 1.0) * (stops.size() - 1);
   const size_t i = std::min(stops.size() - 2, size_t(t));
   return Mix(stops[i], stops[i + 1], t - i);
-}
-
-void Fill(cairo_t* cr, Col c) {
-  SetCol(cr, c);
-  cairo_fill(cr);
 }
 
 void VGradient(cairo_t* cr, double y0, double y1, const std::vector<Col>& stops, double x0 = 0, double x1 = 4000) {
@@ -697,24 +713,10 @@ void Patterns(Subject s, cairo_t* cr, int w, int h, uint32_t seed) {
       break;
     }
     default: {  // Stained glass
-      struct Site {
-        double x, y;
-        Col c;
-      };
       std::vector<Site> sites;
       for (int i = 0; i < 140; ++i) sites.push_back({rng.Range(0, w), rng.Range(0, h), pick()});
       PaintPixels(cr, w, h, [&](double x, double y) {
-        double d1 = 1e18, d2 = 1e18;
-        const Site* best = nullptr;
-        for (const Site& s : sites) {
-          const double d = (s.x - x) * (s.x - x) + (s.y - y) * (s.y - y);
-          if (d < d1) {
-            d2 = d1;
-            d1 = d;
-            best = &s;
-          } else if (d < d2) d2 = d;
-        }
-        const double edge = std::sqrt(d2) - std::sqrt(d1);
+        const auto [best, edge] = NearestSite(sites, x, y);
         if (edge < 3) return Rgb(50, 45, 50);
         const double glow = 0.75 + 0.35 * Fbm(x * 0.02, y * 0.02, seed, 3);
         return Shade(best->c, glow);
@@ -1023,24 +1025,10 @@ void Abstract(Subject s, cairo_t* cr, int w, int h, uint32_t seed) {
       }
       break;
     case Subject::Voronoi: {
-      struct Site {
-        double x, y;
-        Col c;
-      };
       std::vector<Site> sites;
       for (int i = 0; i < 90; ++i) sites.push_back({rng.Range(0, w), rng.Range(0, h), pick()});
       PaintPixels(cr, w, h, [&](double x, double y) {
-        double d1 = 1e18, d2 = 1e18;
-        const Site* best = nullptr;
-        for (const Site& s : sites) {
-          const double d = (s.x - x) * (s.x - x) + (s.y - y) * (s.y - y);
-          if (d < d1) {
-            d2 = d1;
-            d1 = d;
-            best = &s;
-          } else if (d < d2) d2 = d;
-        }
-        const double edge = std::sqrt(d2) - std::sqrt(d1);
+        const auto [best, edge] = NearestSite(sites, x, y);
         const Col c = Shade(best->c, 0.75 + 0.3 * std::min(1.0, edge / 40));
         return edge < 2.5 ? Rgb(245, 240, 225) : c;
       });

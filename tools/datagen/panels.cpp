@@ -19,19 +19,6 @@ Image Obj(int w, int h, const std::function<void(cairo_t*)>& draw, double dx = 4
   return l.ToImage();
 }
 
-void Stroke(cairo_t* cr, double width, Col c) {
-  SetCol(cr, c);
-  cairo_set_line_width(cr, width);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
-}
-
-void Fill(cairo_t* cr, Col c) {
-  SetCol(cr, c);
-  cairo_fill(cr);
-}
-
 void WoodFill(cairo_t* cr, double x, double y, double w, double h, double r, uint32_t seed, Col light = Hex(0x7A5432),
               Col dark = Hex(0x4A2F1B)) {
   RoundRect(cr, x, y, w, h, r);

@@ -43,7 +43,9 @@ struct SharedTexels {
     }
 };
 
-// Threads kept asleep between cuts: starting a thread costs more than a small job.
+// Threads kept asleep between cuts: starting a thread costs more than a small job. The
+// caller works on the items too and waits only for the workers that joined in, so a worker
+// the system has not woken yet never holds a job up.
 class CutWorkers {
 public:
     static CutWorkers& Get() {
@@ -69,13 +71,14 @@ public:
             total = count;
             next.store(0, std::memory_order_relaxed);
             helpers = threads - 1;
-            busy = helpers;
+            open = true;
             ++generation;
         }
         wake.notify_all();
         Work();
         std::unique_lock<std::mutex> lock(m);
-        done.wait(lock, [&] { return busy == 0; });
+        open = false;
+        done.wait(lock, [&] { return joined == 0; });
         current = nullptr;
     }
 
@@ -96,11 +99,13 @@ private:
                 wake.wait(lock, [&] { return quit || generation != seen; });
                 if (quit) return;
                 seen = generation;
-                if (id >= helpers) continue;
+                // Too late (the caller has seen every item taken) or not needed.
+                if (!open || id >= helpers) continue;
+                ++joined;
             }
             Work();
             std::lock_guard<std::mutex> lock(m);
-            if (--busy == 0) done.notify_one();
+            if (--joined == 0) done.notify_one();
         }
     }
 
@@ -115,7 +120,8 @@ private:
     std::vector<std::thread> pool;
     const std::function<void(int)>* current = nullptr;
     std::atomic<int> next{0};
-    int total = 0, helpers = 0, busy = 0;
+    int total = 0, helpers = 0, joined = 0;
+    bool open = false;
     uint64_t generation = 0;
     bool quit = false;
     static thread_local bool insideJob;

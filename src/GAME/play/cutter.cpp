@@ -265,18 +265,6 @@ static inline void Shade(uint32_t& t, int amount) {
     t = (t & 0xFF000000) | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
 }
 
-// Whether any of 8 texels needs the bevel's attention: it differs in being empty from its
-// neighbour before it (a side of the shape), or it is a line texel (alpha 0, not empty).
-// Written to vectorise: most blocks lie wholly inside or wholly outside.
-static inline bool Loud8(const uint32_t* t, const uint32_t* before) {
-    uint32_t loud = 0;
-    for (int k = 0; k < 8; ++k) {
-        loud |= uint32_t(t[k] != 0) ^ uint32_t(before[k] != 0);
-        loud |= uint32_t(t[k] != 0) & uint32_t(t[k] < 0x01000000u);
-    }
-    return loud != 0;
-}
-
 // Shading inside [x0, x1] x [y0, y1], the bounds of the non-empty texels; texels
 // outside are empty and stay so, which makes the result that of a full scan. The
 // column pass runs row by row with one state per column: columns never touch each other.
@@ -300,57 +288,47 @@ static void BevelRect(uint32_t* texels, int w, int h, int x0, int y0, int x1, in
     }
     const size_t W = size_t(w);
 
-    // Shading and the alpha fixes keep every non-zero texel non-zero, so a column is
-    // inside exactly where the texel above (as first seen) is non-zero; rows above y0 are
-    // empty. Row by row, the column states need no array of their own.
+    thread_local std::vector<uint8_t> inside;
+    inside.assign(W, 0);
     const int colEnd = std::min(x1, w - 2);
     const int colScanEnd = std::min(y1 + 1, h - 2);
     for (int y = y0; y <= colScanEnd; ++y) {
         uint32_t* row = texels + size_t(y) * W;
-        const uint32_t* above = y > y0 ? row - W : nullptr;
-        auto step = [&](int x) {
-            const uint32_t t = row[x];
-            const bool was = above && above[x] != 0;
+        for (int x = x0; x <= colEnd; ++x) {
+            uint32_t& t = row[x];
             if (t != 0) {
-                if ((t >> 24) == 0) row[x] = t | 0xFF000000;
-                if (!was)
+                if ((t >> 24) == 0) t |= 0xFF000000;
+                if (!inside[size_t(x)]) {
                     for (int i = 0; i < bw && y + i < h; ++i)
-                        Shade(row[size_t(i) * W + size_t(x)], enter[i]);
-            } else if (was) {
+                        Shade(texels[size_t(y + i) * W + size_t(x)], enter[i]);
+                    inside[size_t(x)] = 1;
+                }
+            } else if (inside[size_t(x)]) {
                 for (int i = 0; i < bw && y - 1 - i >= 0; ++i)
                     Shade(texels[size_t(y - 1 - i) * W + size_t(x)], leave[i]);
+                inside[size_t(x)] = 0;
             }
-        };
-        int x = x0;
-        if (above)
-            for (; x + 8 <= colEnd + 1; x += 8)
-                if (Loud8(row + x, above + x))
-                    for (int k = 0; k < 8; ++k) step(x + k);
-        for (; x <= colEnd; ++x) step(x);
+        }
     }
 
-    // Inside, likewise, exactly where the texel to the left is non-zero.
     const int rowEnd = std::min(y1, h - 1);
     const int rowScanEnd = std::min(x1 + 1, w - 2);
     for (int y = y0; y <= rowEnd; ++y) {
         uint32_t* row = texels + size_t(y) * W;
-        auto step = [&](int x) {
-            const bool was = x > x0 && row[x - 1] != 0;
+        bool in = false;
+        for (int x = x0; x <= rowScanEnd; ++x) {
             uint32_t& t = row[x];
             if (t != 0) {
-                if (!was)
+                if (!in) {
                     for (int i = 0; i < bw && x + i < w; ++i) Shade(row[x + i], enter[i]);
+                    in = true;
+                }
                 if ((t >> 24) == 0) t |= 0xFE000000;
-            } else if (was) {
+            } else if (in) {
                 for (int i = 0; i < bw && x - 1 - i >= 0; ++i) Shade(row[x - 1 - i], leave[i]);
+                in = false;
             }
-        };
-        int x = x0;
-        if (x <= rowScanEnd) step(x++);
-        for (; x + 8 <= rowScanEnd + 1; x += 8)
-            if (Loud8(row + x, row + x - 1))
-                for (int k = 0; k < 8; ++k) step(x + k);
-        for (; x <= rowScanEnd; ++x) step(x);
+        }
     }
 }
 
@@ -378,17 +356,6 @@ uint32_t OpaqueNeighbourTexels(const uint32_t* texels, int w, int h, int y, int 
     return c;
 }
 
-// Whether any of 8 texels (with their left, right, upper and lower neighbours all present)
-// is transparent and touches a texel that is not. Written to vectorise.
-static inline bool FeatherBusy8(const uint32_t* t, const uint32_t* up, const uint32_t* down) {
-    uint32_t busy = 0;
-    for (int k = 0; k < 8; ++k) {
-        const uint32_t around = t[k - 1] | t[k + 1] | up[k] | down[k];
-        busy |= uint32_t(t[k] < 0x01000000u) & uint32_t(around >= 0x01000000u);
-    }
-    return busy != 0;
-}
-
 // Texels farther than one from [x0, x1] x [y0, y1] touch nothing opaque and are left
 // as they are by a full scan.
 static void FeatherRect(uint32_t* texels, int w, int h, int x0, int y0, int x1, int y1,
@@ -407,13 +374,13 @@ static void FeatherRect(uint32_t* texels, int w, int h, int x0, int y0, int x1, 
         uint32_t* row = texels + size_t(y) * W;
         const uint32_t* up = y > 0 ? row - W : nullptr;
         const uint32_t* down = y + 1 < h ? row + W : nullptr;
-        auto step = [&](int x) {
+        for (int x = x0; x <= x1; ++x) {
             uint32_t& t = row[x];
-            if ((t >> 24) != 0) return;
+            if ((t >> 24) != 0) continue;
             const uint32_t l = x > 0 ? row[x - 1] : 0, r = x + 1 < w ? row[x + 1] : 0;
             const uint32_t u = up ? up[x] : 0, d = down ? down[x] : 0;
             // Most transparent texels lie away from the shape: nothing around them at all.
-            if (((l | r | u | d) >> 24) == 0) return;
+            if (((l | r | u | d) >> 24) == 0) continue;
             // Neighbours left, right, up, down; a later opaque one wins the colour.
             int n = 0;
             uint32_t colour = 0;
@@ -429,17 +396,7 @@ static void FeatherRect(uint32_t* texels, int w, int h, int x0, int y0, int x1, 
             } else if (n >= 3) {
                 t = colour;
             }
-        };
-        int x = x0;
-        for (; x <= x1 && x < 1; ++x) step(x);
-        // Blocks of 8 with all four neighbours present are skipped when no texel in them
-        // is transparent next to a texel that is not.
-        if (up && down)
-            for (; x + 8 <= x1 + 1 && x + 8 < w; x += 8)
-                if (FeatherBusy8(row + x, up + x, down + x))
-                    for (int k = 0; k < 8; ++k)
-                        if ((row[x + k] >> 24) == 0) step(x + k);
-        for (; x <= x1; ++x) step(x);
+        }
     }
     if (remembered.empty() || notches.empty()) return;
 
@@ -503,38 +460,24 @@ private:
     std::vector<uint32_t> saved;
 };
 
-// One piece is filled and shaded in a buffer of the piece's size that stays in the cache,
-// then the touched rectangle is copied out: the texture itself is written once, row by
-// row. The buffer is all zero between pieces, as a new texture is.
+// Per-thread buffers of the fills, kept from piece to piece.
 struct PieceWork {
-    std::vector<uint32_t> texels;
     std::vector<CUT_POINT> stack;
     std::vector<int> remembered;
 };
 
+// Fills one cell into its zeroed texture, then shades what the fill wrote.
 template <class Claims>
 void CutPiece(const Claims& claims, int seedX, int seedY, const uint32_t* src, int W, int H,
-              uint32_t* piece, const CUT_LAYOUT& layout, int col, int row,
-              PieceWork& work) {
+              uint32_t* piece, const CUT_LAYOUT& layout, int col, int row, PieceWork& work) {
     const int pw = layout.pw, ph = layout.ph;
     const CUT_GRID& g = layout.grid;
-    if (work.texels.size() < size_t(pw) * size_t(ph)) work.texels.assign(size_t(pw) * size_t(ph), 0);
-    uint32_t* t = work.texels.data();
-    const CUT_RECT b = SpanFill(claims, seedX, seedY, src, W, H, t, pw, ph,
+    const CUT_RECT b = SpanFill(claims, seedX, seedY, src, W, H, piece, pw, ph,
                                 col * g.cellW + g.cellW / 2, row * g.cellH + g.cellH / 2,
                                 work.stack);
     if (b.Empty()) return;
-    BevelRect(t, pw, ph, b.x0, b.y0, b.x1, b.y1);
-    FeatherRect(t, pw, ph, b.x0, b.y0, b.x1, b.y1, work.remembered);
-    // The soft edge reaches one texel beyond the bounds.
-    const int x0 = std::max(0, b.x0 - 1), x1 = std::min(pw - 1, b.x1 + 1);
-    const int y0 = std::max(0, b.y0 - 1), y1 = std::min(ph - 1, b.y1 + 1);
-    const size_t n = size_t(x1 - x0 + 1);
-    for (int y = y0; y <= y1; ++y) {
-        uint32_t* from = t + size_t(y) * size_t(pw) + size_t(x0);
-        std::copy(from, from + n, piece + size_t(y) * size_t(pw) + size_t(x0));
-        std::fill(from, from + n, 0u);
-    }
+    BevelRect(piece, pw, ph, b.x0, b.y0, b.x1, b.y1);
+    FeatherRect(piece, pw, ph, b.x0, b.y0, b.x1, b.y1, work.remembered);
 }
 
 }  // namespace

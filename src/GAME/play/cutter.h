@@ -1,7 +1,7 @@
 // The cutter's core on plain texel arrays (0xAARRGGBB words, row = width words): the
 // flood fill that moves one cell's region of the picture into its piece texture, the
-// bevel and the soft edge. Pure and deterministic; the fills run in cell order on the
-// calling thread, the per-piece shading may be spread over threads with the same result.
+// bevel and the soft edge. Pure and deterministic: spread over any number of threads, the
+// cut gives the bytes of the fills run one after another in cell order.
 #pragma once
 
 #include <cstdint>

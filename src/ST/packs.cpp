@@ -66,8 +66,10 @@ const std::uint32_t* NarrowCrcTable() {
     return table.data();
 }
 
-// Decrypts raw in place with the key schedule whose header check passes; false when none does.
-bool Decrypt(std::vector<unsigned char>& raw, const unz_file_info& info, const char* password) {
+// Decrypts raw in place with the standard key schedule, or the odd one when wide; false when
+// its header check fails (raw is then unusable).
+bool Decrypt(std::vector<unsigned char>& raw, const unz_file_info& info, const char* password,
+             bool wide) {
     auto fits = [&](unsigned check) {
         return check == ((info.crc >> 24) & 0xff) ||
                ((info.flag & 8) != 0 && check == ((info.dosDate >> 8) & 0xff));
@@ -80,7 +82,7 @@ bool Decrypt(std::vector<unsigned char>& raw, const unz_file_info& info, const c
         for (unsigned char& c : raw) c = keys.Decode(c);
         return true;
     };
-    if (attempt(CryptKeys<std::uint32_t>(NarrowCrcTable(), password))) return true;
+    if (!wide) return attempt(CryptKeys<std::uint32_t>(NarrowCrcTable(), password));
     return sizeof(unsigned long) == sizeof(std::uint64_t) &&
            attempt(CryptKeys<std::uint64_t>(WideCrcTable(), password));
 }
@@ -173,29 +175,41 @@ int JFILESYS::ReadEntry(const char* password) {
         plat::LogLine("ReadError");
         return -1;
     }
-    size_t skip = 0;
-    if (encrypted) {
-        if (!Decrypt(raw, info, password)) return -1;
-        skip = kCryptHeaderSize;
-    }
-
     entryData = new unsigned char[entrySize + 1];
-    const unsigned char* body = raw.data() + skip;
-    const size_t bodySize = raw.size() - skip;
-    bool ok;
-    if (info.compression_method == 0) {
-        ok = bodySize == entrySize;
-        if (ok && entrySize > 0) std::memcpy(entryData, body, entrySize);
+    enum class Outcome { BadHeader, ReadError, CrcMismatch, Ok };
+    // Decodes one decrypted (or plain) copy of the stored bytes into the entry buffer.
+    auto decode = [&](const std::vector<unsigned char>& bytes, size_t skip) {
+        const unsigned char* body = bytes.data() + skip;
+        const size_t bodySize = bytes.size() - skip;
+        bool ok;
+        if (info.compression_method == 0) {
+            ok = bodySize == entrySize;
+            if (ok && entrySize > 0) std::memcpy(entryData, body, entrySize);
+        } else {
+            ok = Inflate(body, bodySize, entryData, entrySize);
+        }
+        if (!ok) return Outcome::ReadError;
+        return crc32(0L, entryData, static_cast<uInt>(entrySize)) == info.crc ? Outcome::Ok
+                                                                              : Outcome::CrcMismatch;
+    };
+    Outcome outcome = Outcome::BadHeader;
+    if (!encrypted) {
+        outcome = decode(raw, 0);
     } else {
-        ok = Inflate(body, bodySize, entryData, entrySize);
+        // The header check passes by chance for one key schedule in 256, so a schedule whose data
+        // then fails does not rule out the other one.
+        for (bool wide : {false, true}) {
+            std::vector<unsigned char> plain = raw;
+            if (!Decrypt(plain, info, password, wide)) continue;
+            Outcome o = decode(plain, kCryptHeaderSize);
+            if (outcome == Outcome::BadHeader || o == Outcome::Ok) outcome = o;
+            if (o == Outcome::Ok) break;
+        }
     }
-    if (!ok) {
-        plat::LogLine("ReadError");
-        FreeData();
-        return -1;
-    }
-    if (crc32(0L, entryData, static_cast<uInt>(entrySize)) != info.crc) {
+    if (outcome == Outcome::ReadError) plat::LogLine("ReadError");
+    if (outcome == Outcome::CrcMismatch)
         plat::LogLine(std::string("pack entry '") + entryName + "': CRC mismatch");
+    if (outcome != Outcome::Ok) {
         FreeData();
         return -1;
     }

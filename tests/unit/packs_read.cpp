@@ -194,6 +194,30 @@ TEST(PacksLibraryCrypt, ReadsWhatTheZipLibraryWrites) {
     }
 }
 
+TEST(PacksLibraryCrypt, EveryEntryOfALargePackReads) {
+    // The library's random encryption headers pass the standard schedule's one-byte check for
+    // about one entry in 256; those entries must still be read with the schedule that fits.
+    TempDir dir{"pelmora-packs-"};
+    std::string pack = dir / "menu";
+    std::vector<Entry> entries;
+    for (int i = 0; i < 1500; ++i)
+        entries.push_back({"e" + std::to_string(i), "entry " + std::to_string(i * 7919), i % 2 == 0});
+    testpack::WritePackWithLibraryCrypt(pack, entries);
+    JFILESYS fs;
+    ASSERT_EQ(1, fs.OpenPack(pack.c_str()));
+    int failed = 0;
+    for (const Entry& e : entries) {
+        if (fs.FindEntry(e.name.c_str()) == 1 && fs.ReadEntry(PACK_PASSWORD) == 1 &&
+            std::string(reinterpret_cast<const char*>(fs.EntryData()), fs.EntrySize()) == e.data)
+            continue;
+        ++failed;
+        ADD_FAILURE() << e.name;
+    }
+    fs.FreeData();
+    fs.ClosePack();
+    EXPECT_EQ(0, failed);
+}
+
 TEST(PacksZipTool, ReadsWhatTheZipToolWrites) {
     if (std::system("command -v zip >/dev/null && command -v unzip >/dev/null") != 0)
         GTEST_SKIP() << "zip tools not installed";

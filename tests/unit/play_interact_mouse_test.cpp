@@ -1,6 +1,7 @@
 // The mouse on the table, frame by frame through JINPUT: the rubber band, picks that must
-// drop the selection, drops that join more than one unit, turning during a drag, the
-// completed frame, the table edge, and how a lifted piece is drawn.
+// drop the selection, drops that join more than one unit, what a right press answers,
+// turning during a drag, the completed frame, the table edge, and how a lifted piece is
+// drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -161,6 +162,46 @@ TEST_F(MouseTest, ARightPressDuringADragTurnsTheDraggedPieceAndTheDragGoesOn) {
     w.LeftUp();
     w.Frame();
     EXPECT_EQ(s->dragged, 0);
+}
+
+TEST_F(MouseTest, RightPressResults) {
+    struct Case {
+        const char* name;
+        bool rotation, onPiece, hint, magnifier, hintOnPiece;
+        int result;
+        bool turns, hintAfter;
+    };
+    const Case cases[] = {
+        {"turning off, empty table", false, false, true, false, false, 0, false, true},
+        {"turning off, on a piece", false, true, false, false, false, 0, false, false},
+        {"empty table, no hint", true, false, false, false, false, 0, false, false},
+        {"empty table ends the hint", true, false, true, false, false, 0x3EC, false, false},
+        {"a piece off the hint, no hint shown", true, true, false, false, false, 0x3EC, true, false},
+        {"a piece off the hint ends it", true, true, true, false, false, 0x3EC, true, false},
+        {"a hint piece keeps the hint", true, true, true, false, true, 0, true, true},
+        {"the magnifier closes first", true, true, true, true, false, 0x3EF, false, true},
+    };
+    for (const Case& c : cases) {
+        delete w.sys;
+        w.sys = nullptr;
+        Start(c.rotation);
+        PUZZLE_PIECE* p = Cell(1, 1);
+        Place(p, 400, 400);
+        s->hintOn = c.hint;
+        s->hintARow = c.hintOnPiece ? 1 : 0;
+        s->hintACol = c.hintOnPiece ? 1 : 0;
+        s->magnifierOn = c.magnifier;
+        const Point at = c.onPiece ? Point{400, 400} : Point{300, 300};
+        w.Move(at);
+        w.Frame();
+        w.RightDown();
+        EXPECT_EQ(w.Frame(), c.result) << c.name;
+        EXPECT_EQ(p->spin > 0, c.turns) << c.name;
+        EXPECT_EQ(s->hintOn != 0, c.hintAfter) << c.name;
+        EXPECT_EQ(s->dragged, 0) << c.name;
+        w.RightUp();
+        w.Frames(20);
+    }
 }
 
 TEST_F(MouseTest, TheCompletedFrameGoesHomeAndCannotBeDragged) {

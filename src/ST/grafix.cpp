@@ -70,16 +70,22 @@ void JGRAFIX::ChangeVideoMode(int w, int h, bool full) {
     curW = w;
     curH = h;
     curFull = full;
-    frameState = 0;
-    blendCache = 8;
+    ResetStates();
     SetupCamera();
     plat::LogLine("change video mode ok");
 }
 
 void JGRAFIX::ResetDevice() {
+    ResetStates();
+    SetupCamera();
+}
+
+void JGRAFIX::ResetStates() {
+    // A reset device starts from its default states: a colour operation left at "add" by
+    // mode 3 must not carry over into mode 4, which keeps whatever operation it finds.
     frameState = 0;
     blendCache = 8;
-    SetupCamera();
+    colorOp = ColorOp::Modulate;
 }
 
 void JGRAFIX::SetMultiSample(int choice) {

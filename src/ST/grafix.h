@@ -174,6 +174,7 @@ private:
     plat::gpu::State CurrentState() const;
     void ApplyMapping();
     void MakeDefaultTexture();
+    void ResetStates();  // frame state, blend cache and colour operation as a new device has them
 
     std::unique_ptr<plat::gpu::Device> dev;
     plat::Window* window = nullptr;

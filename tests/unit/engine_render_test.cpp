@@ -109,6 +109,14 @@ TEST_F(Renderer, BlendModeCache) {
         EXPECT_EQ(st.additive, s.additive) << "mode " << s.mode;
         EXPECT_EQ(st.op, s.op) << "mode " << s.mode;
     }
+
+    // A mode change returns the device to its default colour operation.
+    g.SetBlendMode(3);
+    g.ChangeVideoMode(1024, 768, false);
+    g.SetBlendMode(4);
+    Null(g).draws.clear();
+    g.DrawLine(0, 0, 1, 1, 0xFFFFFFFF);
+    EXPECT_EQ(Null(g).draws.at(0).state.op, plat::gpu::ColorOp::Modulate);
 }
 
 TEST_F(Renderer, FilterNeedsBothDimensionsToDiffer) {

@@ -131,10 +131,16 @@ TEST_F(Game, WindowedModeIsCentred) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_NE(geo.find("Geometry: 800x600"), std::string::npos) << geo;
-    EXPECT_NE(geo.find("Position: " + std::to_string(desk.w / 2 - 400) + "," +
-                       std::to_string(desk.h / 2 - 300)),
-              std::string::npos)
-        << geo;
+    // A window manager places its frame where the window asked to be, so the client area may
+    // sit a border and a title bar lower and to the right.
+    int x = -1, y = -1;
+    size_t at = geo.find("Position: ");
+    ASSERT_NE(at, std::string::npos) << geo;
+    ASSERT_EQ(std::sscanf(geo.c_str() + at, "Position: %d,%d", &x, &y), 2) << geo;
+    EXPECT_GE(x, desk.w / 2 - 400) << geo;
+    EXPECT_LE(x, desk.w / 2 - 400 + 16) << geo;
+    EXPECT_GE(y, desk.h / 2 - 300) << geo;
+    EXPECT_LE(y, desk.h / 2 - 300 + 48) << geo;
     Shell("xdotool windowclose " + win);
     EXPECT_EQ(WaitExit(), 108);
     EXPECT_EQ(ReadBytes(Conf()), conf) << "a good file is left as it was";

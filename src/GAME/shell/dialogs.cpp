@@ -102,20 +102,25 @@ int FAQ_SCREEN::Draw(int) {
     const float headerY = float(cy) - (mode == FAQ_MOUSE_ROTATION ? 0.4f : 0.25f) * H;
     DrawLine(fontBig, FONT_CENTRE, cx, int(headerY), chTEXT_FAQ_HEADER);
     const int textX = int(float(cx) - W / 8.0f);
-    switch (mode) {
-        case FAQ_MOUSE_ROTATION:
-            DrawLine(fontMain, FONT_LEFT_MIDDLE, textX, int(picture->y), chTEXT_FAQ_ABOUT_MOUSE_ROTATION);
-            DrawLine(fontMain, FONT_LEFT_MIDDLE, textX, int(picture2->y), chTEXT_FAQ_ABOUT_MOUSE_NO_ROT);
-            break;
-        case FAQ_MOUSE:
-            // Pieces do not turn: the help tells how to move them, not how to turn them.
-            DrawLine(fontMain, FONT_LEFT_MIDDLE, textX, cy, chTEXT_FAQ_ABOUT_MOUSE_NO_ROT);
-            break;
-        default:
-            DrawLine(fontMain, FONT_LEFT_MIDDLE, textX, cy - 20, chTEXT_FAQ_ABOUT_POCKET);
-            break;
+    if (mode == FAQ_MOUSE_ROTATION) {
+        DrawLine(fontMain, FONT_LEFT_MIDDLE, textX, int(picture->y), Text(0));
+        DrawLine(fontMain, FONT_LEFT_MIDDLE, textX, int(picture2->y), Text(1));
+    } else {
+        DrawLine(fontMain, FONT_LEFT_MIDDLE, textX, mode == FAQ_POCKET ? cy - 20 : cy, Text(0));
     }
     return 0;
+}
+
+const char* FAQ_SCREEN::Text(int line) const {
+    switch (mode) {
+        case FAQ_MOUSE_ROTATION:
+            return line == 0 ? chTEXT_FAQ_ABOUT_MOUSE_ROTATION : line == 1 ? chTEXT_FAQ_ABOUT_MOUSE_NO_ROT : nullptr;
+        case FAQ_MOUSE:
+            // Pieces do not turn here: the help tells how to move them, not how to turn them.
+            return line == 0 ? chTEXT_FAQ_ABOUT_MOUSE_NO_ROT : nullptr;
+        default:
+            return line == 0 ? chTEXT_FAQ_ABOUT_POCKET : nullptr;
+    }
 }
 
 // ---- authors screen ----

@@ -23,6 +23,8 @@ public:
     int Update(int code, float step) override;
     // Nothing while timer <= 3 s; then marks the screen shown and draws it. Returns 0.
     int Draw(int code) override;
+    // The text drawn beside the first (line 0) or second (line 1) picture; null for none.
+    const char* Text(int line) const;
 
     bool shown = false;  // drawn at least once: from then on it holds the game
     float timer = 0.0f;  // seconds

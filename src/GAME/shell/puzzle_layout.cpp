@@ -120,6 +120,7 @@ void PUZZLE::Reset(int area) {
     screenWidth = JINNAME->GetScreenWidth();
     screenHeight = JINNAME->GetScreenHeight();
     referenceArea = area;
+    LogLayoutTarget("screen", float(screenWidth), float(screenHeight));
     Log("Reset panels");
 
     border->SetSize(border->imageWidth, screenWidth);

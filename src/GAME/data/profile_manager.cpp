@@ -21,20 +21,6 @@ namespace {
 
 constexpr uint32_t kLabelActiveColour = 0xFFBD683D;
 
-// Selects the gui pack for the images made while it lives (plain files when no pack is named).
-struct GUI_PACK {
-    GUI_PACK() {
-        if (chGuiPack && *chGuiPack) {
-            fileSys.chPackName = chGuiPack;
-            fileSys.chPackPass = PACK_PASSWORD;
-        }
-    }
-    ~GUI_PACK() {
-        fileSys.chPackName = nullptr;
-        fileSys.chPackPass = nullptr;
-    }
-};
-
 const char* Text(const char* slot) { return slot ? slot : ""; }
 
 void DrawButtonLabel(const JBUTTONMAP4* button, const char* text) {
@@ -50,7 +36,8 @@ void DrawButtonLabel(const JBUTTONMAP4* button, const char* text) {
 PAZZLE_PROFILE_MANAGER::PAZZLE_PROFILE_MANAGER(int, int, int, int, const char* windowImage,
                                                const char* editImage, JFONT* font)
     : headerFont(font), listFont(font) {
-    GUI_PACK pack;
+    // No pack named (tests) means plain image files.
+    PACK_SCOPE pack(chGuiPack && *chGuiPack ? chGuiPack : nullptr);
     back = new JSPRITE(Text(windowImage));
     okButton = new JBUTTONMAP4(Text(chOkButton));
     cancelButton = new JBUTTONMAP4(Text(chCancelButton));

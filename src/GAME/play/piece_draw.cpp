@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "GAME/play/pieces_system.h"
+#include "GAME/play/score.h"
 #include "ST/app.h"
 #include "ST/grafix.h"
 #include "ST/sprite.h"
@@ -219,7 +220,10 @@ int PUZZLE_PIECES_SYSTEM::Draw(int) {
         picture->quad.colour = 0xFFFFFFFFu;
     }
     DrawTablePieces();
-    if (scorePanel) scorePanel->Draw(0);
+    if (scorePanel) {
+        scorePanel->Draw(0);
+        DrawScoreCounter(scoreCounter, JGAMENAME->centreX, scorePanel->imageHeight / 3);
+    }
     DrawTopPieces();
     if (bandOn && bandSprite) {
         bandSprite->Draw(0);

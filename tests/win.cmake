@@ -16,3 +16,11 @@ pelmora_test(win_play_unit LABEL unit
   SOURCES unit/play_interact_world.cpp
           unit/win_play_test.cpp
   LIBS game_play)
+
+# The panel, a join popup, the win dialog and the trophy panel drawn by GL (screenshots kept).
+pelmora_test(win_gl LABEL gl
+  SOURCES gl/win_draw.cpp
+  LIBS game_shell)
+if(TARGET gamedata)
+  add_dependencies(win_gl gamedata)
+endif()

@@ -73,6 +73,7 @@ protected:
         *JINPUTNAME = JINPUT();
     }
     void TearDown() override {
+        if (shots.empty()) return;  // skipped: nothing was set up
         table.reset();
         JINNAME = saved;
         fs::current_path(shots);

@@ -159,8 +159,11 @@ void PUZZLE_PIECES_SYSTEM::JoinGroups(int i, int j) {
     b->BK = 0;
     const int jx = static_cast<int>((a->sprite->x + b->sprite->x) * 0.5f);
     const int jy = static_cast<int>((a->sprite->y + b->sprite->y) * 0.5f);
-    if (joinBurst) joinBurst->radius = static_cast<int>(a->cellW / 1.5);
-    SpawnJoinPopup(*this, jx, jy, ("+" + std::to_string(points)).c_str());
+    if (joinBurst) {
+        joinBurst->radius = static_cast<int>(a->cellW / 1.5);
+        joinBurst->EmitAt(300, jx, jy);
+    }
+    if (hooks.joinPopup) hooks.joinPopup(jx, jy, ("+" + std::to_string(points)).c_str());
 
     cstr += 1;
     const int id = cstr;

@@ -48,7 +48,7 @@ int ScoreJoinStep(GAME::PUZZLE_PIECES_SYSTEM& s) {
         s.winState = 0;
         JSOUND::Play(sndLevelWin);
     }
-    if (s.scoreCounter) s.scoreCounter->SetTarget(s.regSc);
+    if (s.hooks.scoreTarget) s.hooks.scoreTarget(s.regSc);
     s.regT = 0;
     return r.points;
 }
@@ -62,7 +62,7 @@ bool StartSinglePieceWin(GAME::PUZZLE_PIECES_SYSTEM& s) {
     if (s.regFinishP == 0) s.regFinishP = 1;
     s.winState = 0;
     JSOUND::Play(sndLevelWin);
-    if (s.scoreCounter) s.scoreCounter->SetTarget(s.regSc);
+    if (s.hooks.scoreTarget) s.hooks.scoreTarget(s.regSc);
     return true;
 }
 
@@ -182,9 +182,18 @@ PARTICLE_BULLET* SpawnBullet(PUZZLE_PIECES_SYSTEM& s, int x, int y) {
 }
 
 void SpawnJoinPopup(PUZZLE_PIECES_SYSTEM& s, int x, int y, const char* text) {
-    if (joinBurst) joinBurst->EmitAt(300, x, y);
     s.AddEffect(NewPuzzleExpense(text, x, y));
     s.AddEffect(SpawnBullet(s, x, y));
+}
+
+void InstallScore(PUZZLE_PIECES_SYSTEM& s) {
+    delete s.scoreCounter;
+    s.scoreCounter = new SCORE_COUNTER(fontBig);
+    SCORE_COUNTER* c = s.scoreCounter;
+    s.hooks.scoreUpdate = [c] { c->Update(FrameStep()); };
+    s.hooks.scoreTarget = [c](int score) { c->SetTarget(score); };
+    s.hooks.drawScore = [c](int x, int y) { DrawScoreCounter(c, x, y); };
+    s.hooks.joinPopup = [&s](int x, int y, const char* text) { SpawnJoinPopup(s, x, y, text); };
 }
 
 }  // namespace GAME

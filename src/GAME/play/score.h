@@ -34,7 +34,7 @@ JOIN_SCORE ScoreJoin(float regT, int joinedSize, int regF, int cols, int rows, i
 
 // The scoring step at the end of a join on the table: ScoreJoin on the system's counters,
 // the closing effect started (winState -1 -> 0, sndLevelWin once) on the last join, the
-// counter's new target, regT back to 0. Returns the join's points.
+// new score to the counter (hooks.scoreTarget), regT back to 0. Returns the join's points.
 int ScoreJoinStep(GAME::PUZZLE_PIECES_SYSTEM& s);
 
 // A puzzle of a single piece has no join to end it, so without this it could never be won:
@@ -114,8 +114,12 @@ public:
 
 // A bullet from (x, y) to the top centre of the screen on the system's sprite and trail.
 PARTICLE_BULLET* SpawnBullet(PUZZLE_PIECES_SYSTEM& s, int x, int y);
-// The three join effects at a point: 300 particles of joinBurst (whose radius the join has
-// set), the text, the bullet.
+// The text and the bullet of a join at a point, added to the system's effects (the burst of
+// particles is the table's own).
 void SpawnJoinPopup(PUZZLE_PIECES_SYSTEM& s, int x, int y, const char* text);
+// Makes the system's score counter (on fontBig) and fills its score hooks: the counter's
+// easing, its target, its drawing and the join popups. The table calls it once when it is
+// made; the table deletes the counter.
+void InstallScore(PUZZLE_PIECES_SYSTEM& s);
 
 }  // namespace GAME

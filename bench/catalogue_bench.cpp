@@ -3,7 +3,6 @@
 // without full distortion: the work the preview does at most once per drawn frame while a
 // slider moves. Null GPU device; the picture is a plain PNG file.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,7 +18,8 @@ namespace {
 
 GAME::PUZZLE_PIECES_SYSTEM* Preview() {
     static GAME::PUZZLE_PIECES_SYSTEM* ps = [] {
-        const auto dir = std::filesystem::temp_directory_path() / ("pelmora_bench_" + std::to_string(getpid()));
+        const auto dir =
+            std::filesystem::temp_directory_path() / ("pelmora_bench_" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         std::filesystem::current_path(dir);
         setenv("XDG_DATA_HOME", dir.c_str(), 1);

@@ -19,7 +19,8 @@ namespace catalogue_test {
 
 const std::string& WorkDir() {
     static const std::string dir = [] {
-        const fs::path d = fs::temp_directory_path() / ("pelmora_catalogue_" + std::to_string(getpid()));
+        const fs::path d =
+            fs::temp_directory_path() / ("pelmora_catalogue_" + std::to_string(getpid()));
         fs::remove_all(d);
         fs::create_directories(d);
         return d.string();
@@ -67,12 +68,24 @@ void WriteFile(const std::string& name, const std::string& text) {
     std::ofstream(WorkDir() + "/" + name, std::ios::binary) << text;
 }
 
-void MoveTo(int x, int y) { JINPUTNAME->MouseMove(x, y); }
-void Press() { JINPUTNAME->ButtonDown(0); }
-void Release() { JINPUTNAME->ButtonUp(0); }
-void KeyPress(int vk) { JINPUTNAME->KeyDown(vk); }
-void KeyRelease(int vk) { JINPUTNAME->KeyUp(vk); }
-void EndFrame() { JINPUTNAME->NextFrame(); }
+void MoveTo(int x, int y) {
+    JINPUTNAME->MouseMove(x, y);
+}
+void Press() {
+    JINPUTNAME->ButtonDown(0);
+}
+void Release() {
+    JINPUTNAME->ButtonUp(0);
+}
+void KeyPress(int vk) {
+    JINPUTNAME->KeyDown(vk);
+}
+void KeyRelease(int vk) {
+    JINPUTNAME->KeyUp(vk);
+}
+void EndFrame() {
+    JINPUTNAME->NextFrame();
+}
 
 void ClearInput() {
     JINPUTNAME->ButtonUp(0);
@@ -87,6 +100,8 @@ void CatalogueTest::SetUp() {
     ClearInput();
 }
 
-void CatalogueTest::TearDown() { ClearInput(); }
+void CatalogueTest::TearDown() {
+    ClearInput();
+}
 
 }  // namespace catalogue_test

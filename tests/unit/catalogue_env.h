@@ -4,9 +4,9 @@
 // the two fonts the catalogue draws with loaded from them. Input is driven frame by frame.
 #pragma once
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace catalogue_test {
 
@@ -30,7 +30,7 @@ void EndFrame();
 void ClearInput();
 
 class CatalogueTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 };

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
-
 #include <string>
 
 #include "GAME/data/tables.h"
@@ -45,10 +44,32 @@ TEST_F(CatalogueLayout, ThumbnailsArrowsAndCounter) {
     // Products of the screen size with the float tuning values are taken in single precision:
     // at 1920, 0.9f x 1920 is 1728, so right = 1663.
     const Row rows[] = {
-        {1024, 768, {270.2f, 407.8f, 614.2f, 751.8f}, {271.8f, 454.2f}, 103, 77, 133, 100, 556, 436,
-         599, 756, 532},
-        {1920, 1080, {468.1f, 748.9f, 1170.1f, 1450.9f}, {384.8f, 655.2f}, 210, 157, 273, 204, 1080,
-         848, 860, 1563, 798},
+        {1024,
+         768,
+         {270.2f, 407.8f, 614.2f, 751.8f},
+         {271.8f, 454.2f},
+         103,
+         77,
+         133,
+         100,
+         556,
+         436,
+         599,
+         756,
+         532},
+        {1920,
+         1080,
+         {468.1f, 748.9f, 1170.1f, 1450.9f},
+         {384.8f, 655.2f},
+         210,
+         157,
+         273,
+         204,
+         1080,
+         848,
+         860,
+         1563,
+         798},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.W) + "x" + std::to_string(r.H));
@@ -201,12 +222,12 @@ TEST_F(CatalogueLayout, SwitchCatalogueTab) {
     struct Row {
         int n;
         bool hasSaves;
-        int tab;            // after, from tab 3
+        int tab;  // after, from tab 3
         bool changeEnabled;
-        int selectedTab;    // index of the tab shown selected, -1 none
+        int selectedTab;  // index of the tab shown selected, -1 none
     };
     const Row rows[] = {
-        {1, false, 1, true, 0}, {4, false, 4, true, 3}, {5, false, 5, true, 4},
+        {1, false, 1, true, 0},   {4, false, 4, true, 3},  {5, false, 5, true, 4},
         {10, true, 10, false, 5}, {10, false, 3, true, 5}, {7, true, 3, true, -1},
     };
     for (const Row& r : rows) {

@@ -2,9 +2,8 @@
 // redrawn at most once per drawn frame, and the parameters a start hands the pieces system.
 #include <gtest/gtest.h>
 
-#include <pugixml.hpp>
-
 #include <memory>
+#include <pugixml.hpp>
 
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
@@ -35,8 +34,10 @@ TEST(OptionsNumbers, DistortionShownForSliderValues) {
     const struct {
         float slider;
         int shown;
-    } rows[] = {{0.0f, 0}, {1.0f, 0}, {29.0f, 28}, {29.7f, 28}, {50.0f, 50}, {53.0f, 52}, {100.0f, 100}};
-    for (const auto& r : rows) EXPECT_EQ(DistortionPercent(SliderDistortion(r.slider)), r.shown) << r.slider;
+    } rows[] = {{0.0f, 0},   {1.0f, 0},   {29.0f, 28},  {29.7f, 28},
+                {50.0f, 50}, {53.0f, 52}, {100.0f, 100}};
+    for (const auto& r : rows)
+        EXPECT_EQ(DistortionPercent(SliderDistortion(r.slider)), r.shown) << r.slider;
 }
 
 TEST_F(OptionsBar, StartsAtThreePiecesNoDistortionNoRotation) {
@@ -63,7 +64,8 @@ TEST_F(OptionsBar, Layout) {
     EXPECT_EQ(bar->cancelButton->y, bar->okButton->y);
     EXPECT_FLOAT_EQ(bar->piecesSlider->trackX, float(512 - 0.4 * bw));
     EXPECT_FLOAT_EQ(bar->piecesSlider->trackY, float(base + 30 + 0.7 * bar->piecesSlider->h));
-    EXPECT_FLOAT_EQ(bar->distortionSlider->trackY, float(base + 30 - 0.7 * bar->distortionSlider->h));
+    EXPECT_FLOAT_EQ(bar->distortionSlider->trackY,
+                    float(base + 30 - 0.7 * bar->distortionSlider->h));
     EXPECT_FLOAT_EQ(bar->piecesSlider->length, float(0.45 * bw));
     EXPECT_EQ(bar->rotationBox->x, float(512 + bw / 8));
     EXPECT_EQ(bar->rotationLabel->y, float(int(bar->rotationBox->y - 25)));

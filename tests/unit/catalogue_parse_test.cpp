@@ -3,9 +3,8 @@
 // against the cut the game makes of its pictures.
 #include <gtest/gtest.h>
 
-#include <pugixml.hpp>
-
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -20,11 +19,14 @@ using namespace catalogue_test;
 namespace {
 
 // One picture element; the generated packs hold these thumbnails (224 x 168 is lnd01.jpg).
-std::string Pic(const std::string& attrs) { return "<pic " + attrs + "/>"; }
+std::string Pic(const std::string& attrs) {
+    return "<pic " + attrs + "/>";
+}
 
 std::string Pics(int n) {
     std::string s;
-    for (int i = 0; i < n; ++i) s += Pic("adrSm=\"lnd01.jpg\" amount=\"48\" rot=\"0\" adrFm=\"lnd01.jpg\"");
+    for (int i = 0; i < n; ++i)
+        s += Pic("adrSm=\"lnd01.jpg\" amount=\"48\" rot=\"0\" adrFm=\"lnd01.jpg\"");
     return s;
 }
 
@@ -58,9 +60,8 @@ TEST_F(CatalogueParse, GroupSizesPagesSelectionAndArrows) {
         int pages, selected;
         bool next, prev;  // arrows enabled on the first page
     };
-    const Row rows[] = {{0, 0, 0, false, false},  {1, 1, 0, false, false},
-                        {2, 1, 1, false, false},  {8, 1, 1, false, false},
-                        {9, 2, 1, true, false},   {17, 3, 1, true, false}};
+    const Row rows[] = {{0, 0, 0, false, false}, {1, 1, 0, false, false}, {2, 1, 1, false, false},
+                        {8, 1, 1, false, false}, {9, 2, 1, true, false},  {17, 3, 1, true, false}};
     for (size_t i = 0; i < 6; ++i) {
         SCOPED_TRACE("group " + std::to_string(i + 1));
         const FRAMES_GROUP& grp = *g.v[i];
@@ -105,7 +106,8 @@ TEST_F(CatalogueParse, RotationAndAmountSpellings) {
         {"rot=\" 1\" amount=\"+35\"", false, 5, 35},   // a leading blank is not true
     };
     std::string xml = "<c><g>";
-    for (const Row& r : rows) xml += "<p adrSm=\"lnd01.jpg\" adrFm=\"lnd01.jpg\" " + std::string(r.attrs) + "/>";
+    for (const Row& r : rows)
+        xml += "<p adrSm=\"lnd01.jpg\" adrFm=\"lnd01.jpg\" " + std::string(r.attrs) + "/>";
     xml += "</g></c>";
     Groups g;
     ASSERT_EQ(Load(xml, g), 1);
@@ -137,14 +139,20 @@ TEST(CatalogueCut, MinAndBadgeTable) {
         bool clamped;
     };
     const Row rows[] = {
-        {400, 300, 48, 6, 48, false},  {400, 300, 100, 9, 100, false}, {300, 400, 48, 6, 48, false},
-        {224, 126, 144, 9, 144, false}, {192, 192, 9, 3, 9, false},   {8, 8, 48, 6, 48, false},
+        {400, 300, 48, 6, 48, false},
+        {400, 300, 100, 9, 100, false},
+        {300, 400, 48, 6, 48, false},
+        {224, 126, 144, 9, 144, false},
+        {192, 192, 9, 3, 9, false},
+        {8, 8, 48, 6, 48, false},
         // Beyond what a cut can make: a Min of 1 (or 0 on a long strip) and an absurd count.
-        {400, 300, 1, 2, 6, true},     {1000, 100, 1, 2, 40, true},
+        {400, 300, 1, 2, 6, true},
+        {1000, 100, 1, 2, 40, true},
         {400, 300, 2000000000, 40, 40 * 53, true},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(std::to_string(r.w) + "x" + std::to_string(r.h) + " amount " + std::to_string(r.amount));
+        SCOPED_TRACE(std::to_string(r.w) + "x" + std::to_string(r.h) + " amount " +
+                     std::to_string(r.amount));
         uint32_t seed = 1;
         bool clamped = false;
         const FRAME_CUT c = FrameCut(r.w, r.h, r.amount, &seed, &clamped);
@@ -216,7 +224,10 @@ TEST_F(CatalogueParse, DamagedFilesNeverFail) {
 TEST_F(CatalogueParse, ThumbnailMissingFromItsPackIsTheDefaultTexture) {
     Groups g;
     std::string log;
-    ASSERT_EQ(Load("<c><g><p adrSm=\"nowhere.jpg\" amount=\"48\" adrFm=\"nowhere.jpg\"/><p adrSm=\"lnd01.jpg\"/></g></c>", g, &log), 1);
+    ASSERT_EQ(Load("<c><g><p adrSm=\"nowhere.jpg\" amount=\"48\" adrFm=\"nowhere.jpg\"/><p "
+                   "adrSm=\"lnd01.jpg\"/></g></c>",
+                   g, &log),
+              1);
     const FRAME& f = *g.v[0]->frames[0];
     EXPECT_EQ(f.quad.tex, JINNAME->GetDefaultTexture());
     // Sized from the 8 x 8 default, whatever the renderer loaded last: square, 48 -> Min 6.
@@ -234,7 +245,8 @@ TEST_F(CatalogueParse, GeneratedCatalogueMatchesTheCut) {
     ASSERT_TRUE(doc.load_file((std::string(PELMORA_GAME_DIR) + "/pzls.xml").c_str()));
     Groups g;
     testing::internal::CaptureStdout();
-    ASSERT_EQ(LoadCatalogue((std::string(PELMORA_GAME_DIR) + "/pzls.xml").c_str(), 1024, 768, g.v), 4);
+    ASSERT_EQ(LoadCatalogue((std::string(PELMORA_GAME_DIR) + "/pzls.xml").c_str(), 1024, 768, g.v),
+              4);
     testing::internal::GetCapturedStdout();
     size_t i = 0;
     int pictures = 0;

@@ -1,9 +1,8 @@
 #include "GAME/shell/catalogue.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <pugixml.hpp>
 #include <string>
 
 #include "GAME/data/loader.h"
@@ -18,12 +17,9 @@ THUMBNAIL_PLATES thumbnailPlates;
 
 namespace {
 
-void SelectPack(const char* pack) {
-    fileSys.chPackName = pack;
-    fileSys.chPackPass = pack ? PACK_PASSWORD : nullptr;
+void Log(const std::string& line) {
+    plat::LogLine(line);
 }
-
-void Log(const std::string& line) { plat::LogLine(line); }
 
 constexpr int kPerPage = 8;
 
@@ -81,7 +77,9 @@ FRAME::FRAME(const char* thumbnail, int amount, bool rotation) : FRAME(thumbnail
     SetNumberLabel(label.get(), cut.amount, -1, rot);
 }
 
-int FRAME::Update(int code, float step) { return JBUTTON::Update(code, step); }
+int FRAME::Update(int code, float step) {
+    return JBUTTON::Update(code, step);
+}
 
 // The texture's own size, not the renderer's last recorded one: a thumbnail that failed to
 // load is the 8 x 8 default texture, square.
@@ -129,12 +127,12 @@ void FRAME::DrawThumbnail(const NUMBER_LABEL* label, const FRAME* f) {
 // ---- FRAMES_GROUP ----
 
 FRAMES_GROUP::FRAMES_GROUP(const pugi::xml_node& group) {
-    SelectPack(chMenuPack);
-    nextButton = new JBUTTONMAP4(chNextPage);
-    prevButton = new JBUTTONMAP4(chPrevPage);
-    SelectPack(nullptr);
-
-    SelectPack(chPrePack);
+    {
+        PACK_SCOPE menu(chMenuPack);
+        nextButton = new JBUTTONMAP4(chNextPage);
+        prevButton = new JBUTTONMAP4(chPrevPage);
+    }
+    PACK_SCOPE thumbnails(chPrePack);
     for (const pugi::xml_node& pic : group.children()) {
         const char* thumbnail = pic.attribute("adrSm").as_string();
         const int amount = TableInt(pic.attribute("amount").value());
@@ -142,7 +140,6 @@ FRAMES_GROUP::FRAMES_GROUP(const pugi::xml_node& group) {
         current->adrFm = pic.attribute("adrFm").as_string();
         frames.push_back(current);
     }
-    SelectPack(nullptr);
 
     const int count = int(frames.size());
     // A fresh group shows its second picture selected; a group of one can only select its first.
@@ -162,7 +159,9 @@ FRAME* FRAMES_GROUP::Selected() const {
     return frames[size_t(selected)];
 }
 
-int FRAMES_GROUP::PageEnd() const { return std::min(int(frames.size()), kPerPage * page + kPerPage); }
+int FRAMES_GROUP::PageEnd() const {
+    return std::min(int(frames.size()), kPerPage * page + kPerPage);
+}
 
 void FRAMES_GROUP::UpdatePageButtons() {
     const int count = int(frames.size());
@@ -291,7 +290,8 @@ void FRAMES_GROUP::Draw() {
 
 int LoadCatalogue(const char* path, int W, int H, std::vector<FRAMES_GROUP*>& groups) {
     pugi::xml_document doc;
-    const pugi::xml_parse_result read = doc.load_file(path, pugi::parse_default, pugi::encoding_auto);
+    const pugi::xml_parse_result read =
+        doc.load_file(path, pugi::parse_default, pugi::encoding_auto);
     if (!read) {
         Log(std::string("catalogue: ") + path + " not read (" + read.description() +
             "); no pictures to choose");
@@ -308,7 +308,6 @@ int LoadCatalogue(const char* path, int W, int H, std::vector<FRAMES_GROUP*>& gr
             Log("catalogue: group " + std::to_string(groups.size()) + " has " + std::to_string(n) +
                 (n == 1 ? " picture" : " pictures; its tab stays empty"));
     }
-    SelectPack(nullptr);
     if (added < 4)
         Log("catalogue: " + std::string(path) + " holds " + std::to_string(added) +
             " groups; the tabs beyond them stay empty");

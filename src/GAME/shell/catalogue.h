@@ -50,7 +50,7 @@ extern THUMBNAIL_PLATES thumbnailPlates;
 // A thumbnail button of the catalogue or of the saves page. Its texture is the thumbnail; the
 // position and size come from the owner's layout; the angle is a random tilt.
 class FRAME : public JBUTTON {
-public:
+  public:
     // Saves-page form: the button from the thumbnail entry of the selected pack (a failed load
     // gives the 8x8 default texture), texture coordinates off the edge, the random tilt; Min 0,
     // an empty label.
@@ -78,9 +78,10 @@ public:
 
 // One catalogue tab's pictures, eight to a page (page p shows indices 8p to 8p + 7).
 class FRAMES_GROUP {
-public:
+  public:
     // One FRAME per child node of group (thumbnails from the pre pack) and the two page arrows
-    // (menu pack). Leaves no pack selected. Loading thread under frameLock, or main thread.
+    // (menu pack); the pack selection is left as it was. Loading thread under frameLock, or main
+    // thread.
     explicit FRAMES_GROUP(const pugi::xml_node& group);
     ~FRAMES_GROUP();
     FRAMES_GROUP(const FRAMES_GROUP&) = delete;
@@ -102,16 +103,16 @@ public:
     int32_t page = 0;
     int32_t pages = 0;
     int32_t counterX = 0, counterY = 0;
-    FRAME* current = nullptr;     // the frame last made or drawn
-    std::vector<FRAME*> frames;   // owned, in file order
+    FRAME* current = nullptr;           // the frame last made or drawn
+    std::vector<FRAME*> frames;         // owned, in file order
     JBUTTONMAP4* nextButton = nullptr;  // owned
     JBUTTONMAP4* prevButton = nullptr;  // owned
 
-private:
+  private:
     int PageEnd() const;  // one past the last index of the shown page
 };
 
 // Reads the catalogue file at path and appends one laid-out group per child of its root to
 // groups (W x H: the screen). A file that is missing or does not parse adds nothing. Returns
-// the number of groups added; every problem is logged. Leaves no pack selected.
+// the number of groups added; every problem is logged.
 int LoadCatalogue(const char* path, int W, int H, std::vector<FRAMES_GROUP*>& groups);

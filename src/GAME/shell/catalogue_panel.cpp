@@ -13,11 +13,6 @@ void (*catalogueTabHandler)(int tab) = nullptr;
 
 namespace {
 
-void SelectPack(const char* pack) {
-    fileSys.chPackName = pack;
-    fileSys.chPackPass = pack ? PACK_PASSWORD : nullptr;
-}
-
 void Switch(int tab) {
     if (catalogueTabHandler) catalogueTabHandler(tab);
 }
@@ -27,31 +22,47 @@ constexpr uint32_t kActiveCaption = 0xFFBD683Du;
 
 }  // namespace
 
-void OnTab1() { Switch(1); }
-void OnTab2() { Switch(2); }
-void OnTab3() { Switch(3); }
-void OnTab4() { Switch(4); }
-void OnTab5() { Switch(5); }
-void OnSavesTab() { Switch(FRAMES_PANEL::SAVES_PAGE); }
+void OnTab1() {
+    Switch(1);
+}
+void OnTab2() {
+    Switch(2);
+}
+void OnTab3() {
+    Switch(3);
+}
+void OnTab4() {
+    Switch(4);
+}
+void OnTab5() {
+    Switch(5);
+}
+void OnSavesTab() {
+    Switch(FRAMES_PANEL::SAVES_PAGE);
+}
 
 FRAMES_PANEL::FRAMES_PANEL() {
-    SelectPack(chBookPack);
-    leftPage = new GAME::JTILE_MAP_9(chB1_1, chB2_1, chB3_1, chB1_2, chB2_2, chB3_2, chB1_3, chB2_3,
-                                     chB3_3);
-    rightPage = new GAME::JTILE_MAP_9(chB3_1, chB4_1, chB5_1, chB3_2, chB4_2, chB5_2, chB3_3,
-                                      chB4_3, chB5_3);
+    {
+        PACK_SCOPE book(chBookPack);
+        leftPage = new GAME::JTILE_MAP_9(chB1_1, chB2_1, chB3_1, chB1_2, chB2_2, chB3_2, chB1_3,
+                                         chB2_3, chB3_3);
+        rightPage = new GAME::JTILE_MAP_9(chB3_1, chB4_1, chB5_1, chB3_2, chB4_2, chB5_2, chB3_3,
+                                          chB4_3, chB5_3);
+    }
     // The spine column is drawn by the right page alone, over the left one.
     leftPage->ReleaseTileTexture(13);
     leftPage->ReleaseTileTexture(23);
     leftPage->ReleaseTileTexture(33);
 
-    SelectPack(chMenuPack);
-    const BUTTONACT::Callback callbacks[kTabs] = {OnTab1, OnTab2, OnTab3, OnTab4, OnTab5, OnSavesTab};
-    for (int i = 0; i < kTabs; ++i) {
-        tabs[i] = new BUTTONACT(chGalleryButton, callbacks[i]);
-        tabs[i]->hoverSound = sndButtonOver.load();
+    {
+        PACK_SCOPE menu(chMenuPack);
+        const BUTTONACT::Callback callbacks[kTabs] = {OnTab1, OnTab2, OnTab3,
+                                                      OnTab4, OnTab5, OnSavesTab};
+        for (int i = 0; i < kTabs; ++i) {
+            tabs[i] = new BUTTONACT(chGalleryButton, callbacks[i]);
+            tabs[i]->hoverSound = sndButtonOver.load();
+        }
     }
-    SelectPack(nullptr);
 
     ResetPanel(JINNAME->GetScreenWidth(), JINNAME->GetScreenHeight());
     showSavesTab = 0;
@@ -130,7 +141,8 @@ void FRAMES_PANEL::DrawLabels() {
     const char* captions[4] = {chTEXT_BOOK_CATEGORY_0, chTEXT_BOOK_CATEGORY_1,
                                chTEXT_BOOK_CATEGORY_2, chTEXT_BOOK_CATEGORY_3};
     auto caption = [&](int i, const char* text) {
-        fontMain->page->quad.colour = ShownFrame(i) == 0 ? uint32_t(iFontMainColor) : kActiveCaption;
+        fontMain->page->quad.colour =
+            ShownFrame(i) == 0 ? uint32_t(iFontMainColor) : kActiveCaption;
         fontMain->align = FONT_CENTRE;
         // Drawn as text, never as a format: a '%' in strings.xml shows as it stands.
         fontMain->DrawPrintf(int(tabs[i]->x), int(tabs[i]->y - 5.0f), text ? text : "");

@@ -10,7 +10,7 @@
 #include "ST/tilemap9.h"
 
 class FRAMES_PANEL {
-public:
+  public:
     enum : int { kGroupTabs = 5, kSavesTab = 5, kTabs = 6 };
     enum : int { SAVES_PAGE = 10 };  // the tab number of the saves page
 
@@ -40,7 +40,7 @@ public:
     int32_t tileWidth = 0;     // a spine tile's width: how far the pages overlap
     int32_t savedSpacing = 0;  // fontMain's spacing while the captions are drawn
     uint8_t showSavesTab = 0;
-    BUTTONACT* tabs[kTabs] = {};  // owned: groups 1 to 5, then the saves tab
+    BUTTONACT* tabs[kTabs] = {};             // owned: groups 1 to 5, then the saves tab
     GAME::JTILE_MAP_9* leftPage = nullptr;   // owned
     GAME::JTILE_MAP_9* rightPage = nullptr;  // owned
 };

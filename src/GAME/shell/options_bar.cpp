@@ -10,21 +10,20 @@
 
 namespace {
 
-void SelectPack(const char* pack) {
-    fileSys.chPackName = pack;
-    fileSys.chPackPass = pack ? PACK_PASSWORD : nullptr;
-}
-
 constexpr int kReturn = 13, kEscape = 27;
 
 }  // namespace
 
-float SliderDistortion(float sliderValue) { return float(int(sliderValue) / 100.0); }
+float SliderDistortion(float sliderValue) {
+    return float(int(sliderValue) / 100.0);
+}
 
-int DistortionPercent(float distortion) { return int(100.0 * double(distortion)); }
+int DistortionPercent(float distortion) {
+    return int(100.0 * double(distortion));
+}
 
 PUZZLE_OPTIONS_BAR::PUZZLE_OPTIONS_BAR() {
-    SelectPack(chGuiPack);
+    PACK_SCOPE gui(chGuiPack);
     okButton = new JBUTTONMAP4(chOkButton);
     cancelButton = new JBUTTONMAP4(chCancelButton);
     piecesSlider = new JIN::JSLIDER_E(chSlider, chSliderMinus, chSliderPlus);
@@ -45,7 +44,6 @@ PUZZLE_OPTIONS_BAR::PUZZLE_OPTIONS_BAR() {
     rotationLabel = new JSPRITE(chRotationText);
     rotationLabel->SetAnchor(4);
     Layout();
-    SelectPack(nullptr);
 }
 
 PUZZLE_OPTIONS_BAR::~PUZZLE_OPTIONS_BAR() {
@@ -58,7 +56,9 @@ PUZZLE_OPTIONS_BAR::~PUZZLE_OPTIONS_BAR() {
     delete rotationLabel;
 }
 
-int PUZZLE_OPTIONS_BAR::Height() const { return int(background->quad.v[1].y - background->quad.v[0].y); }
+int PUZZLE_OPTIONS_BAR::Height() const {
+    return int(background->quad.v[1].y - background->quad.v[0].y);
+}
 
 void PUZZLE_OPTIONS_BAR::Layout() {
     const int W = JINNAME->GetScreenWidth(), H = JINNAME->GetScreenHeight();
@@ -122,11 +122,17 @@ void PUZZLE_OPTIONS_BAR::Draw(int distortionPercent, int pieceCount) {
     rotationBox->Draw(0);
 }
 
-int PUZZLE_OPTIONS_BAR::Pieces() const { return int(piecesSlider->value); }
+int PUZZLE_OPTIONS_BAR::Pieces() const {
+    return int(piecesSlider->value);
+}
 
-float PUZZLE_OPTIONS_BAR::Distortion() const { return SliderDistortion(distortionSlider->value); }
+float PUZZLE_OPTIONS_BAR::Distortion() const {
+    return SliderDistortion(distortionSlider->value);
+}
 
-bool PUZZLE_OPTIONS_BAR::Rotation() const { return rotationBox->ticked != 0; }
+bool PUZZLE_OPTIONS_BAR::Rotation() const {
+    return rotationBox->ticked != 0;
+}
 
 void PUZZLE_OPTIONS_BAR::ApplyOptions(GAME::PUZZLE_PIECES_SYSTEM* preview) {
     if (!preview) return;

@@ -18,7 +18,7 @@ float SliderDistortion(float sliderValue);
 int DistortionPercent(float distortion);
 
 class PUZZLE_OPTIONS_BAR {
-public:
+  public:
     enum : int { START = 1, BACK = -1, CHANGED = -2 };
 
     // Widgets from the gui pack, laid out for the renderer's screen; leaves no pack selected.

@@ -15,8 +15,8 @@ struct PUZZLE_START {
     bool rotation = false;
     float distortion = 0.0f;
     int borderType = 0;
-    int subState = 0;       // 2 preview, 3 cut on the next update
-    bool help = false;      // the start-of-play help is offered
+    int subState = 0;   // 2 preview, 3 cut on the next update
+    bool help = false;  // the start-of-play help is offered
 };
 
 // A new puzzle from the menu: the catalogue's Min and rotation, distortion 1.0, fitted into

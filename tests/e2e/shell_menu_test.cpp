@@ -217,6 +217,31 @@ TEST_F(ShellGame, CtrlQInTheMenuEndsTheGame) {
     EXPECT_EQ(WaitExit(), 108) << Log();
 }
 
+TEST_F(ShellGame, PlayerPlateOpensTheManagerWhereANewPlayerIsAddedAndChosen) {
+    Start();
+    WaitForMenu();
+    Click("upPanel");
+    ASSERT_TRUE(WaitLog("layout managerAdd")) << Log();
+    Click("managerAdd");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Focus();
+    // Each letter held for a moment, as typed by a hand (a press and release delivered together
+    // can fall into one frame).
+    for (char ch : std::string("tester")) Shell(std::string("xdotool keydown ") + ch + " sleep 0.08 keyup " + ch + " sleep 0.05");
+    Key("Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Click("managerOk");
+    ASSERT_TRUE(WaitLog("manager send new name")) << Log();
+    EXPECT_EQ(ReadBytes(Root() + "/LC.pzl"), "tester");
+    EXPECT_TRUE(fs::is_directory(Root() + "/tester"));
+    // The menu greets the new player and goes on working: leave by the quit question.
+    Key("Escape");
+    ASSERT_TRUE(WaitLog("layout quitYes")) << Log();
+    Click("quitYes");
+    EXPECT_EQ(WaitExit(), 108) << Log();
+    EXPECT_TRUE(fs::exists(Root() + "/tester/set.bin"));
+}
+
 // Two splash logos keep the loading thread waiting for 4 s: time to leave while it loads.
 struct Loading : ShellGame {
     void SetUp() override {

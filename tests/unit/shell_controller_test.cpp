@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GAME/data/profile.h"
+#include "GAME/data/profile_manager.h"
 #include "GAME/data/settings_record.h"
 #include "GAME/play/pieces_system.h"
 #include "GAME/shell/dialogs.h"
@@ -25,22 +26,6 @@ using namespace shell_test;
 namespace fs = std::filesystem;
 
 enum : int { VK_RETURN = 13, VK_CONTROL = 17, VK_ESCAPE = 27, VK_Q = 81 };
-
-// The first update after loading, run once; its log is kept for the test that reads it.
-const std::string& FirstFrameLog() {
-    static std::string log;
-    static bool done = false;
-    if (!done) {
-        done = true;
-        Loading();
-        JGAMENAME->running = 1;
-        testing::internal::CaptureStdout();
-        puzzle->Update(0, 0.0f);
-        log = testing::internal::GetCapturedStdout();
-        EndFrame();
-    }
-    return log;
-}
 
 class Controller : public ShellTest {
 protected:
@@ -84,7 +69,7 @@ TEST_F(Controller, FirstFrameAppliesPreferencesTwiceAndDropsThePlaceholder) {
     EXPECT_EQ(puzzle->referenceArea, puzzle->Settings()->screen);
     const fs::path root = fs::path(UserFolder()) / "Quarrow" / "Pelmora 2";
     EXPECT_TRUE(fs::exists(root / "game.xml"));
-    EXPECT_TRUE(fs::exists(fs::path(PROFILE::PlayerFolder()) / "set.bin"));
+    EXPECT_TRUE(fs::exists(fs::path(puzzle->profile->PlayerFolder()) / "set.bin"));
 }
 
 // ---- dispatch ----

@@ -28,7 +28,7 @@ class Dialogs : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        Loading();
+        FirstFrameLog();
         JGAMENAME->timer.step = 0.0f;
     }
     void TearDown() override {

@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "GAME/data/loader.h"
+#include "GAME/data/profile.h"
+#include "GAME/data/profile_manager.h"
 #include "GAME/shell/loading.h"
 #include "GAME/shell/puzzle.h"
 #include "ST/app.h"
@@ -96,6 +98,23 @@ const LOADING_RECORD& Loading() {
     Once();
     return record;
 }
+const std::string& FirstFrameLog() {
+    static std::string log;
+    static bool done = false;
+    if (!done) {
+        done = true;
+        Loading();
+        JGAMENAME->running = 1;
+        testing::internal::CaptureStdout();
+        puzzle->Update(0, 0.0f);
+        log = testing::internal::GetCapturedStdout();
+        EndFrame();
+        delete puzzle->profile->manager;
+        puzzle->profile->manager = nullptr;
+    }
+    return log;
+}
+
 const std::string& GameFolder() { return Once().game; }
 const std::string& UserFolder() { return Once().user; }
 

@@ -27,6 +27,9 @@ struct LOADING_RECORD {
 
 // The record of the one loading run (made on first use).
 const LOADING_RECORD& Loading();
+// The log of the controller's first update after loading (run once, on first use). After it
+// the profile manager of the first start is closed, so later frames reach the controller.
+const std::string& FirstFrameLog();
 // The scratch game folder (working folder) and user data folder.
 const std::string& GameFolder();
 const std::string& UserFolder();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "GAME/data/profile.h"
+#include "GAME/data/profile_manager.h"
 #include "GAME/data/settings_record.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
@@ -160,14 +161,7 @@ void PUZZLE::ShowGameCursor(bool game) {
     if (mouseCursor) mouseCursor->quad.colour = game ? 0xFFFFFFFFu : 0u;
 }
 
-int PUZZLE::UpdateProgressButton() {
-    const std::string path = std::string(PROFILE::PlayerFolder()) + chProgressFile;
-    const bool exists = JFILESYS::FileExists(path);
-    scoreButton->enabled = exists ? 1 : 0;
-    scoreButton->state = exists ? JBUTTONMAP4::NORMAL : JBUTTONMAP4::DISABLED;
-    scoreButton->ShowFrame(scoreButton->state);
-    return 1;
-}
+int PUZZLE::UpdateProgressButton() { return profile->UpdateProgressButton(scoreButton); }
 
 int PUZZLE::Update(int, float) {
     JINPUT* in = JINPUTNAME;
@@ -402,6 +396,10 @@ void PUZZLE::UpdateMenu() {
         JSOUND::Play(sndButtonPress);
         profile->SaveSettings();
         profile->OpenProfileManager();
+        if (GAME::PAZZLE_PROFILE_MANAGER* m = profile->manager) {
+            LogLayoutTarget("managerOk", m->okButton->x, m->okButton->y);
+            LogLayoutTarget("managerAdd", m->addButton->x, m->addButton->y);
+        }
     }
     playButton->Update(0, 0.0f);
     if (scoreButton->Update(0, 0.0f) != 0 && scoreButton->enabled) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "GAME/data/profile.h"
+#include "GAME/data/profile_manager.h"
 #include "GAME/data/settings_record.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
@@ -42,18 +43,6 @@ const char* const kButtonNames[7] = {"settings", "score", "play", "change", "exi
 const double kButtonSlots[7] = {2.2, -1.2, 0.0, 1.2, 3.2, -3.2, -2.2};
 // Draw order by creation index: settings, score, change, exit, play, trophy, top.
 const int kDrawOrder[7] = {0, 1, 3, 4, 2, 5, 6};
-
-// The welcome line with the player's name (the name is an argument, never a format).
-void DrawPlayerName(PROFILE* profile, int x, int y) {
-    JFONT* font = profile ? profile->font : nullptr;
-    if (!font) {
-        Log("NO FONT IN PROFILE");
-        return;
-    }
-    font->align = FONT_CENTRE;
-    if (font->page) font->page->quad.colour = uint32_t(iFontMainColor);
-    font->DrawPrintf(x, int(0.8 * double(y)), chTEXT_MAIN_HEADER, profile->name.c_str());
-}
 
 }  // namespace
 
@@ -110,6 +99,8 @@ void PUZZLE::SettingsOff() {
 
 void PUZZLE::Reset(int area) {
     const int cx = JGAMENAME->centreX, cy = JGAMENAME->centreY;
+    // The dimming plate exists from the end of loading on; the profile manager draws it too.
+    profile->dimPlate = blackSplain;
     if (blackSplain) {
         blackSplain->SetSize(JINNAME->GetScreenWidth(), JINNAME->GetScreenHeight());
         blackSplain->SetAnchor(0);
@@ -184,7 +175,7 @@ void PUZZLE::Reset(int area) {
     flashDrive->y = float(screenHeight);
 
     LayoutFramesPanel();
-    if (profile && profile->manager) profile->LayoutProfileManager(screenWidth, screenHeight);
+    if (profile->manager) profile->manager->Layout(screenWidth, screenHeight);
     Log("Reset puzzle ok");
 }
 
@@ -236,7 +227,7 @@ void PUZZLE::DrawOverlay() {
             fontMain->DrawPrintf(int(changePlayer->x - 43.0f), int(changePlayer->y + 9.0f),
                                  chTEXT_CHANGE_PLAYER);
         }
-        DrawPlayerName(profile, JGAMENAME->centreX, int(0.4 * double(upPanel->imageHeight)));
+        profile->DrawPlayerName(JGAMENAME->centreX, int(0.4 * double(upPanel->imageHeight)));
 
         DrawCatalogue();
         if (tab == TAB_SAVES) DrawSavesPage();

@@ -8,4 +8,5 @@ pelmora_test(data_unit LABEL unit
     unit/data_profile_test.cpp
     unit/data_manager_test.cpp
     unit/data_crash_test.cpp
+    unit/data_scores_test.cpp
   LIBS game_data ST)

@@ -278,3 +278,24 @@ TEST_F(ManagerTest, LabelsChangeColourUnderTheMouse) {
     EXPECT_EQ(m->list->y, 229);
     EXPECT_EQ(m->list->sx, 400);
 }
+
+// A link in the root can be typed as a name; choosing it writes nothing through the link.
+TEST_F(ManagerTest, ChoosingTheNameOfALinkWritesNothingThroughIt) {
+    Players({{"Anna", 1}}, "Anna");
+    fs::create_directories(home.dir.path + "/elsewhere");
+    fs::create_directory_symlink(home.dir.path + "/elsewhere", home.root + "/Ссылка");
+    Open();
+    Click(profile->manager->addButton);
+    Type(U"Ссылка");
+    Key(VK_RETURN);
+    ASSERT_STREQ(profile->manager->SelectedName(), "Ссылка");
+    EXPECT_EQ(Click(profile->manager->okButton), -5);
+    profile->SaveSettings();
+    EXPECT_TRUE(fs::is_empty(home.dir.path + "/elsewhere"));
+    EXPECT_EQ(profile->ReadPlayerScore("Ссылка"), profile->GetSettings()->score);
+    EXPECT_EQ(profile->PlayerFolder(), "");
+    // Next start: the link is not a player, the default one takes over.
+    profile.reset();
+    profile = std::make_unique<PROFILE>(font.get(), &video);
+    EXPECT_EQ(profile->name, "Игрок");
+}

@@ -14,7 +14,6 @@
 #include "ST/listbox.h"
 #include "ST/sprite.h"
 #include "ST/textbox.h"
-#include "platform/image.h"
 #include "unit/data_support.h"
 #include "unit/widgets_harness.h"
 
@@ -26,35 +25,12 @@ namespace {
 
 constexpr int VK_RETURN = 13, VK_ESCAPE = 27;
 
-// A plain image of the game's own size for the dialog's window (800 x 630) and its flat
-// buttons (four 160 x 48 frames), so the layout matches the real one: the list's rows do not
-// reach under the buttons.
-std::string Painted(const char* name, int w, int h) {
-    static testutil::TempDir dir("pelmora-data-img-");
-    plat::Image img;
-    img.w = w;
-    img.h = h;
-    img.argb.assign(size_t(w) * size_t(h), 0xFFF4E8D0);
-    std::string path = dir / (std::string(name) + ".png");
-    EXPECT_TRUE(plat::WritePNG(path, img));
-    return path;
-}
-
 class ManagerTest : public widgets_test::WidgetTest {
 protected:
     void SetUp() override {
         WidgetTest::SetUp();
-        static const std::string window = Painted("window", 800, 630);
-        static const std::string flat = Painted("flat", 640, 48);
-        static const std::string strip = widgets_test::Fixture("strip4.png");
-        static const std::string edit = widgets_test::Fixture("editbox.png");
-        chWindow = window.c_str();
-        chFlat = flat.c_str();
-        chChangePlayerBack = strip.c_str();
-        chChangePlayerEditBox = edit.c_str();
-        chGuiPack = nullptr;
-        chProgressFile = "Progress.xml";
-        chTEXT_DEFAULT_PLAYER_NAME = "Игрок";
+        data_test::UseDialogImages(widgets_test::Fixture("strip4.png"),
+                                   widgets_test::Fixture("editbox.png"));
         font = widgets_test::LoadTinyFont();
         home.MakeRoot();
     }

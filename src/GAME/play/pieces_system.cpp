@@ -8,6 +8,7 @@
 
 #include "GAME/data/tables.h"
 #include "GAME/play/cutter.h"
+#include "GAME/play/resolution_message.h"
 #include "ST/app.h"
 #include "ST/filesys.h"
 #include "ST/sound.h"
@@ -180,6 +181,7 @@ PUZZLE_PIECES_SYSTEM::~PUZZLE_PIECES_SYSTEM() {
     delete bulletSprite;
     // The lens shows the renderer's scene texture, which the renderer keeps.
     delete lensSprite;
+    delete resolutionMessage;
     for (JST::STE* e : effects) delete e;
     effects.clear();
 }
@@ -285,6 +287,17 @@ int PUZZLE_PIECES_SYSTEM::Update(int, float) {
             break;
         default:
             return 0;
+    }
+
+    // A save from another resolution waits for the player's answer; time stands still.
+    if (resolutionMessage) {
+        const int answer = resolutionMessage->Poll();
+        if (answer == 0) return 0;
+        if (answer == 1 || answer == -1) {
+            delete resolutionMessage;
+            resolutionMessage = nullptr;
+            return answer == 1 ? 0 : -8;
+        }
     }
 
     const float step = JGAMENAME->timer.GetDelta();

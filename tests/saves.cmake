@@ -1,0 +1,6 @@
+# tests: saves (the saved-puzzle file, writing it from a puzzle in play, loading it back)
+pelmora_test(saves_unit LABEL unit
+  SOURCES unit/saves_format_test.cpp
+          unit/saves_roundtrip_test.cpp
+          unit/play_interact_world.cpp
+  LIBS game_play)

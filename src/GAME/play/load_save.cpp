@@ -116,6 +116,7 @@ int PUZZLE_PIECES_SYSTEM::LoadSave(const char* path, PUZZLE_PLAYER_PROFILE* prof
     }
 
     subState = 4;
+    LogTableState(*this, "loaded");
     return 0;
 }
 

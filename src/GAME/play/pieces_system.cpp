@@ -9,6 +9,7 @@
 #include "GAME/data/tables.h"
 #include "GAME/play/cutter.h"
 #include "GAME/play/resolution_message.h"
+#include "GAME/play/save_file.h"
 #include "ST/app.h"
 #include "ST/filesys.h"
 #include "ST/sound.h"
@@ -282,6 +283,7 @@ int PUZZLE_PIECES_SYSTEM::Update(int, float) {
             Narezator();
             subState = 4;
             Reset(0);
+            LogTableState(*this, "cut");
             return 0;
         case 4:
             break;

@@ -1,5 +1,6 @@
 #include "GAME/play/save_file.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "GAME/data/save_paths.h"
@@ -116,6 +117,30 @@ bool CheckSavedPuzzle(const std::string& path, SAVE_RECORD& record, std::string&
     return true;
 }
 
+void LogTableState(const PUZZLE_PIECES_SYSTEM& s, const char* when) {
+    static const bool on = std::getenv("PELMORA_LOG_TABLE") != nullptr;
+    if (!on) return;
+    const std::string head = std::string("table ") + (when ? when : "") + " ";
+    const PUZZLE_PIECE* first = s.grid.empty() ? nullptr : s.grid[0];
+    plat::LogLine(head + "size " + std::to_string(s.cols) + " " + std::to_string(s.rows) + " " +
+                  std::to_string(first ? first->cellW : 0) + " " +
+                  std::to_string(first ? first->cellH : 0));
+    for (size_t i = 0; i < s.grid.size(); ++i) {
+        const PUZZLE_PIECE* p = s.grid[i];
+        if (!p || !p->sprite) continue;
+        const bool flying = p->flyVX != 0 || p->flyVY != 0;
+        const int x = flying ? p->targetX : int(p->sprite->x);
+        const int y = flying ? p->targetY : int(p->sprite->y);
+        plat::LogLine(head + "piece " + std::to_string(i) + " " + std::to_string(x) + " " +
+                      std::to_string(y) + " " + std::to_string(p->trt) + " " +
+                      std::to_string(p->nstr) + " " + std::to_string(p->BK));
+    }
+    plat::LogLine(head + "counters regCg=" + std::to_string(s.regCg) + " regSc=" +
+                  std::to_string(s.regSc) + " regF=" + std::to_string(s.regF) + " regBr=" +
+                  std::to_string(s.regBr) + " regH=" + std::to_string(s.regH) + " cstr=" +
+                  std::to_string(s.cstr));
+}
+
 bool PUZZLE_PIECES_SYSTEM::SavePuzzle(const char* playerFolder, int area) {
     const std::string folder = playerFolder ? playerFolder : "";
     plat::LogLine("Player dir" + folder);
@@ -124,11 +149,17 @@ bool PUZZLE_PIECES_SYSTEM::SavePuzzle(const char* playerFolder, int area) {
         return false;
     }
     std::string path = saveFile;
+    if (path.empty() && folder.empty()) {
+        // No usable player folder: a save must not land in the working folder.
+        plat::LogLine("save skipped: no player folder");
+        return false;
+    }
     if (path.empty()) {
         path = NewSavePath(folder, iMaxSave);
         if (path.empty()) return false;
         plat::LogLine("writing " + path);
     }
+    LogTableState(*this, "saved");
     return WriteSaveFile(path, SaveXml(SaveRecordOf(*this, area)));
 }
 

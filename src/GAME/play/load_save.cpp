@@ -45,15 +45,14 @@ int PUZZLE_PIECES_SYSTEM::LoadSave(const char* path, PUZZLE_PLAYER_PROFILE* prof
     const float savedDistort = std::clamp(float(r.distort) / 100.0f, 0.0f, 1.0f);
     ImgSmAdr = r.ImgSmAdr;
     const std::string pack = r.ImgPkAdr;
-    fileSys.chPackName = pack.empty() ? nullptr : pack.c_str();
-    fileSys.chPackPass = pack.empty() ? nullptr : PACK_PASSWORD;
-    Log("initialisation");
-    // Cut upright; the saved turns are applied to each piece below.
-    if (!Init(r.ImgAdr.c_str(), r.Min, 0, profile, false, savedDistort, r.typeborder)) {
-        fileSys.chPackName = nullptr;
-        fileSys.chPackPass = nullptr;
-        return -1;
+    bool cutReady = false;
+    {
+        PACK_SCOPE scope(pack.empty() ? nullptr : pack.c_str());
+        Log("initialisation");
+        // Cut upright; the saved turns are applied to each piece below.
+        cutReady = Init(r.ImgAdr.c_str(), r.Min, 0, profile, false, savedDistort, r.typeborder);
     }
+    if (!cutReady) return -1;
     ImgSmAdr = r.ImgSmAdr;
     Narezator();
     if (grid.size() != r.pieces.size() || cols != savedCols || rows != savedRows) {
@@ -107,15 +106,14 @@ int PUZZLE_PIECES_SYSTEM::LoadSave(const char* path, PUZZLE_PLAYER_PROFILE* prof
     Log("tmp= " + std::to_string(r.regRes));
     Log("res= " + std::to_string(resolutionCode));
     if (r.regRes != resolutionCode) {
-        fileSys.chPackName = chGuiPack;
-        fileSys.chPackPass = PACK_PASSWORD;
+        PACK_SCOPE scope(chGuiPack);
         delete resolutionMessage;
         resolutionMessage = new PUZZLE_MESSAGE_RESOLUTION();
-        fileSys.chPackName = nullptr;
-        fileSys.chPackPass = nullptr;
     }
 
     subState = 4;
+    // The score display counts up from 0 to the saved score.
+    if (hooks.scoreTarget) hooks.scoreTarget(regSc);
     LogTableState(*this, "loaded");
     return 0;
 }

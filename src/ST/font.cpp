@@ -213,7 +213,7 @@ void JFONT::DrawLiteralW(int x, int y, const wchar_t* text) {
 void JFONT::DrawFormatted(int x, int y, const char* format, ...) {
     va_list ap;
     va_start(ap, format);
-    if (std::vsnprintf(textBuf, kPrintLimit, format ? format : "", ap) < 0) textBuf[0] = 0;
+    if (!format || std::vsnprintf(textBuf, kPrintLimit, format, ap) < 0) textBuf[0] = 0;
     va_end(ap);
     DrawText(x, y, textBuf);
 }

@@ -51,6 +51,6 @@ void TableLog(const std::string& line);
 
 // True when the printf conversions of text consume exactly the arguments listed
 // in args: 'i' an int (a '*' width or precision counts as one), 's' a text.
-// "%%" consumes nothing; %n, length modifiers other than h/hh and float
-// conversions never match.
+// "%%" consumes nothing; %n, length modifiers other than h/hh, float
+// conversions and a written width or precision above 64 never match.
 bool FormatMatches(const char* text, const char* args);

@@ -45,6 +45,9 @@ int TableInt(const char* text);
 float TableFloat(const char* text);
 // A copy of text (null -> "") that lives for the whole process.
 const char* TableText(const char* text);
+// Frees every text TableText made; the slots dangle until the tables are read again. For
+// fuzzing, which reads the tables millions of times in one process.
+void FreeTableTexts();
 // Writes data to path through a temporary file; false (and a log line) on failure.
 bool TableWriteFile(const char* path, const std::string& data);
 void TableLog(const std::string& line);

@@ -39,14 +39,11 @@ void Build(void*) {
     std::lock_guard<plat::FrameLock> lock(frameLock);
     auto* sys = new GAME::PUZZLE_PIECES_SYSTEM();
     const bool isFile = access(opt.picture.c_str(), R_OK) == 0;
-    fileSys.chPackName = isFile ? nullptr : chLowPack;
-    fileSys.chPackPass = isFile ? nullptr : PACK_PASSWORD;
+    PACK_SCOPE pack(isFile ? nullptr : chLowPack);
     if (!sys->Init(opt.picture.c_str(), opt.min, 0, nullptr, opt.rotate, opt.distort, 0)) {
         std::cerr << "puzzleview: cannot load picture " << opt.picture << std::endl;
         std::exit(2);
     }
-    fileSys.chPackName = nullptr;
-    fileSys.chPackPass = nullptr;
     sys->subState = 3;
     table = sys;
     JGAMENAME->state = 0;
@@ -74,7 +71,7 @@ void ReportProgress() {
 
 int Update() {
     if (!table) return 0;
-    if (table->Update(0, 0.0f) == 0x36) std::cout << "solved" << std::endl;
+    if (table->Update(0, 0.0f) == GAME::TABLE_SOLVED) std::cout << "solved" << std::endl;
     // The table's emitters are the application's to update, as the game's update does.
     for (JIN::PARTIC* e : {static_cast<JIN::PARTIC*>(hintSparkles),
                            static_cast<JIN::PARTIC*>(joinBurst), bulletTrail})

@@ -219,8 +219,14 @@ int PUZZLE_PIECES_SYSTEM::Draw(int) {
         picture->quad.colour = 0xFFFFFFFFu;
     }
     DrawTablePieces();
-    if (scorePanel) scorePanel->Draw(0);
+    if (scorePanel) {
+        scorePanel->Draw(0);
+        if (hooks.drawScore) hooks.drawScore(JGAMENAME->centreX, scorePanel->imageHeight / 3);
+    }
+    if (flyFrameOn && hooks.drawPreview) hooks.drawPreview();
+    if (hooks.drawPocket) hooks.drawPocket();
     DrawTopPieces();
+    if (hooks.drawPocketButton) hooks.drawPocketButton();
     if (bandOn && bandSprite) {
         bandSprite->Draw(0);
         const float x0 = static_cast<float>(static_cast<int>(bandSprite->x));

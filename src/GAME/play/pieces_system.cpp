@@ -8,8 +8,10 @@
 
 #include "GAME/data/tables.h"
 #include "GAME/play/cutter.h"
+#include "GAME/play/score.h"
 #include "ST/app.h"
 #include "ST/filesys.h"
+#include "ST/font.h"
 #include "ST/sound.h"
 #include "ST/sprite.h"
 #include "platform/system.h"
@@ -64,6 +66,7 @@ PUZZLE_PIECES_SYSTEM::PUZZLE_PIECES_SYSTEM() {
     scorePanel->y = 0;
     scorePanel->SetAnchor(5);
     scorePanel->ClampUV();
+    InstallScore(*this);
 
     lensSprite = new JSPRITE(Gfx().GetSceneTexture());
     lensSprite->SetSize(200, 150);
@@ -180,6 +183,8 @@ PUZZLE_PIECES_SYSTEM::~PUZZLE_PIECES_SYSTEM() {
 
     delete tableSprite;
     delete scorePanel;
+    delete scoreCounter;
+    scoreCounter = nullptr;
     delete bulletSprite;
     // The lens shows the renderer's scene texture, which the renderer keeps.
     delete lensSprite;
@@ -295,6 +300,7 @@ int PUZZLE_PIECES_SYSTEM::Update(int, float) {
     regT += step;
     if (hooks.scoreUpdate) hooks.scoreUpdate();
     UpdatePieces();
+    StartSinglePieceWin(*this);
     UpdateEffects();
     if (bandOn) SelectInRect();
 

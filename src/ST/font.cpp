@@ -42,18 +42,17 @@ size_t UnescapeInto(const Char* text, Char* out, size_t size) {
 // damage, not a font.
 constexpr int kMaxFontMetric = 1024;
 
-// True when name is a regular file inside the working folder (the game folder): a descriptor
-// naming a pipe would block the load for ever, a device like /dev/zero would never end.
+// True when name is a relative path that stays inside the working folder (the game folder) and
+// names a regular file there (a symbolic link the player put there is followed): a descriptor
+// naming a pipe would block the load for ever, a device like /dev/zero would never end, and an
+// absolute or "../" path would read outside the game.
 bool GameFolderFile(const char* name) {
     namespace fs = std::filesystem;
-    std::error_code ec;
     if (!name || !*name) return false;
-    const fs::path base = fs::canonical(fs::current_path(ec), ec);
-    if (ec) return false;
-    const fs::path real = fs::canonical(fs::path(plat::NormPath(name)), ec);
-    if (ec || !fs::is_regular_file(real, ec)) return false;
-    const fs::path rel = real.lexically_relative(base);
-    return !rel.empty() && *rel.begin() != "..";
+    const fs::path path = fs::path(plat::NormPath(name)).lexically_normal();
+    if (path.is_absolute() || path.empty() || *path.begin() == "..") return false;
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
 }
 
 bool InRange(long long v, long long lo, long long hi) {

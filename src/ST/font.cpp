@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cwchar>
 #include <filesystem>
-#include <iostream>
 #include <pugixml.hpp>
 #include <string>
 #include <system_error>
@@ -82,34 +81,32 @@ JFONT::~JFONT() {
 
 void JFONT::LoadFont(const char* name) {
     if (!name) name = "";
-    std::cout << "loading font " << name << "\n";
+    plat::LogLineOf("loading font ", name);
 
     pugi::xml_document doc;
     if (!GameFolderFile(name)) {
-        plat::LogLine(std::string("font ") + name + ": not a file in the game folder");
-        std::cout << "Cant open file " << name << "Font not loaded \n";
+        plat::LogLineOf("font ", name, ": not a file in the game folder");
+        plat::LogLineOf("Cant open file ", name, "Font not loaded ");
     } else if (!doc.load_file(plat::NormPath(name).c_str())) {
-        std::cout << "Cant open file " << name << "Font not loaded \n";
+        plat::LogLineOf("Cant open file ", name, "Font not loaded ");
         doc.reset();
     }
     pugi::xml_node root = doc.first_child();
 
     size = root.first_child().attribute("size").as_int();
     if (!InRange(size, 0, kMaxFontMetric)) {
-        plat::LogLine(std::string("font ") + name + ": size " + std::to_string(size) +
-                      " out of range");
+        plat::LogLineOf("font ", name, ": size ", size, " out of range");
         size = 0;
     }
     lineHeight = size;
-    if (lineHeight == 0) std::cout << "size==0!!!\n";
+    if (lineHeight == 0) plat::LogLine("size==0!!!");
     spacing = lineHeight / 4;
 
     delete page;  // a second LoadFont replaces the page instead of leaking it
     // With no pack selected the page is a file of the game folder, held to the same rule.
     const char* pageName = root.child("pages").first_child().attribute("file").as_string();
     if (!fileSys.chPackName && !GameFolderFile(pageName)) {
-        plat::LogLine(std::string("font ") + name + ": page '" + pageName +
-                      "' is not a file in the game folder");
+        plat::LogLineOf("font ", name, ": page '", pageName, "' is not a file in the game folder");
         pageName = "";
     }
     page = new JSPRITE(pageName);
@@ -152,16 +149,15 @@ void JFONT::LoadFont(const char* name) {
         ++glyphCount;
     }
     if (refused > 0)
-        plat::LogLine(std::string("font ") + name + ": " + std::to_string(refused) +
-                      " glyphs outside the page refused");
+        plat::LogLineOf("font ", name, ": ", refused, " glyphs outside the page refused");
     if (glyphCount != chars.attribute("count").as_int())
-        std::cout << "Count chars " << glyphCount << " not concide with chars count\n";
+        plat::LogLineOf("Count chars ", glyphCount, " not concide with chars count");
 
     page->SetSize(lineHeight, lineHeight);
     page->SetPivot(0, 0);
     page->quad.depth = 100;
     align = FONT_TOP_LEFT;
-    std::cout << "fontLoaded" << std::endl;
+    plat::LogLine("fontLoaded");
 }
 
 const JFONT_GLYPH* JFONT::FindGlyph(int code) const {
@@ -279,7 +275,7 @@ void JFONT::DrawLiteralW(int x, int y, const wchar_t* text) {
 void JFONT::DrawFormatted(int x, int y, const char* format, ...) {
     va_list ap;
     va_start(ap, format);
-    if (std::vsnprintf(textBuf, kPrintLimit, format ? format : "", ap) < 0) textBuf[0] = 0;
+    if (!format || std::vsnprintf(textBuf, kPrintLimit, format, ap) < 0) textBuf[0] = 0;
     va_end(ap);
     DrawText(x, y, textBuf);
 }

@@ -6,6 +6,11 @@
 // piece has landed it prints one line per piece, top of the pile first ("piece COL ROW X Y
 // TRT", logical pixels), then "landed COLS ROWS CELLW CELLH SCREENW SCREENH", then
 // "joins N" after every join and "solved" at the end, so scripts can drive it.
+// Keys for the play tools: H hint, S sort, B border-only mode. The pocket has its own button
+// in the top-left corner. Each tool reports its state as it changes: "hint COL ROW X Y COL ROW
+// X Y" (or "hint none"), after a sort the piece lines again and "sorted" once every piece has
+// arrived, "border-only 0|1", "pocket opening|open|closing|closed X Y" (the panel's inner corner) and
+// "in pocket N".
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +22,7 @@
 #include "GAME/data/loader.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
+#include "GAME/play/pocket.h"
 #include "ST/app.h"
 #include "ST/filesys.h"
 #include "ST/sprite.h"
@@ -34,9 +40,21 @@ Options opt;
 GAME::PUZZLE_PIECES_SYSTEM* table = nullptr;
 bool landedReported = false;
 int joinsReported = 0;
+bool sortPending = false;
+int pocketReported = -1;  // the pocket's open flag and slide, as last printed
+int inPocketReported = 0;
+
+// Virtual-key codes of the tool keys.
+constexpr int kKeyBorder = 'B', kKeyHint = 'H', kKeySort = 'S';
 
 void Build(void*) {
     std::lock_guard<plat::FrameLock> lock(frameLock);
+    // The shared plate the game's loading makes for the pocket's shadow.
+    fileSys.chPackName = chMenuPack;
+    fileSys.chPackPass = PACK_PASSWORD;
+    shadowSplain = new JSPRITE(chQShadow);
+    fileSys.chPackName = nullptr;
+    fileSys.chPackPass = nullptr;
     auto* sys = new GAME::PUZZLE_PIECES_SYSTEM();
     const bool isFile = access(opt.picture.c_str(), R_OK) == 0;
     fileSys.chPackName = isFile ? nullptr : chLowPack;
@@ -52,15 +70,23 @@ void Build(void*) {
     JGAMENAME->state = 0;
 }
 
+bool AllLanded() {
+    for (const PUZZLE_PIECE* p : table->grid)
+        if (p->flyVX != 0 || p->flyVY != 0) return false;
+    return true;
+}
+
+void PrintPieces() {
+    for (const PUZZLE_PIECE* p : table->pieces)
+        std::cout << "piece " << p->col << ' ' << p->row << ' ' << int(p->sprite->x) << ' '
+                  << int(p->sprite->y) << ' ' << p->trt << '\n';
+}
+
 void ReportProgress() {
     if (!landedReported) {
-        if (table->subState != 4) return;
-        for (const PUZZLE_PIECE* p : table->grid)
-            if (p->flyVX != 0 || p->flyVY != 0) return;
+        if (table->subState != 4 || !AllLanded()) return;
         landedReported = true;
-        for (const PUZZLE_PIECE* p : table->pieces)
-            std::cout << "piece " << p->col << ' ' << p->row << ' ' << int(p->sprite->x) << ' '
-                      << int(p->sprite->y) << ' ' << p->trt << '\n';
+        PrintPieces();
         const PUZZLE_PIECE* g0 = table->grid.at(0);
         std::cout << "landed " << table->cols << ' ' << table->rows << ' ' << g0->cellW << ' '
                   << g0->cellH << ' ' << JINNAME->GetScreenWidth() << ' '
@@ -70,10 +96,64 @@ void ReportProgress() {
         joinsReported = table->regCg;
         std::cout << "joins " << joinsReported << std::endl;
     }
+    if (sortPending && AllLanded()) {
+        sortPending = false;
+        PrintPieces();
+        std::cout << "sorted" << std::endl;
+    }
+    if (const PUZZLE_POCKET* pocket = table->pocket) {
+        const int state = pocket->open * 4 + (pocket->slide + 1);
+        if (state != pocketReported) {
+            pocketReported = state;
+            const char* name = pocket->slide > 0   ? "opening"
+                               : pocket->slide < 0 ? "closing"
+                               : pocket->open      ? "open"
+                                                   : "closed";
+            std::cout << "pocket " << name << ' ' << int(pocket->x) << ' ' << int(pocket->y)
+                      << std::endl;
+        }
+    }
+    int inPocket = 0;
+    for (const PUZZLE_PIECE* p : table->grid) inPocket += p->BK ? 1 : 0;
+    if (inPocket != inPocketReported) {
+        inPocketReported = inPocket;
+        std::cout << "in pocket " << inPocket << std::endl;
+    }
+}
+
+void PrintHintCell(const PUZZLE_PIECE* p) {
+    std::cout << ' ' << p->col << ' ' << p->row << ' ' << int(p->sprite->x) << ' '
+              << int(p->sprite->y);
+}
+
+// The keys of the play tools, as the game's play panel would call them.
+void HandleToolKeys() {
+    if (table->subState != 4) return;
+    const JINPUT* in = JINPUTNAME;
+    if (in->Key(kKeyHint) == 1) {
+        if (table->ShowHint()) {
+            std::cout << "hint";
+            // A then B, whatever their places in the pile.
+            for (const PUZZLE_PIECE* p : table->grid)
+                if (p->hint && p->row == table->hintARow && p->col == table->hintACol) PrintHintCell(p);
+            for (const PUZZLE_PIECE* p : table->grid)
+                if (p->hint && p->row == table->hintBRow && p->col == table->hintBCol) PrintHintCell(p);
+            std::cout << std::endl;
+        } else {
+            std::cout << "hint none" << std::endl;
+        }
+    }
+    if (in->Key(kKeySort) == 1) {
+        table->SortPieces();
+        sortPending = true;
+    }
+    if (in->Key(kKeyBorder) == 1)
+        std::cout << "border-only " << (table->ToggleBorderOnly() ? 1 : 0) << std::endl;
 }
 
 int Update() {
     if (!table) return 0;
+    HandleToolKeys();
     if (table->Update(0, 0.0f) == 0x36) std::cout << "solved" << std::endl;
     // The table's emitters are the application's to update, as the game's update does.
     for (JIN::PARTIC* e : {static_cast<JIN::PARTIC*>(hintSparkles),

@@ -419,25 +419,6 @@ void PUZZLE_PIECES_SYSTEM::MovePickedToPocket(bool in) {
     }
 }
 
-bool PUZZLE_PIECES_SYSTEM::PocketOpen() const {
-    return false;
-}
-bool PUZZLE_PIECES_SYSTEM::PocketSliding() const {
-    return false;
-}
-bool PUZZLE_PIECES_SYSTEM::MouseOverPocket() {
-    return false;
-}
-int PUZZLE_PIECES_SYSTEM::PocketWidth() const {
-    return static_cast<int>(0.6 * JINNAME->GetScreenWidth());
-}
-int PUZZLE_PIECES_SYSTEM::PocketHeight() const {
-    return static_cast<int>(0.6 * JINNAME->GetScreenHeight());
-}
-void PUZZLE_PIECES_SYSTEM::PocketOffset(float& ox, float& oy) const {
-    ox = oy = 0;
-}
-
 void PUZZLE_PIECES_SYSTEM::PlaceInClosedPocket(PUZZLE_PIECE* p) {
     const int w0 = grid.empty() ? p->cellW : grid[0]->cellW;
     // A cell larger than the pocket still lands inside it, at its corner.

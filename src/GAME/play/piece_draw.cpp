@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "GAME/play/pieces_system.h"
+#include "GAME/play/pocket.h"
 #include "ST/app.h"
 #include "ST/grafix.h"
 #include "ST/sprite.h"
@@ -220,7 +221,9 @@ int PUZZLE_PIECES_SYSTEM::Draw(int) {
     }
     DrawTablePieces();
     if (scorePanel) scorePanel->Draw(0);
+    if (pocket) pocket->Draw();
     DrawTopPieces();
+    if (pocket) pocket->DrawButton();
     if (bandOn && bandSprite) {
         bandSprite->Draw(0);
         const float x0 = static_cast<float>(static_cast<int>(bandSprite->x));

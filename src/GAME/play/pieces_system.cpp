@@ -8,6 +8,7 @@
 
 #include "GAME/data/tables.h"
 #include "GAME/play/cutter.h"
+#include "GAME/play/pocket.h"
 #include "ST/app.h"
 #include "ST/filesys.h"
 #include "ST/sound.h"
@@ -64,6 +65,8 @@ PUZZLE_PIECES_SYSTEM::PUZZLE_PIECES_SYSTEM() {
     scorePanel->y = 0;
     scorePanel->SetAnchor(5);
     scorePanel->ClampUV();
+
+    pocket = new PUZZLE_POCKET();
 
     lensSprite = new JSPRITE(Gfx().GetSceneTexture());
     lensSprite->SetSize(200, 150);
@@ -146,6 +149,8 @@ PUZZLE_PIECES_SYSTEM::~PUZZLE_PIECES_SYSTEM() {
     picture = nullptr;
     delete maskSprite;
     maskSprite = nullptr;
+    delete pocket;
+    pocket = nullptr;
     delete bandSprite;
     bandSprite = nullptr;
     if (hintSparkles == ownHintSparkles) hintSparkles = nullptr;
@@ -302,6 +307,18 @@ int PUZZLE_PIECES_SYSTEM::Update(int, float) {
             return 0x36;
         }
         return regF == 1 ? 1 : 0;
+    }
+
+    if (pocket) {
+        const int toggled = pocket->Update();
+        if (toggled == 1) {
+            regGVN = 1;
+            ClearHint();
+            ClearPicked();
+            bandOn = 0;
+            return 0;
+        }
+        if (toggled == -2) return 0;
     }
 
     const int mouse = HandleMouse();
@@ -494,7 +511,7 @@ uint32_t PUZZLE_PIECES_SYSTEM::OpaqueNeighbour(const uint32_t* texels, int width
     return OpaqueNeighbourTexels(texels, width, height, y, x);
 }
 
-// ---- effects and hints ----
+// ---- effects ----
 
 void PUZZLE_PIECES_SYSTEM::AddEffect(JST::STE* effect) {
     if (effect) effects.push_back(effect);
@@ -513,12 +530,6 @@ void PUZZLE_PIECES_SYSTEM::UpdateEffects() {
 
 void PUZZLE_PIECES_SYSTEM::DrawEffects() {
     for (JST::STE* e : effects) e->Draw();
-}
-
-void PUZZLE_PIECES_SYSTEM::ClearHint() {
-    hintOn = 0;
-    for (PUZZLE_PIECE* p : pieces)
-        if (p) p->hint = 0;
 }
 
 }  // namespace GAME

@@ -167,8 +167,19 @@ public:
     void AddEffect(JST::STE* effect);
     void UpdateEffects();
     void DrawEffects();
+    // --- hints, sorting and border-only mode (hint_sort.cpp) ---
+    // Looks for two neighbours that belong together (a loose piece and a loose or grouped
+    // neighbour, or pieces of two groups), lifts them to the top and makes them pulse.
+    // True when one was shown (regH counts it); false, silent, when the picture is whole.
+    bool ShowHint();
     // Ends the hint: hintOn and every piece's hint flag cleared.
     void ClearHint();
+    // Sends the loose pieces into the table's four quarters in grid order and the picture's
+    // corner pieces to the table's corners; they fly there in one second.
+    void SortPieces();
+    // Switches border-only mode (inner loose pieces fade out) with its sound; returns the
+    // new state. Once the frame's highlight run is over nothing switches.
+    bool ToggleBorderOnly();
 
     // --- picking, dragging, joining, piece update and drawing (drag.cpp, join.cpp, piece_draw.cpp) ---
     // Draws the table, the pile in two layers and the play tools; returns 0.
@@ -238,6 +249,11 @@ public:
     // --- end of section ---
 
 private:
+    // A piece a hint may show: a border piece in border-only mode, and out of the pocket
+    // unless the pocket is open.
+    bool HintEligible(const PUZZLE_PIECE* p) const;
+    // A hinted piece to the top: a loose one alone, an inner group whole (a frame group stays).
+    void BringToFront(PUZZLE_PIECE* p);
     // Scales the picture (and mask) to fit fitHeight (0: screen height) and centres it.
     void FitPicture(int fitHeight);
     // Stands in for the level-win dialog until it exists: the solve is reported once.

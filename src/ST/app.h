@@ -2,7 +2,7 @@
 // system, runs the main loop (a paced render pass of at most 90 frames a second, loading frames
 // while the loading thread works) and applies the video configuration "game.xml". The game
 // plugs in through six callbacks. One object, made by Instance, never deleted; main thread
-// unless a member says otherwise.
+// unless a member says otherwise (the threading rule is at frameLock, below).
 #pragma once
 
 #include <atomic>
@@ -107,4 +107,26 @@ bool PaceStep(float& acc, float& sinceDraw, float step, int rate, float* drawSte
 extern JIN::ST_GAME* JGAMENAME;
 extern JGRAFIX* JINNAME;
 extern JINPUT* JINPUTNAME;
+
+// frameLock and the threading rule of the whole game (other headers only say which side of it
+// they are on):
+// - Two threads: the main thread, and the loading thread that Init starts and that ends when
+//   loading is over (state > 0 while it works).
+// - While loading, the main thread holds frameLock for each whole loading frame. The loading
+//   thread holds it around every creation of an object that makes or loads textures (fonts,
+//   sprites, buttons, the cursor, the controller with everything its constructor builds, a
+//   puzzle table included), every pack selection that such a load reads, and every progress
+//   update; it releases it while it sleeps and while sounds load (sounds make no textures).
+//   Objects made there are left alone by the loading thread once made.
+// - The loading thread's last hold sets state 0 and drops the loading screen. From then on
+//   everything runs on the main thread: Update, Render and every callback (updateProc,
+//   drawProc, overlayProc, deviceResetProc) never take frameLock.
+// - GL is touched only on the main thread: textures made on the loading thread are CPU images
+//   uploaded when first drawn.
+// - Log lines from any thread go through plat::LogLine (whole lines, never interleaved); no
+//   game code writes to std::cout itself.
+// - step: in updateProc, timer.GetDelta() is the update step (seconds since the last update,
+//   capped at 0.18). In drawProc and overlayProc it is the seconds since the last drawn frame
+//   (drawing is paced to at most renderRate frames a second), so animation advanced in draw
+//   code stays smooth whatever the update rate.
 extern plat::FrameLock frameLock;

@@ -14,6 +14,17 @@
 
 constinit JFILESYS fileSys;
 
+PACK_SCOPE::PACK_SCOPE(const char* pack, const char* password)
+    : previousName(fileSys.chPackName), previousPass(fileSys.chPackPass) {
+    fileSys.chPackName = pack;
+    fileSys.chPackPass = pack ? password : nullptr;
+}
+
+PACK_SCOPE::~PACK_SCOPE() {
+    fileSys.chPackName = previousName;
+    fileSys.chPackPass = previousPass;
+}
+
 namespace {
 
 std::string PathOf(const char* path) { return plat::NormPath(path ? path : ""); }

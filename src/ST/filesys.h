@@ -141,6 +141,22 @@ private:
 // The global file object.
 extern JFILESYS fileSys;
 
+// Selects a pack (fileSys.chPackName and chPackPass) for the loads by name made while the
+// scope lives, and puts the previous selection back when it ends; a null pack selects plain
+// files. Loads by name on the loading thread happen under frameLock, so a scope there lives
+// inside one hold of the lock.
+class PACK_SCOPE {
+public:
+    explicit PACK_SCOPE(const char* pack, const char* password = PACK_PASSWORD);
+    ~PACK_SCOPE();
+    PACK_SCOPE(const PACK_SCOPE&) = delete;
+    PACK_SCOPE& operator=(const PACK_SCOPE&) = delete;
+
+private:
+    const char* previousName;
+    const char* previousPass;
+};
+
 // The folder that stands for the user's documents: the user data home (created with all missing
 // parents). A new text of at least 260 bytes that the caller delete[]s, or null.
 char* DocumentsFolder();

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <iostream>
 
-#include "GAME/data/tables.h"
 #include "ST/app.h"
 #include "ST/button.h"
 #include "ST/font.h"
 #include "ST/input.h"
 #include "ST/slider.h"
 #include "ST/sprite.h"
+#include "ST/widget_tables.h"
 
 namespace {
 

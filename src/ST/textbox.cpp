@@ -3,13 +3,13 @@
 #include <iostream>
 #include <iterator>
 
-#include "GAME/data/tables.h"
 #include "ST/app.h"
 #include "ST/button.h"
 #include "ST/font.h"
 #include "ST/input.h"
 #include "ST/sound.h"
 #include "ST/timer.h"
+#include "ST/widget_tables.h"
 
 namespace {
 

@@ -49,22 +49,19 @@ constexpr int kKeyBorder = 'B', kKeyHint = 'H', kKeySort = 'S';
 
 void Build(void*) {
     std::lock_guard<plat::FrameLock> lock(frameLock);
-    // The shared plate the game's loading makes for the pocket's shadow.
-    fileSys.chPackName = chMenuPack;
-    fileSys.chPackPass = PACK_PASSWORD;
-    shadowSplain = new JSPRITE(chQShadow);
-    fileSys.chPackName = nullptr;
-    fileSys.chPackPass = nullptr;
     auto* sys = new GAME::PUZZLE_PIECES_SYSTEM();
+    // The shared plates the game's loading makes: the pocket's shadow, the preview's card.
+    {
+        PACK_SCOPE menu(chMenuPack);
+        sys->hooks.shadowPlate = new JSPRITE(chQShadow);
+        sys->hooks.whitePlate = new JSPRITE(chWhitePlain);
+    }
     const bool isFile = access(opt.picture.c_str(), R_OK) == 0;
-    fileSys.chPackName = isFile ? nullptr : chLowPack;
-    fileSys.chPackPass = isFile ? nullptr : PACK_PASSWORD;
+    PACK_SCOPE pack(isFile ? nullptr : chLowPack);
     if (!sys->Init(opt.picture.c_str(), opt.min, 0, nullptr, opt.rotate, opt.distort, 0)) {
         std::cerr << "puzzleview: cannot load picture " << opt.picture << std::endl;
         std::exit(2);
     }
-    fileSys.chPackName = nullptr;
-    fileSys.chPackPass = nullptr;
     sys->subState = 3;
     table = sys;
     JGAMENAME->state = 0;
@@ -154,7 +151,7 @@ void HandleToolKeys() {
 int Update() {
     if (!table) return 0;
     HandleToolKeys();
-    if (table->Update(0, 0.0f) == 0x36) std::cout << "solved" << std::endl;
+    if (table->Update(0, 0.0f) == GAME::TABLE_SOLVED) std::cout << "solved" << std::endl;
     // The table's emitters are the application's to update, as the game's update does.
     for (JIN::PARTIC* e : {static_cast<JIN::PARTIC*>(hintSparkles),
                            static_cast<JIN::PARTIC*>(joinBurst), bulletTrail})

@@ -8,7 +8,7 @@
 #include "GAME/data/tables.h"
 
 // Zero (null) until LoadResources fills them.
-int iWhiteSplainExtra, iFontMainColor, iButtonHintColorBorder, iButtonHintColorBack;
+int iWhiteSplainExtra, iButtonHintColorBorder, iButtonHintColorBack;  // iFontMainColor: ST/widget_tables.h
 int iBlackTransluvent, iMaxSave, iDeleteSaves;
 int iColorBackground_0, iColorBackground_1, iColorBackground_2, iColorBackground_3;
 float fButtonSokandCancelIdenty, fTimeForResetVideoMode, fTimeForShowHintFrameChoise;

@@ -22,14 +22,14 @@ const char *chB1_1, *chB1_2, *chB1_3, *chB2_1, *chB2_2, *chB2_3, *chB3_1, *chB3_
 const char *chB3_3, *chB4_1, *chB4_2, *chB4_3, *chB5_1, *chB5_2, *chB5_3;
 const char *chSnow, *chBlow, *chBonus, *chIce;
 const char *chCursor, *chGalleryButton;
-const char *chOkButton, *chCancelButton, *chFlat, *chSliderPlus, *chSliderMinus;
-const char *chSlider, *chCheckBox, *chWindowMini, *chWindow;
+// chOkButton, chCancelButton, chSliderPlus, chSliderMinus, chSlider, chWindowMini,
+// chChangePlayerItem and chChangePlayerListBack are the engine's (ST/widget_tables.h).
+const char *chFlat, *chCheckBox, *chWindow;
 const char *chTrophyBack, *chTrophyMagnifer, *chTrophyFileExtemsion, *chTrophyCollector;
 const char *chTrophyMozzleMaster, *chTrophyEndurence, *chTrophyMeditation;
 const char *chTrophyInconstancy, *chTrophySage, *chTrophyLord;
 const char *chLidersBack, *chLidersTable, *chLidersUnderTable;
-const char *chChangePlayerBack, *chChangePlayerItem, *chChangePlayerListBack,
-    *chChangePlayerEditBox;
+const char *chChangePlayerBack, *chChangePlayerEditBox;
 const char *chSettingsViolin, *chSettingsGear, *chSettingsFortepiano;
 const char *chWindowScores, *chWindowChangeResolution, *chChangePuzzleScreen;
 const char *chExitQuestion, *chSaveQuestion, *chChoiceColorBack, *chUpScorePunel;

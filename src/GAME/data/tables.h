@@ -4,6 +4,10 @@
 // Any thread may read them without a lock after LoadResources has returned.
 #pragma once
 
+// The values the engine's widgets read are declared (and defined) by the engine; they are
+// listed below again with their table, and the loader fills them like the rest.
+#include "ST/widget_tables.h"
+
 // Text slots point to UTF-8 strings owned by the tables for the life of the
 // process; a missing value is the empty text. Only chTEXT_COPYRIGHT1 and
 // chTEXT_COPYRIGHT2 may be null (when "strings.xml" does not hold them).

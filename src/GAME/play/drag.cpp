@@ -16,21 +16,8 @@ namespace GAME {
 
 namespace {
 
-constexpr int kHintEnded = 0x3EC;
-constexpr int kMagnifierOff = 0x3EF;
-constexpr int kPocketHelp = 0x7E;
-
 bool AtCell(const PUZZLE_PIECE* p, int row, int col) {
     return p->row == row && p->col == col;
-}
-
-// The player's settings record has no readable layout in this library yet, so the help
-// and fast-collector settings read as off.
-bool HelpSettingOn(const PUZZLE_PLAYER_PROFILE*) {
-    return false;
-}
-bool FastCollectorOn(const PUZZLE_PLAYER_PROFILE*) {
-    return false;
 }
 
 }  // namespace
@@ -44,12 +31,19 @@ int PUZZLE_PIECES_SYSTEM::HandleMouse() {
     const int L = input->left, R = input->right;
     const bool pocketOpen = PocketOpen();
 
+    // The floating preview takes the mouse first when it is under it.
+    if (flyFrameOn && dragged == 0 && !bandOn && hooks.previewUpdate && !MouseOverPocket()) {
+        const int answer = hooks.previewUpdate();
+        if (answer == 5) return TABLE_PREVIEW_CLOSED;
+        if (answer != 0) return 0;
+    }
+
     // Right press: turn what is under the mouse, or what is being dragged.
     if (R == 1 && !bandOn) {
         if (magnifierOn) {
             magnifierOn = 0;
             dragged = 0;
-            return kMagnifierOff;
+            return TABLE_MAGNIFIER_CLOSED;
         }
         if (!rt) {
             JSOUND::Play(sndElementRotationWrong);
@@ -61,7 +55,7 @@ int PUZZLE_PIECES_SYSTEM::HandleMouse() {
             if (dragged == 0) {
                 if (hintOn) {
                     ClearHint();
-                    return kHintEnded;
+                    return TABLE_HINT_ENDED;
                 }
                 return 0;
             }
@@ -99,7 +93,7 @@ int PUZZLE_PIECES_SYSTEM::HandleMouse() {
         }
         if (!AtCell(p, hintARow, hintACol) && !AtCell(p, hintBRow, hintBCol)) {
             ClearHint();
-            return leave(kHintEnded);
+            return leave(TABLE_HINT_ENDED);
         }
         return leave(0);
     }
@@ -109,7 +103,7 @@ int PUZZLE_PIECES_SYSTEM::HandleMouse() {
         bandOn = 0;
         if (magnifierOn) {
             magnifierOn = 0;
-            return kMagnifierOff;
+            return TABLE_MAGNIFIER_CLOSED;
         }
         overPocket = MouseOverPocket();
         lastMouseX = mx;
@@ -119,10 +113,10 @@ int PUZZLE_PIECES_SYSTEM::HandleMouse() {
             if (!(overPocket && !pocketOpen)) StartRubberBand();
             return 0;
         }
-        if (HelpSettingOn(settings) && helpClosed) {
+        if (HelpSettingOn() && helpClosed) {
             // The help screen holds the game; no drag may survive it.
             dragged = 0;
-            return kPocketHelp;
+            return TABLE_POCKET_HELP;
         }
         PUZZLE_PIECE* p = pieces.at(dragged - 1);
         auto refuse = [&]() {
@@ -142,7 +136,7 @@ int PUZZLE_PIECES_SYSTEM::HandleMouse() {
             dragged = 1;
             if (hintOn && !AtCell(p, hintARow, hintACol) && !AtCell(p, hintBRow, hintBCol)) {
                 ClearHint();
-                return kHintEnded;
+                return TABLE_HINT_ENDED;
             }
             ClearPicked();
         } else if (!p->picked) {
@@ -199,7 +193,7 @@ int PUZZLE_PIECES_SYSTEM::HandleMouse() {
         resetBand();
         const bool overP = MouseOverPocket();
         const int i = dragged - 1;
-        const int snapped = (FastCollectorOn(settings) && !overP) ? SnapHome(i) : 0;
+        const int snapped = (FastCollectorOn() && !overP) ? SnapHome(i) : 0;
         PUZZLE_PIECE* p = pieces.at(i);
         if (p->picked) {
             SetPickedDirection(-1);
@@ -208,7 +202,7 @@ int PUZZLE_PIECES_SYSTEM::HandleMouse() {
                 ClearHint();
                 ClearPicked();
                 dragged = 0;
-                return kHintEnded;
+                return TABLE_HINT_ENDED;
             }
             MovePickedToPocket(false);
             dragged = 0;
@@ -227,14 +221,14 @@ int PUZZLE_PIECES_SYSTEM::HandleMouse() {
             if (joined) {
                 dragged = 0;
                 ClearHint();
-                return kHintEnded;
+                return TABLE_HINT_ENDED;
             }
             if (overP) {
                 ClearHint();
                 p->BK = 1;
                 if (!PocketOpen()) PlaceInClosedPocket(p);
                 dragged = 0;
-                return kHintEnded;
+                return TABLE_HINT_ENDED;
             }
             if (snapped) SinkPlacedPiece(i);
         } else {
@@ -417,6 +411,26 @@ void PUZZLE_PIECES_SYSTEM::MovePickedToPocket(bool in) {
         p->BK = in ? 1 : 0;
         if (in && !open) PlaceInClosedPocket(p);
     }
+}
+
+bool PUZZLE_PIECES_SYSTEM::PocketOpen() const {
+    return hooks.pocketOpen && hooks.pocketOpen();
+}
+bool PUZZLE_PIECES_SYSTEM::PocketSliding() const {
+    return hooks.pocketSliding && hooks.pocketSliding();
+}
+bool PUZZLE_PIECES_SYSTEM::MouseOverPocket() {
+    return hooks.mouseOverPocket && hooks.mouseOverPocket();
+}
+int PUZZLE_PIECES_SYSTEM::PocketWidth() const {
+    return static_cast<int>(0.6 * JINNAME->GetScreenWidth());
+}
+int PUZZLE_PIECES_SYSTEM::PocketHeight() const {
+    return static_cast<int>(0.6 * JINNAME->GetScreenHeight());
+}
+void PUZZLE_PIECES_SYSTEM::PocketOffset(float& ox, float& oy) const {
+    ox = oy = 0;
+    if (hooks.pocketOffset) hooks.pocketOffset(ox, oy);
 }
 
 void PUZZLE_PIECES_SYSTEM::PlaceInClosedPocket(PUZZLE_PIECE* p) {

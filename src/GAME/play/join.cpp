@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "GAME/play/pieces_system.h"
 #include "ST/app.h"
@@ -163,7 +164,7 @@ void PUZZLE_PIECES_SYSTEM::JoinGroups(int i, int j) {
         }
     }
 
-    OnJoin(i, j);
+    const int points = OnJoin(i, j);
     PUZZLE_PIECE* a = pieces.at(i);
     PUZZLE_PIECE* b = pieces.at(j);
     a->BK = 0;
@@ -174,6 +175,7 @@ void PUZZLE_PIECES_SYSTEM::JoinGroups(int i, int j) {
         joinBurst->radius = static_cast<int>(a->cellW / 1.5);
         joinBurst->EmitAt(300, jx, jy);
     }
+    if (hooks.joinPopup) hooks.joinPopup(jx, jy, ("+" + std::to_string(points)).c_str());
 
     cstr += 1;
     const int id = cstr;
@@ -253,6 +255,7 @@ int PUZZLE_PIECES_SYSTEM::OnJoin(int i, int j) {
             JSOUND::Play(sndLevelWin);
         }
     }
+    if (hooks.scoreTarget) hooks.scoreTarget(regSc);
     regT = 0;
     return points;
 }

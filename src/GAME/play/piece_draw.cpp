@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "GAME/play/pieces_system.h"
-#include "GAME/play/pocket.h"
 #include "ST/app.h"
 #include "ST/grafix.h"
 #include "ST/sprite.h"
@@ -220,10 +219,14 @@ int PUZZLE_PIECES_SYSTEM::Draw(int) {
         picture->quad.colour = 0xFFFFFFFFu;
     }
     DrawTablePieces();
-    if (scorePanel) scorePanel->Draw(0);
-    if (pocket) pocket->Draw();
+    if (scorePanel) {
+        scorePanel->Draw(0);
+        if (hooks.drawScore) hooks.drawScore(JGAMENAME->centreX, scorePanel->imageHeight / 3);
+    }
+    if (flyFrameOn && hooks.drawPreview) hooks.drawPreview();
+    if (hooks.drawPocket) hooks.drawPocket();
     DrawTopPieces();
-    if (pocket) pocket->DrawButton();
+    if (hooks.drawPocketButton) hooks.drawPocketButton();
     if (bandOn && bandSprite) {
         bandSprite->Draw(0);
         const float x0 = static_cast<float>(static_cast<int>(bandSprite->x));

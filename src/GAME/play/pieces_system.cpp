@@ -21,15 +21,14 @@ JIN::PARTIC* bulletTrail = nullptr;
 
 namespace {
 
-const char kPackPassword[] = "vobn4";
-
 void Log(const std::string& line) {
     plat::LogLine(line);
 }
 
-void SelectPack(const char* pack) {
-    fileSys.chPackName = pack;
-    fileSys.chPackPass = pack ? kPackPassword : nullptr;
+// Init uses the pack its caller selected and leaves none selected.
+void ClearPackSelection() {
+    fileSys.chPackName = nullptr;
+    fileSys.chPackPass = nullptr;
 }
 
 JGRAFIX& Gfx() {
@@ -54,38 +53,42 @@ PUZZLE_PIECES_SYSTEM::PUZZLE_PIECES_SYSTEM() {
     tableRight = Gfx().GetScreenWidth() - 50;
     tableBottom = Gfx().GetScreenHeight() - 50;
 
-    SelectPack(chGuiPack);
-    tableSprite = new JSPRITE(chChoiceColorBack);
-    SelectPack(nullptr);
-
-    SelectPack(chLevelPack);
-    scorePanel = new JSPRITE(chUpScorePunel);
-    SelectPack(nullptr);
+    {
+        PACK_SCOPE pack(chGuiPack);
+        tableSprite = new JSPRITE(chChoiceColorBack);
+    }
+    {
+        PACK_SCOPE pack(chLevelPack);
+        scorePanel = new JSPRITE(chUpScorePunel);
+    }
     scorePanel->x = float(JGAMENAME->centreX);
     scorePanel->y = 0;
     scorePanel->SetAnchor(5);
     scorePanel->ClampUV();
 
-    pocket = new PUZZLE_POCKET();
+    InstallPocket(*this);
 
     lensSprite = new JSPRITE(Gfx().GetSceneTexture());
     lensSprite->SetSize(200, 150);
     lensSprite->quad.blend = 0;
-    SelectPack(chEffectsPack);
-    bulletSprite = new JSPRITE(chSnow);
-    SelectPack(nullptr);
+    {
+        PACK_SCOPE pack(chEffectsPack);
+        bulletSprite = new JSPRITE(chSnow);
+    }
     bulletSprite->quad.colour = 0x88FFFFFF;
     bulletSprite->SetScale(0.4f, 0.4f);
     bulletSprite->quad.blend = 2;
 
     // The table's emitters make particles only when play asks (EmitAt): rate 0.
-    SelectPack(chEffectsPack);
-    // The globals point at the newest system's emitters; each system frees its own, so two
-    // systems alive at once (a preview and a new puzzle) neither leak nor share freed ones.
-    hintSparkles = ownHintSparkles = new PARTIC_CIRCLE(chIce, 0, 0);
-    joinBurst = ownJoinBurst = new PARTIC_CIRCLE(chSnow, 0, 0);
-    bulletTrail = ownBulletTrail = new JIN::PARTIC(chSnow, 0, 0);
-    SelectPack(nullptr);
+    {
+        PACK_SCOPE pack(chEffectsPack);
+        // The globals point at the newest system's emitters; each system frees its own, so
+        // two systems alive at once (a preview and a new puzzle) neither leak nor share
+        // freed ones.
+        hintSparkles = ownHintSparkles = new PARTIC_CIRCLE(chIce, 0, 0);
+        joinBurst = ownJoinBurst = new PARTIC_CIRCLE(chSnow, 0, 0);
+        bulletTrail = ownBulletTrail = new JIN::PARTIC(chSnow, 0, 0);
+    }
 
     hintSparkles->SetType(2);
     hintSparkles->sizeFactor = 0.3f;
@@ -210,7 +213,7 @@ bool PUZZLE_PIECES_SYSTEM::Init(const char* path, int min, int fitHeight,
     // give a puzzle of an 8 x 8 white square.
     if (!pictureTex || pictureTex == Gfx().GetDefaultTexture()) {
         Log("PIECE SYSTEM    picture not loaded: " + ImgAdr);
-        SelectPack(nullptr);
+        ClearPackSelection();
         return false;
     }
 
@@ -220,7 +223,7 @@ bool PUZZLE_PIECES_SYSTEM::Init(const char* path, int min, int fitHeight,
         Gfx().TextureCreate(Gfx().TextureWidth(pictureTex), Gfx().TextureHeight(pictureTex)));
 
     FitPicture(fitHeight);
-    SelectPack(nullptr);
+    ClearPackSelection();
     InitBorderCounters();
     Log("PIECE SYSTEM    Init compleate");
     return true;
@@ -280,50 +283,65 @@ int PUZZLE_PIECES_SYSTEM::Update(int, float) {
     switch (subState) {
         case 2:
             subState = 3;
-            return 0;
+            return TABLE_NOTHING;
         case 3:
             Narezator();
             subState = 4;
             Reset(0);
-            return 0;
+            return TABLE_NOTHING;
         case 4:
             break;
         default:
-            return 0;
+            return TABLE_NOTHING;
     }
 
     const float step = JGAMENAME->timer.GetDelta();
     regTa += step;
     regT += step;
+    if (hooks.scoreUpdate) hooks.scoreUpdate();
     UpdatePieces();
     UpdateEffects();
     if (bandOn) SelectInRect();
 
     if (winState == -2) {
-        // The level-win dialog is not part of this build: report the solve once, then
-        // the whole picture.
+        // Solved: the win is reported once, then the dialog decides when to leave.
         if (!winReported) {
             winReported = 1;
-            return 0x36;
+            LevelWin();
+            return TABLE_SOLVED;
         }
-        return regF == 1 ? 1 : 0;
+        if (hooks.winDialogUpdate && hooks.winDialogUpdate() == -1) return TABLE_LEAVE;
+        return regF == 1 ? TABLE_WHOLE : TABLE_NOTHING;
     }
 
-    if (pocket) {
-        const int toggled = pocket->Update();
-        if (toggled == 1) {
-            regGVN = 1;
-            ClearHint();
-            ClearPicked();
-            bandOn = 0;
-            return 0;
-        }
-        if (toggled == -2) return 0;
+    const int pocketResult = hooks.pocketUpdate ? hooks.pocketUpdate() : 0;
+    if (pocketResult == 1) {
+        // A toggle of the pocket ends the hint and the band's selection.
+        regGVN = 1;
+        ClearHint();
+        ClearPicked();
+        bandOn = 0;
+        return TABLE_NOTHING;
     }
+    if (pocketResult == -2) return TABLE_NOTHING;  // the pocket's button is held
 
     const int mouse = HandleMouse();
-    if (mouse == 0x3EF || mouse == 0x3ED || mouse == 0x3EC || mouse == 0x7E) return mouse;
-    return regF == 1 ? 1 : 0;
+    if (mouse == TABLE_MAGNIFIER_CLOSED || mouse == TABLE_PREVIEW_CLOSED ||
+        mouse == TABLE_HINT_ENDED || mouse == TABLE_POCKET_HELP)
+        return mouse;
+    return regF == 1 ? TABLE_WHOLE : TABLE_NOTHING;
+}
+
+void PUZZLE_PIECES_SYSTEM::LevelWin() {
+    if (hooks.levelWin) hooks.levelWin(*this);
+}
+
+bool PUZZLE_PIECES_SYSTEM::HelpSettingOn() const {
+    return hooks.helpOn && hooks.helpOn(settings);
+}
+
+bool PUZZLE_PIECES_SYSTEM::FastCollectorOn() const {
+    return hooks.fastCollectorOn && hooks.fastCollectorOn(settings);
 }
 
 // ---- cut pattern ----
@@ -511,7 +529,7 @@ uint32_t PUZZLE_PIECES_SYSTEM::OpaqueNeighbour(const uint32_t* texels, int width
     return OpaqueNeighbourTexels(texels, width, height, y, x);
 }
 
-// ---- effects ----
+// ---- effects and hints ----
 
 void PUZZLE_PIECES_SYSTEM::AddEffect(JST::STE* effect) {
     if (effect) effects.push_back(effect);

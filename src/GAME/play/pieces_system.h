@@ -1,7 +1,20 @@
-// The puzzle on the table: the picture, its cut, every piece, the pile order, the
-// groups, the play counters and the tools. Owns its pieces, cells, sprites, effects
-// and the three table emitters; switches to the play music while it lives.
-// Main thread only; takes no lock.
+// The puzzle on the table: the picture, its cut, every piece, the pile order, the groups,
+// the play counters and the tools. The host (the game controller, or a viewer) owns at most
+// one, calls Update and Draw once a frame and deletes it when the player leaves; everything
+// the table needs from the shell comes through `hooks` (table_hooks.h).
+//
+// Duties of the host:
+// - Construct it (and Init it) on the main thread, or on the loading thread holding frameLock
+//   throughout (the threading rule is at frameLock, ST/app.h). Everything else (Update,
+//   Draw, Reset, the destructor) runs on the main thread; the table takes no lock.
+// - Construction halts the menu music (sndGame01) and starts the play music (sndGame02); the
+//   destructor does the reverse. Two tables alive at once (a preview and a new puzzle) are
+//   fine, but the music follows the last one made or deleted.
+// - The table makes the three emitters hintSparkles, joinBurst and bulletTrail and deletes
+//   them, but never updates them: the host calls Update(0, 0) on each that is not null once a
+//   frame, before the table's Update. The table draws them.
+// - Select the picture's pack before Init (PACK_SCOPE, ST/filesys.h); fill the shell's hooks
+//   (settings reads, level win) before the first Update; act on Update's result (TABLE_*).
 #pragma once
 
 #include <cstdint>
@@ -11,114 +24,49 @@
 
 #include "GAME/play/cut_pattern.h"
 #include "GAME/play/puzzle_piece.h"
+#include "GAME/play/table_hooks.h"
 #include "ST/grafix.h"
 #include "ST/partic.h"
 #include "ST/st.h"
 
 class JINPUT;
 class JSPRITE;
-class SCORE_COUNTER;
-class PUZZLE_POCKET;
-class PUZZLE_MESSAGE_RESOLUTION;
-struct PUZZLE_PLAYER_PROFILE;
+class SCORE_COUNTER;              // GAME/play/score.h (and the join popups)
+class PUZZLE_POCKET;              // GAME/play/pocket.h
+class PUZZLE_MESSAGE_RESOLUTION;  // the other-resolution message of a loaded save (play)
+struct PUZZLE_PLAYER_PROFILE;     // GAME/data/settings_record.h
 
 namespace GAME {
-class FLUING_FRAME;
-class JDIALOGWIN;
+class FLUING_FRAME;  // GAME/play/preview.h
 }  // namespace GAME
 
 // Table emitters: those of the newest live pieces system (each system makes its own and
-// frees them); null while no pieces system exists.
+// frees them); null while no pieces system exists. The host updates them (see above).
 extern PARTIC_CIRCLE* hintSparkles;
 extern PARTIC_CIRCLE* joinBurst;
 extern JIN::PARTIC* bulletTrail;
 
 namespace GAME {
 
+// Results of PUZZLE_PIECES_SYSTEM::Update; at most one is reported per frame.
+inline constexpr int TABLE_NOTHING = 0;              // nothing to report
+inline constexpr int TABLE_WHOLE = 1;                // the picture is whole (regF == 1)
+inline constexpr int TABLE_LEAVE = -8;               // leave: the win dialog closed
+inline constexpr int TABLE_SOLVED = 0x36;            // solved this frame; LevelWin has run
+inline constexpr int TABLE_HINT_ENDED = 0x3EC;       // a pick or a drop ended the hint
+inline constexpr int TABLE_PREVIEW_CLOSED = 0x3ED;   // the floating preview's close button
+inline constexpr int TABLE_MAGNIFIER_CLOSED = 0x3EF; // a press closed the magnifier
+inline constexpr int TABLE_POCKET_HELP = 0x7E;       // a pick while the help setting is on
+
 class PUZZLE_PIECES_SYSTEM : public JST::ST {
 public:
-    // Options of the cut
-    int32_t Min = 0;        // pieces along the shorter side of the picture
-    float distort = 0;      // 0..1; larger cuts like 1
-    uint8_t rt = 0;         // pieces may be turned
-    int32_t typeborder = 0; // stored in saves only
+    // ======== The host's interface ========
 
-    // Scratch of the pile loops; no meaning between calls
-    PUZZLE_PIECE* curPiece = nullptr;
-    PUZZLE_PIECE* curPiece2 = nullptr;
-
-    // Held objects (owned, except `settings`)
-    FLUING_FRAME* flyFrame = nullptr;
-    SCORE_COUNTER* scoreCounter = nullptr;
-    PUZZLE_POCKET* pocket = nullptr;
-    PUZZLE_PLAYER_PROFILE* settings = nullptr;  // borrowed from the controller
-    JDIALOGWIN* winDialog = nullptr;
-
-    // The pile: front = top. Owns the pieces; the other containers only point.
-    std::deque<PUZZLE_PIECE*> pieces;
-    std::vector<PUZZLE_PIECE*> grid;        // row-major: row * cols + col
-    std::vector<PUZZLE_PIECE*> borderRing;  // outer ring, clockwise from top-left
-    std::vector<JST::STE*> effects;         // owned transient effects
-    std::deque<PUZZLE_PIECE*>::iterator scratchPos;
-
-    // Sprites (owned; the lens's texture is the renderer's scene texture, borrowed)
-    JSPRITE* picture = nullptr;
-    JSPRITE* tableSprite = nullptr;
-    JSPRITE* maskSprite = nullptr;
-    JSPRITE* bandSprite = nullptr;
-    JSPRITE* lensSprite = nullptr;
-    JSPRITE* bulletSprite = nullptr;
-    JSPRITE* scorePanel = nullptr;
-
-    // Geometry; the table bounds are those of the screen at construction
-    int32_t tableLeft = 0, tableTop = 0, tableRight = 0, tableBottom = 0;
-    CUT_CELL* cells = nullptr;  // cols * rows, row-major; owned
-    int32_t hintACol = 0, hintARow = 0, hintBCol = 0, hintBRow = 0;
-    int32_t bandStartX = 0, bandStartY = 0, bandEndX = 0, bandEndY = 0;
-    PUZZLE_MESSAGE_RESOLUTION* resolutionMessage = nullptr;
-    int32_t cols = 0, rows = 0;
-
-    // Play state
-    int32_t droppedGroup = -1;
-    int32_t glowGroup = -1;
-    int32_t borderRun = -1;  // -1 idle, >= 0 ring index, -2 done
-    int32_t winState = -1;   // -1 playing, >= 0 closing sparkle cell, -2 solved
-    uint8_t bandOn = 0, hintOn = 0, overPocket = 0;
-    float sparkleTimer = 0, glowAngle = 0, borderRunTimer = 0, borderRunInterval = 0;  // seconds
-    int32_t winSparkles = 0;
-    float winSparkleTimer = 0, pickHeld = 0;  // seconds
-    JINPUT* input = nullptr;  // borrowed
-
-    // Identity
-    std::string ImgAdr;    // picture entry name
-    std::string ImgSmAdr;  // thumbnail entry name
-    std::string saveFile;  // empty for a new puzzle
-    std::string ImgPkAdr;  // pack holding the picture
-
-    // Control
-    int32_t subState = 0;  // 0 built, 2 preview, 3 cut pending, 4 playing
-    int32_t dragged = 0;   // index + 1 in `pieces` of the dragged piece; 0 none
-    int32_t lastMouseX = 0, lastMouseY = 0;
-    int32_t cstr = 0;      // last group id issued
-    uint8_t magnifierOn = 0, borderOnly = 0, ghostPicture = 0, flyFrameOn = 0;
-    uint8_t scoreSaved = 0;
-    uint8_t helpClosed = 0;
-
-    // Counters (names of the save file)
-    float regT = 0;   // seconds since the last join
-    float regTa = 0;  // seconds of play
-    int32_t joinedSize = 0, sizeA = 0, sizeB = 0, looseCount = 0;
-    int32_t regBr = 0, regF = 0;
-    int32_t regH = 0, regCg = 0, regSc = 0, regPf = 0;
-    uint8_t regGVN = 0, regGVN2 = 0;
-    int32_t regFinishP = 0;
-    int32_t regFastGlue = 0;
-
-    // Empty system in sub-state 0; loads the table, score panel and effect sprites,
-    // makes the emitters and switches the music to the play track.
+    // Empty system in sub-state 0: loads the table, score panel and effect sprites, makes
+    // the emitters and switches to the play music. Logs its progress.
     PUZZLE_PIECES_SYSTEM();
-    // Releases everything owned (any pointer may still be null) and switches back to
-    // the menu music.
+    // Releases everything owned (any pointer may still be null) and switches back to the
+    // menu music.
     ~PUZZLE_PIECES_SYSTEM();
     PUZZLE_PIECES_SYSTEM(const PUZZLE_PIECES_SYSTEM&) = delete;
     PUZZLE_PIECES_SYSTEM& operator=(const PUZZLE_PIECES_SYSTEM&) = delete;
@@ -126,32 +74,98 @@ public:
     // Loads the picture from the selected pack (the caller selects it), makes the mask at
     // the picture's size and fits the picture within fitHeight (0: screen height).
     // Ends with no pack selected. Returns false, logging, when the picture cannot be
-    // loaded; the system must not be cut then.
+    // loaded; the system must not be cut then. `settings` is borrowed, may be null.
     bool Init(const char* path, int min, int fitHeight, PUZZLE_PLAYER_PROFILE* settings,
               bool rotation, float distortion, int borderType);
-    // Stores the options only (the preview redraws the cut afterwards).
+    // Stores the options only; the options screen redraws the cut afterwards.
     void SetOptions(int min, float distortion, bool rotation, int borderType);
-    // One frame; the arguments are not read. Result codes: 0, 1 (picture whole), -8
-    // (leave), 0x36 (solved this frame), 0x3EC, 0x3ED, 0x3EF, 0x7E (from HandleMouse).
+    // Sets cols, rows and cells and draws the inner edges in colour into texture; a null
+    // texture means the mask, first filled with 0x00FFFFFF. outline 1 adds a halo around
+    // the lines in the mask. Depends only on the texture size, Min and distort.
+    void DrawCutPattern(uint32_t colour, int outline, JINTEX texture);
+    // Cuts the picture into pieces (reseeds the application seed with 0 first, so the same
+    // picture and options give the same pieces, turns, landing spots and flights). Returns
+    // 0; a system already cut is left as it is. Update calls it in sub-state 3.
+    int Narezator();
+    // One frame; the arguments are not read (the step is the frame timer's). Sub-state 2
+    // moves to 3; 3 cuts, moves to 4 and lays out (returns TABLE_NOTHING); 4 plays: timers,
+    // pieces, effects, then the win, the pocket and the mouse. Returns a TABLE_* result.
     int Update(int code, float step) override;
+    // Draws by sub-state: 2 the picture and the cut; 4 the table, the pile in two layers,
+    // the tools, emitters and effects. Returns 0. Main thread, inside the scene pass.
+    int Draw(int code) override;
     // Lays the picture, mask, table and lens out again (video mode change, play start).
     void Reset(int fitHeight);
+    // The solve: runs hooks.levelWin once (Update calls it, then answers TABLE_SOLVED).
+    void LevelWin();
+
+    // What the shell and the tools plug in (table_hooks.h). Fill before the first Update.
+    TABLE_HOOKS hooks;
+
+    // --- the play panel's tools (hint_sort.cpp); in sub-state 4, between frames ---
+    // Looks for two neighbours that belong together (a loose piece and a loose or grouped
+    // neighbour, or pieces of two groups), lifts them to the top and makes them pulse.
+    // True when one was shown (regH counts it; the panel keeps its hint button pressed);
+    // false, silent, when the picture is whole or nothing is cut.
+    bool ShowHint();
+    // Ends the hint: hintOn and every piece's hint flag cleared. The panel calls it before
+    // acting on any of its buttons.
+    void ClearHint();
+    // Sends the loose pieces into the table's four quarters in grid order and the picture's
+    // corner pieces to the table's corners; they fly there in one second. Sets regGVN2.
+    void SortPieces();
+    // Switches border-only mode (inner loose pieces fade out) with its sound; returns the
+    // new state, which the panel's border button shows. Once the frame's highlight run is
+    // over (borderRun -2) nothing switches and no sound plays.
+    bool ToggleBorderOnly();
+
+    // ======== State the host reads and sets ========
+
+    // Options of the cut
+    int32_t Min = 0;         // pieces along the shorter side of the picture
+    float distort = 0;       // 0..1; larger cuts like 1
+    uint8_t rt = 0;          // pieces may be turned
+    int32_t typeborder = 0;  // stored in saves only
+
+    // Control
+    int32_t subState = 0;  // 0 built, 2 preview, 3 cut pending, 4 playing
+    uint8_t magnifierOn = 0, borderOnly = 0, ghostPicture = 0, flyFrameOn = 0;
+    uint8_t scoreSaved = 0;  // set by the host's score writer
+    uint8_t helpClosed = 0;  // set by the host when the first help screen closes
+
+    // Identity
+    std::string ImgAdr;    // picture entry name
+    std::string ImgSmAdr;  // thumbnail entry name
+    std::string saveFile;  // empty for a new puzzle
+    std::string ImgPkAdr;  // pack holding the picture
+
+    // Counters (names of the save file)
+    float regT = 0;   // seconds since the last join
+    float regTa = 0;  // seconds of play
+    int32_t joinedSize = 0, sizeA = 0, sizeB = 0, looseCount = 0;
+    int32_t regBr = 0, regF = 0;  // border parts left; parts left (1: whole)
+    int32_t regH = 0, regCg = 0, regSc = 0, regPf = 0;  // hints, joins, score, speed sum
+    uint8_t regGVN = 0, regGVN2 = 0;                    // pocket used, sorting used
+    int32_t regFinishP = 0;
+    int32_t regFastGlue = 0;
+
+    // Held objects (owned, except `settings`; the tools are made and wired to `hooks` by
+    // the table itself)
+    FLUING_FRAME* flyFrame = nullptr;
+    SCORE_COUNTER* scoreCounter = nullptr;
+    PUZZLE_POCKET* pocket = nullptr;
+    PUZZLE_PLAYER_PROFILE* settings = nullptr;  // borrowed from the controller
+    PUZZLE_MESSAGE_RESOLUTION* resolutionMessage = nullptr;
+
+    // ======== The play steps (play's own files and tests; the shell calls none) ========
 
     // --- cut pattern (pieces_system.cpp, on cut_pattern.h) ---
-    // Sets cols, rows and cells and draws the inner edges in colour into texture; a
-    // null texture means the mask, first filled with 0x00FFFFFF. outline 1 adds a halo
-    // around the lines in the mask. Depends only on the texture size, Min and distort.
-    void DrawCutPattern(uint32_t colour, int outline, JINTEX texture);
     static void DefaultKnob(KNOB_PROFILE& profile);
     static void MapKnobToEdge(int x0, int y0, int x1, int y1, KNOB_PROFILE& profile, bool flip);
     // Gives every neighbour of a texel of exactly colour 0x77FFFFFF, in the mask.
     void OutlineColour(uint32_t colour);
 
     // --- the cutter (pieces_system.cpp, on cutter.h) ---
-    // Cuts the picture into pieces (reseeds the application seed with 0 first, so the
-    // same picture and options give the same pieces, turns, landing spots and flights).
-    // Returns 0; a system already cut is left as it is.
-    int Narezator();
     // A new (texW + 1) x (texH + 1) texture holding the cell's region of the source,
     // bevelled and feathered; owned by the caller. Null when the texture cannot be made.
     JINTEX CutPiece(int seedX, int seedY, JINTEX source, int texW, int texH, int cellW,
@@ -167,23 +181,8 @@ public:
     void AddEffect(JST::STE* effect);
     void UpdateEffects();
     void DrawEffects();
-    // --- hints, sorting and border-only mode (hint_sort.cpp) ---
-    // Looks for two neighbours that belong together (a loose piece and a loose or grouped
-    // neighbour, or pieces of two groups), lifts them to the top and makes them pulse.
-    // True when one was shown (regH counts it); false, silent, when the picture is whole.
-    bool ShowHint();
-    // Ends the hint: hintOn and every piece's hint flag cleared.
-    void ClearHint();
-    // Sends the loose pieces into the table's four quarters in grid order and the picture's
-    // corner pieces to the table's corners; they fly there in one second.
-    void SortPieces();
-    // Switches border-only mode (inner loose pieces fade out) with its sound; returns the
-    // new state. Once the frame's highlight run is over nothing switches.
-    bool ToggleBorderOnly();
 
     // --- picking, dragging, joining, piece update and drawing (drag.cpp, join.cpp, piece_draw.cpp) ---
-    // Draws the table, the pile in two layers and the play tools; returns 0.
-    int Draw(int code) override;
     void DrawPicture();
     void DrawMask();
     void UpdatePieces();
@@ -246,7 +245,48 @@ public:
     void PocketOffset(float& ox, float& oy) const;
     // A random spot of the closed pocket (y drawn first, the cell width on both axes).
     void PlaceInClosedPocket(PUZZLE_PIECE* p);
-    // --- end of section ---
+    // ======== Working state of the play steps ========
+
+    // The pile: front = top. Owns the pieces; the other containers only point.
+    std::deque<PUZZLE_PIECE*> pieces;
+    std::vector<PUZZLE_PIECE*> grid;        // row-major: row * cols + col
+    std::vector<PUZZLE_PIECE*> borderRing;  // outer ring, clockwise from top-left
+    std::vector<JST::STE*> effects;         // owned transient effects
+
+    // Sprites (owned; the lens's texture is the renderer's scene texture, borrowed)
+    JSPRITE* picture = nullptr;
+    JSPRITE* tableSprite = nullptr;
+    JSPRITE* maskSprite = nullptr;
+    JSPRITE* bandSprite = nullptr;
+    JSPRITE* lensSprite = nullptr;
+    JSPRITE* bulletSprite = nullptr;
+    JSPRITE* scorePanel = nullptr;
+
+    // Geometry; the table bounds are those of the screen at construction
+    int32_t tableLeft = 0, tableTop = 0, tableRight = 0, tableBottom = 0;
+    CUT_CELL* cells = nullptr;  // cols * rows, row-major; owned
+    int32_t cols = 0, rows = 0;
+    int32_t hintACol = 0, hintARow = 0, hintBCol = 0, hintBRow = 0;
+    int32_t bandStartX = 0, bandStartY = 0, bandEndX = 0, bandEndY = 0;
+
+    // Play state
+    int32_t dragged = 0;  // index + 1 in `pieces` of the dragged piece; 0 none
+    int32_t lastMouseX = 0, lastMouseY = 0;
+    int32_t cstr = 0;     // last group id issued
+    int32_t droppedGroup = -1;
+    int32_t glowGroup = -1;
+    int32_t borderRun = -1;  // -1 idle, >= 0 ring index, -2 done
+    int32_t winState = -1;   // -1 playing, >= 0 closing sparkle cell, -2 solved
+    uint8_t bandOn = 0, hintOn = 0, overPocket = 0;
+    float sparkleTimer = 0, glowAngle = 0, borderRunTimer = 0, borderRunInterval = 0;  // seconds
+    int32_t winSparkles = 0;
+    float winSparkleTimer = 0, pickHeld = 0;  // seconds
+    JINPUT* input = nullptr;  // borrowed
+
+    // Scratch of the pile loops; no meaning between calls
+    PUZZLE_PIECE* curPiece = nullptr;
+    PUZZLE_PIECE* curPiece2 = nullptr;
+    std::deque<PUZZLE_PIECE*>::iterator scratchPos;
 
 private:
     // A piece a hint may show: a border piece in border-only mode, and out of the pocket
@@ -256,7 +296,10 @@ private:
     void BringToFront(PUZZLE_PIECE* p);
     // Scales the picture (and mask) to fit fitHeight (0: screen height) and centres it.
     void FitPicture(int fitHeight);
-    // Stands in for the level-win dialog until it exists: the solve is reported once.
+    // Shell settings through the hooks (off when unhooked).
+    bool HelpSettingOn() const;
+    bool FastCollectorOn() const;
+    // The solve has been reported (LevelWin ran); later frames ask the win dialog.
     uint8_t winReported = 0;
     // The emitters this system made (the globals point at the newest system's).
     PARTIC_CIRCLE* ownHintSparkles = nullptr;

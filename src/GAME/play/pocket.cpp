@@ -11,8 +11,6 @@
 #include "ST/sprite.h"
 #include "ST/timer.h"
 
-JSPRITE* shadowSplain = nullptr;
-
 namespace {
 
 constexpr float kClosedCorner = 20.0f;
@@ -30,15 +28,14 @@ PUZZLE_POCKET::PUZZLE_POCKET() {
     width = static_cast<int32_t>(JINNAME->GetScreenWidth() * 0.6);
     height = static_cast<int32_t>(JINNAME->GetScreenHeight() * 0.6);
 
-    fileSys.chPackName = chPocketPack;
-    fileSys.chPackPass = PACK_PASSWORD;
-    button = new JBUTTONMAP4(chPocketButton);
-    bottomRight = new JSPRITE(chP2_2);
-    bottomLeft = new JSPRITE(chP1_2);
-    topRight = new JSPRITE(chP2_1);
-    topLeft = new JSPRITE(chP1_1);
-    fileSys.chPackName = nullptr;
-    fileSys.chPackPass = nullptr;
+    {
+        PACK_SCOPE pack(chPocketPack);
+        button = new JBUTTONMAP4(chPocketButton);
+        bottomRight = new JSPRITE(chP2_2);
+        bottomLeft = new JSPRITE(chP1_2);
+        topRight = new JSPRITE(chP2_1);
+        topLeft = new JSPRITE(chP1_1);
+    }
 
     x = y = kClosedCorner;
     openX = width - bottomRight->imageWidth;
@@ -124,12 +121,12 @@ int PUZZLE_POCKET::Update() {
     return button->pressed ? -2 : 0;
 }
 
-void PUZZLE_POCKET::Draw() {
-    if (shadowSplain) {
-        shadowSplain->SetSize(width + 10, height + 10);
-        shadowSplain->SetAnchor(4);
-        shadowSplain->DrawAt(x + static_cast<float>(CornerWidth()) + 20.0f,
-                             y + static_cast<float>(CornerHeight()) + 20.0f);
+void PUZZLE_POCKET::Draw(JSPRITE* shadow) {
+    if (shadow) {
+        shadow->SetSize(width + 10, height + 10);
+        shadow->SetAnchor(4);
+        shadow->DrawAt(x + static_cast<float>(CornerWidth()) + 20.0f,
+                       y + static_cast<float>(CornerHeight()) + 20.0f);
     }
     for (JSPRITE* part : {bottomLeft, topRight, topLeft, bottomRight}) part->DrawAt(x, y);
 }
@@ -151,28 +148,18 @@ bool PUZZLE_POCKET::IsMouseOver() {
     return -1 < mx && mx < bx - 1 && -1 < my && my < by - 1;
 }
 
-// ---- the pocket as the pieces system sees it ----
-
-namespace GAME {
-
-bool PUZZLE_PIECES_SYSTEM::PocketOpen() const {
-    return pocket && pocket->open;
+void InstallPocket(GAME::PUZZLE_PIECES_SYSTEM& table) {
+    auto* pocket = new PUZZLE_POCKET();
+    table.pocket = pocket;
+    GAME::TABLE_HOOKS& h = table.hooks;
+    h.pocketUpdate = [pocket] { return pocket->Update(); };
+    h.pocketOpen = [pocket] { return pocket->open != 0; };
+    h.pocketSliding = [pocket] { return pocket->slide != 0; };
+    h.mouseOverPocket = [pocket] { return pocket->IsMouseOver(); };
+    h.pocketOffset = [pocket](float& ox, float& oy) {
+        ox = pocket->OffsetX();
+        oy = pocket->OffsetY();
+    };
+    h.drawPocket = [&table] { table.pocket->Draw(table.hooks.shadowPlate); };
+    h.drawPocketButton = [pocket] { pocket->DrawButton(); };
 }
-bool PUZZLE_PIECES_SYSTEM::PocketSliding() const {
-    return pocket && pocket->slide != 0;
-}
-bool PUZZLE_PIECES_SYSTEM::MouseOverPocket() {
-    return pocket && pocket->IsMouseOver();
-}
-int PUZZLE_PIECES_SYSTEM::PocketWidth() const {
-    return pocket ? pocket->width : static_cast<int>(0.6 * JINNAME->GetScreenWidth());
-}
-int PUZZLE_PIECES_SYSTEM::PocketHeight() const {
-    return pocket ? pocket->height : static_cast<int>(0.6 * JINNAME->GetScreenHeight());
-}
-void PUZZLE_PIECES_SYSTEM::PocketOffset(float& ox, float& oy) const {
-    ox = pocket ? pocket->OffsetX() : 0.0f;
-    oy = pocket ? pocket->OffsetY() : 0.0f;
-}
-
-}  // namespace GAME

@@ -9,10 +9,9 @@
 
 class JSPRITE;
 class JBUTTONMAP4;
-
-// The shared shadow plate the open pocket casts (made by the game's loading; borrowed here
-// and resized at each draw). Null: the pocket draws no shadow.
-extern JSPRITE* shadowSplain;
+namespace GAME {
+class PUZZLE_PIECES_SYSTEM;
+}
 
 class PUZZLE_POCKET {
 public:
@@ -27,8 +26,9 @@ public:
     // 1 when the button toggled it this frame; -2 while the button is held down (the table
     // then ignores the mouse); else 0.
     int Update();
-    // The panel and its shadow, at the panel's current slide.
-    void Draw();
+    // The panel and the shadow plate under it (borrowed, resized here; null: no shadow), at
+    // the panel's current slide.
+    void Draw(JSPRITE* shadow);
     // The button, drawn over the pieces.
     void DrawButton();
     // Closed: the mouse on the button's corner frame. Open or sliding: on the panel as far as
@@ -53,3 +53,7 @@ public:
     uint8_t open = 0;               // set at the click, before the slide ends
     int32_t slide = 0;              // +1 opening, -1 closing, 0 still
 };
+
+// Makes the table's pocket (which the table deletes) and wires it into the table's pocket
+// hooks. Called by the table's constructor.
+void InstallPocket(GAME::PUZZLE_PIECES_SYSTEM& table);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "GAME/play/pieces_system.h"
+#include "GAME/play/score.h"
 #include "ST/app.h"
 #include "ST/sound.h"
 #include "ST/sprite.h"
@@ -22,19 +23,6 @@ int TruncX(const PUZZLE_PIECE* p) {
 }
 int TruncY(const PUZZLE_PIECE* p) {
     return static_cast<int>(p->sprite->y);
-}
-
-// Float to int without leaving the int range (a join made a few microseconds after
-// the previous one has an enormous speed factor).
-int SaturateToInt(double v) {
-    if (!(v == v)) return 0;
-    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(v);
-}
-
-int SaturatingAdd(int a, int b) {
-    return SaturateToInt(static_cast<double>(a) + static_cast<double>(b));
 }
 
 }  // namespace
@@ -243,21 +231,7 @@ int PUZZLE_PIECES_SYSTEM::OnJoin(int i, int j) {
             JSOUND::Play(sndElementConnectionLow);
     }
 
-    // Scoring: the sooner after the previous join, the more a join is worth.
-    const double f = regT == 0 ? 2.0 : 2.0 / static_cast<double>(regT);
-    regPf = SaturateToInt(static_cast<double>(regPf) + f);
-    const int points = SaturateToInt(f * joinedSize + 12);
-    regSc = SaturatingAdd(regSc, points);
-    if (regF <= 1) {
-        regSc = SaturatingAdd(regSc, cols * rows);
-        if (winState == -1) {
-            winState = 0;
-            JSOUND::Play(sndLevelWin);
-        }
-    }
-    if (hooks.scoreTarget) hooks.scoreTarget(regSc);
-    regT = 0;
-    return points;
+    return ScoreJoinStep(*this);
 }
 
 void PUZZLE_PIECES_SYSTEM::CountTwoGroups(int groupA, int groupB, bool extraBorder) {

@@ -9,8 +9,10 @@
 #include "GAME/data/tables.h"
 #include "GAME/play/cutter.h"
 #include "GAME/play/pocket.h"
+#include "GAME/play/score.h"
 #include "ST/app.h"
 #include "ST/filesys.h"
+#include "ST/font.h"
 #include "ST/sound.h"
 #include "ST/sprite.h"
 #include "platform/system.h"
@@ -65,6 +67,7 @@ PUZZLE_PIECES_SYSTEM::PUZZLE_PIECES_SYSTEM() {
     scorePanel->y = 0;
     scorePanel->SetAnchor(5);
     scorePanel->ClampUV();
+    InstallScore(*this);
 
     InstallPocket(*this);
 
@@ -185,6 +188,8 @@ PUZZLE_PIECES_SYSTEM::~PUZZLE_PIECES_SYSTEM() {
 
     delete tableSprite;
     delete scorePanel;
+    delete scoreCounter;
+    scoreCounter = nullptr;
     delete bulletSprite;
     // The lens shows the renderer's scene texture, which the renderer keeps.
     delete lensSprite;
@@ -300,6 +305,7 @@ int PUZZLE_PIECES_SYSTEM::Update(int, float) {
     regT += step;
     if (hooks.scoreUpdate) hooks.scoreUpdate();
     UpdatePieces();
+    StartSinglePieceWin(*this);
     UpdateEffects();
     if (bandOn) SelectInRect();
 

@@ -1,0 +1,186 @@
+// The play panel (a button raised by the wave, its tooltip), a join popup, the level-win dialog
+// and the trophy panel drawn by the GL renderer in a real window (Xvfb + Mesa) from the
+// generated packs and fonts. Each frame is written to a PNG next to the test ("win_*.png") for
+// a look; a few pixels are checked.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GAME/data/loader.h"
+#include "GAME/data/tables.h"
+#include "GAME/play/score.h"
+#include "GAME/shell/play_panel.h"
+#include "GAME/shell/win_dialog.h"
+#include "ST/button.h"
+#include "ST/filesys.h"
+#include "ST/font.h"
+#include "gl/gl_window.h"
+#include "platform/image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kW = 1024, kH = 768;
+
+void SelectPack(const char* pack) {
+    fileSys.chPackName = pack;
+    fileSys.chPackPass = pack ? PACK_PASSWORD : nullptr;
+}
+
+JFONT* LoadFont(const char* name, int spacing) {
+    SelectPack(chFontsPack);
+    auto* f = new JFONT;
+    f->LoadFont(name);
+    f->spacing = spacing;
+    SelectPack(nullptr);
+    return f;
+}
+
+class WinGl : public testgl::WindowTest {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under Xvfb)";
+        app = JIN::ST_GAME::Instance();
+        shots = fs::current_path();
+        dir = fs::temp_directory_path() / ("pelmora_wingl_" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        const fs::path game = PELMORA_GAME_DIR;
+        std::error_code ec;
+        fs::create_directory_symlink(game / "DATA", dir / "DATA", ec);
+        for (const char* f : {"Font_big.fnt", "PuzzleComix.fnt", "numbers.fnt"})
+            fs::create_symlink(game / f, dir / f, ec);
+        fs::current_path(dir);
+        LoadResources();
+        OpenWindow(kW, kH, "win test");
+        if (HasFatalFailure()) return;
+        app->centreX = kW / 2;
+        app->centreY = kH / 2;
+        fontMain = LoadFont(chFont, iFontSpace);
+        fontBig = LoadFont(chBigFont, iBigFontSpace);
+        fontExpense = LoadFont(chFontExpense, iFontExpenseSpace);
+        SelectPack(chGuiPack);
+        table = std::make_unique<JSPRITE>(chChoiceColorBack);
+        SelectPack(nullptr);
+        table->SetSize(kW, kH);
+        table->SetAnchor(1);
+        table->FitUV();
+        *JINPUTNAME = JINPUT();
+    }
+    void TearDown() override {
+        if (shots.empty()) return;  // skipped: nothing was set up
+        table.reset();
+        JINNAME = saved;
+        fs::current_path(shots);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // Draws one frame (the table, then the given drawing as the overlay), reads the back buffer
+    // and writes it to name.
+    std::vector<uint32_t> Shot(const char* name, const std::function<void()>& draw) {
+        EXPECT_EQ(0, grafix.BeginScene());
+        grafix.EndScene();
+        grafix.BeginBackBufferPass();
+        table->Draw(0);
+        draw();
+        std::vector<uint32_t> px = grafix.Device()->ReadTarget(plat::gpu::TargetId::BackBuffer);
+        grafix.EndScenePresent();
+        plat::Image img;
+        img.w = grafix.GetBackBufferWidth();
+        img.h = grafix.GetBackBufferHeight();
+        img.argb = px;
+        EXPECT_TRUE(plat::WritePNG((shots / name).string(), img));
+        return px;
+    }
+    uint32_t At(const std::vector<uint32_t>& px, int x, int y) const {
+        return px[size_t(y) * size_t(grafix.GetBackBufferWidth()) + size_t(x)] & 0xFFFFFFu;
+    }
+
+    JIN::ST_GAME* app = nullptr;
+    fs::path shots, dir;
+    std::unique_ptr<JSPRITE> table;
+};
+
+TEST_F(WinGl, PlayPanelWithARaisedButtonAndAJoinPopup) {
+    SelectPack(chLevelPack);
+    PLAY_PANEL panel(chPlayPanel);
+    panel.SetPosition(kW / 2, int(0.97 * kH));
+    // Rest on the hint button long enough for its tooltip.
+    JINPUTNAME->MouseMove(512, 744);
+    app->timer.step = 0.05f;
+    for (int i = 0; i < 3; ++i) {
+        panel.Update(0, 0.0f);
+        JINPUTNAME->NextFrame();
+    }
+    BUTTONACT* hint = panel.Button(PANEL_HINT);
+    ASSERT_EQ(hint->y, 713.0f);
+    GAME::PUZZLE_EXPENSE popup(fontExpense, 1.0f, "+22", 400, 400);
+    popup.Step(0.3f);
+    const auto px = Shot("win_play_panel.png", [&] {
+        panel.Draw(0);
+        panel.DrawHints();
+        popup.Draw();
+    });
+    // The raised button covers its resting centre's upper part; the wood of the panel shows
+    // where no button is.
+    EXPECT_NE(At(px, 512, 713), At(px, 470, 713));
+}
+
+TEST_F(WinGl, WinDialogWithTrophiesAndItsTooltip) {
+    WIN_RECORD r;
+    r.pieces = 48;
+    r.score = 1536;
+    r.minutes = 2;
+    r.seconds = 5;
+    r.rotation = 1;
+    r.trophyCollector = 1;
+    r.trophyEndurance = 1;
+    r.trophyInconstancy = 1;
+    SelectPack(chMenuPack);
+    JSPRITE rotYes(chROT_YES), rotNo(chROT_NO);
+    SelectPack(nullptr);
+    JSPRITE dim(grafix.TextureCreate(1, 1));
+    FillTexture(uint32_t(iBlackTransluvent), dim.quad.tex);
+    dim.SetSize(kW, kH);
+    dim.SetAnchor(1);
+    DIALOG_PLATES plates{&dim, &rotYes, &rotNo};
+    SelectPack(chGuiPack);
+    GAME::JDIALOGWIN d(chWindow, new WIN_RECORD(r), plates);
+    ASSERT_EQ(d.trophies.size(), 3u);
+    TROFEI* t = d.trophies[0];
+    JINPUTNAME->MouseMove(int(t->x), int(t->y));
+    app->timer.step = 0.1f;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(d.Update(0, 0.0f), 0);
+        JINPUTNAME->NextFrame();
+    }
+    ASSERT_EQ(t->hover, 1);
+    const auto px = Shot("win_dialog.png", [&] { d.Draw(0); });
+    // Inside the tooltip box (drawn under the icon) the fill is light.
+    const uint32_t c = At(px, (t->tipLeft + t->tipRight) / 2, t->tipTop + 2);
+    EXPECT_GT(int((c >> 16) & 0xFF), 150);
+}
+
+TEST_F(WinGl, TrophyPanelFaintWhileNotWon) {
+    const uint8_t levels[7] = {3, 0, 2, 0, 1, 0, 0};
+    SelectPack(chGuiPack);
+    JIN::TROFEI_PANEL p(fontMain, levels);
+    TROFEI* master = p.trophies[TROPHY_MASTER];
+    JINPUTNAME->MouseMove(int(master->x), int(master->y));
+    app->timer.step = 0.1f;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(p.Update(0, 0.0f), 0);
+        JINPUTNAME->NextFrame();
+    }
+    const auto px = Shot("win_trophy_panel.png", [&] { p.Draw(0); });
+    EXPECT_EQ(master->tipTop, kH / 2 + 180);
+    (void)px;
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// Shared set-up of the win tests: the application on the null GPU device at 1024 x 768, the
+// default tables, and a working folder that sees the generated game data (packs and fonts), so
+// panels and dialogs load the real images. Input is fed through JINPUT frame by frame.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "GAME/data/loader.h"
+#include "GAME/data/tables.h"
+#include "ST/app.h"
+#include "ST/filesys.h"
+#include "ST/font.h"
+
+namespace wintest {
+
+namespace fs = std::filesystem;
+
+inline void SelectPack(const char* pack) {
+    fileSys.chPackName = pack;
+    fileSys.chPackPass = pack ? PACK_PASSWORD : nullptr;
+}
+
+// Once per process: a scratch working folder linking the game folder's DATA and fonts, the
+// default tables written and read there, the null device, fontMain and fontBig loaded.
+inline JIN::ST_GAME* App() {
+    static JIN::ST_GAME* app = [] {
+        JIN::ST_GAME* a = JIN::ST_GAME::Instance();
+        const fs::path dir = fs::temp_directory_path() / ("pelmora_win_" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        const fs::path game = PELMORA_GAME_DIR;
+        std::error_code ec;
+        fs::create_directory_symlink(game / "DATA", dir / "DATA", ec);
+        for (const char* f : {"Font_big.fnt", "PuzzleComix.fnt", "numbers.fnt"})
+            fs::create_symlink(game / f, dir / f, ec);
+        fs::current_path(dir);
+        LoadResources();
+        a->grafix.InitDevice(nullptr);
+        a->grafix.SetViewSize(1024, 768);
+        a->centreX = 512;
+        a->centreY = 384;
+        SelectPack(chFontsPack);
+        fontMain = new JFONT;
+        fontMain->LoadFont(chFont);
+        SelectPack(chFontsPack);
+        fontBig = new JFONT;
+        fontBig->LoadFont(chBigFont);
+        SelectPack(nullptr);
+        return a;
+    }();
+    return app;
+}
+
+// One frame of input: apply the events, run the body, then close the input frame.
+struct Frame {
+    explicit Frame(float step = 0.01f) {
+        App()->timer.step = step;
+    }
+    ~Frame() { JINPUTNAME->NextFrame(); }
+};
+
+inline void ResetInput() {
+    *JINPUTNAME = JINPUT();
+}
+
+}  // namespace wintest

@@ -1,0 +1,26 @@
+# tests: win
+# Scoring, the play panel, trophies and the level win. The panel and dialog tests run on the
+# null GPU device against the generated game data (level, gui and trophy packs, fonts).
+pelmora_test(win_unit LABEL unit
+  SOURCES unit/win_score_test.cpp
+          unit/win_trophies_test.cpp
+          unit/win_panel_test.cpp
+          unit/win_dialog_test.cpp
+  LIBS game_shell)
+if(TARGET gamedata)
+  add_dependencies(win_unit gamedata)
+endif()
+
+# Scoring and the join effects on a real table cut from a synthetic picture.
+pelmora_test(win_play_unit LABEL unit
+  SOURCES unit/play_interact_world.cpp
+          unit/win_play_test.cpp
+  LIBS game_play)
+
+# The panel, a join popup, the win dialog and the trophy panel drawn by GL (screenshots kept).
+pelmora_test(win_gl LABEL gl
+  SOURCES gl/win_draw.cpp
+  LIBS game_shell)
+if(TARGET gamedata)
+  add_dependencies(win_gl gamedata)
+endif()

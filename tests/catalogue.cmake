@@ -10,3 +10,12 @@ pelmora_test(catalogue_unit LABEL unit
 if(TARGET gamedata)
   add_dependencies(catalogue_unit gamedata)
 endif()
+
+# The book, every tab and page, and the options bar over its preview drawn by GL (screenshots
+# kept next to the test).
+pelmora_test(catalogue_gl LABEL gl
+  SOURCES gl/catalogue_draw.cpp
+  LIBS game_shell)
+if(TARGET gamedata)
+  add_dependencies(catalogue_gl gamedata)
+endif()

@@ -280,7 +280,13 @@ void FRAMES_GROUP::Draw() {
     }
     nextButton->Draw(0);
     prevButton->Draw(0);
-    if (pages > 1 && fontBig) fontBig->DrawPrintf(counterX, counterY, "%i/%i", page + 1, pages);
+    if (pages > 1 && fontBig) {
+        // In the ink of the page; the font's own colour goes back for its other users.
+        const uint32_t saved = fontBig->page->quad.colour;
+        fontBig->page->quad.colour = uint32_t(iFontMainColor);
+        fontBig->DrawPrintf(counterX, counterY, "%i/%i", page + 1, pages);
+        fontBig->page->quad.colour = saved;
+    }
     g->SetFilter(false);
     if (white) white->angle = 0.0f;
     if (shadow) shadow->angle = 0.0f;

@@ -102,6 +102,8 @@ void PUZZLE_OPTIONS_BAR::Draw(int distortionPercent, int pieceCount) {
     background->Draw(0);
     rotationLabel->Draw(0);
     if (fontMain) {
+        // The font's colour is whatever its last user left: the bar's texts are in the ink.
+        fontMain->page->quad.colour = uint32_t(iFontMainColor);
         fontMain->align = FONT_LEFT_MIDDLE;
         fontMain->DrawPrintf(int(rotationLabel->x - 0.9f * float(rotationLabel->pivotX)),
                              int(rotationLabel->y - 0.86f * float(rotationLabel->pivotY)), "%s: %s",

@@ -26,6 +26,7 @@
 #include "ST/app.h"
 #include "ST/filesys.h"
 #include "ST/sprite.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -75,8 +76,8 @@ bool AllLanded() {
 
 void PrintPieces() {
     for (const PUZZLE_PIECE* p : table->pieces)
-        std::cout << "piece " << p->col << ' ' << p->row << ' ' << int(p->sprite->x) << ' '
-                  << int(p->sprite->y) << ' ' << p->trt << '\n';
+        plat::LogLineOf("piece ", p->col, ' ', p->row, ' ', int(p->sprite->x), ' ',
+                        int(p->sprite->y), ' ', p->trt);
 }
 
 void ReportProgress() {
@@ -85,18 +86,17 @@ void ReportProgress() {
         landedReported = true;
         PrintPieces();
         const PUZZLE_PIECE* g0 = table->grid.at(0);
-        std::cout << "landed " << table->cols << ' ' << table->rows << ' ' << g0->cellW << ' '
-                  << g0->cellH << ' ' << JINNAME->GetScreenWidth() << ' '
-                  << JINNAME->GetScreenHeight() << std::endl;
+        plat::LogLineOf("landed ", table->cols, ' ', table->rows, ' ', g0->cellW, ' ', g0->cellH,
+                        ' ', JINNAME->GetScreenWidth(), ' ', JINNAME->GetScreenHeight());
     }
     if (table->regCg != joinsReported) {
         joinsReported = table->regCg;
-        std::cout << "joins " << joinsReported << std::endl;
+        plat::LogLineOf("joins ", joinsReported);
     }
     if (sortPending && AllLanded()) {
         sortPending = false;
         PrintPieces();
-        std::cout << "sorted" << std::endl;
+        plat::LogLine("sorted");
     }
     if (const PUZZLE_POCKET* pocket = table->pocket) {
         const int state = pocket->open * 4 + (pocket->slide + 1);
@@ -106,21 +106,24 @@ void ReportProgress() {
                                : pocket->slide < 0 ? "closing"
                                : pocket->open      ? "open"
                                                    : "closed";
-            std::cout << "pocket " << name << ' ' << int(pocket->x) << ' ' << int(pocket->y)
-                      << std::endl;
+            plat::LogLineOf("pocket ", name, ' ', int(pocket->x), ' ', int(pocket->y));
         }
     }
     int inPocket = 0;
     for (const PUZZLE_PIECE* p : table->grid) inPocket += p->BK ? 1 : 0;
     if (inPocket != inPocketReported) {
         inPocketReported = inPocket;
-        std::cout << "in pocket " << inPocket << std::endl;
+        plat::LogLineOf("in pocket ", inPocket);
     }
 }
 
-void PrintHintCell(const PUZZLE_PIECE* p) {
-    std::cout << ' ' << p->col << ' ' << p->row << ' ' << int(p->sprite->x) << ' '
-              << int(p->sprite->y);
+// " COL ROW X Y" of the piece on hint cell (row, col).
+std::string HintCell(int row, int col) {
+    for (const PUZZLE_PIECE* p : table->grid)
+        if (p->hint && p->row == row && p->col == col)
+            return ' ' + std::to_string(col) + ' ' + std::to_string(row) + ' ' +
+                   std::to_string(int(p->sprite->x)) + ' ' + std::to_string(int(p->sprite->y));
+    return "";
 }
 
 // The keys of the play tools, as the game's play panel would call them.
@@ -128,34 +131,28 @@ void HandleToolKeys() {
     if (table->subState != 4) return;
     const JINPUT* in = JINPUTNAME;
     if (in->Key(kKeyHint) == 1) {
-        if (table->ShowHint()) {
-            std::cout << "hint";
-            // A then B, whatever their places in the pile.
-            for (const PUZZLE_PIECE* p : table->grid)
-                if (p->hint && p->row == table->hintARow && p->col == table->hintACol) PrintHintCell(p);
-            for (const PUZZLE_PIECE* p : table->grid)
-                if (p->hint && p->row == table->hintBRow && p->col == table->hintBCol) PrintHintCell(p);
-            std::cout << std::endl;
-        } else {
-            std::cout << "hint none" << std::endl;
-        }
+        if (table->ShowHint())
+            plat::LogLineOf("hint", HintCell(table->hintARow, table->hintACol),
+                            HintCell(table->hintBRow, table->hintBCol));
+        else
+            plat::LogLine("hint none");
     }
     if (in->Key(kKeySort) == 1) {
         table->SortPieces();
         sortPending = true;
     }
     if (in->Key(kKeyBorder) == 1)
-        std::cout << "border-only " << (table->ToggleBorderOnly() ? 1 : 0) << std::endl;
+        plat::LogLineOf("border-only ", table->ToggleBorderOnly() ? 1 : 0);
 }
 
 int Update() {
     if (!table) return 0;
-    HandleToolKeys();
-    if (table->Update(0, 0.0f) == GAME::TABLE_SOLVED) std::cout << "solved" << std::endl;
-    // The table's emitters are the application's to update, as the game's update does.
+    // The table's emitters are the host's to update, before the table, as the game does.
     for (JIN::PARTIC* e : {static_cast<JIN::PARTIC*>(hintSparkles),
                            static_cast<JIN::PARTIC*>(joinBurst), bulletTrail})
         if (e) e->Update(0, 0.0f);
+    HandleToolKeys();
+    if (table->Update(0, 0.0f) == GAME::TABLE_SOLVED) plat::LogLine("solved");
     ReportProgress();
     return 0;
 }

@@ -149,21 +149,34 @@ class ToolsView : public ::testing::Test {
     }
     void Key(const std::string& key) {
         Shell("xdotool keydown " + key);
-        Pause(150);
+        Pause(250);
         Shell("xdotool keyup " + key);
     }
     void Click(double x, double y) {
         MoveTo(x, y);
-        Pause(150);
+        Pause(250);
         Shell("xdotool mousedown 1");
-        Pause(150);
+        Pause(250);
         Shell("xdotool mouseup 1");
+    }
+    // A press and a release that land in one frame of a starved game are no click (the
+    // button never sees the press): repeat the input until the viewer reports the line
+    // starting with prefix for the count-th time.
+    bool Until(const std::string& prefix, int count, const std::function<void()>& input) {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            input();
+            if (WaitLine(prefix, 4, count)) return true;
+        }
+        return WaitLine(prefix, 10, count);
+    }
+    bool TogglePocket(const std::string& state, int count) {
+        return Until("pocket " + state + " ", count, [this] { Click(28, 28); });
     }
     void Drag(double x0, double y0, double x1, double y1) {
         MoveTo(x0, y0);
-        Pause(200);
+        Pause(300);
         Shell("xdotool mousedown 1");
-        Pause(200);
+        Pause(300);
         for (int k = 1; k <= 8; ++k) {
             MoveTo(x0 + (x1 - x0) * k / 8, y0 + (y1 - y0) * k / 8);
             Pause(80);
@@ -229,8 +242,7 @@ bool Felt(uint32_t c) {
 
 TEST_F(ToolsView, TheHintLiftsTwoNeighboursThatPulse) {
     Start(4);
-    Key("h");
-    ASSERT_TRUE(WaitLine("hint ", 10)) << Log();
+    ASSERT_TRUE(Until("hint ", 1, [this] { Key("h"); })) << Log();
     std::istringstream in(LineWith("hint "));
     std::string tag;
     Piece a, b;
@@ -254,8 +266,7 @@ TEST_F(ToolsView, TheHintLiftsTwoNeighboursThatPulse) {
 
 TEST_F(ToolsView, SortingSendsPiecesToTheQuartersAndCornersToTheCorners) {
     Start(4);
-    Key("s");
-    ASSERT_TRUE(WaitLine("sorted", 15)) << Log();
+    ASSERT_TRUE(Until("sorted", 1, [this] { Key("s"); })) << Log();
     const std::vector<Piece> sorted = PiecesBefore("sorted");
     ASSERT_EQ(static_cast<int>(sorted.size()), cols * rows);
     const int n = cols * rows, q = n / 4 + 1, w = cellW;
@@ -292,7 +303,7 @@ TEST_F(ToolsView, SortingSendsPiecesToTheQuartersAndCornersToTheCorners) {
 TEST_F(ToolsView, ThePocketTakesAPieceSlidesShutAndGivesItBack) {
     Start(4);
     const Piece top = pile.front();
-    Click(28, 28);  // the pocket's button in the corner
+    ASSERT_TRUE(TogglePocket("opening", 1)) << Log();  // the pocket's button in the corner
     ASSERT_TRUE(WaitLine("pocket open ", 10)) << Log();
     const int pw = int(sw * 0.6), ph = int(sh * 0.6);
     const double dropX = pw / 2.0, dropY = ph / 2.0;
@@ -309,7 +320,7 @@ TEST_F(ToolsView, ThePocketTakesAPieceSlidesShutAndGivesItBack) {
     });
     EXPECT_FALSE(Felt(At(withPiece, dropX, dropY))) << "the piece is not drawn in the pocket";
 
-    Click(28, 28);
+    ASSERT_TRUE(TogglePocket("closing", 1)) << Log();
     ASSERT_TRUE(WaitLine("pocket closed ", 10, 2)) << Log();
     // Closed, the panel and its piece are off the screen.
     const plat::Image closed = ShotWhen("pocket_closed", [&](const plat::Image& img) {
@@ -326,7 +337,7 @@ TEST_F(ToolsView, ThePocketTakesAPieceSlidesShutAndGivesItBack) {
                 tx = x, ty = y;
     ASSERT_GE(tx, 0) << "no bare table left";
 
-    Click(28, 28);
+    ASSERT_TRUE(TogglePocket("opening", 2)) << Log();
     ASSERT_TRUE(WaitLine("pocket open ", 10, 2)) << Log();
     ShotWhen("pocket_reopened", [&](const plat::Image& img) { return Felt(At(img, dropX + 120, dropY + 80)); });
     Drag(dropX, dropY, tx, ty);

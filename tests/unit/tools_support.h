@@ -6,13 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
 
+#include "GAME/data/tables.h"
 #include "ST/app.h"
+#include "ST/filesys.h"
 #include "ST/sound.h"
 #include "play_interact_world.h"
 
@@ -32,32 +31,15 @@ inline void LinkGameData() {
     if (!fs::exists(link, ec)) fs::create_directory_symlink(fs::path(PELMORA_GAME_DIR) / "DATA", link, ec);
 }
 
-// A short silent-ish WAV in memory.
-inline std::string ToneWav() {
-    const int rate = 22050, samples = rate / 10;
-    std::string pcm;
-    for (int i = 0; i < samples; ++i) {
-        const auto v = static_cast<int16_t>(1000 * std::sin(i * 0.05));
-        pcm += static_cast<char>(v & 0xff);
-        pcm += static_cast<char>((v >> 8) & 0xff);
-    }
-    auto u32 = [](uint32_t v) {
-        return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
-                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-    };
-    auto u16 = [](uint16_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
-    return "RIFF" + u32(36 + static_cast<uint32_t>(pcm.size())) + "WAVEfmt " + u32(16) + u16(1) +
-           u16(1) + u32(rate) + u32(rate * 2) + u16(2) + u16(16) + "data" +
-           u32(static_cast<uint32_t>(pcm.size())) + pcm;
-}
-
-// Puts a real sound into a slot for the probe's life and reports whether it was played
-// (a tracked sound remembers the mixer channel of its latest play).
+// Puts one of the game's real sounds (from the generated music pack) into a slot for the
+// probe's life and reports whether it was played (a tracked sound remembers the mixer
+// channel of its latest play). Call after LinkGameData.
 class SoundProbe {
   public:
     explicit SoundProbe(std::atomic<JSOUND*>& slot) : slot_(slot), old_(slot.load()) {
-        const std::string wav = ToneWav();
-        sound_ = JGAMENAME->sound.NewSoundFromMemory(wav.data(), static_cast<int>(wav.size()));
+        LinkGameData();
+        PACK_SCOPE pack(chMusicPack, MUSIC_PACK_PASSWORD);
+        sound_ = LoadSound(JGAMENAME->sound, "tools_hint.ogg");
         slot_ = sound_;
     }
     ~SoundProbe() {

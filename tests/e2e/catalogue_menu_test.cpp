@@ -1,0 +1,100 @@
+// The catalogue in the real game (a fresh game folder with the generated data, a fresh user
+// folder, Xvfb, real X input): tab 1 with its thumbnails, tabs 2 to 4, paging a group of more
+// than eight pictures, a thumbnail started with the play button cut as the catalogue says; the
+// options button, the pieces slider changing the live cut preview, and OK starting play with
+// that count. Screenshots of each screen are kept next to the test ("catalogue_e2e_*.png").
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "e2e/game_driver.h"
+
+namespace {
+
+using CatalogueGame = e2e::GameDriver;
+
+// The numbers of the last "<prefix> a b" line of log.
+std::pair<int, int> LastPair(const std::string& log, const std::string& prefix) {
+    const size_t at = log.rfind(prefix);
+    int a = -1, b = -1;
+    if (at != std::string::npos) std::sscanf(log.c_str() + at + prefix.size(), "%d %d", &a, &b);
+    return {a, b};
+}
+
+// Share of pixels that differ between two screenshots of one size, within a box.
+double Changed(const plat::Image& a, const plat::Image& b, int x0, int y0, int x1, int y1) {
+    if (a.w != b.w || a.h != b.h || a.argb.empty()) return 0;
+    int n = 0, diff = 0;
+    for (int y = y0; y < y1 && y < a.h; ++y)
+        for (int x = x0; x < x1 && x < a.w; ++x, ++n)
+            if ((a.argb[size_t(y) * a.w + x] ^ b.argb[size_t(y) * a.w + x]) & 0xFFFFFF) ++diff;
+    return n ? double(diff) / n : 0;
+}
+
+TEST_F(CatalogueGame, TabsPagesAndPlayFromTheBook) {
+    Start();
+    WaitForMenu();
+    ASSERT_TRUE(WaitLog("layout thumb7 ")) << Log();
+    const plat::Image tab1 = Screenshot("catalogue_e2e_tab1.png");
+    // Tabs 2 to 4 show their groups; each switch is told by the layout log.
+    plat::Image last = tab1;
+    for (int t = 2; t <= 4; ++t) {
+        const std::string tab = "tab" + std::to_string(t);
+        ASSERT_TRUE(ClickAndWait(tab, "layout shown " + std::to_string(t) + " 0")) << Log();
+        // The frame after the switch is drawn before the next screenshot is compared.
+        plat::Image shot;
+        for (int i = 0; i < 50; ++i) {
+            shot = Screenshot("catalogue_e2e_" + tab + ".png");
+            if (Changed(last, shot, 0, 0, shot.w, shot.h) > 0.02) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_GT(Changed(last, shot, 0, 0, shot.w, shot.h), 0.02) << tab << " shows another group";
+        last = shot;
+    }
+    // Tab 1 holds 12 pictures: the next arrow turns to its second page ("2/2").
+    ASSERT_TRUE(ClickAndWait("tab1", "layout shown 1 0")) << Log();
+    ASSERT_TRUE(ClickAndWait("nextPage", "layout shown 1 1")) << Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Screenshot("catalogue_e2e_tab1_page2.png");
+    // Back to tab 4 (its page is kept), select its first picture (abs01.jpg, 1:1, amount 9)
+    // and press play: it starts cut 3 along the short side with distortion 1.
+    ASSERT_TRUE(ClickAndWait("tab4", "layout shown 4 0")) << Log();
+    Click("thumb0");
+    ASSERT_TRUE(ClickAndWait("play", "start: abs01.jpg Min 3 rotation 0 distortion 100")) << Log();
+    ASSERT_TRUE(WaitLog("narezator")) << Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Screenshot("catalogue_e2e_play.png");
+}
+
+TEST_F(CatalogueGame, OptionsBarPreviewFollowsThePiecesSliderAndOkStartsWithIt) {
+    Start();
+    WaitForMenu();
+    // Tab 1's selected picture is its second, lnd02.jpg.
+    ASSERT_TRUE(ClickAndWait("change", "Starting lnd02.jpg")) << Log();
+    ASSERT_TRUE(WaitLog("layout optionsOk ")) << Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const plat::Image before = Screenshot("catalogue_e2e_options.png");
+    // Drag the pieces knob most of the way along its track.
+    const auto [kx, ky] = Target("piecesKnob");
+    const auto [ex, ey] = Target("piecesEnd");
+    const int redraws = Count("layout preview ");
+    Drag("piecesKnob", {kx + (ex - kx) * 3 / 5, ky});
+    ASSERT_TRUE(WaitLog("layout preview ", redraws + 1)) << Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto [min, pieces] = LastPair(Log(), "layout preview ");
+    EXPECT_GT(min, 3);
+    EXPECT_EQ(pieces, min * min) << "lnd02.jpg is square";
+    const plat::Image after = Screenshot("catalogue_e2e_options_moved.png");
+    EXPECT_GT(Changed(before, after, 0, 0, after.w, after.h * 3 / 4), 0.01)
+        << "the preview's cut changed";
+    // OK starts play with that count.
+    const std::string start =
+        "start: lnd02.jpg Min " + std::to_string(min) + " rotation 0 distortion 0";
+    ASSERT_TRUE(ClickAndWait("optionsOk", start)) << Log();
+    ASSERT_TRUE(WaitLog("narezator")) << Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Screenshot("catalogue_e2e_options_play.png");
+}
+
+}  // namespace

@@ -41,7 +41,7 @@ TEST_F(CatalogueGame, TabsPagesAndPlayFromTheBook) {
     plat::Image last = tab1;
     for (int t = 2; t <= 4; ++t) {
         const std::string tab = "tab" + std::to_string(t);
-        ASSERT_TRUE(ClickAndWait(tab, "layout shown " + std::to_string(t) + " 0")) << Log();
+        ASSERT_TRUE(ClickUntil(tab, "layout shown " + std::to_string(t) + " 0")) << Log();
         // The frame after the switch is drawn before the next screenshot is compared.
         plat::Image shot;
         for (int i = 0; i < 50; ++i) {
@@ -53,15 +53,15 @@ TEST_F(CatalogueGame, TabsPagesAndPlayFromTheBook) {
         last = shot;
     }
     // Tab 1 holds 12 pictures: the next arrow turns to its second page ("2/2").
-    ASSERT_TRUE(ClickAndWait("tab1", "layout shown 1 0")) << Log();
-    ASSERT_TRUE(ClickAndWait("nextPage", "layout shown 1 1")) << Log();
+    ASSERT_TRUE(ClickUntil("tab1", "layout shown 1 0")) << Log();
+    ASSERT_TRUE(ClickUntil("nextPage", "layout shown 1 1")) << Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Screenshot("catalogue_e2e_tab1_page2.png");
     // Back to tab 4 (its page is kept), select its first picture (abs01.jpg, 1:1, amount 9)
     // and press play: it starts cut 3 along the short side with distortion 1.
-    ASSERT_TRUE(ClickAndWait("tab4", "layout shown 4 0")) << Log();
-    Click("thumb0");
-    ASSERT_TRUE(ClickAndWait("play", "start: abs01.jpg Min 3 rotation 0 distortion 100")) << Log();
+    ASSERT_TRUE(ClickUntil("tab4", "layout shown 4 0")) << Log();
+    ASSERT_TRUE(ClickUntil("thumb0", "layout selected 4 0")) << Log();
+    ASSERT_TRUE(ClickUntil("play", "start: abs01.jpg Min 3 rotation 0 distortion 100")) << Log();
     ASSERT_TRUE(WaitLog("narezator")) << Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     Screenshot("catalogue_e2e_play.png");
@@ -71,7 +71,7 @@ TEST_F(CatalogueGame, OptionsBarPreviewFollowsThePiecesSliderAndOkStartsWithIt) 
     Start();
     WaitForMenu();
     // Tab 1's selected picture is its second, lnd02.jpg.
-    ASSERT_TRUE(ClickAndWait("change", "Starting lnd02.jpg")) << Log();
+    ASSERT_TRUE(ClickUntil("change", "Starting lnd02.jpg")) << Log();
     ASSERT_TRUE(WaitLog("layout optionsOk ")) << Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const plat::Image before = Screenshot("catalogue_e2e_options.png");
@@ -79,7 +79,12 @@ TEST_F(CatalogueGame, OptionsBarPreviewFollowsThePiecesSliderAndOkStartsWithIt) 
     const auto [kx, ky] = Target("piecesKnob");
     const auto [ex, ey] = Target("piecesEnd");
     const int redraws = Count("layout preview ");
-    Drag("piecesKnob", {kx + (ex - kx) * 3 / 5, ky});
+    // A drag that meets a game paused by a focus change is lost: drag again, at most twice more.
+    for (int tries = 0; tries < 3 && Count("layout preview ") == redraws; ++tries) {
+        Drag("piecesKnob", {kx + (ex - kx) * 3 / 5, ky});
+        for (int i = 0; i < 50 && Count("layout preview ") == redraws; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     ASSERT_TRUE(WaitLog("layout preview ", redraws + 1)) << Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto [min, pieces] = LastPair(Log(), "layout preview ");
@@ -91,7 +96,7 @@ TEST_F(CatalogueGame, OptionsBarPreviewFollowsThePiecesSliderAndOkStartsWithIt) 
     // OK starts play with that count.
     const std::string start =
         "start: lnd02.jpg Min " + std::to_string(min) + " rotation 0 distortion 0";
-    ASSERT_TRUE(ClickAndWait("optionsOk", start)) << Log();
+    ASSERT_TRUE(ClickUntil("optionsOk", start)) << Log();
     ASSERT_TRUE(WaitLog("narezator")) << Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     Screenshot("catalogue_e2e_options_play.png");

@@ -189,11 +189,24 @@ struct GameDriver : ::testing::Test {
                    " " + std::to_string(fy + (ty - fy) * k / 6) + " sleep 0.08";
         Shell(cmd + " sleep 0.1 mouseup 1");
     }
-    // Clicks target and waits until text is in the log once more than before the click.
-    bool ClickAndWait(const std::string& target, const std::string& text) {
+    // Clicks target until text is in the log once more than before the first click: a click
+    // that reaches the game while a focus change has paused it is lost, so an answer missing
+    // after `seconds` clicks again, at most `tries` times. For targets where a second click
+    // does no harm.
+    bool ClickUntil(const std::string& target, const std::string& text, int tries = 3,
+                    double seconds = 5) {
         const int before = Count(text);
-        Click(target);
-        return WaitLog(text, before + 1);
+        for (int t = 0; t < tries; ++t) {
+            Click(target);
+            const auto end =
+                std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+            while (std::chrono::steady_clock::now() < end) {
+                if (Count(text) > before) return true;
+                if (Reaped()) return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+        return Count(text) > before;
     }
     // The whole screen as a PNG in the test's working folder, kept for a look; its pixels.
     plat::Image Screenshot(const std::string& name) {

@@ -184,9 +184,10 @@ void PUZZLE::LayoutGroups() {
 void PUZZLE::UpdateGroup() {
     FRAMES_GROUP* g = GroupOfTab(*this);
     if (!g) return;
-    const int page = g->page;
+    const int page = g->page, selected = g->selected;
     if (g->Update() == 999) StartNow();
     if (g->page != page) LogShown(*this);
+    if (g->selected != selected) LogLayoutTarget("selected", float(tab), float(g->selected));
 }
 
 void PUZZLE::CreateFramesPanel() {

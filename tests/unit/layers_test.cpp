@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "unit/test_support.h"
 
 namespace {
 
@@ -69,13 +70,6 @@ std::vector<std::string> UpwardLinks(const std::string& text, int rank) {
     return found;
 }
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(Layers, TheCheckSeesUpwardIncludes) {
     struct Case {
         const char* text;
@@ -107,7 +101,7 @@ TEST(Layers, NoIncludeInSrcPointsUp) {
         const int rank = RankOfPath(rel);
         ASSERT_GE(rank, 0) << rel << " lies in no layer folder";
         ++files;
-        for (const std::string& bad : UpwardIncludes(ReadAll(e.path()), rank))
+        for (const std::string& bad : UpwardIncludes(testutil::ReadBytes(e.path()), rank))
             ADD_FAILURE() << "src/" << rel << " " << bad << " points up";
     }
     EXPECT_GT(files, 50u);
@@ -116,7 +110,7 @@ TEST(Layers, NoIncludeInSrcPointsUp) {
 TEST(Layers, NoLibraryLinksUp) {
     for (size_t i = 0; i < kLayers.size(); ++i) {
         const fs::path list = fs::path(PELMORA_SOURCE_DIR) / "src" / kLayers[i] / "CMakeLists.txt";
-        for (const std::string& bad : UpwardLinks(ReadAll(list), int(i)))
+        for (const std::string& bad : UpwardLinks(testutil::ReadBytes(list), int(i)))
             ADD_FAILURE() << "src/" << kLayers[i] << "/CMakeLists.txt links " << bad;
     }
 }

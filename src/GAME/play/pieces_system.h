@@ -98,6 +98,18 @@ public:
     void Reset(int fitHeight);
     // The solve: runs hooks.levelWin once (Update calls it, then answers TABLE_SOLVED).
     void LevelWin();
+    // Saved puzzles (save_file.cpp, load_save.cpp).
+    // Writes the puzzle to saveFile, or for a new puzzle to the first free "N.pzl" in
+    // playerFolder (which ends with a separator); area is stored as "regRes". Atomic: a crash
+    // leaves the old or the new complete file. Skipped (false) unless the puzzle is in play and
+    // not solved; false also when the file cannot be written. saveFile is not changed.
+    bool SavePuzzle(const char* playerFolder, int area);
+    // Rebuilds the puzzle from the save at path on a system still in sub-state 0: cuts the
+    // picture again, restores every piece and the counters and ends in sub-state 4 (the caller
+    // then runs Reset(0)). A save made under another resolutionCode opens the other-resolution
+    // message. 0 on success; -1 (logged, the file untouched) for a damaged or hostile save or a
+    // picture that cannot be cut as saved: the caller deletes the system then.
+    int LoadSave(const char* path, PUZZLE_PLAYER_PROFILE* settings, int resolutionCode);
 
     // What the shell and the tools plug in (table_hooks.h). Fill before the first Update.
     TABLE_HOOKS hooks;

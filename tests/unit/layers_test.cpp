@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,28 +38,39 @@ int RankOfInclude(const std::string& name) {
     return -1;
 }
 
+// What a line includes ("ST/app.h" for `#include "ST/app.h"` or `# include <ST/app.h>`);
+// empty when the line is no include.
+std::string IncludedName(const std::string& line) {
+    size_t k = line.find_first_not_of(" \t");
+    if (k == std::string::npos || line[k] != '#') return "";
+    k = line.find_first_not_of(" \t", k + 1);
+    if (k == std::string::npos || line.compare(k, 7, "include") != 0) return "";
+    k = line.find_first_not_of(" \t", k + 7);
+    if (k == std::string::npos || (line[k] != '"' && line[k] != '<')) return "";
+    const size_t end = line.find(line[k] == '"' ? '"' : '>', k + 1);
+    return end == std::string::npos ? "" : line.substr(k + 1, end - k - 1);
+}
+
 // The includes of one source text that point above `rank`, as "line N: name".
 std::vector<std::string> UpwardIncludes(const std::string& text, int rank) {
-    static const std::regex include(R"(^\s*#\s*include\s*[<"]([^">]+)[">])");
     std::vector<std::string> found;
     std::istringstream in(text);
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
-        std::smatch m;
-        if (!std::regex_search(line, m, include)) continue;
-        if (RankOfInclude(m[1].str()) > rank)
-            found.push_back("line " + std::to_string(n) + ": " + m[1].str());
+        const std::string name = IncludedName(line);
+        if (!name.empty() && RankOfInclude(name) > rank)
+            found.push_back("line " + std::to_string(n) + ": " + name);
     }
     return found;
 }
 
 // The libraries of ours that a CMakeLists text links and that rank above `rank`.
 std::vector<std::string> UpwardLinks(const std::string& text, int rank) {
-    static const std::regex link(R"(target_link_libraries\s*\(([^)]*)\))");
+    const std::string call = "target_link_libraries(";
     std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), link);
-         it != std::sregex_iterator(); ++it) {
-        std::istringstream words((*it)[1].str());
+    for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+        const size_t open = at + call.size();
+        std::istringstream words(text.substr(open, text.find(')', open) - open));
         std::string word;
         words >> word;  // the target itself
         while (words >> word)

@@ -8,6 +8,7 @@
 
 #include "GAME/data/tables.h"
 #include "GAME/play/cutter.h"
+#include "GAME/play/pocket.h"
 #include "GAME/play/resolution_message.h"
 #include "GAME/play/save_file.h"
 #include "GAME/play/score.h"
@@ -69,6 +70,8 @@ PUZZLE_PIECES_SYSTEM::PUZZLE_PIECES_SYSTEM() {
     scorePanel->SetAnchor(5);
     scorePanel->ClampUV();
     InstallScore(*this);
+
+    InstallPocket(*this);
 
     lensSprite = new JSPRITE(Gfx().GetSceneTexture());
     lensSprite->SetSize(200, 150);
@@ -154,6 +157,8 @@ PUZZLE_PIECES_SYSTEM::~PUZZLE_PIECES_SYSTEM() {
     picture = nullptr;
     delete maskSprite;
     maskSprite = nullptr;
+    delete pocket;
+    pocket = nullptr;
     delete bandSprite;
     bandSprite = nullptr;
     if (hintSparkles == ownHintSparkles) hintSparkles = nullptr;
@@ -369,7 +374,7 @@ void PUZZLE_PIECES_SYSTEM::DrawCutPattern(uint32_t colour, int outline, JINTEX t
         FillTexture(0x00FFFFFF, texture);
     }
     const auto [W, H] = Gfx().TextureSize(texture);
-    if (W < 1 || H < 1) return;
+    if (!CutGridAllowed(W, H, Min)) return;
     const CUT_GRID g = CutGrid(W, H, Min);
     cols = g.cols;
     rows = g.rows;
@@ -417,6 +422,11 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
     const auto [W, H] = Gfx().TextureSize(pictureTex);
     if (W < 1 || H < 1 || Gfx().TextureSize(mask) != std::make_pair(W, H)) {
         Log("narezator: the mask does not match the picture");
+        return 0;
+    }
+    if (!CutGridAllowed(W, H, Min)) {
+        Log("narezator: a " + std::to_string(W) + "x" + std::to_string(H) + " picture with " +
+            std::to_string(Min) + " pieces on its short side exceeds the largest puzzle, not cut");
         return 0;
     }
     const int threads = CutThreads();
@@ -564,12 +574,6 @@ void PUZZLE_PIECES_SYSTEM::UpdateEffects() {
 
 void PUZZLE_PIECES_SYSTEM::DrawEffects() {
     for (JST::STE* e : effects) e->Draw();
-}
-
-void PUZZLE_PIECES_SYSTEM::ClearHint() {
-    hintOn = 0;
-    for (PUZZLE_PIECE* p : pieces)
-        if (p) p->hint = 0;
 }
 
 }  // namespace GAME

@@ -3,7 +3,13 @@
 // that is won without a join.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
 #include "GAME/play/score.h"
+#include "GAME/shell/trophies.h"
+#include "GAME/shell/win_dialog.h"
 #include "play_interact_world.h"
 
 namespace {
@@ -70,6 +76,46 @@ TEST(WinPlay, OnePiecePuzzleIsWonOnceItLands) {
     // Nothing restarts it.
     EXPECT_FALSE(StartSinglePieceWin(s));
     EXPECT_EQ(s.regSc, 1);
+}
+
+TEST(WinPlay, LevelWinThroughTheTableHookDeletesTheSave) {
+    World w;
+    ASSERT_TRUE(w.StartPuzzle(400, 300, 1, false));
+    GAME::PUZZLE_PIECES_SYSTEM& s = *w.sys;
+    const std::string save = (std::filesystem::current_path() / "7.pzl").string();
+    std::ofstream(save) << "<root/>";
+    s.saveFile = save;
+
+    PLAYER_STATS stats;
+    std::unique_ptr<GAME::JDIALOGWIN> dialog;
+    int wins = 0;
+    s.hooks.levelWin = [&](GAME::PUZZLE_PIECES_SYSTEM& t) {
+        ++wins;
+        dialog.reset(LevelWin(t, stats, {}));
+    };
+    s.hooks.winDialogUpdate = [&] { return dialog ? dialog->Update(0, 0.0f) : 0; };
+
+    int solvedAt = -1;
+    for (int k = 0; k < 600 && solvedAt < 0; ++k)
+        if (w.Frame() == GAME::TABLE_SOLVED) solvedAt = k;
+    ASSERT_GE(solvedAt, 0);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(wins, 1);
+    EXPECT_FALSE(std::filesystem::exists(save));
+    EXPECT_EQ(dialog->record->pieces, 1);
+    EXPECT_EQ(dialog->record->score, 1);
+    EXPECT_EQ(dialog->record->trophyInconstancy, 1);  // the first solved puzzle
+    EXPECT_EQ(dialog->record->trophyCollector, 0);    // 1 piece < 10
+    EXPECT_EQ(stats.puzzlesDone, 1);
+    EXPECT_EQ(stats.pieces, 1);
+    EXPECT_EQ(stats.score, 1);
+    EXPECT_EQ(stats.playSeconds, int(s.regTa));
+
+    // Return closes the dialog: the table answers leave.
+    w.Frame();
+    w.app->input.KeyDown(13);
+    EXPECT_EQ(w.Frame(), GAME::TABLE_LEAVE);
+    EXPECT_EQ(wins, 1);
 }
 
 }  // namespace

@@ -5,10 +5,14 @@
 #include <limits>
 
 #include "GAME/data/tables.h"
+#include "GAME/play/pieces_system.h"
+#include "GAME/shell/win_dialog.h"
+#include "ST/filesys.h"
 #include "ST/font.h"
 #include "ST/grafix.h"
 #include "ST/input.h"
 #include "ST/timer.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -147,6 +151,39 @@ WIN_RECORD MakeWinRecord(const PUZZLE_RESULT& p, const TROPHY_THRESHOLDS& t, PLA
     r.hints = p.hints;
     r.rotation = p.rotation;
     return r;
+}
+
+PUZZLE_RESULT ResultOf(const GAME::PUZZLE_PIECES_SYSTEM& t) {
+    PUZZLE_RESULT p;
+    p.finishedPieces = t.regFinishP;
+    p.score = t.regSc;
+    p.playTime = t.regTa;
+    p.fastJoins = t.regFastGlue;
+    p.hints = t.regH;
+    p.pocketUsed = t.regGVN;
+    p.sortUsed = t.regGVN2;
+    p.rotation = t.rt;
+    p.cols = t.cols;
+    p.rows = t.rows;
+    p.joinSpeed = t.regPf;
+    return p;
+}
+
+GAME::JDIALOGWIN* LevelWin(GAME::PUZZLE_PIECES_SYSTEM& table, PLAYER_STATS& stats,
+                           const DIALOG_PLATES& plates) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    auto* record = new WIN_RECORD(
+        MakeWinRecord(ResultOf(table), TROPHY_THRESHOLDS::FromTables(), stats, local));
+    GAME::JDIALOGWIN* dialog;
+    {
+        PACK_SCOPE pack(chGuiPack);
+        dialog = new GAME::JDIALOGWIN(chWindow, record, plates);
+    }
+    if (!table.saveFile.empty()) JFILESYS::DeleteFileIfExists(table.saveFile);
+    plat::LogLine("Level win OK");
+    return dialog;
 }
 
 std::string TrophyIconName(int family, int level) {

@@ -15,6 +15,11 @@
 
 struct JINPUT;
 class JFONT;
+struct DIALOG_PLATES;
+namespace GAME {
+class PUZZLE_PIECES_SYSTEM;
+class JDIALOGWIN;
+}  // namespace GAME
 
 // Families in the order of the settings record's trophy bytes.
 enum : int {
@@ -92,6 +97,16 @@ std::string PlayTimeText(const WIN_RECORD& record);
 // The whole record of a win at local date `now`; the statistics move as AwardTrophies says.
 WIN_RECORD MakeWinRecord(const PUZZLE_RESULT& puzzle, const TROPHY_THRESHOLDS& t,
                          PLAYER_STATS& stats, const std::tm& now);
+
+// The counters of a solved table as the level win reads them.
+PUZZLE_RESULT ResultOf(const GAME::PUZZLE_PIECES_SYSTEM& table);
+
+// The level win of a solved table: the puzzle added to the statistics and the trophies moved
+// (AwardTrophies), the win record filled with the local date, the level-win dialog made from
+// the gui pack (owned by the caller), and the save file the puzzle was loaded from deleted, so
+// a solved puzzle leaves no save behind. Logs "Level win OK". Main thread.
+GAME::JDIALOGWIN* LevelWin(GAME::PUZZLE_PIECES_SYSTEM& table, PLAYER_STATS& stats,
+                           const DIALOG_PLATES& plates);
 
 // Entry name of a family's icon at level >= 1 (base + level + extension; the lord's single
 // icon for any level). Empty for an unknown family.

@@ -92,11 +92,13 @@ Image Cursor() {
 }
 
 Image ShadowBlob() {
+  // Stretched to the size of what casts it and drawn 10 px off: the blob reaches close to the
+  // texture's edges, or the caster's card would hide all of it.
   Layer l(128, 128);
-  RoundRect(l.cr(), 24, 24, 80, 80, 18);
+  RoundRect(l.cr(), 10, 10, 108, 108, 16);
   cairo_set_source_rgba(l.cr(), 0, 0, 0, 0.45);
   cairo_fill(l.cr());
-  Blur(l.surface(), 9);
+  Blur(l.surface(), 8);
   return l.ToImage();
 }
 

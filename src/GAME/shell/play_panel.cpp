@@ -39,15 +39,24 @@ int PanelPush(double d2) {
 
 float PanelOffset(int result) {
     switch (result) {
-        case PANEL_PREVIEW: return -340.0f;
-        case PANEL_GHOST: return -255.0f;
-        case PANEL_MAGNIFIER: return -170.0f;
-        case PANEL_BORDER: return -85.0f;
-        case PANEL_HINT: return 0.0f;
-        case PANEL_SORT: return 85.0f;
-        case PANEL_OPTIONS: return 212.5f;
-        case PANEL_EXIT: return 306.0f;
-        default: return 0.0f;
+        case PANEL_PREVIEW:
+            return -340.0f;
+        case PANEL_GHOST:
+            return -255.0f;
+        case PANEL_MAGNIFIER:
+            return -170.0f;
+        case PANEL_BORDER:
+            return -85.0f;
+        case PANEL_HINT:
+            return 0.0f;
+        case PANEL_SORT:
+            return 85.0f;
+        case PANEL_OPTIONS:
+            return 212.5f;
+        case PANEL_EXIT:
+            return 306.0f;
+        default:
+            return 0.0f;
     }
 }
 
@@ -78,15 +87,24 @@ PLAY_PANEL::~PLAY_PANEL() {
 
 BUTTONACT* PLAY_PANEL::Button(int n) const {
     switch (n) {
-        case PANEL_GHOST: return ghostButton;
-        case PANEL_EXIT: return exitButton;
-        case PANEL_BORDER: return borderButton;
-        case PANEL_HINT: return hintButton;
-        case PANEL_PREVIEW: return previewButton;
-        case PANEL_SORT: return sortButton;
-        case PANEL_MAGNIFIER: return magnifierButton;
-        case PANEL_OPTIONS: return optionsButton;
-        default: return nullptr;
+        case PANEL_GHOST:
+            return ghostButton;
+        case PANEL_EXIT:
+            return exitButton;
+        case PANEL_BORDER:
+            return borderButton;
+        case PANEL_HINT:
+            return hintButton;
+        case PANEL_PREVIEW:
+            return previewButton;
+        case PANEL_SORT:
+            return sortButton;
+        case PANEL_MAGNIFIER:
+            return magnifierButton;
+        case PANEL_OPTIONS:
+            return optionsButton;
+        default:
+            return nullptr;
     }
 }
 

@@ -76,8 +76,8 @@ TROPHY_THRESHOLDS TROPHY_THRESHOLDS::FromTables() {
 
 int ChainLevel(int32_t value, const int32_t* thresholds, int n, bool unsignedCompare) {
     for (int k = 0; k < n; ++k) {
-        const bool below = unsignedCompare ? uint32_t(value) < uint32_t(thresholds[k])
-                                           : value < thresholds[k];
+        const bool below =
+            unsignedCompare ? uint32_t(value) < uint32_t(thresholds[k]) : value < thresholds[k];
         if (below) return k;
     }
     return n;
@@ -189,14 +189,28 @@ GAME::JDIALOGWIN* LevelWin(GAME::PUZZLE_PIECES_SYSTEM& table, PLAYER_STATS& stat
 std::string TrophyIconName(int family, int level) {
     const char* base = nullptr;
     switch (family) {
-        case TROPHY_COLLECTOR: base = chTrophyCollector; break;
-        case TROPHY_MASTER: base = chTrophyMozzleMaster; break;
-        case TROPHY_ENDURANCE: base = chTrophyEndurence; break;
-        case TROPHY_MEDITATION: base = chTrophyMeditation; break;
-        case TROPHY_INCONSTANCY: base = chTrophyInconstancy; break;
-        case TROPHY_SAGE: base = chTrophySage; break;
-        case TROPHY_LORD: return chTrophyLord ? chTrophyLord : "";
-        default: return "";
+        case TROPHY_COLLECTOR:
+            base = chTrophyCollector;
+            break;
+        case TROPHY_MASTER:
+            base = chTrophyMozzleMaster;
+            break;
+        case TROPHY_ENDURANCE:
+            base = chTrophyEndurence;
+            break;
+        case TROPHY_MEDITATION:
+            base = chTrophyMeditation;
+            break;
+        case TROPHY_INCONSTANCY:
+            base = chTrophyInconstancy;
+            break;
+        case TROPHY_SAGE:
+            base = chTrophySage;
+            break;
+        case TROPHY_LORD:
+            return chTrophyLord ? chTrophyLord : "";
+        default:
+            return "";
     }
     return std::string(base ? base : "") + std::to_string(level) +
            (chTrophyFileExtemsion ? chTrophyFileExtemsion : "");
@@ -224,10 +238,14 @@ const char* TrophyDescription(int family) {
 std::vector<std::pair<int, int>> WinTrophyOffsets(int n) {
     const std::vector<std::pair<int, int>> four = {{95, 105}, {-95, 105}, {285, 105}, {-285, 105}};
     switch (n) {
-        case 1: return {{0, 105}};
-        case 2: return {{95, 105}, {-95, 105}};
-        case 3: return {{0, 105}, {190, 105}, {-190, 105}};
-        case 4: return four;
+        case 1:
+            return {{0, 105}};
+        case 2:
+            return {{95, 105}, {-95, 105}};
+        case 3:
+            return {{0, 105}, {190, 105}, {-190, 105}};
+        case 4:
+            return four;
         case 5: {
             auto v = four;
             v.push_back({0, 170});
@@ -243,21 +261,30 @@ std::vector<std::pair<int, int>> WinTrophyOffsets(int n) {
             v.insert(v.end(), {{190, 170}, {-190, 170}, {0, 170}});
             return v;
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
 std::pair<int, int> PanelTrophyPosition(int family, int cx, int cy, int w) {
     const int h = w / 2;
     switch (family) {
-        case TROPHY_MEDITATION: return {cx - 30 - 3 * h, cy - 100};
-        case TROPHY_COLLECTOR: return {cx - 10 - h, cy - 100};
-        case TROPHY_MASTER: return {cx + 10 + h, cy - 100};
-        case TROPHY_ENDURANCE: return {cx + 30 + 3 * h, cy - 100};
-        case TROPHY_LORD: return {cx - 10 - w, cy + 100};
-        case TROPHY_INCONSTANCY: return {cx, cy + 100};
-        case TROPHY_SAGE: return {cx + 10 + w, cy + 100};
-        default: return {cx, cy};
+        case TROPHY_MEDITATION:
+            return {cx - 30 - 3 * h, cy - 100};
+        case TROPHY_COLLECTOR:
+            return {cx - 10 - h, cy - 100};
+        case TROPHY_MASTER:
+            return {cx + 10 + h, cy - 100};
+        case TROPHY_ENDURANCE:
+            return {cx + 30 + 3 * h, cy - 100};
+        case TROPHY_LORD:
+            return {cx - 10 - w, cy + 100};
+        case TROPHY_INCONSTANCY:
+            return {cx, cy + 100};
+        case TROPHY_SAGE:
+            return {cx + 10 + w, cy + 100};
+        default:
+            return {cx, cy};
     }
 }
 

@@ -1,0 +1,321 @@
+#include "GAME/shell/catalogue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <pugixml.hpp>
+#include <string>
+
+#include "GAME/data/loader.h"
+#include "GAME/data/tables.h"
+#include "GAME/play/cut_pattern.h"
+#include "ST/app.h"
+#include "ST/filesys.h"
+#include "ST/sound.h"
+#include "platform/system.h"
+
+THUMBNAIL_PLATES thumbnailPlates;
+
+namespace {
+
+void Log(const std::string& line) {
+    plat::LogLine(line);
+}
+
+constexpr int kPerPage = 8;
+
+}  // namespace
+
+// ---- the cut of a thumbnail ----
+
+int GridCount(int w, int h, int Min) {
+    const CUT_GRID g = CutGrid(w, h, Min);
+    return g.cols * g.rows;
+}
+
+FRAME_CUT FrameCut(int w, int h, int amount, uint32_t* seed, bool* clamped) {
+    const int lg = std::max(w, h), sh = std::max(1, std::min(w, h));
+    FRAME_CUT cut;
+    if (amount <= 0) {
+        const int side = RandomInt(seed, 3, 12, 0);
+        cut.Min = side;
+        cut.amount = int(double(lg) / double(sh) * side + 0.5) * side;
+    } else {
+        // Single-precision ratio and product, then the root in double: the badge's Min is
+        // fixed by this arithmetic (the generator checks its amounts against it).
+        const float r = float(sh) / float(lg);
+        const float t = 4.0f * r * float(amount);
+        const int s = int(std::sqrt(double(t)) / (2.0 * double(r)));
+        cut.Min = s > 0 ? std::min(amount / s, s) : 0;
+        cut.amount = amount;
+    }
+    const bool out = cut.Min < kCatalogueMinSide || cut.Min > kCatalogueMaxSide;
+    if (out) {
+        cut.Min = std::clamp(cut.Min, kCatalogueMinSide, kCatalogueMaxSide);
+        cut.amount = GridCount(lg, sh, cut.Min);
+    }
+    if (clamped) *clamped = out;
+    return cut;
+}
+
+// ---- FRAME ----
+
+FRAME::FRAME(const char* thumbnail) : JBUTTON(thumbnail), adrSm(thumbnail ? thumbnail : "") {
+    ClampUV();
+    angle = RandomFloat(&JGAMENAME->seed, -fMaxFrameRotation, fMaxFrameRotation, 0);
+    label = std::make_unique<NUMBER_LABEL>();
+}
+
+FRAME::FRAME(const char* thumbnail, int amount, bool rotation) : FRAME(thumbnail) {
+    bool clamped = false;
+    const FRAME_CUT cut = FrameCut(ThumbWidth(), ThumbHeight(), amount, &JGAMENAME->seed, &clamped);
+    if (clamped)
+        Log("catalogue: picture '" + adrSm + "' amount " + std::to_string(amount) +
+            " is out of range; cut " + std::to_string(cut.Min) + " along the short side (" +
+            std::to_string(cut.amount) + " pieces)");
+    Min = cut.Min;
+    rot = rotation ? 1 : 0;
+    SetNumberLabel(label.get(), cut.amount, -1, rot);
+}
+
+int FRAME::Update(int code, float step) {
+    return JBUTTON::Update(code, step);
+}
+
+// The texture's own size, not the renderer's last recorded one: a thumbnail that failed to
+// load is the 8 x 8 default texture, square.
+int FRAME::ThumbWidth() const {
+    const int w = render ? render->TextureWidth(quad.tex) : -1;
+    return w > 0 ? w : 8;
+}
+
+int FRAME::ThumbHeight() const {
+    const int h = render ? render->TextureHeight(quad.tex) : -1;
+    return h > 0 ? h : 8;
+}
+
+void FRAME::DrawThumbnail(const NUMBER_LABEL* label, const FRAME* f) {
+    if (!label || !f) return;
+    const float w = f->quad.v[2].x - f->quad.v[0].x, h = f->quad.v[2].y - f->quad.v[0].y;
+    const float cx = f->x + 0.5f * w, cy = f->y + 0.5f * h;
+    const int boxH = label->height;
+    if (JSPRITE* plate = thumbnailPlates.badge) {
+        plate->SetSize(label->numberWidth, boxH);
+        plate->SetAnchor(4);
+        plate->DrawAt(float(int(cx)), float(int(cy)));
+    }
+    if (JSPRITE* icon = label->flag ? thumbnailPlates.rotYes : thumbnailPlates.rotNo) {
+        icon->SetSize(boxH, boxH);
+        icon->SetAnchor(4);
+        icon->DrawAt(float(int(cx)), float(int(cy)));
+    }
+    if (!fontMain) return;
+    fontMain->align = FONT_BOTTOM_RIGHT;
+    fontMain->page->quad.colour = uint32_t(iFontMainColor);
+    fontMain->DrawPrintf(int(cx - float(boxH) - 5.0f), int(cy - 5.0f), "%i", label->number);
+    if (label->percent < 0) return;
+    const float top = f->y - 0.5f * h;
+    if (JSPRITE* plate = thumbnailPlates.badge) {
+        plate->SetSize(label->percentWidth, boxH);
+        plate->SetAnchor(2);
+        plate->DrawAt(float(int(cx)), float(int(top)));
+    }
+    fontMain->align = FONT_TOP_RIGHT;
+    fontMain->page->quad.colour = uint32_t(iFontMainColor);
+    fontMain->DrawPrintf(int(cx - 5.0f), int(top + 5.0f), "%i %%", label->percent);
+}
+
+// ---- FRAMES_GROUP ----
+
+FRAMES_GROUP::FRAMES_GROUP(const pugi::xml_node& group) {
+    {
+        PACK_SCOPE menu(chMenuPack);
+        nextButton = new JBUTTONMAP4(chNextPage);
+        prevButton = new JBUTTONMAP4(chPrevPage);
+    }
+    PACK_SCOPE thumbnails(chPrePack);
+    for (const pugi::xml_node& pic : group.children()) {
+        const char* thumbnail = pic.attribute("adrSm").as_string();
+        const int amount = TableInt(pic.attribute("amount").value());
+        current = new FRAME(thumbnail, amount, pic.attribute("rot").as_bool());
+        current->adrFm = pic.attribute("adrFm").as_string();
+        frames.push_back(current);
+    }
+
+    const int count = int(frames.size());
+    // A fresh group shows its second picture selected; a group of one can only select its first.
+    selected = count > 1 ? 1 : 0;
+    UpdatePageButtons();
+    pages = count / kPerPage + (count % kPerPage != 0 ? 1 : 0);
+}
+
+FRAMES_GROUP::~FRAMES_GROUP() {
+    for (FRAME* f : frames) delete f;
+    delete nextButton;
+    delete prevButton;
+}
+
+FRAME* FRAMES_GROUP::Selected() const {
+    if (selected < 0 || selected >= int(frames.size())) return nullptr;
+    return frames[size_t(selected)];
+}
+
+int FRAMES_GROUP::PageEnd() const {
+    return std::min(int(frames.size()), kPerPage * page + kPerPage);
+}
+
+void FRAMES_GROUP::UpdatePageButtons() {
+    const int count = int(frames.size());
+    const bool paged = count > 7;
+    const bool prev = paged && page >= 1;
+    const bool next = paged && page < (count - 1) / kPerPage;
+    prevButton->enabled = prev ? 1 : 0;
+    prevButton->ShowFrame(prev ? JBUTTONMAP4::NORMAL : JBUTTONMAP4::DISABLED);
+    nextButton->enabled = next ? 1 : 0;
+    nextButton->ShowFrame(next ? JBUTTONMAP4::NORMAL : JBUTTONMAP4::DISABLED);
+}
+
+int FRAMES_GROUP::Update() {
+    if (frames.empty()) return -1;
+    for (int i = kPerPage * page; i < PageEnd(); ++i) {
+        const int r = frames[size_t(i)]->Update(0, 0.0f);
+        if (r == 1 || r == 2) {
+            selected = i;
+            JSOUND::Play(sndPuzzleSelection);
+            return i;
+        }
+        if (r == 3) {
+            selected = i;
+            return 999;
+        }
+    }
+    if (nextButton->Update(0, 0.0f) && nextButton->enabled) {
+        ++page;
+        selected = kPerPage * page;
+        UpdatePageButtons();
+    }
+    if (prevButton->Update(0, 0.0f) && prevButton->enabled) {
+        --page;
+        selected = kPerPage * page;
+        UpdatePageButtons();
+    }
+    return 0;
+}
+
+void FRAMES_GROUP::RelayoutFramesInScreen(int W, int H) {
+    if (frames.empty()) return;
+    // Products in single precision, as the tuning values are floats (1920 x 0.9f is 1728).
+    const int left = int(float(W) * fOptSizeULX) + iOffsetFromPage;
+    const int top = int(float(H) * fOptSizeULY) + 40;
+    const int right = int(float(W) * fOptSizeDRX) - iOffsetFromPage;
+    const int bottom = int(float(H) * fOptSizeDRY) - 40;
+    RelayoutFrames(left, top, right, bottom);
+}
+
+void FRAMES_GROUP::RelayoutFrames(int left, int top, int right, int bottom) {
+    if (frames.empty()) return;
+    Log("Saves reset...");
+    const int cellW = (right - left) / 4, cellH = (bottom - top) / 2;
+    const int x0 = left - cellW / 2;
+    const int rowY1 = top + cellH - cellH / 2;
+    const int rowY2 = top + 2 * cellH - cellH / 2;
+    int slot = 0;
+    for (FRAME* f : frames) {
+        const int c = slot % kPerPage + 1;
+        ++slot;
+        const int k = c <= 4 ? c : c - 4;
+        // Columns 1-2 and 3-4 lean toward each other: two facing pages.
+        const double d = (c % 2 == 1) ? 0.1 : -0.1;
+        f->x = float(d * cellW + double(cellW * k + x0));
+        f->y = c <= 4 ? float(0.1 * cellH + rowY1 + iCountPixelForFramesOffset)
+                      : float(-0.1 * cellH + rowY2 + iCountPixelForFramesOffset);
+        const float s = float(cellW) * fSizeOfFramesInPercent;
+        const int w = f->ThumbWidth(), h = f->ThumbHeight();
+        if (w > h)
+            f->SetFrameSize(int(s), int(s * float(h) / float(w)));
+        else
+            f->SetFrameSize(int(s * float(w) / float(h)), int(s));
+        f->SetAnchor(0);
+        // The clickable box is larger than the picture drawn.
+        f->frameWidth = int(float(f->frameWidth) * fFramesExtraBoundbox);
+        f->frameHeight = int(float(f->frameHeight) * fFramesExtraBoundbox);
+    }
+    nextButton->x = float(int(0.65 * right));
+    nextButton->y = float(int(0.98 * bottom));
+    prevButton->x = float(int(0.51 * right));
+    prevButton->y = nextButton->y;
+    counterX = right - 100;
+    counterY = bottom - 80;
+}
+
+void FRAMES_GROUP::Draw() {
+    if (frames.empty()) return;
+    JGRAFIX* g = JINNAME;
+    g->SetFilter(true);
+    JSPRITE* shadow = thumbnailPlates.shadow;
+    JSPRITE* white = thumbnailPlates.white;
+    for (int i = kPerPage * page; i < PageEnd(); ++i) {
+        FRAME* f = current = frames[size_t(i)];
+        const float fw = f->quad.v[2].x - f->quad.v[0].x, fh = f->quad.v[2].y - f->quad.v[0].y;
+        const int plateW = int(float(iCountPixelForFrame) + fw);
+        const int plateH = int(float(iCountPixelForFrame) + fh);
+        if (i == selected && shadow) {
+            shadow->SetSize(plateW, plateH);
+            shadow->SetAnchor(0);
+            shadow->x = float(int(f->x + 10.0f));
+            shadow->y = float(int(f->y + 10.0f));
+            shadow->angle = f->angle;
+            shadow->Draw(0);
+        }
+        if (white) {
+            white->SetSize(plateW, plateH);
+            white->sx = white->sy = 1.0f;
+            white->SetAnchor(0);
+            white->x = float(int(f->x));
+            white->y = float(int(f->y));
+            white->angle = f->angle;
+            white->Draw(0);
+        }
+        f->Draw(0);
+        FRAME::DrawThumbnail(f->label.get(), f);
+    }
+    nextButton->Draw(0);
+    prevButton->Draw(0);
+    if (pages > 1 && fontBig) {
+        // In the ink of the page; the font's own colour goes back for its other users.
+        const uint32_t saved = fontBig->page->quad.colour;
+        fontBig->page->quad.colour = uint32_t(iFontMainColor);
+        fontBig->DrawPrintf(counterX, counterY, "%i/%i", page + 1, pages);
+        fontBig->page->quad.colour = saved;
+    }
+    g->SetFilter(false);
+    if (white) white->angle = 0.0f;
+    if (shadow) shadow->angle = 0.0f;
+}
+
+// ---- reading the file ----
+
+int LoadCatalogue(const char* path, int W, int H, std::vector<FRAMES_GROUP*>& groups) {
+    pugi::xml_document doc;
+    const pugi::xml_parse_result read =
+        doc.load_file(path, pugi::parse_default, pugi::encoding_auto);
+    if (!read) {
+        Log(std::string("catalogue: ") + path + " not read (" + read.description() +
+            "); no pictures to choose");
+        return 0;
+    }
+    int added = 0;
+    for (const pugi::xml_node& node : doc.first_child().children()) {
+        auto* group = new FRAMES_GROUP(node);
+        group->RelayoutFramesInScreen(W, H);
+        groups.push_back(group);
+        ++added;
+        const size_t n = group->frames.size();
+        if (n < 2)
+            Log("catalogue: group " + std::to_string(groups.size()) + " has " + std::to_string(n) +
+                (n == 1 ? " picture" : " pictures; its tab stays empty"));
+    }
+    if (added < 4)
+        Log("catalogue: " + std::string(path) + " holds " + std::to_string(added) +
+            " groups; the tabs beyond them stay empty");
+    return added;
+}

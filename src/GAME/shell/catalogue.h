@@ -1,0 +1,118 @@
+// The catalogue of pictures: "pzls.xml" read into picture groups (FRAMES_GROUP), each a paged
+// list of thumbnail buttons (FRAME) that also carry what starting their picture needs. Read once
+// while the controller is built on the loading thread (under frameLock); updated and drawn on
+// the main thread. A damaged catalogue never fails: what cannot be used is left out, logged.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ST/button.h"
+#include "ST/font.h"
+
+namespace pugi {
+class xml_node;
+}
+
+// Pieces along the short side of a picture, and the piece count its badge shows.
+struct FRAME_CUT {
+    int Min = 0;
+    int amount = 0;
+};
+
+// Sides a catalogue cut is kept within: fewer than 2 leaves no inner edge to cut along, and
+// beyond 40 a single entry would take minutes to cut and gigabytes of piece textures.
+inline constexpr int kCatalogueMinSide = 2;
+inline constexpr int kCatalogueMaxSide = 40;
+
+// The cut of a thumbnail of w x h pixels for the catalogue's amount. amount 0 (or, as a damaged
+// file may hold, below 0): a side of RandomInt(3, 12) from seed and the grid count of that side;
+// otherwise the side s with r*s*s = amount (r = short / long), Min = min(amount / s, s). A Min
+// outside [kCatalogueMinSide, kCatalogueMaxSide] is clamped and the badge then shows the grid
+// count of the clamped side; `clamped` (may be null) tells so. w, h > 0.
+FRAME_CUT FrameCut(int w, int h, int amount, uint32_t* seed, bool* clamped = nullptr);
+// Pieces of a cut with Min along the short side of a w x h picture: trunc(long/short*Min+0.5)*Min.
+int GridCount(int w, int h, int Min);
+
+// The shared plates and icons drawn around thumbnails (made by the loading thread; not owned).
+// A null entry is not drawn.
+struct THUMBNAIL_PLATES {
+    JSPRITE* shadow = nullptr;  // under the selected thumbnail, offset (+10, +10)
+    JSPRITE* white = nullptr;   // the card behind every thumbnail
+    JSPRITE* badge = nullptr;   // translucent plate behind the numbers
+    JSPRITE* rotYes = nullptr;  // rotation on
+    JSPRITE* rotNo = nullptr;   // rotation off
+};
+extern THUMBNAIL_PLATES thumbnailPlates;
+
+// A thumbnail button of the catalogue or of the saves page. Its texture is the thumbnail; the
+// position and size come from the owner's layout; the angle is a random tilt.
+class FRAME : public JBUTTON {
+  public:
+    // Saves-page form: the button from the thumbnail entry of the selected pack (a failed load
+    // gives the 8x8 default texture), texture coordinates off the edge, the random tilt; Min 0,
+    // an empty label.
+    explicit FRAME(const char* thumbnail);
+    // Catalogue form: as above, then Min and the badge from amount (FrameCut, with the game's
+    // seed) and the rotation flag.
+    FRAME(const char* thumbnail, int amount, bool rot);
+
+    // JBUTTON's result: 0 outside, 1 left press, 2 right press, 3 double click.
+    int Update(int code, float step) override;
+    // The pieces/rotation badge at the lower right and, when label->percent >= 0, the progress
+    // badge at the upper right of f. Main thread.
+    static void DrawThumbnail(const NUMBER_LABEL* label, const FRAME* f);
+    // Width and height of the thumbnail texture in pixels (8 x 8 for the default texture).
+    int ThumbWidth() const;
+    int ThumbHeight() const;
+
+    std::string adrFm;     // picture entry in the low pack (catalogue), picture name (saves page)
+    std::string adrSm;     // thumbnail entry the texture was loaded from
+    std::string savePath;  // empty in the catalogue; the save file's full path on the saves page
+    int32_t Min = 0;       // pieces along the short side (catalogue)
+    uint8_t rot = 0;       // rotation on
+    std::unique_ptr<NUMBER_LABEL> label;
+};
+
+// One catalogue tab's pictures, eight to a page (page p shows indices 8p to 8p + 7).
+class FRAMES_GROUP {
+  public:
+    // One FRAME per child node of group (thumbnails from the pre pack) and the two page arrows
+    // (menu pack); the pack selection is left as it was. Loading thread under frameLock, or main
+    // thread.
+    explicit FRAMES_GROUP(const pugi::xml_node& group);
+    ~FRAMES_GROUP();
+    FRAMES_GROUP(const FRAMES_GROUP&) = delete;
+    FRAMES_GROUP& operator=(const FRAMES_GROUP&) = delete;
+
+    // Once a frame while the tab is shown: -1 empty group; 999 a thumbnail double-clicked; the
+    // index of a pressed thumbnail (selected, with the selection sound); else 0 (the arrows page).
+    int Update();
+    // The page: plates, thumbnails, badges, arrows and "page/pages" when there is more than one.
+    void Draw();
+    void UpdatePageButtons();
+    // Lays every thumbnail out for a W x H screen; nothing for an empty group.
+    void RelayoutFramesInScreen(int W, int H);
+    void RelayoutFrames(int left, int top, int right, int bottom);
+    // The selected picture, or null when the group has none to start.
+    FRAME* Selected() const;
+
+    int32_t selected = 1;  // the second picture of a fresh group (the first when it has one)
+    int32_t page = 0;
+    int32_t pages = 0;
+    int32_t counterX = 0, counterY = 0;
+    FRAME* current = nullptr;           // the frame last made or drawn
+    std::vector<FRAME*> frames;         // owned, in file order
+    JBUTTONMAP4* nextButton = nullptr;  // owned
+    JBUTTONMAP4* prevButton = nullptr;  // owned
+
+  private:
+    int PageEnd() const;  // one past the last index of the shown page
+};
+
+// Reads the catalogue file at path and appends one laid-out group per child of its root to
+// groups (W x H: the screen). A file that is missing or does not parse adds nothing. Returns
+// the number of groups added; every problem is logged.
+int LoadCatalogue(const char* path, int W, int H, std::vector<FRAMES_GROUP*>& groups);

@@ -1,0 +1,11 @@
+# tests: player data (profile, settings record, profile manager, scores file)
+# Real files under a scratch $XDG_DATA_HOME; widgets on the null GPU backend with the widget
+# fixture images, input driven frame by frame through JINPUT.
+pelmora_test(data_unit LABEL unit
+  SOURCES
+    unit/widgets_harness.cpp
+    unit/data_settings_test.cpp
+    unit/data_profile_test.cpp
+    unit/data_manager_test.cpp
+    unit/data_crash_test.cpp
+  LIBS game_data ST)

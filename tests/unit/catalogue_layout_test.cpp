@@ -1,0 +1,300 @@
+// Where the catalogue puts things (thumbnails, arrows, counter, the book's pages and tabs) at
+// 1024 x 768 and 1920 x 1080, what a frame of input does to a group (selection, paging), and
+// the tab switch.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+#include <string>
+
+#include "GAME/data/tables.h"
+#include "GAME/shell/catalogue.h"
+#include "GAME/shell/catalogue_panel.h"
+#include "ST/app.h"
+#include "ST/filesys.h"
+#include "ST/font.h"
+#include "unit/catalogue_env.h"
+
+using namespace catalogue_test;
+
+namespace {
+
+// A group of n 4:3 thumbnails (lnd01.jpg is 224 x 168), laid out for W x H.
+std::unique_ptr<FRAMES_GROUP> Group(int n, int W = 1024, int H = 768) {
+    std::string xml = "<g>";
+    for (int i = 0; i < n; ++i) xml += "<p adrSm=\"lnd01.jpg\" amount=\"48\" adrFm=\"lnd01.jpg\"/>";
+    xml += "</g>";
+    pugi::xml_document doc;
+    doc.load_string(xml.c_str());
+    testing::internal::CaptureStdout();
+    auto g = std::make_unique<FRAMES_GROUP>(doc.first_child());
+    g->RelayoutFramesInScreen(W, H);
+    testing::internal::GetCapturedStdout();
+    return g;
+}
+
+class CatalogueLayout : public CatalogueTest {};
+
+TEST_F(CatalogueLayout, ThumbnailsArrowsAndCounter) {
+    struct Row {
+        int W, H;
+        float x[4], y[2];
+        int w, h, hitW, hitH;
+        int nextX, prevX, arrowY, counterX, counterY;
+    };
+    // Products of the screen size with the float tuning values are taken in single precision:
+    // at 1920, 0.9f x 1920 is 1728, so right = 1663.
+    const Row rows[] = {
+        {1024,
+         768,
+         {270.2f, 407.8f, 614.2f, 751.8f},
+         {271.8f, 454.2f},
+         103,
+         77,
+         133,
+         100,
+         556,
+         436,
+         599,
+         756,
+         532},
+        {1920,
+         1080,
+         {468.1f, 748.9f, 1170.1f, 1450.9f},
+         {384.8f, 655.2f},
+         210,
+         157,
+         273,
+         204,
+         1080,
+         848,
+         860,
+         1563,
+         798},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.W) + "x" + std::to_string(r.H));
+        auto g = Group(9, r.W, r.H);
+        for (int c = 0; c < 8; ++c) {
+            const FRAME& f = *g->frames[size_t(c)];
+            EXPECT_NEAR(f.x, r.x[c % 4], 1e-3) << "slot " << c + 1;
+            EXPECT_NEAR(f.y, r.y[c / 4], 1e-3) << "slot " << c + 1;
+            EXPECT_EQ(int(f.quad.v[2].x), r.w);
+            EXPECT_EQ(int(f.quad.v[2].y), r.h);
+            EXPECT_EQ(f.frameWidth, r.hitW);
+            EXPECT_EQ(f.frameHeight, r.hitH);
+            EXPECT_EQ(f.pivotX, r.w / 2);
+        }
+        // The ninth picture takes slot 1 of the next page.
+        EXPECT_EQ(g->frames[8]->x, g->frames[0]->x);
+        EXPECT_EQ(g->frames[8]->y, g->frames[0]->y);
+        EXPECT_EQ(int(g->nextButton->x), r.nextX);
+        EXPECT_EQ(int(g->prevButton->x), r.prevX);
+        EXPECT_EQ(int(g->nextButton->y), r.arrowY);
+        EXPECT_EQ(int(g->prevButton->y), r.arrowY);
+        EXPECT_EQ(g->counterX, r.counterX);
+        EXPECT_EQ(g->counterY, r.counterY);
+    }
+}
+
+TEST_F(CatalogueLayout, BookPagesAndTabs) {
+    testing::internal::CaptureStdout();
+    FRAMES_PANEL panel;
+    panel.ResetPanel(1024, 768);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("reset: x: 410 y: 537"), std::string::npos) << log;
+    // The spine tile's texture is released; its recorded width still sets the overlap.
+    EXPECT_EQ(panel.leftPage->part[GAME::JTILE_MAP_9::TR]->quad.tex, nullptr);
+    EXPECT_EQ(panel.tileWidth, 64);
+    EXPECT_EQ(int(panel.leftPage->x), 324);
+    EXPECT_EQ(int(panel.rightPage->x), 699);
+    EXPECT_EQ(int(panel.leftPage->y), 384);
+    const int tabW = panel.tabs[0]->imageWidth;
+    const int tabY[6] = {222, 300, 378, 456, 534, 534};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(int(panel.tabs[i]->x), 102 + 65 + 47 - tabW / 8) << "tab " << i;
+        EXPECT_EQ(int(panel.tabs[i]->y), tabY[i]) << "tab " << i;
+    }
+    // Another screen: the layout follows it.
+    SetScreen(1920, 1080);
+    testing::internal::CaptureStdout();
+    panel.ResetPanel(1920, 1080);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(panel.left, 192);
+    EXPECT_EQ(panel.right, 1728);
+    EXPECT_EQ(int(panel.tabs[0]->y), int(162 + 0.145 * (918 - 162) + 30));
+    EXPECT_EQ(int(panel.leftPage->x), 960 + 16 - (1728 - 192) / 4);
+}
+
+TEST_F(CatalogueLayout, GroupUpdateSelectsOnPressAndPagesOnClick) {
+    auto g = Group(17);
+    // A fresh group highlights its second picture.
+    EXPECT_EQ(g->selected, 1);
+    // A press on the third thumbnail selects it at once.
+    const FRAME& third = *g->frames[2];
+    MoveTo(int(third.x), int(third.y));
+    Press();
+    EXPECT_EQ(g->Update(), 2);
+    EXPECT_EQ(g->selected, 2);
+    EndFrame();
+    Release();
+    EXPECT_EQ(g->Update(), 0);
+    EndFrame();
+    // A press outside every thumbnail changes nothing; the disabled previous arrow ignores a
+    // whole click.
+    MoveTo(int(g->prevButton->x), int(g->prevButton->y));
+    Press();
+    EXPECT_EQ(g->Update(), 0);
+    EndFrame();
+    Release();
+    EXPECT_EQ(g->Update(), 0);
+    EndFrame();
+    EXPECT_EQ(g->page, 0);
+    EXPECT_EQ(g->selected, 2);
+    // Next pages on a completed click (press, then release inside) and selects the page's first.
+    MoveTo(int(g->nextButton->x), int(g->nextButton->y));
+    Press();
+    g->Update();
+    EndFrame();
+    EXPECT_EQ(g->page, 0) << "a press alone does not page";
+    Release();
+    g->Update();
+    EndFrame();
+    EXPECT_EQ(g->page, 1);
+    EXPECT_EQ(g->selected, 8);
+    EXPECT_TRUE(g->prevButton->enabled);
+    // The thumbnails of page 2 are the ones that answer now (slot 1 is picture 8).
+    MoveTo(int(g->frames[0]->x), int(g->frames[0]->y));
+    Press();
+    EXPECT_EQ(g->Update(), 8);
+    EndFrame();
+    Release();
+    g->Update();
+    EndFrame();
+    // Two more clicks reach the last page, where next is disabled and does nothing.
+    for (int click = 0; click < 2; ++click) {
+        MoveTo(int(g->nextButton->x), int(g->nextButton->y));
+        Press();
+        g->Update();
+        EndFrame();
+        Release();
+        g->Update();
+        EndFrame();
+    }
+    EXPECT_EQ(g->page, 2);
+    EXPECT_EQ(g->selected, 16);
+    EXPECT_FALSE(g->nextButton->enabled);
+    // On the last page only picture 16 is there: a press where slot 2 would be finds nothing.
+    MoveTo(int(g->frames[1]->x), int(g->frames[1]->y));
+    Press();
+    EXPECT_EQ(g->Update(), 0);
+    EndFrame();
+    Release();
+    g->Update();
+    EndFrame();
+    EXPECT_EQ(g->selected, 16);
+}
+
+TEST_F(CatalogueLayout, PressedThumbnailTakesTheFrame) {
+    // A thumbnail that answers ends the update: the arrows are not updated in that frame.
+    auto g = Group(9);
+    // Put the next arrow under the first thumbnail, and hold a press there from an earlier frame.
+    g->nextButton->x = g->frames[0]->x;
+    g->nextButton->y = g->frames[0]->y;
+    MoveTo(int(g->frames[0]->x), int(g->frames[0]->y));
+    Press();
+    EXPECT_EQ(g->Update(), 0);
+    EXPECT_EQ(g->nextButton->pressed, 0) << "not updated in the thumbnail's frame";
+    EndFrame();
+    Release();
+    g->Update();
+    EndFrame();
+    EXPECT_EQ(g->page, 0);
+}
+
+TEST_F(CatalogueLayout, SwitchCatalogueTab) {
+    testing::internal::CaptureStdout();
+    FRAMES_PANEL panel;
+    testing::internal::GetCapturedStdout();
+    fileSys.chPackName = chMenuPack;
+    fileSys.chPackPass = PACK_PASSWORD;
+    JBUTTONMAP4 change(chButtonCut);
+    fileSys.chPackName = fileSys.chPackPass = nullptr;
+    struct Row {
+        int n;
+        bool hasSaves;
+        int tab;  // after, from tab 3
+        bool changeEnabled;
+        int selectedTab;  // index of the tab shown selected, -1 none
+    };
+    const Row rows[] = {
+        {1, false, 1, true, 0},   {4, false, 4, true, 3},  {5, false, 5, true, 4},
+        {10, true, 10, false, 5}, {10, false, 3, true, 5}, {7, true, 3, true, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE("tab " + std::to_string(r.n) + (r.hasSaves ? " with saves" : ""));
+        int32_t tab = 3;
+        change.enabled = 0;
+        SwitchCatalogueTab(r.n, &panel, &change, tab, r.hasSaves);
+        EXPECT_EQ(tab, r.tab);
+        EXPECT_EQ(change.enabled != 0, r.changeEnabled);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(panel.ShownFrame(i), i == r.selectedTab ? 3 : 0) << i;
+    }
+    // The tab callbacks hand their number to the controller's handler.
+    static int got = 0;
+    catalogueTabHandler = [](int t) { got = t; };
+    OnTab2();
+    EXPECT_EQ(got, 2);
+    OnSavesTab();
+    EXPECT_EQ(got, 10);
+    catalogueTabHandler = nullptr;
+}
+
+TEST_F(CatalogueLayout, TabClicksAndCaptions) {
+    testing::internal::CaptureStdout();
+    FRAMES_PANEL panel;
+    testing::internal::GetCapturedStdout();
+    static int got = 0;
+    catalogueTabHandler = [](int t) { got = t; };
+    got = 0;
+    // The saves tab answers only while shown.
+    MoveTo(int(panel.tabs[5]->x), int(panel.tabs[5]->y));
+    Press();
+    panel.Update();
+    EndFrame();
+    Release();
+    panel.Update();
+    EndFrame();
+    EXPECT_EQ(got, 0);
+    panel.showSavesTab = 1;
+    Press();
+    panel.Update();
+    EndFrame();
+    Release();
+    panel.Update();
+    EndFrame();
+    EXPECT_EQ(got, 10);
+    // A click on tab 3.
+    MoveTo(int(panel.tabs[2]->x), int(panel.tabs[2]->y));
+    Press();
+    panel.Update();
+    EndFrame();
+    Release();
+    panel.Update();
+    EndFrame();
+    EXPECT_EQ(got, 3);
+    catalogueTabHandler = nullptr;
+
+    // Captions are drawn as text: a '%' typed into strings.xml is shown, never read as a format.
+    const char* saved = chTEXT_BOOK_CATEGORY_0;
+    chTEXT_BOOK_CATEGORY_0 = "%s%n%s";
+    auto* dev = static_cast<plat::gpu::NullDevice*>(JINNAME->Device());
+    dev->draws.clear();
+    const int spacing = fontMain->spacing;
+    panel.DrawLabels();
+    EXPECT_EQ(fontMain->spacing, spacing) << "spacing restored";
+    EXPECT_EQ(fontMain->page->quad.colour, uint32_t(iFontMainColor));
+    EXPECT_FALSE(dev->draws.empty());
+    chTEXT_BOOK_CATEGORY_0 = saved;
+}
+
+}  // namespace

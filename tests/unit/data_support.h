@@ -1,0 +1,86 @@
+// Shared pieces of the player-data tests: a video state that records what the profile asks of
+// it, a fresh user data home per test, and small file helpers.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GAME/data/profile.h"
+#include "unit/test_support.h"
+
+namespace data_test {
+
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+struct VideoCall {
+    int w, h;
+    bool full;
+};
+
+class FakeVideo : public PROFILE_VIDEO {
+public:
+    int Width() const override { return w; }
+    int Height() const override { return h; }
+    int DesktopWidth() const override { return dw; }
+    int DesktopHeight() const override { return dh; }
+    bool FullScreen() const override { return full; }
+    void CreateConfig(int cw, int ch, bool cfull) override { calls.push_back({cw, ch, cfull}); }
+
+    int w = 1024, h = 768, dw = 1920, dh = 1080;
+    bool full = false;
+    std::vector<VideoCall> calls;
+};
+
+// $XDG_DATA_HOME points at a fresh folder for the life of the object.
+class DataHome {
+public:
+    DataHome() : dir("pelmora-data-") {
+        ::setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
+        root = dir.path + "/Quarrow/Pelmora 2";
+    }
+    // The root folder made (as the game's start-up does before the profile runs).
+    void MakeRoot() const { std::filesystem::create_directories(root); }
+    void Put(const std::string& relative, const std::string& bytes) const {
+        std::filesystem::path p = root + "/" + relative;
+        std::filesystem::create_directories(p.parent_path());
+        WriteBytes(p, bytes);
+    }
+    std::string Get(const std::string& relative) const {
+        return testutil::ReadBytes(root + "/" + relative);
+    }
+    bool Has(const std::string& relative) const {
+        struct stat st;
+        return ::lstat((root + "/" + relative).c_str(), &st) == 0;
+    }
+    // Every path under the data home that is neither the root nor inside it.
+    std::vector<std::string> OutsideRoot() const {
+        std::vector<std::string> out;
+        for (auto& e : std::filesystem::recursive_directory_iterator(dir.path)) {
+            std::string p = e.path().string();
+            if (p == dir.path + "/Quarrow" || p.rfind(root, 0) == 0) continue;
+            out.push_back(p);
+        }
+        return out;
+    }
+    // Files whose names mark an unfinished atomic write.
+    std::vector<std::string> TempFiles() const {
+        std::vector<std::string> out;
+        for (auto& e : std::filesystem::recursive_directory_iterator(dir.path))
+            if (e.path().filename().string().find(".tmp") != std::string::npos)
+                out.push_back(e.path().string());
+        return out;
+    }
+
+    testutil::TempDir dir;
+    std::string root;
+};
+
+}  // namespace data_test

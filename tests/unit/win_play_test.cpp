@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "GAME/data/settings_record.h"
 #include "GAME/play/score.h"
 #include "GAME/shell/trophies.h"
 #include "GAME/shell/win_dialog.h"
@@ -86,12 +87,15 @@ TEST(WinPlay, LevelWinThroughTheTableHookDeletesTheSave) {
     std::ofstream(save) << "<root/>";
     s.saveFile = save;
 
-    PLAYER_STATS stats;
+    PUZZLE_PLAYER_PROFILE record;
+    record.puzzlesDone = 4;
+    record.trofei[TROPHY_INCONSTANCY] = 1;
+    record.score = 20;
     std::unique_ptr<GAME::JDIALOGWIN> dialog;
     int wins = 0;
     s.hooks.levelWin = [&](GAME::PUZZLE_PIECES_SYSTEM& t) {
         ++wins;
-        dialog.reset(LevelWin(t, stats, {}));
+        dialog.reset(LevelWin(t, &record, {}));
     };
     s.hooks.winDialogUpdate = [&] { return dialog ? dialog->Update(0, 0.0f) : 0; };
 
@@ -104,12 +108,13 @@ TEST(WinPlay, LevelWinThroughTheTableHookDeletesTheSave) {
     EXPECT_FALSE(std::filesystem::exists(save));
     EXPECT_EQ(dialog->record->pieces, 1);
     EXPECT_EQ(dialog->record->score, 1);
-    EXPECT_EQ(dialog->record->trophyInconstancy, 1);  // the first solved puzzle
+    EXPECT_EQ(dialog->record->trophyInconstancy, 2);  // the fifth solved puzzle
     EXPECT_EQ(dialog->record->trophyCollector, 0);    // 1 piece < 10
-    EXPECT_EQ(stats.puzzlesDone, 1);
-    EXPECT_EQ(stats.pieces, 1);
-    EXPECT_EQ(stats.score, 1);
-    EXPECT_EQ(stats.playSeconds, int(s.regTa));
+    EXPECT_EQ(record.trofei[TROPHY_INCONSTANCY], 2);
+    EXPECT_EQ(record.puzzlesDone, 5);
+    EXPECT_EQ(record.pieces, 1);
+    EXPECT_EQ(record.score, 21);
+    EXPECT_EQ(record.playSeconds, int(s.regTa));
 
     // Return closes the dialog: the table answers leave.
     w.Frame();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "GAME/data/settings_record.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
 #include "GAME/shell/win_dialog.h"
@@ -184,6 +185,32 @@ GAME::JDIALOGWIN* LevelWin(GAME::PUZZLE_PIECES_SYSTEM& table, PLAYER_STATS& stat
     if (!table.saveFile.empty()) JFILESYS::DeleteFileIfExists(table.saveFile);
     plat::LogLine("Level win OK");
     return dialog;
+}
+
+GAME::JDIALOGWIN* LevelWin(GAME::PUZZLE_PIECES_SYSTEM& table, PUZZLE_PLAYER_PROFILE* settings,
+                           const DIALOG_PLATES& plates) {
+    PLAYER_STATS stats = settings ? StatsOf(*settings) : PLAYER_STATS{};
+    GAME::JDIALOGWIN* dialog = LevelWin(table, stats, plates);
+    if (settings) StoreStats(stats, *settings);
+    return dialog;
+}
+
+PLAYER_STATS StatsOf(const PUZZLE_PLAYER_PROFILE& r) {
+    PLAYER_STATS s;
+    s.playSeconds = r.playSeconds;
+    s.puzzlesDone = r.puzzlesDone;
+    s.score = r.score;
+    s.pieces = r.pieces;
+    for (int f = 0; f < TROPHY_FAMILIES; ++f) s.trofei[size_t(f)] = r.trofei[f];
+    return s;
+}
+
+void StoreStats(const PLAYER_STATS& s, PUZZLE_PLAYER_PROFILE& r) {
+    r.playSeconds = s.playSeconds;
+    r.puzzlesDone = s.puzzlesDone;
+    r.score = s.score;
+    r.pieces = s.pieces;
+    for (int f = 0; f < TROPHY_FAMILIES; ++f) r.trofei[f] = s.trofei[size_t(f)];
 }
 
 std::string TrophyIconName(int family, int level) {

@@ -16,6 +16,7 @@
 struct JINPUT;
 class JFONT;
 struct DIALOG_PLATES;
+struct PUZZLE_PLAYER_PROFILE;
 namespace GAME {
 class PUZZLE_PIECES_SYSTEM;
 class JDIALOGWIN;
@@ -107,6 +108,13 @@ PUZZLE_RESULT ResultOf(const GAME::PUZZLE_PIECES_SYSTEM& table);
 // a solved puzzle leaves no save behind. Logs "Level win OK". Main thread.
 GAME::JDIALOGWIN* LevelWin(GAME::PUZZLE_PIECES_SYSTEM& table, PLAYER_STATS& stats,
                            const DIALOG_PLATES& plates);
+// The same on the player's settings record (its statistics and trophy levels move; the caller
+// saves it). A null record counts as a new player's and keeps nothing.
+GAME::JDIALOGWIN* LevelWin(GAME::PUZZLE_PIECES_SYSTEM& table, PUZZLE_PLAYER_PROFILE* settings,
+                           const DIALOG_PLATES& plates);
+// The statistics fields of a settings record, and back.
+PLAYER_STATS StatsOf(const PUZZLE_PLAYER_PROFILE& record);
+void StoreStats(const PLAYER_STATS& stats, PUZZLE_PLAYER_PROFILE& record);
 
 // Entry name of a family's icon at level >= 1 (base + level + extension; the lord's single
 // icon for any level). Empty for an unknown family.

@@ -9,6 +9,7 @@
 #include "GAME/data/tables.h"
 #include "GAME/play/cutter.h"
 #include "GAME/play/score.h"
+#include "GAME/play/table_log.h"
 #include "ST/app.h"
 #include "ST/filesys.h"
 #include "ST/font.h"
@@ -301,6 +302,7 @@ int PUZZLE_PIECES_SYSTEM::Update(int, float) {
     if (hooks.scoreUpdate) hooks.scoreUpdate();
     UpdatePieces();
     StartSinglePieceWin(*this);
+    LogTableAtRest(*this);
     UpdateEffects();
     if (bandOn) SelectInRect();
 

@@ -8,4 +8,13 @@ pelmora_test(data_unit LABEL unit
     unit/data_profile_test.cpp
     unit/data_manager_test.cpp
     unit/data_crash_test.cpp
+    unit/data_scores_test.cpp
   LIBS game_data ST)
+
+# The profile manager drawn by GL from the generated gui pack and fonts (screenshots kept).
+pelmora_test(data_gl LABEL gl
+  SOURCES gl/data_manager_draw.cpp
+  LIBS game_data ST)
+if(TARGET gamedata)
+  add_dependencies(data_gl gamedata)
+endif()

@@ -18,6 +18,8 @@
 
 #include "GAME/data/profile.h"
 #include "GAME/data/settings_record.h"
+#include "GAME/data/scores.h"
+#include "GAME/data/tables.h"
 #include "unit/data_support.h"
 
 using data_test::DataHome;
@@ -27,10 +29,14 @@ namespace {
 
 constexpr int kKills = 200;
 
+std::function<bool(const std::string&)> OneOf(std::set<std::string> contents) {
+    return [contents](const std::string& bytes) { return contents.count(bytes) > 0; };
+}
+
 // Forks a child that runs write(i) for i = 0, 1, 2 ... until it is killed, kills it after a
-// random pause, and checks the file each time. `valid` holds every complete content.
+// random pause, and checks the file each time with `whole`.
 void KillWhileWriting(const std::string& path, const std::function<void(int)>& write,
-                      const std::set<std::string>& valid) {
+                      const std::function<bool(const std::string&)>& whole) {
     std::mt19937 rng(2026);
     std::uniform_int_distribution<int> pauseUs(0, 2500);
     int interrupted = 0;
@@ -51,7 +57,7 @@ void KillWhileWriting(const std::string& path, const std::function<void(int)>& w
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         if (WIFSIGNALED(status)) ++interrupted;
         std::string bytes = testutil::ReadBytes(path);
-        ASSERT_TRUE(valid.count(bytes)) << "kill " << k << " left " << bytes.size() << " bytes";
+        ASSERT_TRUE(whole(bytes)) << "kill " << k << " left " << bytes.size() << " bytes";
     }
     EXPECT_EQ(interrupted, kKills);
 }
@@ -71,7 +77,7 @@ TEST(CrashSafety, KilledWhileWritingTheLastPlayer) {
                          profile.name = names[i % 2];
                          profile.WriteLastPlayer();
                      },
-                     {first, names[0], names[1]});
+                     OneOf({first, names[0], names[1]}));
 }
 
 TEST(CrashSafety, KilledWhileSavingTheSettingsRecord) {
@@ -91,5 +97,26 @@ TEST(CrashSafety, KilledWhileSavingTheSettingsRecord) {
                          *profile.GetSettings() = i % 2 ? b : a;
                          profile.SaveSettings();
                      },
-                     {testutil::ReadBytes(path), EncodeSettingsFile(a), EncodeSettingsFile(b)});
+                     OneOf({testutil::ReadBytes(path), EncodeSettingsFile(a), EncodeSettingsFile(b)}));
+}
+
+// The scores file grows by one row per write: after any kill it parses whole, with no row lost.
+TEST(CrashSafety, KilledWhileAppendingAScore) {
+    DataHome home;
+    home.MakeRoot();
+    home.Put("LC.pzl", "Anna");
+    chProgressFile = "Progress.xml";
+    FakeVideo video;
+    PROFILE profile(nullptr, &video);
+    SaveScore(profile, {"first.jpg", 1, 4, false, 1.5});
+    const std::string path = home.root + "/Anna/Progress.xml";
+    size_t rows = 1;
+    KillWhileWriting(path, [&](int i) { SaveScore(profile, {"p" + std::to_string(i) + ".jpg", i, 4, true, 2}); },
+                     [&](const std::string& bytes) {
+                         SCORES_READ read = ParseScores(bytes);
+                         bool ok = read.whole && read.rows.size() >= rows && read.rows[0].face == "first.jpg";
+                         rows = read.rows.size();
+                         return ok;
+                     });
+    EXPECT_FALSE(home.Has("Anna/Progress.xml.bad")) << "never seen as damaged";
 }

@@ -1,0 +1,138 @@
+#include "GAME/data/scores.h"
+
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "GAME/data/loader.h"
+#include "GAME/data/profile.h"
+#include "GAME/data/tables.h"
+#include "platform/files.h"
+#include "platform/system.h"
+
+namespace {
+
+// The element that holds the rows: `root` by name, else (a damaged file) the first element.
+pugi::xml_node RowsParent(const pugi::xml_document& doc) {
+    pugi::xml_node root = doc.child("root");
+    return root ? root : doc.first_child();
+}
+
+double TimeValue(const char* text) {
+    char* end = nullptr;
+    double v = std::strtod(text, &end);
+    return end != text && std::isfinite(v) ? v : 0.0;
+}
+
+void AppendRow(pugi::xml_node parent, const SCORE_ROW& row) {
+    pugi::xml_node e = parent.append_child("element");
+    e.append_attribute("face") = row.face.c_str();
+    e.append_attribute("score") = row.score;
+    e.append_attribute("count") = row.count;
+    e.append_attribute("rotata") = row.rotata;
+    e.append_attribute("time").set_value(row.time, 6);
+}
+
+std::string Serialize(const pugi::xml_document& doc) {
+    std::ostringstream out;
+    doc.save(out, "\t", pugi::format_indent, pugi::encoding_auto);
+    return out.str();
+}
+
+// A free name beside path for keeping a damaged file: path.bad, path.bad-2, path.bad-3 ...
+std::string AsideName(const std::string& path) {
+    std::string name = path + ".bad";
+    for (int n = 2; plat::Exists(name); ++n) name = path + ".bad-" + std::to_string(n);
+    return name;
+}
+
+}  // namespace
+
+SCORES_READ ParseScores(std::string_view bytes) {
+    SCORES_READ out;
+    pugi::xml_document doc;
+    pugi::xml_parse_result parsed =
+        doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+    out.whole = parsed && doc.child("root") && doc.child("root") == doc.first_child();
+    for (pugi::xml_node e = RowsParent(doc).child("element"); e; e = e.next_sibling("element")) {
+        // From a damaged file only whole rows count: the last one may be cut short.
+        if (!out.whole && !(e.attribute("face") && e.attribute("score") && e.attribute("count") &&
+                            e.attribute("rotata") && e.attribute("time")))
+            continue;
+        SCORE_ROW row;
+        row.face = e.attribute("face").as_string();
+        row.score = TableInt(e.attribute("score").value());
+        row.count = TableInt(e.attribute("count").value());
+        row.rotata = e.attribute("rotata").as_bool();
+        row.time = TimeValue(e.attribute("time").value());
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+std::string FormatScores(const std::vector<SCORE_ROW>& rows) {
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("root");
+    for (const SCORE_ROW& row : rows) AppendRow(root, row);
+    return Serialize(doc);
+}
+
+std::string ScoresPath(const PROFILE& profile) {
+    std::string folder = profile.PlayerFolder();
+    if (folder.empty() || !chProgressFile || !*chProgressFile) return {};
+    return folder + chProgressFile;
+}
+
+int FindFace(const PROFILE& profile, const char* face) {
+    std::string path = ScoresPath(profile);
+    std::string bytes;
+    pugi::xml_document doc;
+    if (face && !path.empty() && plat::ReadAll(path, bytes) &&
+        doc.load_buffer(bytes.data(), bytes.size())) {
+        for (pugi::xml_node e = doc.first_child().first_child(); e; e = e.next_sibling())
+            if (std::string_view(e.attribute("face").value()) == face) return 1;
+    }
+    plat::LogLine(std::string(face ? face : "") + " not detected ");
+    return -1;
+}
+
+void SaveScore(PROFILE& profile, const SCORE_ROW& row) {
+    plat::LogLine("Saving score...");
+    std::string path = ScoresPath(profile);
+    std::string data;
+    if (path.empty()) {
+        plat::LogLine("Scores: the player has no folder; the row is lost");
+    } else if (!plat::Exists(path)) {
+        data = FormatScores({row});
+    } else {
+        if (FindFace(profile, row.face.c_str()) == -1) plat::LogLine("100%    !!!");
+        std::string bytes;
+        bool read = !plat::IsDirectory(path) && plat::ReadAll(path, bytes);
+        pugi::xml_document doc;
+        bool parsed = read && doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default,
+                                              pugi::encoding_auto);
+        if (parsed && doc.child("root")) {
+            AppendRow(doc.child("root"), row);
+            data = Serialize(doc);
+        } else if (read) {
+            // Never write over rows we could not read: keep the file, start a new one with
+            // every row that survived.
+            std::string aside = AsideName(path);
+            if (std::rename(path.c_str(), aside.c_str()) == 0) {
+                plat::LogLine("Scores: " + path + " is damaged; kept as " + aside);
+                std::vector<SCORE_ROW> rows = ParseScores(bytes).rows;
+                rows.push_back(row);
+                data = FormatScores(rows);
+            } else {
+                plat::LogLine("Scores: " + path + " is damaged and cannot be moved; the row is lost");
+            }
+        } else {
+            plat::LogLine("Scores: cannot read " + path + "; the row is lost");
+        }
+    }
+    if (!data.empty() && !plat::WriteFileAtomic(path, data))
+        plat::LogLine("Scores: cannot write " + path + "; the row is lost");
+    profile.SaveSettings();
+}

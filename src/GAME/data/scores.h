@@ -1,0 +1,50 @@
+// The scores file (chProgressFile, "Progress.xml" by default) in each player's folder: an XML
+// element `root` holding one `element` per solved puzzle, oldest first, only ever appended to.
+// The parser works on bytes with no globals (the score board and tests use it as is); the
+// writer never replaces a file it could not read whole: a damaged file is kept aside first.
+// Main thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class PROFILE;
+
+// One row: the picture's entry name, the puzzle's score, its number of pieces, whether the
+// pieces could be turned, and the seconds of play.
+struct SCORE_ROW {
+    std::string face;
+    int score = 0;
+    int count = 0;
+    bool rotata = false;
+    double time = 0.0;
+};
+
+struct SCORES_READ {
+    bool whole = false;  // the bytes parsed and the top element is `root`
+    std::vector<SCORE_ROW> rows;  // every `element` that could be read, in file order
+};
+
+// Reads scores file bytes. Never fails: damaged bytes give whole = false and the complete rows
+// (all five attributes) found before the damage.
+SCORES_READ ParseScores(std::string_view bytes);
+
+// The file's bytes for these rows ("<?xml version="1.0"?>", `root`, a tab before each row).
+std::string FormatScores(const std::vector<SCORE_ROW>& rows);
+
+// The scores file of the profile's current player; "" when the player has no usable folder.
+std::string ScoresPath(const PROFILE& profile);
+
+// 1 when the player's scores file has a row (a child of its top element, whatever that is
+// named) whose face equals face byte for byte, else -1 (also for a missing or unreadable file;
+// logs face + " not detected ").
+int FindFace(const PROFILE& profile, const char* face);
+
+// Appends row to the player's scores file (made when missing), then saves the player's
+// settings record (the statistics the win just raised). A file that does not parse, or whose
+// top element is not `root`, is renamed aside (".bad", ".bad-2", ...) and a new file written
+// with the rows that could be read plus the new one. A failed write is logged; the record is
+// saved all the same. Logs "Saving score..." first. The caller keeps the once-per-puzzle flag
+// (the table's scoreSaved) and stops the play panel's input.
+void SaveScore(PROFILE& profile, const SCORE_ROW& row);

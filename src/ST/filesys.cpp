@@ -12,7 +12,9 @@
 #include "platform/files.h"
 #include "platform/system.h"
 
-constinit JFILESYS fileSys;
+// Dynamically initialised (its strings are not constant-initialisable everywhere); nothing
+// touches it before main.
+JFILESYS fileSys;
 
 PACK_SCOPE::PACK_SCOPE(const char* pack, const char* password)
     : previousName(fileSys.chPackName), previousPass(fileSys.chPackPass) {

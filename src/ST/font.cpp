@@ -3,11 +3,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cwchar>
-#include <iostream>
 #include <pugixml.hpp>
 #include <string>
 
 #include "ST/sprite.h"
+#include "platform/system.h"
 
 JFONT* fontLoading = nullptr;
 JFONT* fontMain = nullptr;
@@ -46,18 +46,18 @@ JFONT::~JFONT() {
 
 void JFONT::LoadFont(const char* name) {
     if (!name) name = "";
-    std::cout << "loading font " << name << "\n";
+    plat::LogLineOf("loading font ", name);
 
     pugi::xml_document doc;
     if (!doc.load_file(name)) {
-        std::cout << "Cant open file " << name << "Font not loaded \n";
+        plat::LogLineOf("Cant open file ", name, "Font not loaded ");
         doc.reset();
     }
     pugi::xml_node root = doc.first_child();
 
     size = root.first_child().attribute("size").as_int();
     lineHeight = size;
-    if (lineHeight == 0) std::cout << "size==0!!!\n";
+    if (lineHeight == 0) plat::LogLine("size==0!!!");
     spacing = lineHeight / 4;
 
     delete page;  // a second LoadFont replaces the page instead of leaking it
@@ -90,13 +90,13 @@ void JFONT::LoadFont(const char* name) {
         ++glyphCount;
     }
     if (glyphCount != chars.attribute("count").as_int())
-        std::cout << "Count chars " << glyphCount << " not concide with chars count\n";
+        plat::LogLineOf("Count chars ", glyphCount, " not concide with chars count");
 
     page->SetSize(lineHeight, lineHeight);
     page->SetPivot(0, 0);
     page->quad.depth = 100;
     align = FONT_TOP_LEFT;
-    std::cout << "fontLoaded" << std::endl;
+    plat::LogLine("fontLoaded");
 }
 
 const JFONT_GLYPH* JFONT::FindGlyph(int code) const {
@@ -213,7 +213,7 @@ void JFONT::DrawLiteralW(int x, int y, const wchar_t* text) {
 void JFONT::DrawFormatted(int x, int y, const char* format, ...) {
     va_list ap;
     va_start(ap, format);
-    if (std::vsnprintf(textBuf, kPrintLimit, format ? format : "", ap) < 0) textBuf[0] = 0;
+    if (!format || std::vsnprintf(textBuf, kPrintLimit, format, ap) < 0) textBuf[0] = 0;
     va_end(ap);
     DrawText(x, y, textBuf);
 }

@@ -1,7 +1,6 @@
 #include "ST/listbox.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "ST/app.h"
 #include "ST/button.h"
@@ -10,6 +9,7 @@
 #include "ST/slider.h"
 #include "ST/sprite.h"
 #include "ST/widget_tables.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ void JLISTBOX::AddElement(JFONT* font, const char* text) {
     elements.push_back(std::move(element));
     selected = int(elements.size()) - 1;
     count = int(elements.size());
-    std::cout << "Element added " << selected << "\n";
+    plat::LogLineOf("Element added ", selected);
 }
 
 int JLISTBOX::RemoveSelected() {

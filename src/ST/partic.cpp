@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <limits>
 
 #include "ST/app.h"
 #include "ST/filesys.h"
 #include "ST/timer.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -54,12 +54,12 @@ PARTIC::PARTIC(const char* texName, int, int maxAlive_) {
 }
 
 PARTIC::~PARTIC() {
-    std::cout << "~PARTIC\n";
+    plat::LogLine("~PARTIC");
     if (texture) render->TextureRelease(texture);
     texture = nullptr;
     pool.clear();
     aliveCount = 0;
-    std::cout << "~PARTIC OK!" << std::endl;
+    plat::LogLine("~PARTIC OK!");
 }
 
 void PARTIC::SetType(int type) {

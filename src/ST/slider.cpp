@@ -1,13 +1,13 @@
 #include "ST/slider.h"
 
 #include <algorithm>
-#include <iostream>
 #include <numbers>
 
 #include "ST/app.h"
 #include "ST/button.h"
 #include "ST/grafix.h"
 #include "ST/input.h"
+#include "platform/system.h"
 
 namespace JIN {
 
@@ -20,7 +20,7 @@ SLIDER_TRACK::SLIDER_TRACK(const char* name, bool isVertical)
     knobX = trackX;
     knobY = trackY;
     KnobAlong() = TrackAlong() + w / 8.0f;
-    std::cout << "sliderX = " << knobX << "\n";
+    plat::LogLineOf("sliderX = ", knobX);
 }
 
 float SLIDER_TRACK::KnobMin() const { return TrackAlong() + w / 8.0f; }
@@ -89,9 +89,9 @@ int SLIDER_TRACK::Step(int dir) {
 int SLIDER_TRACK::LoggedStep(int dir) {
     const char* sign = dir < 0 ? "--" : "++";
     const float before = percent;
-    std::cout << sign << "b v=" << percent << " rv=" << value << "\n";
+    plat::LogLineOf(sign, "b v=", percent, " rv=", value);
     if (!Step(dir)) return 0;
-    std::cout << sign << "a v=" << before << " rv=" << value << "\n";
+    plat::LogLineOf(sign, "a v=", before, " rv=", value);
     return 1;
 }
 
@@ -144,7 +144,7 @@ void SLIDER_TRACK::DrawTrack(bool turn) {
 
 JSLIDER::JSLIDER(const char* name) : SLIDER_TRACK(name, false) {}
 
-JSLIDER::~JSLIDER() { std::cout << "jslider delete\n"; }
+JSLIDER::~JSLIDER() { plat::LogLine("jslider delete"); }
 
 int JSLIDER::Update(int, float) {
     const int d = Drag();
@@ -163,7 +163,7 @@ JSLIDER_E::JSLIDER_E(const char* slider, const char* minusName, const char* plus
 JSLIDER_E::~JSLIDER_E() {
     delete minus;
     delete plus;
-    std::cout << "jslider delete\n";
+    plat::LogLine("jslider delete");
 }
 
 int JSLIDER_E::Update(int, float) {

@@ -1,6 +1,5 @@
 #include "ST/textbox.h"
 
-#include <iostream>
 #include <iterator>
 
 #include "ST/app.h"
@@ -10,6 +9,7 @@
 #include "ST/sound.h"
 #include "ST/timer.h"
 #include "ST/widget_tables.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -191,7 +191,7 @@ int JTEXTBOX::Update(int, float) {
         if (c != 0) typed += c;
         if (typed.empty() || Refused(c)) return TYPED;
         if (ToUtf8(text).size() + Utf8Length(c) > kMaxNameBytes) return TYPED;
-        std::cout << "maxEl" << "= " << maxLength << "\n";
+        plat::LogLineOf("maxEl", "= ", maxLength);
         if (cursor >= int(text.size()))
             Append(typed);
         else

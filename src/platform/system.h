@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <sstream>
 #include <string_view>
 
 namespace plat {
@@ -28,6 +29,13 @@ bool StartThread(void (*body)(void*), void* arg);
 // Writes line plus '\n' to standard output under a mutex and flushes, so lines of the two
 // threads never interleave and nothing is lost when the process ends through Exit.
 void LogLine(std::string_view line);
+// The parts written as an std::ostream writes them (numbers included), logged as one line.
+template <class... Parts>
+void LogLineOf(const Parts&... parts) {
+    std::ostringstream line;
+    (line << ... << parts);
+    LogLine(line.str());
+}
 
 // A message box stand-in that never blocks: "caption: text" on standard error and the line
 // "MESSAGE [caption] text" in the log.

@@ -128,13 +128,13 @@ TEST(Input, KeyCounters) {
     JINPUT in;
     in.KeyDown('A');
     in.KeyUp('A');
-    EXPECT_EQ(uint8_t(in.keys['A']), 0xFF) << "pressed and released in one frame reads released";
+    EXPECT_EQ(uint8_t(in.keys[int('A')]), 0xFF) << "pressed and released in one frame reads released";
     in.NextFrame();
-    EXPECT_EQ(in.keys['A'], 0);
+    EXPECT_EQ(in.keys[int('A')], 0);
 
-    in.keys['B'] = 127;
+    in.keys[int('B')] = 127;
     in.NextFrame();
-    EXPECT_EQ(in.keys['B'], 2) << "wraps to 2";
+    EXPECT_EQ(in.keys[int('B')], 2) << "wraps to 2";
 
     in.keys[20] = 5;
     in.NextFrame();

@@ -104,9 +104,8 @@ TEST_F(GameConf, LoadAppliesClampsAndFullScreenSize) {
 
 TEST_F(GameConf, UnusableFileIsAFirstStart) {
     plat::SetDisplayForTests({1920, 1080}, {{1280, 1024, 60}});
-    const char* files[] = {nullptr, "", "<Config><Main", ConfBytes(0, 0, false, false).c_str()};
-    std::string zero = ConfBytes(0, 0, false, false);
-    files[3] = zero.c_str();
+    const std::string zero = ConfBytes(0, 0, false, false);
+    const char* files[] = {nullptr, "", "<Config><Main", zero.c_str()};
     for (const char* f : files) {
         plat::RemoveTree(home + "/Quarrow");
         if (f) Write(f);

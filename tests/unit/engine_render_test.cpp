@@ -11,6 +11,7 @@
 #include "ST/window.h"
 #include "platform/gpu.h"
 #include "platform/window.h"
+#include "unit/engine_fixture.h"
 
 namespace {
 
@@ -244,14 +245,11 @@ TEST_F(Renderer, PointsGoOutFiveHundredToADraw) {
     EXPECT_FLOAT_EQ(Null(g).draws[2].pointSize, 12.0f);
 }
 
-struct App : ::testing::Test {
+struct App : testenv::EngineTest {
     void SetUp() override {
-        plat::SetHeadless(true);
-        app = JIN::ST_GAME::Instance();
-        ASSERT_EQ(app->grafix.InitDevice(nullptr), 0);
+        EngineTest::SetUp();
         calls.clear();
     }
-    JIN::ST_GAME* app = nullptr;
     static inline std::vector<std::string> calls;
 };
 

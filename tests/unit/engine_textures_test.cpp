@@ -15,6 +15,7 @@
 #include "ST/grafix.h"
 #include "platform/files.h"
 #include "platform/window.h"
+#include "unit/engine_fixture.h"
 #include "unit/packs_writer.h"
 
 namespace {
@@ -26,11 +27,9 @@ std::string ReadBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-struct Textures : ::testing::Test {
+struct Textures : testenv::EngineTest {
     void SetUp() override {
-        plat::SetHeadless(true);
-        app = JIN::ST_GAME::Instance();
-        ASSERT_EQ(app->grafix.InitDevice(nullptr), 0);
+        EngineTest::SetUp();
         char tmpl[] = "/tmp/pelmora_tex_XXXXXX";
         dir = ::mkdtemp(tmpl);
         oldCwd = plat::GetCwd();
@@ -39,9 +38,9 @@ struct Textures : ::testing::Test {
     void TearDown() override {
         plat::SetCwd(oldCwd);
         plat::RemoveTree(dir);
+        EngineTest::TearDown();
     }
     JGRAFIX& g() { return app->grafix; }
-    JIN::ST_GAME* app = nullptr;
     std::string dir, oldCwd;
 };
 

@@ -11,31 +11,27 @@
 #include <unistd.h>
 #include <vector>
 
-#include "GAME/data/loader.h"
 #include "GAME/play/pieces_system.h"
 #include "ST/app.h"
 #include "ST/sprite.h"
 #include "platform/image.h"
+#include "unit/engine_fixture.h"
 
 namespace {
 
 JIN::ST_GAME* App() {
-    static JIN::ST_GAME* app = [] {
-        const auto dir = std::filesystem::temp_directory_path() / ("pelmora_cut_" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
-        setenv("XDG_DATA_HOME", dir.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        JIN::ST_GAME* a = JIN::ST_GAME::Instance();
-        LoadResources();
-        a->grafix.InitDevice(nullptr);
-        a->grafix.SetViewSize(1024, 768);
-        a->centreX = 512;
-        a->centreY = 384;
-        return a;
-    }();
-    return app;
+    return testenv::Engine();
 }
+
+// The engine fixture, with the tables loaded and the user folder in the scratch folder.
+class PiecesSystem : public testenv::EngineTest {
+protected:
+    static void SetUpTestSuite() {
+        testenv::LoadTablesOnce("pelmora_cut_");
+        setenv("XDG_DATA_HOME", std::filesystem::current_path().c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+};
 
 // Opaque, never black, varied enough that pieces differ.
 std::string WritePicture(int w, int h) {
@@ -87,8 +83,7 @@ Flight FlightOf(const PUZZLE_PIECE* p) {
 
 }  // namespace
 
-TEST(PiecesSystem, ConstructionSetsTableAndEmitters) {
-    App();
+TEST_F(PiecesSystem, ConstructionSetsTableAndEmitters) {
     auto* sys = new GAME::PUZZLE_PIECES_SYSTEM();
     EXPECT_EQ(sys->tableLeft, 50);
     EXPECT_EQ(sys->tableTop, 50);
@@ -113,8 +108,7 @@ TEST(PiecesSystem, ConstructionSetsTableAndEmitters) {
 
 // A preview and a new puzzle may be alive at once: each frees its own emitters, and the
 // globals never point at freed ones.
-TEST(PiecesSystem, TwoSystemsKeepTheirOwnEmitters) {
-    App();
+TEST_F(PiecesSystem, TwoSystemsKeepTheirOwnEmitters) {
     auto* first = new GAME::PUZZLE_PIECES_SYSTEM();
     auto* second = new GAME::PUZZLE_PIECES_SYSTEM();
     PARTIC_CIRCLE* newest = hintSparkles;
@@ -127,15 +121,14 @@ TEST(PiecesSystem, TwoSystemsKeepTheirOwnEmitters) {
     EXPECT_EQ(bulletTrail, nullptr);
 }
 
-TEST(PiecesSystem, ResetBeforeAnyPictureOnlyLogs) {
-    App();
+TEST_F(PiecesSystem, ResetBeforeAnyPictureOnlyLogs) {
     GAME::PUZZLE_PIECES_SYSTEM sys;
     testing::internal::CaptureStdout();
     sys.Reset(0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Piece system reset ...\n state<3 \n");
 }
 
-TEST(PiecesSystem, InitFitsAndCentresThePicture) {
+TEST_F(PiecesSystem, InitFitsAndCentresThePicture) {
     struct Case {
         int w, h, fitHeight;
         float scale;
@@ -146,7 +139,6 @@ TEST(PiecesSystem, InitFitsAndCentresThePicture) {
         {600, 400, 600, 1.0f, 512, 300},           // 600 - 2 * 38 = 524 >= 400
         {300, 800, 0, 692.0f / 800.0f, 512, 384},  // 768 - 2 * 38 = 692 < 800
     };
-    App();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " fit " << c.fitHeight);
         GAME::PUZZLE_PIECES_SYSTEM sys;
@@ -161,8 +153,7 @@ TEST(PiecesSystem, InitFitsAndCentresThePicture) {
 }
 
 // A picture that does not load must not be cut as the 8 x 8 default texture.
-TEST(PiecesSystem, InitRefusesAMissingPicture) {
-    App();
+TEST_F(PiecesSystem, InitRefusesAMissingPicture) {
     GAME::PUZZLE_PIECES_SYSTEM sys;
     EXPECT_FALSE(sys.Init("no_such_picture.png", 5, 0, nullptr, false, 0.5f, 0));
     sys.subState = 3;
@@ -170,8 +161,7 @@ TEST(PiecesSystem, InitRefusesAMissingPicture) {
     EXPECT_TRUE(sys.pieces.empty());
 }
 
-TEST(PiecesSystem, PreviewStepsToCutPending) {
-    App();
+TEST_F(PiecesSystem, PreviewStepsToCutPending) {
     GAME::PUZZLE_PIECES_SYSTEM sys;
     ASSERT_TRUE(sys.Init(WritePicture(600, 400).c_str(), 4, 0, nullptr, false, 0.5f, 0));
     sys.subState = 2;
@@ -183,7 +173,7 @@ TEST(PiecesSystem, PreviewStepsToCutPending) {
     EXPECT_TRUE(sys.pieces.empty());
 }
 
-TEST(PiecesSystem, CutOfTheWorkedPicture) {
+TEST_F(PiecesSystem, CutOfTheWorkedPicture) {
     auto* sys = Cut(1024, 768, 5, false, 1.0f);
     ASSERT_EQ(sys->pieces.size(), 35u);
     EXPECT_EQ(sys->cols, 7);
@@ -230,7 +220,7 @@ TEST(PiecesSystem, CutOfTheWorkedPicture) {
     delete sys;
 }
 
-TEST(PiecesSystem, TurningOnAddsOneDrawPerCell) {
+TEST_F(PiecesSystem, TurningOnAddsOneDrawPerCell) {
     auto* sys = Cut(1024, 768, 5, true, 1.0f);
     const Flight want[] = {{3, 542, 204, 897, -214, 0, 0}, {3, 198, 303, -142, 665, 0, 0}, {1, 471, 491, 401, 1087, 0, 0}};
     for (int i = 0; i < 3; ++i) {
@@ -248,7 +238,7 @@ TEST(PiecesSystem, TurningOnAddsOneDrawPerCell) {
 }
 
 // Saves restore a puzzle by cutting the same picture again: same texels, same records.
-TEST(PiecesSystem, SamePictureAndOptionsCutIdentically) {
+TEST_F(PiecesSystem, SamePictureAndOptionsCutIdentically) {
     auto* a = Cut(800, 600, 7, true, 0.6f);
     auto* b = Cut(800, 600, 7, true, 0.6f);
     ASSERT_EQ(a->grid.size(), b->grid.size());
@@ -266,7 +256,7 @@ TEST(PiecesSystem, SamePictureAndOptionsCutIdentically) {
 
 // One cell wider than the table, and a grid of a single cell: no division by zero, no
 // landing spot off the table's left edge, no ring to run along.
-TEST(PiecesSystem, SingleCellWiderThanTheTable) {
+TEST_F(PiecesSystem, SingleCellWiderThanTheTable) {
     auto* sys = Cut(1000, 700, 1, false, 0.0f);
     ASSERT_EQ(sys->grid.size(), 1u);
     const PUZZLE_PIECE* p = sys->grid[0];
@@ -280,7 +270,7 @@ TEST(PiecesSystem, SingleCellWiderThanTheTable) {
     delete sys;
 }
 
-TEST(PiecesSystem, SolvedIsReportedOnce) {
+TEST_F(PiecesSystem, SolvedIsReportedOnce) {
     auto* sys = Cut(400, 300, 3, false, 0.5f);
     sys->Reset(0);
     sys->winState = -2;
@@ -291,7 +281,7 @@ TEST(PiecesSystem, SolvedIsReportedOnce) {
     delete sys;
 }
 
-TEST(PiecesSystem, ResetInPlayLaysOutTableAndPicture) {
+TEST_F(PiecesSystem, ResetInPlayLaysOutTableAndPicture) {
     auto* sys = Cut(400, 300, 3, false, 0.5f);
     testing::internal::CaptureStdout();
     sys->Reset(0);
@@ -420,7 +410,7 @@ TEST(PuzzlePiece, InRectAndPointInPolygon) {
 
 // After the cut the mask holds the cut lines as value 0 on opaque white, exactly as
 // filling it and drawing the pattern in colour 0 would leave it.
-TEST(PiecesSystem, MaskAfterTheCutHoldsTheLinesAsZero) {
+TEST_F(PiecesSystem, MaskAfterTheCutHoldsTheLinesAsZero) {
     auto* sys = Cut(800, 600, 9, false, 1.0f);
     JGRAFIX& g = App()->grafix;
     const JINTEX mask = sys->maskSprite->quad.tex;

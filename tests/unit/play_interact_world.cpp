@@ -1,23 +1,16 @@
 #include "play_interact_world.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 
-#include "GAME/data/loader.h"
 #include "ST/sprite.h"
 #include "platform/image.h"
 #include "platform/system.h"
+#include "unit/engine_fixture.h"
 
 namespace playtest {
 
 namespace {
-
-uint32_t g_clockMs = 1000;
-uint32_t FakeClock() {
-    return g_clockMs;
-}
 
 // A picture whose every texel is opaque and not black, with a colour per region so the
 // pieces differ.
@@ -38,27 +31,9 @@ plat::Image MakePicture(int w, int h) {
 }  // namespace
 
 World::World() {
-    plat::SetNowMsSourceForTests(&FakeClock);
-    g_clockMs = 1000;
-    app = JIN::ST_GAME::Instance();
-    static bool once = false;
-    if (!once) {
-        once = true;
-        // The tables are written into and read from a scratch working folder.
-        const auto dir =
-            std::filesystem::temp_directory_path() / ("pelmora_play_" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
-        LoadResources();
-        app->grafix.InitDevice(nullptr);
-        app->grafix.SetViewSize(1024, 768);
-    }
-    app->centreX = 512;
-    app->centreY = 384;
-    app->seed = 0;
-    app->input = JINPUT();
-    app->timer.Tick();
-    app->timer.Tick();
+    app = testenv::Engine();
+    testenv::LoadTablesOnce("pelmora_play_");
+    testenv::ResetEngine();
 }
 
 World::~World() {
@@ -85,7 +60,7 @@ bool World::StartPuzzle(int w, int h, int min, bool rotation, float distortion) 
 }
 
 int World::Frame(int stepMs) {
-    g_clockMs += static_cast<uint32_t>(stepMs);
+    testenv::nowMs += static_cast<uint32_t>(stepMs);
     app->timer.Tick();
     lastResult = sys->Update(0, 0.0f);
     sys->Draw(0);

@@ -1,6 +1,7 @@
-// A headless table for the play tests: the application object on the null GPU device with
-// a fake millisecond clock, a real pieces system cut from a small synthetic picture, and
-// mouse input fed through JINPUT frame by frame, as the window procedure would.
+// A headless table for the play tests: the engine fixture (the application object on the
+// null GPU device with a fake millisecond clock, reset for each world), a real pieces system
+// cut from a small synthetic picture, and mouse input fed through JINPUT frame by frame, as
+// the window procedure would.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-// Shared set-up of the font, particle and nine-slice tests: the application object on the null
-// GPU backend (draws are recorded), a scratch working folder holding copies of the font
-// fixtures, and a clock the tests move by hand.
+// Shared set-up of the font, particle and nine-slice tests: the engine fixture (the application
+// object on the null GPU backend, draws recorded, a clock the tests move by hand) and a scratch
+// working folder holding copies of the font fixtures.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,22 +15,17 @@
 #include "ST/app.h"
 #include "platform/gpu.h"
 #include "platform/system.h"
+#include "unit/engine_fixture.h"
 
 namespace textfx_test {
 
-inline uint32_t fakeNow = 0;
-inline uint32_t FakeClock() {
-    return fakeNow;
-}
+// The engine fixture's clock, which these tests move by hand.
+inline uint32_t& fakeNow = testenv::nowMs;
 
-class TextFxTest : public ::testing::Test {
+class TextFxTest : public testenv::EngineTest {
   protected:
     void SetUp() override {
-        JIN::ST_GAME::Instance();
-        ASSERT_EQ(JINNAME->InitDevice(nullptr), 0);
-        JINNAME->SetViewSize(1024, 768);
-        JGAMENAME->centreX = 512;
-        JGAMENAME->centreY = 384;
+        EngineTest::SetUp();
         JGAMENAME->seed = 12345;
 
         char tmpl[] = "/tmp/textfx_XXXXXX";
@@ -41,16 +36,10 @@ class TextFxTest : public ::testing::Test {
             std::filesystem::copy_file(fonts / f, folder / f);
         oldFolder = std::filesystem::current_path();
         std::filesystem::current_path(folder);
-
-        plat::SetNowMsSourceForTests(&FakeClock);
-        fakeNow = 1000;
-        JGAMENAME->timer.Tick();
-        JGAMENAME->timer.Tick();
-        Draws().clear();
     }
 
     void TearDown() override {
-        plat::SetNowMsSourceForTests(nullptr);
+        EngineTest::TearDown();
         std::filesystem::current_path(oldFolder);
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
@@ -63,7 +52,7 @@ class TextFxTest : public ::testing::Test {
     }
 
     static std::vector<plat::gpu::DrawRecord>& Draws() {
-        return static_cast<plat::gpu::NullDevice*>(JINNAME->Device())->draws;
+        return testenv::NullDevice().draws;
     }
 
     static void WriteFile(const std::string& name, const std::string& text) {

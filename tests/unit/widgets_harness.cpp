@@ -5,10 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "GAME/data/tables.h"
 #include "ST/app.h"
 #include "ST/font.h"
-#include "platform/window.h"
+#include "ST/widget_tables.h"
 
 namespace widgets_test {
 
@@ -61,16 +60,7 @@ std::unique_ptr<JFONT> LoadTinyFont() {
 }
 
 void WidgetTest::SetUp() {
-    static bool made = false;
-    if (!made) {
-        plat::SetHeadless(true);
-        JIN::ST_GAME::Instance();
-        ASSERT_EQ(JINNAME->InitDevice(nullptr), 0);
-        JINNAME->SetViewSize(1024, 768);
-        JGAMENAME->centreX = 512;
-        JGAMENAME->centreY = 384;
-        made = true;
-    }
+    EngineTest::SetUp();
     chWindowMini = Stored("window.png").c_str();
     chOkButton = Stored("strip4.png").c_str();
     chCancelButton = Stored("strip4.png").c_str();
@@ -88,6 +78,7 @@ void WidgetTest::TearDown() {
     JINPUTNAME->ButtonUp(0);
     JINPUTNAME->NextFrame();
     JINPUTNAME->NextFrame();
+    EngineTest::TearDown();
 }
 
 }  // namespace widgets_test

@@ -1,12 +1,14 @@
-// Test harness for the widget tests: the application object on the null GPU backend, the
-// input state driven frame by frame as the window procedure would, and the widget images
-// of tests/fixtures/widgets loaded as plain files.
+// Test harness for the widget tests: the engine fixture (the application object on the null
+// GPU backend), the input state driven frame by frame as the window procedure would, and the
+// widget images of tests/fixtures/widgets loaded as plain files.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "unit/engine_fixture.h"
 
 struct JINPUT;
 class JFONT;
@@ -34,9 +36,8 @@ void KeyUp(int vk);
 // tests/fixtures/fonts/tiny.fnt: a 16-px font of a few Latin and Cyrillic letters.
 std::unique_ptr<JFONT> LoadTinyFont();
 
-// Sets up the application object, its renderer (null backend) and the tables' widget slots
-// pointing at the fixture images.
-class WidgetTest : public ::testing::Test {
+// The engine fixture, with the engine's widget slots pointing at the fixture images.
+class WidgetTest : public testenv::EngineTest {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "GAME/data/settings_record.h"
+#include "GAME/play/save_file.h"
 #include "GAME/play/score.h"
 #include "GAME/shell/trophies.h"
 #include "GAME/shell/win_dialog.h"
@@ -39,6 +40,7 @@ TEST(WinPlay, JoinSetsOffPopupAndBulletAndTheCounterCatchesUp) {
     w.LeftUp();
     w.Frame();
     ASSERT_EQ(s.regCg, 1);
+    EXPECT_TRUE(GAME::CanSavePuzzle(s));  // in play and not solved
     ASSERT_EQ(s.effects.size(), 2u);
     auto* text = dynamic_cast<GAME::PUZZLE_EXPENSE*>(s.effects[0]);
     auto* bullet = dynamic_cast<GAME::PARTICLE_BULLET*>(s.effects[1]);
@@ -74,9 +76,11 @@ TEST(WinPlay, OnePiecePuzzleIsWonOnceItLands) {
         if (w.Frame() == 0x36) ++solved;
     EXPECT_EQ(s.winState, -2);
     EXPECT_EQ(solved, 1);
-    // Nothing restarts it.
+    // Nothing restarts it, and a solved puzzle is never written as a save (Ctrl+Q while the
+    // win dialog is open must not bring it back to the saves page).
     EXPECT_FALSE(StartSinglePieceWin(s));
     EXPECT_EQ(s.regSc, 1);
+    EXPECT_FALSE(GAME::CanSavePuzzle(s));
 }
 
 TEST(WinPlay, LevelWinThroughTheTableHookDeletesTheSave) {

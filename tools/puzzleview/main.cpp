@@ -20,6 +20,7 @@
 #include "ST/app.h"
 #include "ST/filesys.h"
 #include "ST/sprite.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -56,26 +57,25 @@ void ReportProgress() {
             if (p->flyVX != 0 || p->flyVY != 0) return;
         landedReported = true;
         for (const PUZZLE_PIECE* p : table->pieces)
-            std::cout << "piece " << p->col << ' ' << p->row << ' ' << int(p->sprite->x) << ' '
-                      << int(p->sprite->y) << ' ' << p->trt << '\n';
+            plat::LogLineOf("piece ", p->col, ' ', p->row, ' ', int(p->sprite->x), ' ',
+                            int(p->sprite->y), ' ', p->trt);
         const PUZZLE_PIECE* g0 = table->grid.at(0);
-        std::cout << "landed " << table->cols << ' ' << table->rows << ' ' << g0->cellW << ' '
-                  << g0->cellH << ' ' << JINNAME->GetScreenWidth() << ' '
-                  << JINNAME->GetScreenHeight() << std::endl;
+        plat::LogLineOf("landed ", table->cols, ' ', table->rows, ' ', g0->cellW, ' ', g0->cellH,
+                        ' ', JINNAME->GetScreenWidth(), ' ', JINNAME->GetScreenHeight());
     }
     if (table->regCg != joinsReported) {
         joinsReported = table->regCg;
-        std::cout << "joins " << joinsReported << std::endl;
+        plat::LogLineOf("joins ", joinsReported);
     }
 }
 
 int Update() {
     if (!table) return 0;
-    if (table->Update(0, 0.0f) == GAME::TABLE_SOLVED) std::cout << "solved" << std::endl;
-    // The table's emitters are the application's to update, as the game's update does.
+    // The table's emitters are the host's to update, before the table, as the game does.
     for (JIN::PARTIC* e : {static_cast<JIN::PARTIC*>(hintSparkles),
                            static_cast<JIN::PARTIC*>(joinBurst), bulletTrail})
         if (e) e->Update(0, 0.0f);
+    if (table->Update(0, 0.0f) == GAME::TABLE_SOLVED) plat::LogLine("solved");
     ReportProgress();
     return 0;
 }

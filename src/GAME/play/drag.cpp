@@ -27,252 +27,258 @@ bool PUZZLE_PIECES_SYSTEM::IsFramePiece(const PUZZLE_PIECE* p) const {
 }
 
 int PUZZLE_PIECES_SYSTEM::HandleMouse() {
-    const int mx = input->x, my = input->y;
-    const int L = input->left, R = input->right;
-    const bool pocketOpen = PocketOpen();
-
     // The floating preview takes the mouse first when it is under it.
     if (flyFrameOn && dragged == 0 && !bandOn && hooks.previewUpdate && !MouseOverPocket()) {
         const int answer = hooks.previewUpdate();
         if (answer == 5) return TABLE_PREVIEW_CLOSED;
         if (answer != 0) return 0;
     }
+    const int L = input->left;
+    if (input->right == 1 && !bandOn) return OnRightPress();
+    if (L == 1) return OnLeftPress();
+    if (L == 0) return OnNoButton();
+    if (L == -1) return OnLeftRelease();
+    if (L >= 2) return OnLeftHeld();
+    return 0;  // any other left counter
+}
 
-    // Right press: turn what is under the mouse, or what is being dragged.
-    if (R == 1 && !bandOn) {
-        if (magnifierOn) {
-            magnifierOn = 0;
-            dragged = 0;
-            return TABLE_MAGNIFIER_CLOSED;
-        }
-        if (!rt) {
-            JSOUND::Play(sndElementRotationWrong);
+// Turns what is under the mouse, or what is being dragged.
+int PUZZLE_PIECES_SYSTEM::OnRightPress() {
+    const int mx = input->x, my = input->y;
+    const bool pocketOpen = PocketOpen();
+    if (magnifierOn) {
+        magnifierOn = 0;
+        dragged = 0;
+        return TABLE_MAGNIFIER_CLOSED;
+    }
+    if (!rt) {
+        JSOUND::Play(sndElementRotationWrong);
+        return 0;
+    }
+    const bool clickOnly = dragged == 0;
+    if (clickOnly) {
+        dragged = PieceAtPoint(mx, my);
+        if (dragged == 0) {
+            if (hintOn) {
+                ClearHint();
+                return TABLE_HINT_ENDED;
+            }
             return 0;
         }
-        const bool clickOnly = dragged == 0;
-        if (clickOnly) {
-            dragged = PieceAtPoint(mx, my);
-            if (dragged == 0) {
-                if (hintOn) {
-                    ClearHint();
-                    return TABLE_HINT_ENDED;
-                }
-                return 0;
-            }
-        }
-        PUZZLE_PIECE* p = pieces.at(dragged - 1);
-        auto leave = [&](int code) {
-            if (clickOnly) dragged = 0;
-            return code;
-        };
-        if (p->BK && !pocketOpen) {
+    }
+    PUZZLE_PIECE* p = pieces.at(dragged - 1);
+    auto leave = [&](int code) {
+        if (clickOnly) dragged = 0;
+        return code;
+    };
+    if (p->BK && !pocketOpen) {
+        JSOUND::Play(sndElementRotationWrong);
+        return leave(0);
+    }
+    if (!p->picked && p->nstr == 0) {
+        if (!p->BK && overPocket) {
             JSOUND::Play(sndElementRotationWrong);
             return leave(0);
         }
-        if (!p->picked && p->nstr == 0) {
-            if (!p->BK && overPocket) {
-                JSOUND::Play(sndElementRotationWrong);
-                return leave(0);
-            }
-            if (p->spin <= 0) {
-                JSOUND::Play(sndElementRotation);
-                p->RotateAround(static_cast<float>(mx), static_cast<float>(my));
-            }
-        } else if (!p->picked) {
-            if (IsFramePiece(p)) {
-                JSOUND::Play(sndElementRotationWrong);
-                return leave(0);
-            }
+        if (p->spin <= 0) {
             JSOUND::Play(sndElementRotation);
-            RotateGroup(p->nstr, mx, my);
-        } else {
-            JSOUND::Play(sndElementRotation);
-            for (PUZZLE_PIECE* q : pieces)
-                if (q->picked && q->spin <= 0)
-                    q->RotateAround(static_cast<float>(mx), static_cast<float>(my));
+            p->RotateAround(static_cast<float>(mx), static_cast<float>(my));
         }
-        if (!AtCell(p, hintARow, hintACol) && !AtCell(p, hintBRow, hintBCol)) {
-            ClearHint();
-            return leave(TABLE_HINT_ENDED);
+    } else if (!p->picked) {
+        if (IsFramePiece(p)) {
+            JSOUND::Play(sndElementRotationWrong);
+            return leave(0);
         }
-        return leave(0);
+        JSOUND::Play(sndElementRotation);
+        RotateGroup(p->nstr, mx, my);
+    } else {
+        JSOUND::Play(sndElementRotation);
+        for (PUZZLE_PIECE* q : pieces)
+            if (q->picked && q->spin <= 0)
+                q->RotateAround(static_cast<float>(mx), static_cast<float>(my));
     }
+    if (!AtCell(p, hintARow, hintACol) && !AtCell(p, hintBRow, hintBCol)) {
+        ClearHint();
+        return leave(TABLE_HINT_ENDED);
+    }
+    return leave(0);
+}
 
-    // Left press: pick what is under the mouse, or start a rubber band.
-    if (L == 1) {
-        bandOn = 0;
-        if (magnifierOn) {
-            magnifierOn = 0;
-            return TABLE_MAGNIFIER_CLOSED;
+// Picks what is under the mouse, or starts a rubber band.
+int PUZZLE_PIECES_SYSTEM::OnLeftPress() {
+    const int mx = input->x, my = input->y;
+    const bool pocketOpen = PocketOpen();
+    bandOn = 0;
+    if (magnifierOn) {
+        magnifierOn = 0;
+        return TABLE_MAGNIFIER_CLOSED;
+    }
+    overPocket = MouseOverPocket();
+    lastMouseX = mx;
+    lastMouseY = my;
+    dragged = PieceAtPoint(mx, my);
+    if (dragged == 0) {
+        if (!(overPocket && !pocketOpen)) StartRubberBand();
+        return 0;
+    }
+    if (HelpSettingOn() && helpClosed) {
+        // The help screen holds the game; no drag may survive it.
+        dragged = 0;
+        return TABLE_POCKET_HELP;
+    }
+    PUZZLE_PIECE* p = pieces.at(dragged - 1);
+    auto refuse = [&]() {
+        dragged = 0;
+        StartRubberBand();
+        return 0;
+    };
+    if ((p->BK && !pocketOpen) || p->fixed) return refuse();
+    if (!p->BK && overPocket) return refuse();
+    if (!p->picked && p->nstr == 0) {
+        pieces.erase(pieces.begin() + (dragged - 1));
+        pieces.push_front(p);
+        p->liftDir = +1;
+        p->hover = 1;
+        if (pocketOpen) p->BK = 1;
+        JSOUND::Play(sndElementPickup);
+        dragged = 1;
+        if (hintOn && !AtCell(p, hintARow, hintACol) && !AtCell(p, hintBRow, hintBCol)) {
+            ClearHint();
+            return TABLE_HINT_ENDED;
         }
-        overPocket = MouseOverPocket();
+        ClearPicked();
+    } else if (!p->picked) {
+        if (IsFramePiece(p)) return refuse();
+        // Pressing outside the selection drops it, for groups as for loose pieces:
+        // a half-picked group would be torn out of its run by the next set drag.
+        ClearPicked();
+        HoverGroup(p->nstr);
+        RaiseGroup(p->nstr, true);
+        JSOUND::Play(sndElementPickup);
+        dragged = 1;
+    } else {
+        RaisePicked();
+        JSOUND::Play(sndElementPickup);
+        if (pocketOpen) MovePickedToPocket(true);
+    }
+    dragged = PieceAtPoint(mx, my);
+    return 0;
+}
+
+// No button: flags what is under the mouse.
+int PUZZLE_PIECES_SYSTEM::OnNoButton() {
+    const int mx = input->x, my = input->y;
+    dragged = 0;
+    if (magnifierOn) return 0;
+    overPocket = MouseOverPocket();
+    const int hit = PieceAtPoint(mx, my);
+    if (hit == 0) return 0;
+    PUZZLE_PIECE* p = pieces.at(hit - 1);
+    if (p->nstr == 0) {
+        if (!overPocket || (p->BK && !PocketSliding())) p->hover = 1;
+    } else if ((!overPocket || p->BK) && !IsFramePiece(p) && p->nstr != glowGroup) {
+        HoverGroup(p->nstr);
+    }
+    return 0;
+}
+
+// Ends the band, or drops what was dragged.
+int PUZZLE_PIECES_SYSTEM::OnLeftRelease() {
+    auto resetBand = [&]() {
+        if (bandSprite) {
+            bandSprite->x = bandSprite->y = 0;
+            bandSprite->SetSize(0, 0);
+        }
+        bandStartX = bandStartY = bandEndX = bandEndY = 0;
+        bandOn = 0;
+    };
+    if (bandOn) {
+        resetBand();
+        EndRubberBand();
+        return 0;
+    }
+    if (dragged == 0) return 0;
+    JSOUND::Play(sndElementPut);
+    resetBand();
+    const bool overP = MouseOverPocket();
+    const int i = dragged - 1;
+    const int snapped = (FastCollectorOn() && !overP) ? SnapHome(i) : 0;
+    PUZZLE_PIECE* p = pieces.at(i);
+    if (p->picked) {
+        SetPickedDirection(-1);
+        if (overP) {
+            MovePickedToPocket(true);
+            ClearHint();
+            ClearPicked();
+            dragged = 0;
+            return TABLE_HINT_ENDED;
+        }
+        MovePickedToPocket(false);
+        dragged = 0;
+        return 0;
+    }
+    if (p->nstr == 0) {
+        p->BK = 0;
+        p->liftDir = -1;
+        p->hover = 1;
+        bool joined = false;
+        while (TryJoinPiece(i)) {
+            joined = true;
+            PUZZLE_PIECE* q = pieces.at(i);
+            if (q->BK) ClearGroupInPocket(q->nstr);
+        }
+        if (joined) {
+            dragged = 0;
+            ClearHint();
+            return TABLE_HINT_ENDED;
+        }
+        if (overP) {
+            ClearHint();
+            p->BK = 1;
+            if (!PocketOpen()) PlaceInClosedPocket(p);
+            dragged = 0;
+            return TABLE_HINT_ENDED;
+        }
+        if (snapped) SinkPlacedPiece(i);
+    } else {
+        if (IsFramePiece(p)) {
+            dragged = 0;
+            return 0;
+        }
+        const int g = p->nstr;
+        droppedGroup = g;
+        RaiseGroup(g, true);
+        SetGroupDirection(-1, g, false);
+        JoinGroupPieces(i);
+        HoverGroup(pieces.front()->nstr);
+        if (snapped) SinkPlacedPiece(i);
+    }
+    dragged = 0;
+    return 0;
+}
+
+// Left held: drags, or stretches the band.
+int PUZZLE_PIECES_SYSTEM::OnLeftHeld() {
+    const int mx = input->x, my = input->y;
+    if (dragged != 0) {
+        PUZZLE_PIECE* p = pieces.at(dragged - 1);
+        if (p->nstr == 0)
+            p->hover = 1;
+        else
+            HoverGroup(p->nstr);
+        MovePieceAt(dragged - 1, static_cast<float>(mx - lastMouseX),
+                    static_cast<float>(my - lastMouseY));
         lastMouseX = mx;
         lastMouseY = my;
-        dragged = PieceAtPoint(mx, my);
-        if (dragged == 0) {
-            if (!(overPocket && !pocketOpen)) StartRubberBand();
-            return 0;
-        }
-        if (HelpSettingOn() && helpClosed) {
-            // The help screen holds the game; no drag may survive it.
-            dragged = 0;
-            return TABLE_POCKET_HELP;
-        }
-        PUZZLE_PIECE* p = pieces.at(dragged - 1);
-        auto refuse = [&]() {
-            dragged = 0;
-            StartRubberBand();
-            return 0;
-        };
-        if ((p->BK && !pocketOpen) || p->fixed) return refuse();
-        if (!p->BK && overPocket) return refuse();
-        if (!p->picked && p->nstr == 0) {
-            pieces.erase(pieces.begin() + (dragged - 1));
-            pieces.push_front(p);
-            p->liftDir = +1;
-            p->hover = 1;
-            if (pocketOpen) p->BK = 1;
-            JSOUND::Play(sndElementPickup);
-            dragged = 1;
-            if (hintOn && !AtCell(p, hintARow, hintACol) && !AtCell(p, hintBRow, hintBCol)) {
-                ClearHint();
-                return TABLE_HINT_ENDED;
-            }
-            ClearPicked();
-        } else if (!p->picked) {
-            if (IsFramePiece(p)) return refuse();
-            // Pressing outside the selection drops it, for groups as for loose pieces:
-            // a half-picked group would be torn out of its run by the next set drag.
-            ClearPicked();
-            HoverGroup(p->nstr);
-            RaiseGroup(p->nstr, true);
-            JSOUND::Play(sndElementPickup);
-            dragged = 1;
-        } else {
-            RaisePicked();
-            JSOUND::Play(sndElementPickup);
-            if (pocketOpen) MovePickedToPocket(true);
-        }
-        dragged = PieceAtPoint(mx, my);
         return 0;
     }
-
-    // No button: flag what is under the mouse.
-    if (L == 0) {
-        dragged = 0;
-        if (magnifierOn) return 0;
-        overPocket = MouseOverPocket();
-        const int hit = PieceAtPoint(mx, my);
-        if (hit == 0) return 0;
-        PUZZLE_PIECE* p = pieces.at(hit - 1);
-        if (p->nstr == 0) {
-            if (!overPocket || (p->BK && !PocketSliding())) p->hover = 1;
-        } else if ((!overPocket || p->BK) && !IsFramePiece(p) && p->nstr != glowGroup) {
-            HoverGroup(p->nstr);
-        }
-        return 0;
+    bandEndX = mx;
+    bandEndY = my;
+    if (mx != bandStartX && my != bandStartY && bandSprite) {
+        bandSprite->x = static_cast<float>(std::min(mx, bandStartX));
+        bandSprite->y = static_cast<float>(std::min(my, bandStartY));
+        bandSprite->SetSize(std::abs(mx - bandStartX), std::abs(my - bandStartY));
     }
-
-    // Left release: end the band, or drop what was dragged.
-    if (L == -1) {
-        auto resetBand = [&]() {
-            if (bandSprite) {
-                bandSprite->x = bandSprite->y = 0;
-                bandSprite->SetSize(0, 0);
-            }
-            bandStartX = bandStartY = bandEndX = bandEndY = 0;
-            bandOn = 0;
-        };
-        if (bandOn) {
-            resetBand();
-            EndRubberBand();
-            return 0;
-        }
-        if (dragged == 0) return 0;
-        JSOUND::Play(sndElementPut);
-        resetBand();
-        const bool overP = MouseOverPocket();
-        const int i = dragged - 1;
-        const int snapped = (FastCollectorOn() && !overP) ? SnapHome(i) : 0;
-        PUZZLE_PIECE* p = pieces.at(i);
-        if (p->picked) {
-            SetPickedDirection(-1);
-            if (overP) {
-                MovePickedToPocket(true);
-                ClearHint();
-                ClearPicked();
-                dragged = 0;
-                return TABLE_HINT_ENDED;
-            }
-            MovePickedToPocket(false);
-            dragged = 0;
-            return 0;
-        }
-        if (p->nstr == 0) {
-            p->BK = 0;
-            p->liftDir = -1;
-            p->hover = 1;
-            bool joined = false;
-            while (TryJoinPiece(i)) {
-                joined = true;
-                PUZZLE_PIECE* q = pieces.at(i);
-                if (q->BK) ClearGroupInPocket(q->nstr);
-            }
-            if (joined) {
-                dragged = 0;
-                ClearHint();
-                return TABLE_HINT_ENDED;
-            }
-            if (overP) {
-                ClearHint();
-                p->BK = 1;
-                if (!PocketOpen()) PlaceInClosedPocket(p);
-                dragged = 0;
-                return TABLE_HINT_ENDED;
-            }
-            if (snapped) SinkPlacedPiece(i);
-        } else {
-            if (IsFramePiece(p)) {
-                dragged = 0;
-                return 0;
-            }
-            const int g = p->nstr;
-            droppedGroup = g;
-            RaiseGroup(g, true);
-            SetGroupDirection(-1, g, false);
-            JoinGroupPieces(i);
-            HoverGroup(pieces.front()->nstr);
-            if (snapped) SinkPlacedPiece(i);
-        }
-        dragged = 0;
-        return 0;
-    }
-
-    // Left held: drag, or stretch the band.
-    if (L >= 2) {
-        if (dragged != 0) {
-            PUZZLE_PIECE* p = pieces.at(dragged - 1);
-            if (p->nstr == 0)
-                p->hover = 1;
-            else
-                HoverGroup(p->nstr);
-            MovePieceAt(dragged - 1, static_cast<float>(mx - lastMouseX),
-                        static_cast<float>(my - lastMouseY));
-            lastMouseX = mx;
-            lastMouseY = my;
-            return 0;
-        }
-        bandEndX = mx;
-        bandEndY = my;
-        if (mx != bandStartX && my != bandStartY && bandSprite) {
-            bandSprite->x = static_cast<float>(std::min(mx, bandStartX));
-            bandSprite->y = static_cast<float>(std::min(my, bandStartY));
-            bandSprite->SetSize(std::abs(mx - bandStartX), std::abs(my - bandStartY));
-        }
-        return 0;
-    }
-
-    // Any other left counter.
     return 0;
 }
 

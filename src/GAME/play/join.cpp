@@ -5,7 +5,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 
 #include "GAME/play/pieces_system.h"
@@ -13,6 +12,7 @@
 #include "ST/app.h"
 #include "ST/sound.h"
 #include "ST/sprite.h"
+#include "platform/system.h"
 
 namespace GAME {
 
@@ -33,42 +33,33 @@ bool PUZZLE_PIECES_SYSTEM::TryJoinPiece(int i) {
     for (int j = static_cast<int>(pieces.size()) - 1; j >= 0; --j) {
         if (!pieces.at(j)) continue;
         if (!DistanceFits(i, j)) continue;
-        std::cout << "Radius ok" << std::endl;
+        plat::LogLine("Radius ok");
         if (AreNeighbours(i, j) == 0) continue;
-        std::cout << "Test complete" << std::endl;
+        plat::LogLine("Test complete");
         if (!CanSnap(i, j)) continue;
         SnapTogether(i, j);
         JoinGroups(i, j);
         joined = true;
     }
-    if (!joined) std::cout << "BANZAI NO NO NO " << std::endl;
+    if (!joined) plat::LogLine("BANZAI NO NO NO ");
     return joined;
 }
 
 void PUZZLE_PIECES_SYSTEM::JoinGroupPieces(int i) {
-    PUZZLE_PIECE* start = pieces.at(i);
-    int g = start->nstr;
+    const int g = pieces.at(i)->nstr;
     if (g == 0) return;
-    // After a join the dropped group carries a new id and stands at the front; the walk
-    // starts over with that id so a group dropped against two units joins both.
+    // A join renames the group, so once a piece of the run has joined anything the next
+    // index holds a piece of another id and the walk ends there: a group dropped against
+    // two units joins one now and the other on its next drop.
     bool inRun = false;
-    for (size_t m = 0; m < pieces.size();) {
-        PUZZLE_PIECE* p = pieces[m];
-        if (p->nstr != g) {
+    for (size_t m = 0; m < pieces.size(); ++m) {
+        if (pieces[m]->nstr != g) {
             if (inRun) break;
-            ++m;
             continue;
         }
         inRun = true;
-        bool joined = false;
-        while (TryJoinPiece(static_cast<int>(m))) joined = true;
-        if (joined) {
-            g = p->nstr;
-            inRun = false;
-            m = 0;
-            continue;
+        while (TryJoinPiece(static_cast<int>(m))) {
         }
-        ++m;
     }
 }
 
@@ -316,10 +307,9 @@ void PUZZLE_PIECES_SYSTEM::SinkPlacedPiece(int i) {
     if (p->nstr != 0) return;
     int k = SinkDestination(*this, 0);
     PUZZLE_PIECE* q = pieces.at(k);
-    if (!q) std::cout << "pipiec  == NULL" << std::endl;
+    if (!q) plat::LogLine("pipiec  == NULL");
     while (q && q->nstr != 0 && k > 0) {
-        std::cout << "k"
-                  << "= " << k << std::endl;
+        plat::LogLineOf("k", "= ", k);
         k -= 1;
         q = pieces.at(k);
     }

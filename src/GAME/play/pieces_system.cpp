@@ -8,6 +8,8 @@
 
 #include "GAME/data/tables.h"
 #include "GAME/play/cutter.h"
+#include "GAME/play/resolution_message.h"
+#include "GAME/play/save_file.h"
 #include "GAME/play/score.h"
 #include "GAME/play/table_log.h"
 #include "ST/app.h"
@@ -189,6 +191,7 @@ PUZZLE_PIECES_SYSTEM::~PUZZLE_PIECES_SYSTEM() {
     delete bulletSprite;
     // The lens shows the renderer's scene texture, which the renderer keeps.
     delete lensSprite;
+    delete resolutionMessage;
     for (JST::STE* e : effects) delete e;
     effects.clear();
 }
@@ -289,11 +292,23 @@ int PUZZLE_PIECES_SYSTEM::Update(int, float) {
             Narezator();
             subState = 4;
             Reset(0);
+            LogTableState(*this, "cut");
             return TABLE_NOTHING;
         case 4:
             break;
         default:
             return TABLE_NOTHING;
+    }
+
+    // A save from another resolution waits for the player's answer; time stands still.
+    if (resolutionMessage) {
+        const int answer = resolutionMessage->Poll();
+        if (answer == 0) return TABLE_NOTHING;
+        if (answer == 1 || answer == -1) {
+            delete resolutionMessage;
+            resolutionMessage = nullptr;
+            return answer == 1 ? TABLE_NOTHING : TABLE_LEAVE;
+        }
     }
 
     const float step = JGAMENAME->timer.GetDelta();

@@ -29,7 +29,7 @@
 #include "ST/partic.h"
 #include "ST/st.h"
 
-class JINPUT;
+struct JINPUT;
 class JSPRITE;
 class SCORE_COUNTER;              // GAME/play/score.h (and the join popups)
 class PUZZLE_POCKET;              // GAME/play/pocket.h
@@ -98,6 +98,18 @@ public:
     void Reset(int fitHeight);
     // The solve: runs hooks.levelWin once (Update calls it, then answers TABLE_SOLVED).
     void LevelWin();
+    // Saved puzzles (save_file.cpp, load_save.cpp).
+    // Writes the puzzle to saveFile, or for a new puzzle to the first free "N.pzl" in
+    // playerFolder (which ends with a separator); area is stored as "regRes". Atomic: a crash
+    // leaves the old or the new complete file. Skipped (false) unless the puzzle is in play and
+    // not solved; false also when the file cannot be written. saveFile is not changed.
+    bool SavePuzzle(const char* playerFolder, int area);
+    // Rebuilds the puzzle from the save at path on a system still in sub-state 0: cuts the
+    // picture again, restores every piece and the counters and ends in sub-state 4 (the caller
+    // then runs Reset(0)). A save made under another resolutionCode opens the other-resolution
+    // message. 0 on success; -1 (logged, the file untouched) for a damaged or hostile save or a
+    // picture that cannot be cut as saved: the caller deletes the system then.
+    int LoadSave(const char* path, PUZZLE_PLAYER_PROFILE* settings, int resolutionCode);
 
     // What the shell and the tools plug in (table_hooks.h). Fill before the first Update.
     TABLE_HOOKS hooks;
@@ -167,53 +179,82 @@ public:
     // Ends the hint: hintOn and every piece's hint flag cleared.
     void ClearHint();
 
-    // --- picking, dragging, joining, piece update and drawing (drag.cpp, join.cpp, piece_draw.cpp) ---
+    // --- piece update and drawing (piece_draw.cpp) ---
+    // Indices i, j below are positions in `pieces` (0 = top); they are bounds-checked.
     void DrawPicture();
     void DrawMask();
+    // Per frame: lift, turn, flight and the hint, glow, frame and win timers of every piece.
     void UpdatePieces();
+    // The pile's two layers: resting table pieces; then lifted and pocket pieces.
     void DrawTablePieces();
     void DrawTopPieces();
+    // Draws the group run ending at i (shadows first); returns the index before the run.
     int DrawGroupRun(int i);
 
+    // --- picking, dragging and dropping (drag.cpp) ---
+    // The mouse step of one frame (the preview first, then one button phase); returns
+    // TABLE_NOTHING or one of TABLE_HINT_ENDED, TABLE_PREVIEW_CLOSED,
+    // TABLE_MAGNIFIER_CLOSED, TABLE_POCKET_HELP.
     int HandleMouse();
+    // Index + 1 of the topmost eligible piece under (x, y); 0 none.
     int PieceAtPoint(int x, int y);
+    // Moves the unit of piece i (the selection, its group or the piece alone).
     void MovePieceAt(int i, float dx, float dy);
-    void DragPicked(float dx, float dy);
+    void DragPicked(float dx, float dy);  // loose pieces stay on the table
     void MoveGroup(int group, float dx, float dy);
     void MoveGroupSkipFrame(int group, int dx, int dy);
     void MovePieceBy(int gridIndex, float dx, float dy);
+    // Lift direction (+1 rising, -1 settling) of the selection or of a group.
     void SetPickedDirection(int dir);
     void SetGroupDirection(int dir, int group, bool setLift);
+    // The selection to the top of the pile, rising.
     void RaisePicked();
+    // Hover flag on every piece of the group (0: none).
     void HoverGroup(int group);
     void ClearPicked();
+    // A piece (or group) within a third of a cell of home, upright: moved there and fixed.
+    // 1 when it snapped.
     int SnapHome(int i);
     void FixPiece(int i);
     void ClearGroupInPocket(int group);
+    // Every picked loose piece in (true) or out of the pocket.
     void MovePickedToPocket(bool in);
     void StartRubberBand();
+    // Per frame while the band is open: picks what lies wholly inside it.
     void SelectInRect();
+    // Keeps the selection only if it holds more than one unit.
     void EndRubberBand();
+    // Picks group of piece i; returns the index after its run.
     int PickGroupAt(int i);
     void RotateGroup(int group, int x, int y);
 
+    // --- groups and joining (join.cpp) ---
+    // Tries piece i against every piece, back to front; true when it joined any.
     bool TryJoinPiece(int i);
+    // The joins of a dropped group: its run, piece by piece, until one piece has joined.
     void JoinGroupPieces(int i);
+    // The tests of a join: distance about one cell, neighbouring cells with the same turn,
+    // and the right side of each other.
     bool DistanceFits(int i, int j);
-    int AreNeighbours(int i, int j);
+    int AreNeighbours(int i, int j);  // 1 side by side, 2 one above the other, 0 not
     bool CanSnap(int i, int j);
+    // The join: i's unit moved flush to j, the counters and score (OnJoin, returns the
+    // points), a new group id for both, raised and glowing.
     void SnapTogether(int i, int j);
     void JoinGroups(int i, int j);
     int OnJoin(int i, int j);
     void CountTwoGroups(int groupA, int groupB, bool extraBorder);
     void RenameGroup(int from, int to);
+    // Pile order of groups: to the top as one run, or under the loose pieces.
     void RaiseGroup(int group, bool lift);
     void SinkGroup(int group, bool settle);
     void SinkAllGroups();
     void SinkPlacedPiece(int i);
+    // The completed frame: pinned around the centred picture.
     void SettleFrame();
     void InitBorderCounters();
     void CollectBorderPieces();
+    // Per frame: every grouped piece at its exact cell offset from its neighbour.
     void AlignGroups();
     void AlignToNeighbour(int gridI, int gridJ);
 
@@ -230,6 +271,7 @@ public:
     void PocketOffset(float& ox, float& oy) const;
     // A random spot of the closed pocket (y drawn first, the cell width on both axes).
     void PlaceInClosedPocket(PUZZLE_PIECE* p);
+
     // ======== Working state of the play steps ========
 
     // The pile: front = top. Owns the pieces; the other containers only point.
@@ -276,6 +318,13 @@ public:
 private:
     // Scales the picture (and mask) to fit fitHeight (0: screen height) and centres it.
     void FitPicture(int fitHeight);
+    // The mouse step, one handler per button phase (HandleMouse picks one a frame); each
+    // returns HandleMouse's result.
+    int OnRightPress();   // turn the unit under the mouse or the dragged one
+    int OnLeftPress();    // pick a piece, group or the selection, or start the band
+    int OnNoButton();     // flag what is under the mouse
+    int OnLeftRelease();  // drop (home snap, joins, the pocket) or end the band
+    int OnLeftHeld();     // drag, or stretch the band
     // Shell settings through the hooks (off when unhooked).
     bool HelpSettingOn() const;
     bool FastCollectorOn() const;

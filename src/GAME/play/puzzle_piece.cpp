@@ -1,11 +1,11 @@
 #include "GAME/play/puzzle_piece.h"
 
 #include <cmath>
-#include <iostream>
 
 #include "ST/app.h"
 #include "ST/sprite.h"
 #include "ST/timer.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -157,11 +157,9 @@ void PUZZLE_PIECE::RotateQuarterStep() {
 }
 
 void PUZZLE_PIECE::ApplyTurns() {
-    std::cout << "rottata"
-              << "= " << trt << std::endl;
+    plat::LogLineOf("rottata", "= ", trt);
     for (int i = 0; i < trt; ++i) {
-        std::cout << "i"
-                  << "= " << i << std::endl;
+        plat::LogLineOf("i", "= ", i);
         TurnOutline(outline);
     }
 }

@@ -1,0 +1,220 @@
+#include "GAME/data/save_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include <pugixml.hpp>
+
+#include "GAME/data/loader.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
+
+std::string Real(float v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    return text;
+}
+
+void Attr(pugi::xml_node node, const char* name, const std::string& value) {
+    node.append_attribute(name).set_value(value.c_str());
+}
+void Attr(pugi::xml_node node, const char* name, int32_t value) {
+    Attr(node, name, std::to_string(value));
+}
+void Attr(pugi::xml_node node, const char* name, bool value) {
+    Attr(node, name, std::string(value ? "true" : "false"));
+}
+
+struct StringWriter : pugi::xml_writer {
+    std::string out;
+    void write(const void* data, size_t size) override {
+        out.append(static_cast<const char*>(data), size);
+    }
+};
+
+int Int(pugi::xml_node node, const char* name) {
+    return TableInt(node.attribute(name).value());
+}
+
+// A missing or non-numeric value reads as 0 like pugixml's default; only a value that
+// parses to something non-finite is reported, through ok.
+float Float(pugi::xml_node node, const char* name, bool& ok) {
+    const char* text = node.attribute(name).value();
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') ++text;
+    if (*text == '+') ++text;
+    double value = 0.0;
+    const auto [ptr, ec] = std::from_chars(text, text + std::strlen(text), value);
+    if (ec == std::errc::result_out_of_range) {
+        ok = false;
+        return 0.0f;
+    }
+    if (ec != std::errc() || ptr == text) return 0.0f;
+    const float narrowed = static_cast<float>(value);
+    if (!std::isfinite(narrowed)) ok = false;
+    return std::isfinite(narrowed) ? narrowed : 0.0f;
+}
+
+bool InRange(int32_t v, int32_t low, int32_t high) {
+    return v >= low && v <= high;
+}
+
+}  // namespace
+
+int32_t DistortPercent(float distort) {
+    const double percent = std::floor(100.0 * static_cast<double>(distort) + 0.5);
+    if (!(percent >= -1000.0)) return 0;  // also NaN
+    if (percent > 1000.0) return 1000;
+    return static_cast<int32_t>(percent);
+}
+
+std::string SaveXml(const SAVE_RECORD& r) {
+    pugi::xml_document doc;
+    pugi::xml_node save = doc.append_child("Save");
+    Attr(save, "ImgAdr", r.ImgAdr);
+    Attr(save, "ImgSmAdr", r.ImgSmAdr);
+    Attr(save, "ImgPkAdr", r.ImgPkAdr);
+    Attr(save, "ImgPss", std::string("6047"));
+    Attr(save, "Min", r.Min);
+    Attr(save, "distort", r.distort);
+    Attr(save, "typeborder", r.typeborder);
+    Attr(save, "fly", r.fly);
+    Attr(save, "frame", r.frame);
+    Attr(save, "regT", Real(r.regT));
+    Attr(save, "regTa", Real(r.regTa));
+    Attr(save, "regH", r.regH);
+    Attr(save, "regCg", r.regCg);
+    Attr(save, "regSc", r.regSc);
+    Attr(save, "regPf", r.regPf);
+    Attr(save, "regBr", r.regBr);
+    Attr(save, "regF", r.regF);
+    Attr(save, "rt", r.rt);
+    Attr(save, "regGVN", r.regGVN);
+    Attr(save, "regGVN2", r.regGVN2);
+    Attr(save, "regFastGlue", r.regFastGlue);
+    Attr(save, "regFinishP", r.regFinishP);
+    Attr(save, "regRes", r.regRes);
+    Attr(save, "cstr", r.cstr);
+    for (const SAVE_PIECE& p : r.pieces) {
+        pugi::xml_node piece = save.append_child("Piece");
+        Attr(piece, "posx", Real(p.posx));
+        Attr(piece, "posy", Real(p.posy));
+        Attr(piece, "trt", p.trt);
+        Attr(piece, "nstr", p.nstr);
+        Attr(piece, "BK", p.BK);
+    }
+    StringWriter writer;
+    doc.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
+    return writer.out;
+}
+
+bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
+    r = SAVE_RECORD();
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+    if (!parsed) {
+        why = std::string("not XML (") + parsed.description() + ")";
+        return false;
+    }
+    const pugi::xml_node root = doc.first_child();
+    if (root.type() != pugi::node_element || std::strcmp(root.name(), "Save") != 0) {
+        why = "no Save root";
+        return false;
+    }
+    r.ImgAdr = root.attribute("ImgAdr").value();
+    r.ImgSmAdr = root.attribute("ImgSmAdr").value();
+    r.ImgPkAdr = root.attribute("ImgPkAdr").value();
+    r.Min = Int(root, "Min");
+    r.distort = Int(root, "distort");
+    r.typeborder = root.attribute("typeborder").as_bool() ? 1 : 0;
+    r.fly = root.attribute("fly").as_bool();
+    r.frame = root.attribute("frame").as_bool();
+    bool finite = true;
+    r.regT = Float(root, "regT", finite);
+    r.regTa = Float(root, "regTa", finite);
+    r.regH = Int(root, "regH");
+    r.regCg = Int(root, "regCg");
+    r.regSc = Int(root, "regSc");
+    r.regPf = Int(root, "regPf");
+    r.regBr = Int(root, "regBr");
+    r.regF = Int(root, "regF");
+    r.rt = root.attribute("rt").as_bool();
+    r.regGVN = Int(root, "regGVN");
+    r.regGVN2 = Int(root, "regGVN2");
+    r.regFastGlue = Int(root, "regFastGlue");
+    r.regFinishP = Int(root, "regFinishP");
+    r.regRes = Int(root, "regRes");
+    r.cstr = Int(root, "cstr");
+
+    if (!InRange(r.Min, kSaveMinLow, kSaveMinHigh)) {
+        why = "Min " + std::to_string(r.Min) + " out of range";
+        return false;
+    }
+    if (r.ImgAdr.empty()) {
+        why = "no picture";
+        return false;
+    }
+    size_t count = 0;
+    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element && ++count > size_t(kSaveMaxPieces)) break;
+    if (count < size_t(r.Min) * size_t(r.Min) || count > size_t(kSaveMaxPieces)) {
+        why = "absurd number of pieces";
+        return false;
+    }
+    r.pieces.reserve(count);
+    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element) continue;
+        SAVE_PIECE p;
+        bool ok = true;
+        p.posx = Float(c, "posx", ok);
+        p.posy = Float(c, "posy", ok);
+        if (!ok || std::fabs(p.posx) > kSaveMaxCoordinate || std::fabs(p.posy) > kSaveMaxCoordinate) {
+            why = "piece " + std::to_string(r.pieces.size()) + " far off the table";
+            return false;
+        }
+        p.trt = Int(c, "trt");
+        p.nstr = Int(c, "nstr");
+        p.BK = Int(c, "BK");
+        if (p.nstr < 0) {
+            why = "negative group id";
+            return false;
+        }
+        r.pieces.push_back(p);
+    }
+    const int32_t n = static_cast<int32_t>(count);
+    if (!finite || r.regT < 0 || r.regTa < 0) {
+        why = "bad play time";
+        return false;
+    }
+    if (!InRange(r.regCg, 0, n) || !InRange(r.regF, 1, n) || !InRange(r.regBr, 0, n) ||
+        !InRange(r.regFinishP, 0, n) || !InRange(r.regFastGlue, 0, n) || r.regH < 0 ||
+        r.regSc < 0 || r.regPf < 0 || r.cstr < 0) {
+        why = "absurd counters";
+        return false;
+    }
+    return true;
+}
+
+bool ReadSave(const std::string& path, SAVE_RECORD& record, std::string& why) {
+    // The largest real save is a few hundred kilobytes; a huge file is not read into memory.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxFileBytes) {
+        record = SAVE_RECORD();
+        why = "file too large";
+        return false;
+    }
+    std::string bytes;
+    if (ec || !plat::ReadAll(path, bytes)) {
+        record = SAVE_RECORD();
+        why = "cannot be read";
+        return false;
+    }
+    return ParseSave(bytes, record, why);
+}

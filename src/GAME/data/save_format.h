@@ -1,0 +1,55 @@
+// The saved-puzzle file "N.pzl": an XML document whose root `Save` carries 24 attributes (the
+// picture, the cut options, the play counters) and one `Piece` child per grid cell in cell
+// order. This is the format only: the pieces system fills and reads a SAVE_RECORD (play layer).
+// The reader refuses damaged or hostile files with a reason instead of passing them on.
+// Pure: no game state, any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One grid cell's piece, as stored.
+struct SAVE_PIECE {
+    float posx = 0, posy = 0;  // sprite position, screen pixels (pocket space when BK != 0)
+    int32_t trt = 0;           // quarter turns as stored (readers fold it into 0..3)
+    int32_t nstr = 0;          // group id, 0 = loose
+    int32_t BK = 0;            // non-zero: in the pocket
+};
+
+// Everything a save holds, named after its attributes.
+struct SAVE_RECORD {
+    std::string ImgAdr, ImgSmAdr, ImgPkAdr;
+    int32_t Min = 0;
+    int32_t distort = 0;  // per cent
+    int32_t typeborder = 0;
+    bool fly = false, frame = false;
+    float regT = 0, regTa = 0;
+    int32_t regH = 0, regCg = 0, regSc = 0, regPf = 0, regBr = 0, regF = 0;
+    bool rt = false;
+    int32_t regGVN = 0, regGVN2 = 0, regFastGlue = 0, regFinishP = 0, regRes = 0, cstr = 0;
+    std::vector<SAVE_PIECE> pieces;  // grid order
+};
+
+// Limits past which a save is taken to be damaged.
+inline constexpr int kSaveMinLow = 2, kSaveMinHigh = 64;  // pieces along the short side
+inline constexpr int kSaveMaxPieces = 20000;
+inline constexpr float kSaveMaxCoordinate = 16384.0f;     // |posx|, |posy| in pixels
+
+// The per cent stored for a distortion: rounded to the nearest (truncating would re-cut a
+// loaded puzzle at a lower distortion than it was cut with).
+int32_t DistortPercent(float distort);
+
+// The file's bytes: `<?xml version="1.0"?>`, the `Save` element with its attributes in their
+// fixed order, each `Piece` on its own line indented by one tab, LF line ends, no BOM. Reals are
+// written as "%g" (six significant digits), booleans as "true"/"false".
+std::string SaveXml(const SAVE_RECORD& record);
+
+// Parses and checks a save. False, with a short reason in why, when the bytes are not XML, the
+// root is not `Save`, `Min` lies outside [kSaveMinLow, kSaveMinHigh], the picture name is empty,
+// there are fewer pieces than Min x Min or more than kSaveMaxPieces, a coordinate or a time is
+// not finite or lies far off any table, or a counter is negative or exceeds the pieces. Missing
+// attributes read as 0, false or "". Only element children count as pieces.
+bool ParseSave(const std::string& bytes, SAVE_RECORD& record, std::string& why);
+// The same for a file; a file that cannot be read is refused too.
+bool ReadSave(const std::string& path, SAVE_RECORD& record, std::string& why);

@@ -1,0 +1,166 @@
+#include "GAME/play/save_file.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "GAME/data/save_paths.h"
+#include "GAME/data/tables.h"
+#include "GAME/play/cut_pattern.h"
+#include "GAME/play/pieces_system.h"
+#include "ST/filesys.h"
+#include "ST/sprite.h"
+#include "platform/files.h"
+#include "platform/image.h"
+#include "platform/system.h"
+
+namespace GAME {
+
+namespace {
+
+// A name a save may give for its pack or plain picture must be a regular file: a device or
+// a pipe named by a hostile save could block the game or feed it endless bytes.
+bool SafeGameFile(const std::string& name) {
+    if (name.empty()) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(plat::NormPath(name), ec);
+}
+
+// The picture's pixel size, read from its header (its pack entry or its plain file).
+bool PictureSize(const SAVE_RECORD& r, int& w, int& h, std::string& why) {
+    std::string bytes;
+    if (r.ImgPkAdr.empty()) {
+        if (!SafeGameFile(r.ImgAdr) || !plat::ReadAll(plat::NormPath(r.ImgAdr), bytes)) {
+            why = "unknown picture " + r.ImgAdr;
+            return false;
+        }
+    } else {
+        if (!SafeGameFile(r.ImgPkAdr)) {
+            why = "unknown pack " + r.ImgPkAdr;
+            return false;
+        }
+        bool found = false;
+        if (fileSys.OpenPack(r.ImgPkAdr.c_str()) == 1 && fileSys.FindEntry(r.ImgAdr.c_str()) == 1 &&
+            fileSys.ReadEntry(PACK_PASSWORD) == 1) {
+            bytes.assign(reinterpret_cast<const char*>(fileSys.EntryData()), fileSys.EntrySize());
+            found = true;
+        }
+        fileSys.FreeData();
+        fileSys.ClosePack();
+        if (!found) {
+            why = "unknown picture " + r.ImgAdr + " in " + r.ImgPkAdr;
+            return false;
+        }
+    }
+    if (!plat::ImageInfo(bytes.data(), bytes.size(), &w, &h) || w < 1 || h < 1) {
+        why = "picture " + r.ImgAdr + " is not an image";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CanSavePuzzle(const PUZZLE_PIECES_SYSTEM& s) {
+    if (s.subState != 4 || s.cols < 1 || s.rows < 1) return false;
+    if (s.grid.size() != size_t(s.cols) * size_t(s.rows)) return false;
+    for (const PUZZLE_PIECE* p : s.grid)
+        if (!p || !p->sprite) return false;
+    return s.regF > 1 && s.winState == -1;
+}
+
+SAVE_RECORD SaveRecordOf(const PUZZLE_PIECES_SYSTEM& s, int area) {
+    SAVE_RECORD r;
+    r.ImgAdr = s.ImgAdr;
+    r.ImgSmAdr = s.ImgSmAdr;
+    r.ImgPkAdr = s.ImgPkAdr;
+    r.Min = s.Min;
+    r.distort = DistortPercent(s.distort);
+    r.typeborder = s.typeborder;
+    r.fly = s.flyFrameOn != 0;
+    r.frame = s.ghostPicture != 0;
+    r.regT = s.regT;
+    r.regTa = s.regTa;
+    r.regH = s.regH;
+    r.regCg = s.regCg;
+    r.regSc = s.regSc;
+    r.regPf = s.regPf;
+    r.regBr = s.regBr;
+    r.regF = s.regF;
+    r.rt = s.rt != 0;
+    r.regGVN = s.regGVN ? 1 : 0;
+    r.regGVN2 = s.regGVN2 ? 1 : 0;
+    r.regFastGlue = s.regFastGlue;
+    r.regFinishP = s.regFinishP;
+    r.regRes = area;
+    r.cstr = s.cstr;
+    r.pieces.reserve(s.grid.size());
+    for (const PUZZLE_PIECE* p : s.grid) {
+        if (!p) continue;
+        r.pieces.push_back({p->sprite->x, p->sprite->y, p->trt, p->nstr, p->BK});
+    }
+    return r;
+}
+
+bool CheckSavedPuzzle(const std::string& path, SAVE_RECORD& record, std::string& why, int* cols,
+                      int* rows) {
+    if (!ReadSave(path, record, why)) return false;
+    int w = 0, h = 0;
+    if (!PictureSize(record, w, h, why)) return false;
+    const CUT_GRID g = CutGrid(w, h, record.Min);
+    if (size_t(g.cols) * size_t(g.rows) != record.pieces.size()) {
+        why = "grid " + std::to_string(g.cols) + "x" + std::to_string(g.rows) + " does not match " +
+              std::to_string(record.pieces.size()) + " pieces";
+        return false;
+    }
+    if (cols) *cols = g.cols;
+    if (rows) *rows = g.rows;
+    return true;
+}
+
+void LogTableState(const PUZZLE_PIECES_SYSTEM& s, const char* when) {
+    static const bool on = std::getenv("PELMORA_LOG_TABLE") != nullptr;
+    if (!on) return;
+    const std::string head = std::string("table ") + (when ? when : "") + " ";
+    const PUZZLE_PIECE* first = s.grid.empty() ? nullptr : s.grid[0];
+    plat::LogLine(head + "size " + std::to_string(s.cols) + " " + std::to_string(s.rows) + " " +
+                  std::to_string(first ? first->cellW : 0) + " " +
+                  std::to_string(first ? first->cellH : 0));
+    for (size_t i = 0; i < s.grid.size(); ++i) {
+        const PUZZLE_PIECE* p = s.grid[i];
+        if (!p || !p->sprite) continue;
+        const bool flying = p->flyVX != 0 || p->flyVY != 0;
+        const int x = flying ? p->targetX : int(p->sprite->x);
+        const int y = flying ? p->targetY : int(p->sprite->y);
+        plat::LogLine(head + "piece " + std::to_string(i) + " " + std::to_string(x) + " " +
+                      std::to_string(y) + " " + std::to_string(p->trt) + " " +
+                      std::to_string(p->nstr) + " " + std::to_string(p->BK));
+    }
+    plat::LogLine(head + "counters regCg=" + std::to_string(s.regCg) + " regSc=" +
+                  std::to_string(s.regSc) + " regF=" + std::to_string(s.regF) + " regBr=" +
+                  std::to_string(s.regBr) + " regH=" + std::to_string(s.regH) + " cstr=" +
+                  std::to_string(s.cstr));
+}
+
+bool PUZZLE_PIECES_SYSTEM::SavePuzzle(const char* playerFolder, int area) {
+    const std::string folder = playerFolder ? playerFolder : "";
+    plat::LogLine("Player dir" + folder);
+    if (!CanSavePuzzle(*this)) {
+        plat::LogLine("save skipped: the puzzle is not in play or already solved");
+        return false;
+    }
+    std::string path = saveFile;
+    if (path.empty() && folder.empty()) {
+        // No usable player folder: a save must not land in the working folder.
+        plat::LogLine("save skipped: no player folder");
+        return false;
+    }
+    if (path.empty()) {
+        path = NewSavePath(folder, iMaxSave);
+        if (path.empty()) return false;
+        plat::LogLine("writing " + path);
+    }
+    LogTableState(*this, "saved");
+    return WriteSaveFile(path, SaveXml(SaveRecordOf(*this, area)));
+}
+
+}  // namespace GAME

@@ -1,0 +1,38 @@
+// Saved puzzles on the pieces system's side: what a puzzle in play writes (the record of its
+// options, counters and one entry per grid cell) and the checks a save must pass before anyone
+// shows or loads it (its picture must exist in its pack and cut into exactly the saved grid).
+// The writer and reader themselves are members of GAME::PUZZLE_PIECES_SYSTEM (SavePuzzle in
+// save_file.cpp, LoadSave in load_save.cpp). Main thread, or the loading thread at start-up.
+#pragma once
+
+#include <string>
+
+#include "GAME/data/save_format.h"
+
+namespace GAME {
+class PUZZLE_PIECES_SYSTEM;
+
+// True for a puzzle worth saving: cut and in play (sub-state 4, a full grid) and not solved
+// (more than one part left, the closing effect not started).
+bool CanSavePuzzle(const PUZZLE_PIECES_SYSTEM& system);
+
+// The record SavePuzzle writes: the system's options and counters, area as `regRes`, and
+// the pieces in cell order. Call only when CanSavePuzzle holds.
+SAVE_RECORD SaveRecordOf(const PUZZLE_PIECES_SYSTEM& system, int area);
+
+// Reads the save at path and checks it against its picture: the file must parse (ReadSave),
+// the picture must exist in the pack it names (a regular file: a pack, or the picture itself when
+// no pack is named) and cut at `Min` into exactly as many cells as the save has pieces. cols and
+// rows receive that grid. False with a reason otherwise; the file is never changed. Uses the
+// global file object's pack reader.
+bool CheckSavedPuzzle(const std::string& path, SAVE_RECORD& record, std::string& why,
+                      int* cols = nullptr, int* rows = nullptr);
+
+// With PELMORA_LOG_TABLE set in the environment (a switch for tests driving the real game; off
+// by default), logs the table: "table <when> size <cols> <rows> <cellW> <cellH>", one line
+// "table <when> piece <cell> <x> <y> <trt> <nstr> <BK>" per grid cell (positions truncated to
+// pixels; the landing spot while a piece still flies in) and "table <when> counters ..." with
+// the saved counters. Nothing otherwise.
+void LogTableState(const PUZZLE_PIECES_SYSTEM& system, const char* when);
+
+}  // namespace GAME

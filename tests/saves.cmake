@@ -1,0 +1,11 @@
+# tests: saves (the saved-puzzle file, writing it from a puzzle in play, loading it back)
+pelmora_test(saves_unit LABEL unit
+  SOURCES unit/saves_format_test.cpp
+          unit/saves_roundtrip_test.cpp
+          unit/play_interact_world.cpp
+  LIBS game_play)
+
+# SIGKILL at random moments of a save's write; forks, so it has an executable of its own.
+pelmora_test(saves_crash_unit LABEL unit
+  SOURCES unit/saves_crash_test.cpp
+  LIBS game_data)

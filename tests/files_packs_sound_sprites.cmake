@@ -7,9 +7,11 @@ pelmora_test(packs_unit LABEL unit
   SOURCES unit/packs_read.cpp
   LIBS ST PkgConfig::MINIZIP PkgConfig::ZLIB)
 
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 pelmora_test(sound_unit LABEL unit
   SOURCES unit/sound_mixer.cpp
-  LIBS ST PkgConfig::MINIZIP PkgConfig::ZLIB PkgConfig::SDL PkgConfig::SDLMIXER)
+  LIBS ST PkgConfig::MINIZIP PkgConfig::ZLIB PkgConfig::SDL PkgConfig::SDLMIXER
+       PkgConfig::VORBISENC)
 
 pelmora_test(sprite_unit LABEL unit
   SOURCES unit/sprite_geometry.cpp

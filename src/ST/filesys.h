@@ -136,6 +136,7 @@ private:
     unsigned char* entryData = nullptr;  // owned, new[]
     unsigned long entrySize = 0;
     void* pack = nullptr;  // the open zip archive
+    unsigned long long packBytes = 0;  // the open pack file's size
 };
 
 // The global file object.

@@ -1,12 +1,19 @@
 #include "ST/font.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cwchar>
+#include <filesystem>
 #include <pugixml.hpp>
 #include <string>
+#include <system_error>
 
+#include "ST/filesys.h"
+#include "ST/grafix.h"
 #include "ST/sprite.h"
+#include "platform/files.h"
+#include "platform/image.h"
 #include "platform/system.h"
 
 JFONT* fontLoading = nullptr;
@@ -30,6 +37,34 @@ size_t UnescapeInto(const Char* text, Char* out, size_t size) {
     return n;
 }
 
+// Descriptors come from the game folder, which players edit. Sizes and offsets beyond this are
+// damage, not a font.
+constexpr int kMaxFontMetric = 1024;
+
+// True when name is a relative path that stays inside the working folder (the game folder) and
+// names a regular file there (a symbolic link the player put there is followed): a descriptor
+// naming a pipe would block the load for ever, a device like /dev/zero would never end, and an
+// absolute or "../" path would read outside the game.
+bool GameFolderFile(const char* name) {
+    namespace fs = std::filesystem;
+    if (!name || !*name) return false;
+    const fs::path path = fs::path(plat::NormPath(name)).lexically_normal();
+    if (path.is_absolute() || path.empty() || *path.begin() == "..") return false;
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool InRange(long long v, long long lo, long long hi) {
+    return v >= lo && v <= hi;
+}
+
+// A draw position from float arithmetic, kept where the int conversion is defined.
+int ToScreen(float v) {
+    if (!(v > -1.0e9f)) return -1000000000;
+    if (!(v < 1.0e9f)) return 1000000000;
+    return int(v);
+}
+
 }  // namespace
 
 size_t UnescapePercents(const char* text, char* out, size_t size) {
@@ -49,21 +84,39 @@ void JFONT::LoadFont(const char* name) {
     plat::LogLineOf("loading font ", name);
 
     pugi::xml_document doc;
-    if (!doc.load_file(name)) {
+    if (!GameFolderFile(name)) {
+        plat::LogLineOf("font ", name, ": not a file in the game folder");
+        plat::LogLineOf("Cant open file ", name, "Font not loaded ");
+    } else if (!doc.load_file(plat::NormPath(name).c_str())) {
         plat::LogLineOf("Cant open file ", name, "Font not loaded ");
         doc.reset();
     }
     pugi::xml_node root = doc.first_child();
 
     size = root.first_child().attribute("size").as_int();
+    if (!InRange(size, 0, kMaxFontMetric)) {
+        plat::LogLineOf("font ", name, ": size ", size, " out of range");
+        size = 0;
+    }
     lineHeight = size;
     if (lineHeight == 0) plat::LogLine("size==0!!!");
     spacing = lineHeight / 4;
 
     delete page;  // a second LoadFont replaces the page instead of leaking it
-    page = new JSPRITE(root.child("pages").first_child().attribute("file").as_string());
+    // With no pack selected the page is a file of the game folder, held to the same rule.
+    const char* pageName = root.child("pages").first_child().attribute("file").as_string();
+    if (!fileSys.chPackName && !GameFolderFile(pageName)) {
+        plat::LogLineOf("font ", name, ": page '", pageName, "' is not a file in the game folder");
+        pageName = "";
+    }
+    page = new JSPRITE(pageName);
     page->quad.blend = 1;
     render = page->render;
+    // Glyph rectangles must lie on the page (any page size when the page did not load).
+    const bool pageLoaded = render && page->quad.tex && page->quad.tex != render->GetDefaultTexture();
+    const long long pageW = pageLoaded ? page->imageWidth : plat::kMaxImageSide;
+    const long long pageH = pageLoaded ? page->imageHeight : plat::kMaxImageSide;
+    int refused = 0;
 
     glyphs.clear();
     byCode.clear();
@@ -81,6 +134,12 @@ void JFONT::LoadFont(const char* name) {
         g.height = c.attribute("height").as_int();
         g.xoffset = c.attribute("xoffset").as_int();
         g.yoffset = c.attribute("yoffset").as_int();
+        if (!InRange(x, 0, pageW) || !InRange(y, 0, pageH) || !InRange(g.width, 0, pageW - x) ||
+            !InRange(g.height, 0, pageH - y) || !InRange(g.xoffset, -kMaxFontMetric, kMaxFontMetric) ||
+            !InRange(g.yoffset, -kMaxFontMetric, kMaxFontMetric)) {
+            ++refused;
+            continue;
+        }
         g.u0 = float(x) / pw;
         g.v0 = float(y) / ph;
         g.u1 = float(x + g.width) / pw;
@@ -89,6 +148,8 @@ void JFONT::LoadFont(const char* name) {
         glyphs.push_back(g);
         ++glyphCount;
     }
+    if (refused > 0)
+        plat::LogLineOf("font ", name, ": ", refused, " glyphs outside the page refused");
     if (glyphCount != chars.attribute("count").as_int())
         plat::LogLineOf("Count chars ", glyphCount, " not concide with chars count");
 
@@ -117,10 +178,11 @@ int JFONT::GlyphWidth(int code) const {
 }
 
 int JFONT::LineWidthW(const wchar_t* text) const {
-    int w = 0;
+    long long w = 0;
     if (!text) return 0;
+    // Summed wide: a long text must not overflow the measure.
     for (const wchar_t* p = text; *p && *p != L'\n'; ++p) w += GlyphWidth(int(*p)) + spacing;
-    return w;
+    return int(std::clamp<long long>(w, -1000000000, 1000000000));
 }
 
 int JFONT::TextWidth(const char* utf8) const {
@@ -140,7 +202,7 @@ int JFONT::DrawGlyph(int code, int x, int y) {
     const JFONT_GLYPH* g = FindGlyph(code);
     if (!g || !page) return 0;
     page->x = float(x);
-    page->y = float(y + g->yoffset);
+    page->y = float(y) + float(g->yoffset);
     page->SetUV(g->u0, g->v0, g->u1, g->v1);
     page->SetSize(g->width, g->height);
     page->Draw(0);
@@ -158,28 +220,28 @@ void JFONT::DrawTextW(int x, int y, const wchar_t* text) {
         int ox = 0, oy = 0;
         switch (align) {
             case FONT_CENTRE:
-                ox = int(float(lw / 2) * sx);
-                oy = int(0.5f * float(L) * sy);
+                ox = ToScreen(float(lw / 2) * sx);
+                oy = ToScreen(0.5f * float(L) * sy);
                 break;
             case FONT_TOP_RIGHT:
                 ox = lw;
-                oy = int(sy);
+                oy = ToScreen(sy);
                 break;
             case FONT_BOTTOM_RIGHT:
                 ox = lw;
-                oy = int(float(L) * sy);
+                oy = ToScreen(float(L) * sy);
                 break;
             case FONT_LEFT_MIDDLE:
-                oy = int(0.5f * float(L) * sy);
+                oy = ToScreen(0.5f * float(L) * sy);
                 break;
             case FONT_RIGHT_MIDDLE:
                 ox = lw;
-                oy = int(0.5f * float(L) * sy);
+                oy = ToScreen(0.5f * float(L) * sy);
                 break;
             default:
                 break;
         }
-        int a = 0, n = 0;
+        long long a = 0, n = 0;
         for (const wchar_t* p = text; *p; ++p) {
             if (*p == L'\n') {
                 ++n;
@@ -187,8 +249,8 @@ void JFONT::DrawTextW(int x, int y, const wchar_t* text) {
                 continue;
             }
             // A missing glyph draws nothing and advances by the spacing alone, as it measures.
-            const int w = DrawGlyph(int(*p), int(float(a) * sx + float(x) - float(ox)),
-                                    int(float(n * L) * sy + float(y) - float(oy)));
+            const int w = DrawGlyph(int(*p), ToScreen(float(a) * sx + float(x) - float(ox)),
+                                    ToScreen(float(n * L) * sy + float(y) - float(oy)));
             a += spacing + w;
         }
     }

@@ -1,10 +1,11 @@
 // Resource packs: zip archives with every entry encrypted by the traditional PKWARE scheme.
-#include <array>
-#include <climits>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <minizip/unzip.h>
 #include <zlib.h>
@@ -16,75 +17,61 @@
 namespace {
 
 // The zip library as shipped is built without decryption, so entries are read raw and
-// decrypted and inflated here. Every entry is checked twice: the last byte of its decrypted
+// decrypted and inflated here. Packs come from the game folder, which players edit: the sizes an
+// entry claims are checked against the pack file and a cap before anything is allocated. Every entry is checked twice: the last byte of its decrypted
 // 12-byte encryption header must match its CRC (or, for streamed entries, its time), which
 // rejects a wrong password at once, and the CRC of the data read must match, which rejects
 // damaged data.
 constexpr unsigned kCryptHeaderSize = 12;
 
-template <typename Word>
+// The traditional PKWARE key schedule, over zlib's CRC table.
 struct CryptKeys {
-    CryptKeys(const Word* crcTable, const char* password) : table(crcTable) {
+    explicit CryptKeys(const char* password) {
         for (const char* p = password; *p; ++p) Update(static_cast<unsigned char>(*p));
     }
-    Word Crc(Word c, unsigned b) const { return table[(c ^ b) & 0xff] ^ (c >> 8); }
+    static std::uint32_t Crc(std::uint32_t c, unsigned b) {
+        return static_cast<std::uint32_t>(get_crc_table()[(c ^ b) & 0xff]) ^ (c >> 8);
+    }
     void Update(unsigned c) {
         k[0] = Crc(k[0], c);
         k[1] = (k[1] + (k[0] & 0xff)) * 134775813u + 1;
-        k[2] = Crc(k[2], static_cast<unsigned>(k[1] >> 24));
+        k[2] = Crc(k[2], k[1] >> 24);
     }
     unsigned char Decode(unsigned char c) {
-        unsigned temp = (static_cast<unsigned>(k[2]) & 0xffff) | 2;
+        unsigned temp = (k[2] & 0xffff) | 2;
         c = static_cast<unsigned char>(c ^ (((temp * (temp ^ 1)) >> 8) & 0xff));
         Update(c);
         return c;
     }
-    Word k[3] = {0x12345678u, 0x23456789u, 0x34567890u};
-    const Word* table;
+    std::uint32_t k[3] = {0x12345678u, 0x23456789u, 0x34567890u};
 };
 
-// The zip library of 64-bit Debian builds encrypts with zlib's 32-bit CRC table read as
-// 64-bit words, so archives written through its password API use that key schedule instead of
-// the standard one. Both are accepted (the odd one only after the standard one failed); the
-// data's CRC check still rejects anything that does not decrypt cleanly.
-const std::uint64_t* WideCrcTable() {
-    static const std::array<std::uint64_t, 256> table = [] {
-        std::array<std::uint64_t, 256> t{};
-        if (sizeof(unsigned long) == sizeof(std::uint64_t))
-            std::memcpy(t.data(), static_cast<const void*>(get_crc_table()), sizeof t);
-        return t;
-    }();
-    return table.data();
+// Decrypts raw in place; false when its header check fails (raw is then unusable).
+bool Decrypt(std::vector<unsigned char>& raw, const unz_file_info& info, const char* password) {
+    CryptKeys keys(password);
+    CryptKeys probe = keys;
+    unsigned check = 0;
+    for (unsigned i = 0; i < kCryptHeaderSize; ++i) check = probe.Decode(raw[i]);
+    const bool fits = check == ((info.crc >> 24) & 0xff) ||
+                      ((info.flag & 8) != 0 && check == ((info.dosDate >> 8) & 0xff));
+    if (!fits) return false;
+    for (unsigned char& c : raw) c = keys.Decode(c);
+    return true;
 }
 
-const std::uint32_t* NarrowCrcTable() {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (size_t i = 0; i < t.size(); ++i) t[i] = static_cast<std::uint32_t>(get_crc_table()[i]);
-        return t;
-    }();
-    return table.data();
-}
+// The largest entry a pack may hold once inflated: far above any picture or track the game
+// ships, far below what would exhaust memory.
+constexpr unsigned long kMaxEntryBytes = 64ul << 20;
+// Deflate cannot shrink data by more than about 1032:1, so a larger claim is a lie.
+constexpr unsigned long kMaxDeflateRatio = 1032;
 
-// Decrypts raw in place with the standard key schedule, or the odd one when wide; false when
-// its header check fails (raw is then unusable).
-bool Decrypt(std::vector<unsigned char>& raw, const unz_file_info& info, const char* password,
-             bool wide) {
-    auto fits = [&](unsigned check) {
-        return check == ((info.crc >> 24) & 0xff) ||
-               ((info.flag & 8) != 0 && check == ((info.dosDate >> 8) & 0xff));
-    };
-    auto attempt = [&](auto keys) {
-        auto probe = keys;
-        unsigned char check = 0;
-        for (unsigned i = 0; i < kCryptHeaderSize; ++i) check = probe.Decode(raw[i]);
-        if (!fits(check)) return false;
-        for (unsigned char& c : raw) c = keys.Decode(c);
-        return true;
-    };
-    if (!wide) return attempt(CryptKeys<std::uint32_t>(NarrowCrcTable(), password));
-    return sizeof(unsigned long) == sizeof(std::uint64_t) &&
-           attempt(CryptKeys<std::uint64_t>(WideCrcTable(), password));
+// Whether the sizes an entry's header claims can be true of this pack file.
+bool SizesPlausible(const unz_file_info& info, unsigned long long packBytes, bool encrypted) {
+    const unsigned long packed = info.compressed_size, size = info.uncompressed_size;
+    if (size > kMaxEntryBytes || packed > packBytes) return false;
+    const unsigned long body = encrypted ? packed - kCryptHeaderSize : packed;
+    if (info.compression_method == 0) return body == size;
+    return size / kMaxDeflateRatio <= body;
 }
 
 // The entry's stored bytes, as they are in the archive. False when they cannot all be read.
@@ -121,7 +108,12 @@ bool Inflate(const unsigned char* in, size_t inSize, unsigned char* out, unsigne
 int JFILESYS::OpenPack(const char* packName) {
     ClosePack();
     if (!packName) return -1;
-    pack = unzOpen(plat::NormPath(packName).c_str());
+    const std::string path = plat::NormPath(packName);
+    // Only a regular file: a pipe or a device named like a pack would block or never end.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    packBytes = static_cast<unsigned long long>(st.st_size);
+    pack = unzOpen(path.c_str());
     return pack ? 1 : -1;
 }
 
@@ -166,45 +158,43 @@ int JFILESYS::ReadEntry(const char* password) {
     if (unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return -1;
     entrySize = info.uncompressed_size;
     const bool encrypted = (info.flag & 1) != 0;
-    if (entrySize >= INT_MAX || info.compressed_size >= INT_MAX) return -1;
     if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) return -1;
     if (encrypted && (!password || info.compressed_size < kCryptHeaderSize)) return -1;
-
-    std::vector<unsigned char> raw;
-    if (!ReadRaw(zip, info.compressed_size, raw)) {
-        plat::LogLine("ReadError");
+    if (!SizesPlausible(info, packBytes, encrypted)) {
+        plat::LogLine(std::string("pack entry '") + entryName + "': sizes do not fit the pack");
         return -1;
     }
-    entryData = new unsigned char[entrySize + 1];
+
     enum class Outcome { BadHeader, ReadError, CrcMismatch, Ok };
-    // Decodes one decrypted (or plain) copy of the stored bytes into the entry buffer.
-    auto decode = [&](const std::vector<unsigned char>& bytes, size_t skip) {
-        const unsigned char* body = bytes.data() + skip;
-        const size_t bodySize = bytes.size() - skip;
-        bool ok;
-        if (info.compression_method == 0) {
-            ok = bodySize == entrySize;
-            if (ok && entrySize > 0) std::memcpy(entryData, body, entrySize);
-        } else {
-            ok = Inflate(body, bodySize, entryData, entrySize);
-        }
-        if (!ok) return Outcome::ReadError;
-        return crc32(0L, entryData, static_cast<uInt>(entrySize)) == info.crc ? Outcome::Ok
-                                                                              : Outcome::CrcMismatch;
-    };
     Outcome outcome = Outcome::BadHeader;
-    if (!encrypted) {
-        outcome = decode(raw, 0);
-    } else {
-        // The header check passes by chance for one key schedule in 256, so a schedule whose data
-        // then fails does not rule out the other one.
-        for (bool wide : {false, true}) {
-            std::vector<unsigned char> plain = raw;
-            if (!Decrypt(plain, info, password, wide)) continue;
-            Outcome o = decode(plain, kCryptHeaderSize);
-            if (outcome == Outcome::BadHeader || o == Outcome::Ok) outcome = o;
-            if (o == Outcome::Ok) break;
+    try {
+        std::vector<unsigned char> raw;
+        if (!ReadRaw(zip, info.compressed_size, raw)) {
+            plat::LogLine("ReadError");
+            return -1;
         }
+        if (!encrypted || Decrypt(raw, info, password)) {
+            const size_t skip = encrypted ? kCryptHeaderSize : 0;
+            const unsigned char* body = raw.data() + skip;
+            const size_t bodySize = raw.size() - skip;
+            entryData = new unsigned char[entrySize + 1];
+            bool ok;
+            if (info.compression_method == 0) {
+                ok = bodySize == entrySize;
+                if (ok && entrySize > 0) std::memcpy(entryData, body, entrySize);
+            } else {
+                ok = Inflate(body, bodySize, entryData, entrySize);
+            }
+            if (!ok)
+                outcome = Outcome::ReadError;
+            else if (crc32(0L, entryData, static_cast<uInt>(entrySize)) == info.crc)
+                outcome = Outcome::Ok;
+            else
+                outcome = Outcome::CrcMismatch;
+        }
+    } catch (const std::bad_alloc&) {
+        plat::LogLine(std::string("pack entry '") + entryName + "': out of memory");
+        outcome = Outcome::ReadError;
     }
     if (outcome == Outcome::ReadError) plat::LogLine("ReadError");
     if (outcome == Outcome::CrcMismatch)

@@ -2,7 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <sys/stat.h>
+#include <vorbis/vorbisfile.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "ST/filesys.h"
@@ -41,7 +46,58 @@ void RequireAudio() {
 
 bool Usable(const JSOUND* s) { return s && s->chunk; }
 
+// Sound files come from the game folder, which players edit, and the mixer's loaders trust
+// them: its WAV and VOC readers crash on crafted headers, and its Ogg reader allocates whatever
+// the stream's last page claims as its length. The game ships Ogg Vorbis only, so nothing else
+// reaches the mixer, and a stream is first opened here to check what it claims.
+constexpr long kMaxSoundSeconds = 15 * 60;
+constexpr long kMaxSoundFileBytes = 64l << 20;
+
+struct MemoryStream {
+    const unsigned char* data;
+    size_t size;
+    size_t at;
+};
+
+size_t StreamRead(void* out, size_t size, size_t count, void* source) {
+    auto* m = static_cast<MemoryStream*>(source);
+    if (size == 0) return 0;
+    const size_t n = std::min(count, (m->size - m->at) / size);
+    std::memcpy(out, m->data + m->at, n * size);
+    m->at += n * size;
+    return n;
+}
+
+int StreamSeek(void* source, ogg_int64_t offset, int whence) {
+    auto* m = static_cast<MemoryStream*>(source);
+    const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(m->at)
+                                                                         : ogg_int64_t(m->size);
+    if (offset < -base || offset > ogg_int64_t(m->size) - base) return -1;
+    m->at = size_t(base + offset);
+    return 0;
+}
+
+long StreamTell(void* source) { return long(static_cast<MemoryStream*>(source)->at); }
+
 }  // namespace
+
+bool SoundDataAcceptable(const void* data, size_t size) {
+    if (!data || size < 4 || size > size_t(kMaxSoundFileBytes) ||
+        std::memcmp(data, "OggS", 4) != 0)
+        return false;
+    MemoryStream stream{static_cast<const unsigned char*>(data), size, 0};
+    const ov_callbacks callbacks{StreamRead, StreamSeek, nullptr, StreamTell};
+    OggVorbis_File vf;
+    if (ov_open_callbacks(&stream, &vf, nullptr, 0, callbacks) != 0) return false;
+    const vorbis_info* info = ov_info(&vf, -1);
+    const ogg_int64_t samples = ov_pcm_total(&vf, -1);
+    // One logical stream: the mixer sizes its buffer from the first one's format.
+    const bool ok = info && ov_streams(&vf) == 1 && info->channels >= 1 && info->channels <= 2 &&
+                    info->rate >= 8000 && info->rate <= 96000 && samples >= 0 &&
+                    samples <= ogg_int64_t(info->rate) * kMaxSoundSeconds;
+    ov_clear(&vf);
+    return ok;
+}
 
 JSOUND::JSOUND(const void* data, int size) { LoadFromMemory(data, size); }
 
@@ -54,6 +110,10 @@ void JSOUND::LoadFromMemory(const void* data, int size) {
     channel = -1;
     chunk = nullptr;
     if (!data || size <= 0) return;
+    if (!SoundDataAcceptable(data, size_t(size))) {
+        plat::LogLine("sound refused: not an Ogg Vorbis stream of sane length");
+        return;
+    }
     SDL_RWops* rw = SDL_RWFromMem(const_cast<void*>(data), size);
     if (rw) chunk = Mix_LoadWAV_RW(rw, 1);
 }
@@ -65,8 +125,14 @@ void JSOUND::LoadFromFile(const char* fileName) {
     channel = -1;
     chunk = nullptr;
     if (!fileName) return;
-    SDL_RWops* rw = SDL_RWFromFile(plat::NormPath(fileName).c_str(), "rb");
-    if (rw) chunk = Mix_LoadWAV_RW(rw, 1);
+    // Only a regular file of sane size is read: a pipe would block, a device never end.
+    const std::string path = plat::NormPath(fileName);
+    struct stat st;
+    std::string bytes;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxSoundFileBytes ||
+        !plat::ReadAll(path, bytes))
+        return;
+    LoadFromMemory(bytes.data(), int(bytes.size()));
 }
 
 int JSOUND::Play(JSOUND* s, int) {

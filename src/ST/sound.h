@@ -5,13 +5,18 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 
 struct Mix_Chunk;
 
+// True when bytes are one Ogg Vorbis stream (mono or stereo, 8-96 kHz, at most 15 minutes,
+// at most 64 MiB): the only sounds the game ships, and the only bytes handed to the mixer.
+bool SoundDataAcceptable(const void* data, std::size_t size);
+
 class JSOUND {
 public:
-    // Decode the sound from bytes or from a file. A sound that cannot be decoded has no chunk and
-    // stays silent. Decoding before the audio subsystem is up ends the process (code 200).
+    // Decode the sound from bytes or from a file (a regular file only). A sound that cannot be
+    // decoded, or is not acceptable (SoundDataAcceptable, logged), has no chunk and stays silent. Decoding before the audio subsystem is up ends the process (code 200).
     JSOUND(const void* data, int size);
     explicit JSOUND(const char* fileName);
     void LoadFromMemory(const void* data, int size);

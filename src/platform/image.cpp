@@ -1,16 +1,14 @@
 #include "platform/image.h"
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_BMP
-#define STBI_ONLY_TGA
-#define STBI_NO_STDIO
-#include <stb/stb_image.h>
+#include <jpeglib.h>
+#include <png.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
@@ -53,13 +51,167 @@ bool WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes
     return bool(f);
 }
 
+bool IsPng(const unsigned char* p, std::size_t n) {
+    return n >= 8 && png_sig_cmp(p, 0, 8) == 0;
+}
+
+bool IsJpeg(const unsigned char* p, std::size_t n) {
+    return n >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF;
+}
+
+// ---- PNG (libpng's simplified API: it keeps its own error state, no longjmp here) ----
+
+bool PngInfo(const unsigned char* data, std::size_t size, int& w, int& h) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) return false;
+    w = int(image.width > 0x7FFFFFFFu ? 0x7FFFFFFFu : image.width);
+    h = int(image.height > 0x7FFFFFFFu ? 0x7FFFFFFFu : image.height);
+    png_image_free(&image);
+    return true;
+}
+
+bool DecodePng(const unsigned char* data, std::size_t size, Image& out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) return false;
+    if (!ImageSizeAllowed(image.width, image.height)) {
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    out.w = int(image.width);
+    out.h = int(image.height);
+    out.argb.resize(std::size_t(out.w) * std::size_t(out.h));
+    for (std::size_t i = 0; i < out.argb.size(); ++i) {
+        const unsigned char* p = rgba.data() + i * 4;
+        out.argb[i] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+    return true;
+}
+
+// ---- JPEG (libjpeg-turbo: errors leave through longjmp, so nothing with a destructor may
+// be made between setjmp and the end of the decode) ----
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+};
+
+// A progressive file may hold thousands of tiny scans, each a full pass over the image.
+constexpr int kMaxJpegScans = 500;
+
+[[noreturn]] void JpegFail(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
+}
+
+void JpegQuiet(j_common_ptr, int) {}
+
+void JpegProgress(j_common_ptr cinfo) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number > kMaxJpegScans) JpegFail(cinfo);
+}
+
+// Reads the header into cinfo (already created, with the error manager set).
+bool JpegHeader(jpeg_decompress_struct& cinfo, const unsigned char* data, std::size_t size) {
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    return jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK;
+}
+
+bool JpegInfo(const unsigned char* data, std::size_t size, int& w, int& h) {
+    jpeg_decompress_struct cinfo{};
+    JpegError err{};
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = JpegFail;
+    err.mgr.emit_message = JpegQuiet;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    const bool ok = JpegHeader(cinfo, data, size);
+    w = int(cinfo.image_width);
+    h = int(cinfo.image_height);
+    jpeg_destroy_decompress(&cinfo);
+    return ok;
+}
+
+// Decodes into rgb (3 bytes a texel), sized here once the header passed the size check.
+bool DecodeJpegRgb(const unsigned char* data, std::size_t size, std::vector<unsigned char>& rgb,
+                   int& w, int& h) {
+    jpeg_decompress_struct cinfo{};
+    JpegError err{};
+    jpeg_progress_mgr progress{};
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = JpegFail;
+    err.mgr.emit_message = JpegQuiet;
+    progress.progress_monitor = JpegProgress;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    cinfo.progress = &progress;
+    if (!JpegHeader(cinfo, data, size) ||
+        !ImageSizeAllowed(cinfo.image_width, cinfo.image_height)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    cinfo.out_color_space = JCS_RGB;
+    w = int(cinfo.image_width);
+    h = int(cinfo.image_height);
+    // Sized before the decode starts: a failure inside it cannot leak the buffer.
+    rgb.resize(std::size_t(w) * std::size_t(h) * 3);
+    jpeg_start_decompress(&cinfo);
+    if (cinfo.output_components != 3 || int(cinfo.output_width) != w ||
+        int(cinfo.output_height) != h) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = rgb.data() + std::size_t(cinfo.output_scanline) * std::size_t(w) * 3;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+bool DecodeJpeg(const unsigned char* data, std::size_t size, Image& out) {
+    std::vector<unsigned char> rgb;
+    int w = 0, h = 0;
+    if (!DecodeJpegRgb(data, size, rgb, w, h)) return false;
+    out.w = w;
+    out.h = h;
+    out.argb.resize(std::size_t(w) * std::size_t(h));
+    for (std::size_t i = 0; i < out.argb.size(); ++i) {
+        const unsigned char* p = rgb.data() + i * 3;
+        out.argb[i] = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+    return true;
+}
+
 }  // namespace
 
+bool ImageSizeAllowed(unsigned long w, unsigned long h) {
+    return w > 0 && h > 0 && w <= unsigned(kMaxImageSide) && h <= unsigned(kMaxImageSide);
+}
+
 bool ImageInfo(const void* data, std::size_t size, int* w, int* h) {
-    if (!data || size == 0 || size > 0x7FFFFFFF) return false;
-    int comp = 0, iw = 0, ih = 0;
-    if (!stbi_info_from_memory(static_cast<const stbi_uc*>(data), int(size), &iw, &ih, &comp))
-        return false;
+    const auto* p = static_cast<const unsigned char*>(data);
+    if (!p || size == 0) return false;
+    int iw = 0, ih = 0;
+    bool ok = false;
+    if (IsPng(p, size))
+        ok = PngInfo(p, size, iw, ih);
+    else if (IsJpeg(p, size))
+        ok = JpegInfo(p, size, iw, ih);
+    if (!ok) return false;
     if (w) *w = iw;
     if (h) *h = ih;
     return true;
@@ -67,19 +219,19 @@ bool ImageInfo(const void* data, std::size_t size, int* w, int* h) {
 
 bool DecodeImage(const void* data, std::size_t size, Image& out) {
     out = Image{};
-    if (!data || size == 0 || size > 0x7FFFFFFF) return false;
-    int w = 0, h = 0, comp = 0;
-    stbi_uc* px = stbi_load_from_memory(static_cast<const stbi_uc*>(data), int(size), &w, &h, &comp, 4);
-    if (!px) return false;
-    out.w = w;
-    out.h = h;
-    out.argb.resize(std::size_t(w) * h);
-    for (std::size_t i = 0; i < out.argb.size(); ++i) {
-        const stbi_uc* p = px + i * 4;
-        out.argb[i] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    const auto* p = static_cast<const unsigned char*>(data);
+    if (!p || size == 0) return false;
+    bool ok = false;
+    try {
+        if (IsPng(p, size))
+            ok = DecodePng(p, size, out);
+        else if (IsJpeg(p, size))
+            ok = DecodeJpeg(p, size, out);
+    } catch (const std::bad_alloc&) {
+        ok = false;
     }
-    stbi_image_free(px);
-    return true;
+    if (!ok) out = Image{};
+    return ok;
 }
 
 bool DecodeImageFile(const std::string& path, Image& out) {

@@ -3,99 +3,27 @@
 // button under the mouse, and then the name entry with a typed name. The frames are written
 // next to the test ("data_profile_manager*.png") for a look; a few pixels are checked.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "GAME/data/loader.h"
 #include "GAME/data/profile.h"
 #include "GAME/data/profile_manager.h"
-#include "GAME/data/tables.h"
 #include "ST/button.h"
-#include "ST/filesys.h"
-#include "ST/font.h"
+#include "ST/input.h"
 #include "ST/listbox.h"
 #include "ST/textbox.h"
-#include "gl/gl_window.h"
-#include "platform/image.h"
+#include "gl/game_data_window.h"
 #include "unit/data_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kW = 1024, kH = 768;
 
-JFONT* LoadFont(const char* name, int spacing) {
-    PACK_SCOPE pack(chFontsPack);
-    auto* f = new JFONT;
-    f->LoadFont(name);
-    f->spacing = spacing;
-    return f;
-}
-
-class ManagerGl : public testgl::WindowTest {
+class ManagerGl : public testgl::GameDataWindowTest {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under Xvfb)";
-        app = JIN::ST_GAME::Instance();
-        shots = fs::current_path();
-        dir = fs::temp_directory_path() / ("pelmora_datagl_" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        const fs::path game = PELMORA_GAME_DIR;
-        std::error_code ec;
-        fs::create_directory_symlink(game / "DATA", dir / "DATA", ec);
-        for (const char* f : {"Font_big.fnt", "PuzzleComix.fnt", "numbers.fnt"})
-            fs::create_symlink(game / f, dir / f, ec);
-        fs::current_path(dir);
-        LoadResources();
-        OpenWindow(kW, kH, "profile manager test");
-        if (HasFatalFailure()) return;
-        app->centreX = kW / 2;
-        app->centreY = kH / 2;
-        fontMain = LoadFont(chFont, iFontSpace);
-        fontBig = LoadFont(chBigFont, iBigFontSpace);
-        {
-            PACK_SCOPE pack(chGuiPack);
-            table = std::make_unique<JSPRITE>(chChoiceColorBack);
-        }
-        table->SetSize(kW, kH);
-        table->SetAnchor(1);
-        table->FitUV();
-        *JINPUTNAME = JINPUT();
-    }
-    void TearDown() override {
-        if (shots.empty()) return;  // skipped: nothing was set up
-        table.reset();
-        JINNAME = saved;
-        fs::current_path(shots);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
-    std::vector<uint32_t> Shot(const char* name, const std::function<void()>& draw) {
-        EXPECT_EQ(0, grafix.BeginScene());
-        grafix.EndScene();
-        grafix.BeginBackBufferPass();
-        table->Draw(0);
-        draw();
-        std::vector<uint32_t> px = grafix.Device()->ReadTarget(plat::gpu::TargetId::BackBuffer);
-        grafix.EndScenePresent();
-        plat::Image img;
-        img.w = grafix.GetBackBufferWidth();
-        img.h = grafix.GetBackBufferHeight();
-        img.argb = px;
-        EXPECT_TRUE(plat::WritePNG((shots / name).string(), img));
-        return px;
-    }
-    uint32_t At(const std::vector<uint32_t>& px, int x, int y) const {
-        return px[size_t(y) * size_t(grafix.GetBackBufferWidth()) + size_t(x)] & 0xFFFFFFu;
-    }
     // How many pixels of the box around (cx, cy) have exactly this colour.
     int Count(const std::vector<uint32_t>& px, int cx, int cy, int rw, int rh, uint32_t rgb) const {
         int n = 0;
@@ -107,10 +35,6 @@ protected:
         p.HandleProfileManager();
         JINPUTNAME->NextFrame();
     }
-
-    JIN::ST_GAME* app = nullptr;
-    fs::path shots, dir;
-    std::unique_ptr<JSPRITE> table;
 };
 
 TEST_F(ManagerGl, ListOfCyrillicNamesAndTheNameEntry) {

@@ -14,7 +14,6 @@
 #include "ST/listbox.h"
 #include "ST/sprite.h"
 #include "ST/textbox.h"
-#include "platform/image.h"
 #include "unit/data_support.h"
 #include "unit/widgets_harness.h"
 
@@ -26,35 +25,12 @@ namespace {
 
 constexpr int VK_RETURN = 13, VK_ESCAPE = 27;
 
-// A plain image of the game's own size for the dialog's window (800 x 630) and its flat
-// buttons (four 160 x 48 frames), so the layout matches the real one: the list's rows do not
-// reach under the buttons.
-std::string Painted(const char* name, int w, int h) {
-    static testutil::TempDir dir("pelmora-data-img-");
-    plat::Image img;
-    img.w = w;
-    img.h = h;
-    img.argb.assign(size_t(w) * size_t(h), 0xFFF4E8D0);
-    std::string path = dir / (std::string(name) + ".png");
-    EXPECT_TRUE(plat::WritePNG(path, img));
-    return path;
-}
-
 class ManagerTest : public widgets_test::WidgetTest {
 protected:
     void SetUp() override {
         WidgetTest::SetUp();
-        static const std::string window = Painted("window", 800, 630);
-        static const std::string flat = Painted("flat", 640, 48);
-        static const std::string strip = widgets_test::Fixture("strip4.png");
-        static const std::string edit = widgets_test::Fixture("editbox.png");
-        chWindow = window.c_str();
-        chFlat = flat.c_str();
-        chChangePlayerBack = strip.c_str();
-        chChangePlayerEditBox = edit.c_str();
-        chGuiPack = nullptr;
-        chProgressFile = "Progress.xml";
-        chTEXT_DEFAULT_PLAYER_NAME = "Игрок";
+        data_test::UseDialogImages(widgets_test::Fixture("strip4.png"),
+                                   widgets_test::Fixture("editbox.png"));
         font = widgets_test::LoadTinyFont();
         home.MakeRoot();
     }
@@ -277,4 +253,25 @@ TEST_F(ManagerTest, LabelsChangeColourUnderTheMouse) {
     EXPECT_EQ(m->list->x, 152);
     EXPECT_EQ(m->list->y, 229);
     EXPECT_EQ(m->list->sx, 400);
+}
+
+// A link in the root can be typed as a name; choosing it writes nothing through the link.
+TEST_F(ManagerTest, ChoosingTheNameOfALinkWritesNothingThroughIt) {
+    Players({{"Anna", 1}}, "Anna");
+    fs::create_directories(home.dir.path + "/elsewhere");
+    fs::create_directory_symlink(home.dir.path + "/elsewhere", home.root + "/Ссылка");
+    Open();
+    Click(profile->manager->addButton);
+    Type(U"Ссылка");
+    Key(VK_RETURN);
+    ASSERT_STREQ(profile->manager->SelectedName(), "Ссылка");
+    EXPECT_EQ(Click(profile->manager->okButton), -5);
+    profile->SaveSettings();
+    EXPECT_TRUE(fs::is_empty(home.dir.path + "/elsewhere"));
+    EXPECT_EQ(profile->ReadPlayerScore("Ссылка"), profile->GetSettings()->score);
+    EXPECT_EQ(profile->PlayerFolder(), "");
+    // Next start: the link is not a player, the default one takes over.
+    profile.reset();
+    profile = std::make_unique<PROFILE>(font.get(), &video);
+    EXPECT_EQ(profile->name, "Игрок");
 }

@@ -68,20 +68,8 @@ class ProfileStart : public widgets_test::WidgetTest {
 protected:
     void SetUp() override {
         WidgetTest::SetUp();
-        UseFixtureImages();
-    }
-    static void UseFixtureImages() {
-        static const std::string window = widgets_test::Fixture("window.png");
-        static const std::string strip = widgets_test::Fixture("strip4.png");
-        static const std::string edit = widgets_test::Fixture("editbox.png");
-        static const std::string back = widgets_test::Fixture("names_back.png");
-        chWindow = window.c_str();
-        chFlat = strip.c_str();
-        chChangePlayerBack = strip.c_str();
-        chChangePlayerEditBox = edit.c_str();
-        chGuiPack = nullptr;
-        chProgressFile = "Progress.xml";
-        chTEXT_DEFAULT_PLAYER_NAME = "Игрок";
+        data_test::UseDialogImages(widgets_test::Fixture("strip4.png"),
+                                   widgets_test::Fixture("editbox.png"));
     }
     std::unique_ptr<PROFILE> Make() { return std::make_unique<PROFILE>(nullptr, &video); }
 

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "GAME/data/profile.h"
+#include "GAME/data/tables.h"
+#include "platform/image.h"
 #include "unit/test_support.h"
 
 namespace data_test {
@@ -82,5 +84,35 @@ public:
     testutil::TempDir dir;
     std::string root;
 };
+
+// A plain image file of the given size, made once per process.
+inline std::string Painted(const char* name, int w, int h) {
+    static testutil::TempDir dir("pelmora-data-img-");
+    plat::Image img;
+    img.w = w;
+    img.h = h;
+    img.argb.assign(size_t(w) * size_t(h), 0xFFF4E8D0);
+    std::string path = dir / (std::string(name) + ".png");
+    EXPECT_TRUE(plat::WritePNG(path, img));
+    return path;
+}
+
+// The profile manager's images as plain files of the game's own sizes (a window of 800 x 630,
+// flat buttons of four 160 x 48 frames, so the list's rows do not reach under the buttons),
+// with the default player's name and the scores file's name. The widget harness sets the rest.
+inline void UseDialogImages(const std::string& strip, const std::string& editBox) {
+    static const std::string window = Painted("window", 800, 630);
+    static const std::string flat = Painted("flat", 640, 48);
+    static std::string stripPath, editPath;
+    stripPath = strip;
+    editPath = editBox;
+    chWindow = window.c_str();
+    chFlat = flat.c_str();
+    chChangePlayerBack = stripPath.c_str();
+    chChangePlayerEditBox = editPath.c_str();
+    chGuiPack = nullptr;
+    chProgressFile = "Progress.xml";
+    chTEXT_DEFAULT_PLAYER_NAME = "Игрок";
+}
 
 }  // namespace data_test

@@ -173,49 +173,36 @@ TEST_F(Packs, OpeningAgainClosesTheOldPack) {
     fs.ClosePack();
 }
 
-TEST(PacksLibraryCrypt, ReadsWhatTheZipLibraryWrites) {
-    TempDir dir{"pelmora-packs-"};
-    std::string pack = dir / "menu";
-    testpack::WritePackWithLibraryCrypt(pack, {{"deflated.png", Picture(), true},
-                                               {"stored.png", "stored bytes", false},
-                                               {"empty.png", "", false}});
-    JFILESYS fs;
-    std::string data;
-    EXPECT_EQ(1, Load(fs, pack, "deflated.png", PACK_PASSWORD, &data));
-    EXPECT_TRUE(Picture() == data) << data.size();
-    EXPECT_EQ(1, Load(fs, pack, "stored.png", PACK_PASSWORD, &data));
-    EXPECT_EQ("stored bytes", data);
-    EXPECT_EQ(1, Load(fs, pack, "empty.png", PACK_PASSWORD, &data));
-    EXPECT_EQ("", data);
-    for (const char* name : {"deflated.png", "stored.png"}) {
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(-1, Load(fs, pack, name, MUSIC_PACK_PASSWORD)) << name;
-        testing::internal::GetCapturedStdout();
-    }
-}
-
-TEST(PacksLibraryCrypt, EveryEntryOfALargePackReads) {
-    // The library's random encryption headers pass the standard schedule's one-byte check for
-    // about one entry in 256; those entries must still be read with the schedule that fits.
+// The zip library's own password API on 64-bit builds encrypts with a key schedule read from
+// zlib's CRC table as 64-bit words: past the end of the table. Nothing the game ships is
+// written that way, and such entries are refused (the standard header check, then the CRC,
+// never a read outside the table).
+TEST(PacksLibraryCrypt, EntriesOfTheLibrarysOddScheduleAreRefused) {
     TempDir dir{"pelmora-packs-"};
     std::string pack = dir / "menu";
     std::vector<Entry> entries;
+    entries.push_back({"deflated.png", Picture(), true});
+    entries.push_back({"stored.png", "stored bytes", false});
+    // The random encryption headers pass the standard header check for about one entry in 256:
+    // those must then fail on their CRC, not come back as garbage.
     for (int i = 0; i < 1500; ++i)
         entries.push_back({"e" + std::to_string(i), "entry " + std::to_string(i * 7919), i % 2 == 0});
     testpack::WritePackWithLibraryCrypt(pack, entries);
     JFILESYS fs;
     ASSERT_EQ(1, fs.OpenPack(pack.c_str()));
-    int failed = 0;
+    int read = 0;
+    testing::internal::CaptureStdout();
     for (const Entry& e : entries) {
-        if (fs.FindEntry(e.name.c_str()) == 1 && fs.ReadEntry(PACK_PASSWORD) == 1 &&
-            std::string(reinterpret_cast<const char*>(fs.EntryData()), fs.EntrySize()) == e.data)
-            continue;
-        ++failed;
-        ADD_FAILURE() << e.name;
+        ASSERT_EQ(1, fs.FindEntry(e.name.c_str()));
+        if (fs.ReadEntry(PACK_PASSWORD) == 1) {
+            ++read;
+            ADD_FAILURE() << e.name;
+        }
     }
+    testing::internal::GetCapturedStdout();
     fs.FreeData();
     fs.ClosePack();
-    EXPECT_EQ(0, failed);
+    EXPECT_EQ(0, read);
 }
 
 TEST(PacksZipTool, ReadsWhatTheZipToolWrites) {

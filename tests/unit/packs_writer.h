@@ -89,8 +89,8 @@ inline void WritePack(const std::string& path, const std::vector<Entry>& entries
     ASSERT_EQ(ZIP_OK, zipClose(zf, nullptr));
 }
 
-// The same entries through the zip library's own password API, as the data generator writes
-// them (its key schedule differs from the standard one on 64-bit builds).
+// The same entries through the zip library's own password API, whose key schedule differs from
+// the standard one on 64-bit builds; the game refuses such entries.
 inline void WritePackWithLibraryCrypt(const std::string& path, const std::vector<Entry>& entries) {
     zipFile zf = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
     ASSERT_NE(nullptr, zf);

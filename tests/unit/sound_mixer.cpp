@@ -17,28 +17,12 @@
 #include "ST/filesys.h"
 #include "ST/sound.h"
 #include "platform/files.h"
+#include "unit/ogg_tone.h"
 #include "unit/packs_writer.h"
 
 namespace {
 
-// A mono 16-bit WAV of a soft tone, seconds long.
-std::string Wav(float seconds) {
-    const int rate = 22050;
-    const int samples = static_cast<int>(seconds * rate);
-    std::string pcm;
-    for (int i = 0; i < samples; ++i) {
-        auto v = static_cast<int16_t>(3000 * std::sin(i * 0.05));
-        pcm += static_cast<char>(v & 0xff);
-        pcm += static_cast<char>((v >> 8) & 0xff);
-    }
-    auto u32 = [](uint32_t v) {
-        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                           static_cast<char>(v >> 24)};
-    };
-    auto u16 = [](uint16_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
-    return "RIFF" + u32(36 + static_cast<uint32_t>(pcm.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) +
-           u32(rate) + u32(rate * 2) + u16(2) + u16(16) + "data" + u32(static_cast<uint32_t>(pcm.size())) + pcm;
-}
+using testsound::OggTone;
 
 class ScopedEnv {
 public:
@@ -82,7 +66,7 @@ protected:
         fileSys.chPackPass = nullptr;
     }
     JSOUND* Make(float seconds = 2.0f) {
-        std::string wav = Wav(seconds);
+        std::string wav = OggTone(seconds);
         JSOUND* s = system->NewSoundFromMemory(wav.data(), static_cast<int>(wav.size()));
         made.push_back(s);
         return s;
@@ -207,9 +191,9 @@ TEST_F(Sound, LoadSoundFromPackOrFile) {
     char tmpl[] = "/tmp/pelmora-sound-XXXXXX";
     std::string dir = ::mkdtemp(tmpl);
     std::string pack = dir + "/music";
-    testpack::WritePack(pack, {{"game_01.ogg", Wav(0.2f), true, MUSIC_PACK_PASSWORD},
+    testpack::WritePack(pack, {{"game_01.ogg", OggTone(0.2f), true, MUSIC_PACK_PASSWORD},
                                {"noise.ogg", "not a sound at all", false, MUSIC_PACK_PASSWORD}});
-    std::ofstream(dir + "/plain.wav", std::ios::binary) << Wav(0.2f);
+    std::ofstream(dir + "/plain.ogg", std::ios::binary) << OggTone(0.2f);
 
     fileSys.chPackName = pack.c_str();
     fileSys.chPackPass = MUSIC_PACK_PASSWORD;
@@ -252,7 +236,7 @@ TEST_F(Sound, LoadSoundFromPackOrFile) {
     fileSys.chPackPass = nullptr;
     std::string cwd = plat::GetCwd();
     ASSERT_TRUE(plat::SetCwd(dir));
-    JSOUND* plain = Keep(LoadSound(*system, "plain.wav"));
+    JSOUND* plain = Keep(LoadSound(*system, "plain.ogg"));
     JSOUND* missing = Keep(LoadSound(*system, "missing.wav"));
     plat::SetCwd(cwd);
     ASSERT_NE(nullptr, plain);
@@ -267,7 +251,7 @@ TEST(SoundWithoutDevice, EverythingIsANoOp) {
     JSOUND_SYSTEM system;
     EXPECT_FALSE(system.opened);
 
-    std::string wav = Wav(0.1f);
+    std::string wav = OggTone(0.1f);
     EXPECT_EQ(nullptr, system.NewSoundFromMemory(wav.data(), static_cast<int>(wav.size())));
     EXPECT_EQ(nullptr, system.NewSoundFromFile("anything.wav"));
     EXPECT_EQ(nullptr, LoadSound(system, "anything.wav"));

@@ -109,6 +109,11 @@ const char* TableText(const char* text) {
     return copy;
 }
 
+void FreeTableTexts() {
+    for (char* text : TextArena()) delete[] text;
+    TextArena().clear();
+}
+
 bool TableWriteFile(const char* path, const std::string& data) {
     if (plat::WriteFileAtomic(path, data)) return true;
     TableLog(std::string(path) + ": cannot be written in " + plat::GetCwd());

@@ -45,12 +45,15 @@ int TableInt(const char* text);
 float TableFloat(const char* text);
 // A copy of text (null -> "") that lives for the whole process.
 const char* TableText(const char* text);
+// Frees every text TableText made; the slots dangle until the tables are read again. For
+// fuzzing, which reads the tables millions of times in one process.
+void FreeTableTexts();
 // Writes data to path through a temporary file; false (and a log line) on failure.
 bool TableWriteFile(const char* path, const std::string& data);
 void TableLog(const std::string& line);
 
 // True when the printf conversions of text consume exactly the arguments listed
 // in args: 'i' an int (a '*' width or precision counts as one), 's' a text.
-// "%%" consumes nothing; %n, length modifiers other than h/hh and float
-// conversions never match.
+// "%%" consumes nothing; %n, length modifiers other than h/hh, float
+// conversions and a written width or precision above 64 never match.
 bool FormatMatches(const char* text, const char* args);

@@ -165,9 +165,14 @@ void PROFILE::MakePlayerFolder() {
     JFILESYS::MakeFolder(folder);
 }
 
-std::string PROFILE::PlayerFolder() const {
-    if (!IsValidPlayerName(name)) return {};
-    return root + "/" + name + "/";
+std::string PROFILE::PlayerFolder() const { return PlayerFolderOf(name); }
+
+std::string PROFILE::PlayerFolderOf(std::string_view player) const {
+    if (!IsValidPlayerName(player)) return {};
+    std::string folder = root + "/" + std::string(player);
+    // A link or a plain file where the folder should be is no place for the player's files.
+    if (KindAt(folder) == FolderKind::Other) return {};
+    return folder + "/";
 }
 
 void PROFILE::FreeList() {

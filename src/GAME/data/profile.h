@@ -73,9 +73,11 @@ public:
     void WriteLastPlayer();
     // Makes the current player's folder (last level only; an existing folder is no error).
     void MakePlayerFolder();
-    // The current player's folder with a trailing '/'; "" while the name is unsafe, so no file
-    // of a player can land outside its own folder.
+    // The current player's folder with a trailing '/'; "" while the name is unsafe or a link or
+    // a plain file stands in the folder's place, so no file of a player lands outside it.
     std::string PlayerFolder() const;
+    // The same for any player's name.
+    std::string PlayerFolderOf(std::string_view player) const;
 
     // ---- the settings record (settings_record.cpp) ----
     // The record; owned by the profile, never null.

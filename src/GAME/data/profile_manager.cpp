@@ -1,7 +1,5 @@
 #include "GAME/data/profile_manager.h"
 
-#include <sys/stat.h>
-
 #include "GAME/data/profile.h"
 #include "GAME/data/tables.h"
 #include "ST/app.h"
@@ -13,6 +11,7 @@
 #include "ST/sound.h"
 #include "ST/sprite.h"
 #include "ST/textbox.h"
+#include "platform/files.h"
 #include "platform/system.h"
 
 namespace GAME {
@@ -225,18 +224,14 @@ int PROFILE::HandleProfileManager() {
     }
     if (result == -4) {
         if (!selected) return -6;
-        std::string doomed = selected;
-        if (IsValidPlayerName(doomed)) {
-            std::string path = root + "/" + doomed;
-            plat::LogLine("DELETING " + path);
-            struct stat st;
-            // Only a real folder directly under the root is a player; a link is never entered.
-            if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-                if (!JFILESYS::DeleteFolderTree(path.c_str()))
-                    plat::LogLine("Profile manager: could not delete all of " + path);
-            } else if (::lstat(path.c_str(), &st) == 0) {
-                plat::LogLine("Profile manager: " + path + " is not a folder; left alone");
-            }
+        // Only a real folder directly under the root is a player's; a link is never entered.
+        std::string folder = PlayerFolderOf(selected);
+        plat::LogLine("DELETING " + root + "/" + selected);
+        if (folder.empty()) {
+            plat::LogLine("Profile manager: not a player's folder; left alone");
+        } else if (plat::IsDirectory(folder) &&
+                   !JFILESYS::DeleteFolderTree(folder.substr(0, folder.size() - 1).c_str())) {
+            plat::LogLine("Profile manager: could not delete all of " + folder);
         }
         manager->RefillPlayerList();
         const char* next = manager->SelectedName();

@@ -299,8 +299,9 @@ int PROFILE::ReadPlayerScore(const char* who) {
     std::string player = who ? who : "";
     plat::LogLine("4 name " + player);
     if (player == name) return settings->score;
-    if (!IsValidPlayerName(player)) return -1;
-    std::string path = root + "/" + player + "/set.bin";
+    std::string path = PlayerFolderOf(player);
+    if (path.empty()) return -1;
+    path += "set.bin";
     plat::LogLine("Checking... " + path);
     if (!plat::Exists(path)) return -1;
     plat::LogLine("file exist");

@@ -190,6 +190,8 @@ const Text texts[] = {
 
 }  // namespace
 
+constexpr int kMaxFieldWidth = 64;
+
 bool FormatMatches(const char* text, const char* args) {
     const size_t count = std::strlen(args);
     size_t next = 0;
@@ -197,6 +199,16 @@ bool FormatMatches(const char* text, const char* args) {
     // harmless), but each conversion must take the argument found at its place.
     auto take = [&](char kind) { return next < count && args[next++] == kind; };
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    // A written width or precision costs printf that many bytes on every draw, even when the
+    // output is cut: "%2147483647i" would freeze the game. Texts never need wide fields.
+    auto smallNumber = [&](const char*& q) {
+        int value = 0;
+        for (; isDigit(*q); ++q) {
+            value = value * 10 + (*q - '0');
+            if (value > kMaxFieldWidth) return false;
+        }
+        return true;
+    };
     for (const char* p = text; *p; ++p) {
         if (*p != '%') continue;
         ++p;
@@ -205,16 +217,16 @@ bool FormatMatches(const char* text, const char* args) {
         if (*p == '*') {
             if (!take('i')) return false;
             ++p;
-        } else {
-            while (isDigit(*p)) ++p;
+        } else if (!smallNumber(p)) {
+            return false;
         }
         if (*p == '.') {
             ++p;
             if (*p == '*') {
                 if (!take('i')) return false;
                 ++p;
-            } else {
-                while (isDigit(*p)) ++p;
+            } else if (!smallNumber(p)) {
+                return false;
             }
         }
         bool shortInt = false;

@@ -371,7 +371,7 @@ void PUZZLE_PIECES_SYSTEM::DrawCutPattern(uint32_t colour, int outline, JINTEX t
         FillTexture(0x00FFFFFF, texture);
     }
     const auto [W, H] = Gfx().TextureSize(texture);
-    if (W < 1 || H < 1) return;
+    if (!CutGridAllowed(W, H, Min)) return;
     const CUT_GRID g = CutGrid(W, H, Min);
     cols = g.cols;
     rows = g.rows;
@@ -419,6 +419,11 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
     const auto [W, H] = Gfx().TextureSize(pictureTex);
     if (W < 1 || H < 1 || Gfx().TextureSize(mask) != std::make_pair(W, H)) {
         Log("narezator: the mask does not match the picture");
+        return 0;
+    }
+    if (!CutGridAllowed(W, H, Min)) {
+        Log("narezator: a " + std::to_string(W) + "x" + std::to_string(H) + " picture with " +
+            std::to_string(Min) + " pieces on its short side exceeds the largest puzzle, not cut");
         return 0;
     }
     const int threads = CutThreads();

@@ -1,0 +1,66 @@
+// The cutter refuses grids beyond what the game's options give (a long thin picture would ask
+// for millions of pieces) and says so in the log, instead of cutting.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "GAME/data/loader.h"
+#include "GAME/play/cutter.h"
+#include "GAME/play/pieces_system.h"
+#include "ST/app.h"
+#include "platform/image.h"
+
+namespace {
+
+TEST(HardCut, GridsBeyondTheOptionsAreNotAllowed) {
+    struct Case {
+        int W, H, Min;
+        bool allowed;
+    } cases[] = {
+        {1024, 768, 22, true},  {896, 504, 22, true},  {1024, 768, 23, false}, {600, 300, 22, true},
+        {620, 300, 22, false},  {4000, 1, 40, false},  {3000, 30, 3, false},   {30, 3000, 3, false},
+        {10, 10, 22, false},    {800, 600, 0, false},  {800, 600, 3, true},    {0, 600, 3, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.allowed, CutGridAllowed(c.W, c.H, c.Min)) << c.W << "x" << c.H << " Min " << c.Min;
+}
+
+TEST(HardCut, ALongThinPictureIsRefusedWithALogLine) {
+    const auto dir = std::filesystem::temp_directory_path() / ("pelmora_hardcut_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    JIN::ST_GAME* app = JIN::ST_GAME::Instance();
+    LoadResources();
+    app->grafix.InitDevice(nullptr);
+    app->grafix.SetViewSize(1024, 768);
+    app->centreX = 512;
+    app->centreY = 384;
+
+    struct Case {
+        int w, h, Min;
+    } cases[] = {{3000, 30, 3}, {230, 230, 23}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        plat::Image img;
+        img.w = c.w;
+        img.h = c.h;
+        img.argb.assign(size_t(c.w) * size_t(c.h), 0xFF4080C0u);
+        const std::string path = "thin_" + std::to_string(c.w) + ".png";
+        ASSERT_TRUE(plat::WritePNG(path, img));
+        GAME::PUZZLE_PIECES_SYSTEM sys;
+        sys.Init(path.c_str(), c.Min, 0, nullptr, false, 0.5f, 0);
+        sys.subState = 3;
+        testing::internal::CaptureStdout();
+        sys.Update(0, 0);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(sys.pieces.empty());
+        EXPECT_NE(std::string::npos, log.find("exceeds the largest puzzle, not cut")) << log;
+    }
+    std::filesystem::current_path("/");
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -7,12 +7,15 @@
 #include <fstream>
 #include <memory>
 
+#include "GAME/data/profile.h"
+#include "GAME/data/scores.h"
 #include "GAME/data/settings_record.h"
 #include "GAME/play/save_file.h"
 #include "GAME/play/score.h"
 #include "GAME/shell/trophies.h"
 #include "GAME/shell/win_dialog.h"
 #include "play_interact_world.h"
+#include "unit/data_support.h"
 
 namespace {
 
@@ -125,6 +128,41 @@ TEST(WinPlay, LevelWinThroughTheTableHookDeletesTheSave) {
     w.app->input.KeyDown(13);
     EXPECT_EQ(w.Frame(), GAME::TABLE_LEAVE);
     EXPECT_EQ(wins, 1);
+}
+
+TEST(WinPlay, SolvedScoreIsWrittenOnceWithTheSettings) {
+    World w;
+    ASSERT_TRUE(w.StartPuzzle(400, 300, 1, false));
+    GAME::PUZZLE_PIECES_SYSTEM& s = *w.sys;
+    for (int k = 0; k < 600 && s.winState != -2; ++k) w.Frame();
+    ASSERT_EQ(s.winState, -2);
+    s.ImgAdr = "lnd02.jpg";
+    s.rt = 1;
+    s.regTa = 754.5f;
+
+    data_test::DataHome home;
+    data_test::FakeVideo video;
+    PROFILE profile(nullptr, &video);
+    const std::string path = ScoresPath(profile);
+    ASSERT_FALSE(path.empty());
+    profile.GetSettings()->puzzlesDone = 7;
+
+    EXPECT_TRUE(SaveSolvedScore(s, profile, nullptr));
+    EXPECT_EQ(s.scoreSaved, 1);
+    EXPECT_FALSE(SaveSolvedScore(s, profile, nullptr));  // once per table
+    const SCORES_READ read = ParseScores(testutil::ReadBytes(path));
+    ASSERT_TRUE(read.whole);
+    ASSERT_EQ(read.rows.size(), 1u);
+    EXPECT_EQ(read.rows[0].face, "lnd02.jpg");
+    EXPECT_EQ(read.rows[0].score, s.regSc);
+    EXPECT_EQ(read.rows[0].count, 1);
+    EXPECT_TRUE(read.rows[0].rotata);
+    EXPECT_DOUBLE_EQ(read.rows[0].time, 754.5);
+    // The settings record went out with the row.
+    const std::string setBin = testutil::ReadBytes(
+        std::filesystem::path(path).parent_path() / "set.bin");
+    ASSERT_GE(setBin.size(), 76u);
+    EXPECT_EQ(uint8_t(setBin[56]), 7);
 }
 
 }  // namespace

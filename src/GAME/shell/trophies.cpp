@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <limits>
 
+#include "GAME/data/scores.h"
 #include "GAME/data/settings_record.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
+#include "GAME/shell/play_panel.h"
 #include "GAME/shell/win_dialog.h"
 #include "ST/filesys.h"
 #include "ST/font.h"
@@ -211,6 +213,24 @@ void StoreStats(const PLAYER_STATS& s, PUZZLE_PLAYER_PROFILE& r) {
     r.score = s.score;
     r.pieces = s.pieces;
     for (int f = 0; f < TROPHY_FAMILIES; ++f) r.trofei[f] = s.trofei[size_t(f)];
+}
+
+SCORE_ROW ScoreRowOf(const GAME::PUZZLE_PIECES_SYSTEM& t) {
+    SCORE_ROW row;
+    row.face = t.ImgAdr;
+    row.score = t.regSc;
+    row.count = t.cols * t.rows;
+    row.rotata = t.rt != 0;
+    row.time = t.regTa;
+    return row;
+}
+
+bool SaveSolvedScore(GAME::PUZZLE_PIECES_SYSTEM& table, PROFILE& profile, PLAY_PANEL* panel) {
+    if (table.scoreSaved) return false;
+    table.scoreSaved = 1;
+    SaveScore(profile, ScoreRowOf(table));
+    if (panel) panel->active = false;
+    return true;
 }
 
 std::string TrophyIconName(int family, int level) {

@@ -17,6 +17,9 @@ struct JINPUT;
 class JFONT;
 struct DIALOG_PLATES;
 struct PUZZLE_PLAYER_PROFILE;
+struct SCORE_ROW;
+class PROFILE;
+class PLAY_PANEL;
 namespace GAME {
 class PUZZLE_PIECES_SYSTEM;
 class JDIALOGWIN;
@@ -115,6 +118,13 @@ GAME::JDIALOGWIN* LevelWin(GAME::PUZZLE_PIECES_SYSTEM& table, PUZZLE_PLAYER_PROF
 // The statistics fields of a settings record, and back.
 PLAYER_STATS StatsOf(const PUZZLE_PLAYER_PROFILE& record);
 void StoreStats(const PLAYER_STATS& stats, PUZZLE_PLAYER_PROFILE& record);
+
+// The scores-file row of a solved table: picture, score, pieces, rotation, seconds of play.
+SCORE_ROW ScoreRowOf(const GAME::PUZZLE_PIECES_SYSTEM& table);
+// Writes the solved table's row to the player's scores file and saves the settings record
+// with it, once per table (the table's scoreSaved); the play panel (may be null) stops taking
+// input. Returns false, doing nothing, when the row was already written.
+bool SaveSolvedScore(GAME::PUZZLE_PIECES_SYSTEM& table, PROFILE& profile, PLAY_PANEL* panel);
 
 // Entry name of a family's icon at level >= 1 (base + level + extension; the lord's single
 // icon for any level). Empty for an unknown family.

@@ -25,13 +25,6 @@ void PUZZLE::CreateFramesPanel() {}                                    // catalo
 void PUZZLE::UpdateFramesPanel() {}                                    // catalogue_panel.cpp
 void PUZZLE::LayoutFramesPanel() {}                                    // catalogue_panel.cpp
 
-// ---- saves page ----
-void PUZZLE::LoadSaves() {}        // saves_page.cpp
-void PUZZLE::ReloadSaves() {}      // saves_page.cpp
-void PUZZLE::UpdateSavesPage() {}  // saves_page.cpp
-void PUZZLE::DrawSavesPage() {}    // saves_page.cpp
-void PUZZLE::LayoutSavesPage() {}  // saves_page.cpp
-
 // ---- play panel ----
 void PUZZLE::ShowPlayPanel() {}               // play_panel.cpp
 int PUZZLE::UpdatePlayPanel() { return 0; }   // play_panel.cpp
@@ -59,10 +52,7 @@ bool PUZZLE::UpdateTrofeiPanel() { return false; }   // trophy_panel.cpp
 void PUZZLE::DrawTrofeiPanel() {}                    // trophy_panel.cpp
 
 // ---- saved puzzles, scores ----
-// save_quit.cpp: writes a puzzle in play first; until then the keys only end the game.
-void PUZZLE::SaveAndQuit() { JGAMENAME->running = 0; }
 void PUZZLE::SaveScore() {}         // scores.cpp
-void PUZZLE::SavePuzzleInPlay() {}  // save_quit.cpp
 
 // ---- table tools (the play layer's tools; the controller's side stays here until then) ----
 bool PUZZLE::TableToggleMagnifier() { return false; }  // magnifier

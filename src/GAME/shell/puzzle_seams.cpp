@@ -54,13 +54,6 @@ void PUZZLE::DrawTrofeiPanel() {}                    // trophy_panel.cpp
 // ---- saved puzzles, scores ----
 void PUZZLE::SaveScore() {}         // scores.cpp
 
-// ---- table tools (the play layer's tools; the controller's side stays here until then) ----
-bool PUZZLE::TableToggleMagnifier() { return false; }  // magnifier
-bool PUZZLE::TableShowHint() { return false; }         // hints
-bool PUZZLE::TableToggleFlyFrame() { return false; }   // floating preview
-void PUZZLE::TableSortPieces() {}                      // sorting
-void PUZZLE::TableDrawOverlay() {}                     // magnifier, win dialog, message
-
 }  // namespace GAME
 
 void OnStartNow() {}   // start_puzzle.cpp

@@ -25,13 +25,6 @@ void PUZZLE::CreateFramesPanel() {}                                    // catalo
 void PUZZLE::UpdateFramesPanel() {}                                    // catalogue_panel.cpp
 void PUZZLE::LayoutFramesPanel() {}                                    // catalogue_panel.cpp
 
-// ---- saves page ----
-void PUZZLE::LoadSaves() {}        // saves_page.cpp
-void PUZZLE::ReloadSaves() {}      // saves_page.cpp
-void PUZZLE::UpdateSavesPage() {}  // saves_page.cpp
-void PUZZLE::DrawSavesPage() {}    // saves_page.cpp
-void PUZZLE::LayoutSavesPage() {}  // saves_page.cpp
-
 // ---- settings, in-play options ----
 void PUZZLE::ShowSettings() {}                    // settings.cpp
 void PUZZLE::PreviewSettings(int) {}              // settings.cpp
@@ -44,11 +37,6 @@ void PUZZLE::ToggleScoreBoard() {}                   // score_board.cpp
 void PUZZLE::ToggleLiderBoard() {}                   // score_board.cpp
 bool PUZZLE::UpdateScoreBoards() { return false; }   // score_board.cpp
 void PUZZLE::DrawScoreBoards() {}                    // score_board.cpp
-
-// ---- saved puzzles, scores ----
-// save_quit.cpp: writes a puzzle in play first; until then the keys only end the game.
-void PUZZLE::SaveAndQuit() { JGAMENAME->running = 0; }
-void PUZZLE::SavePuzzleInPlay() {}  // save_quit.cpp
 
 // ---- table tools (the play layer's tools; the controller's side stays here until then) ----
 bool PUZZLE::TableToggleMagnifier() { return false; }  // magnifier

@@ -29,6 +29,8 @@ void PUZZLE::TableSortPieces() {
     if (piecesSystem) piecesSystem->SortPieces();
 }
 
+// The table's overlay: the magnifier lens, then the level-win dialog (hooks.drawWinDialog)
+// once solved, then the other-resolution message.
 void PUZZLE::TableDrawOverlay() {
     if (piecesSystem) piecesSystem->DrawOverlay();
 }

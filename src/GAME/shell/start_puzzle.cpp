@@ -11,6 +11,7 @@
 #include "GAME/shell/loading.h"
 #include "GAME/shell/options_bar.h"
 #include "GAME/shell/puzzle.h"
+#include "GAME/shell/puzzle_tools.h"
 #include "GAME/shell/saves_page.h"
 #include "ST/app.h"
 #include "ST/button.h"
@@ -66,13 +67,15 @@ FRAMES_GROUP* GroupOfTab(const GAME::PUZZLE& p) {
     return p.groups[size_t(p.tab - 1)];
 }
 
-// A new table with the player's settings read through its hooks.
+// A new table with the player's settings read through its hooks and the shared plates lent to
+// it (the level win is wired when the play panel is shown).
 GAME::PUZZLE_PIECES_SYSTEM* NewTable() {
     auto* table = new GAME::PUZZLE_PIECES_SYSTEM();
     table->hooks.helpOn = [](const PUZZLE_PLAYER_PROFILE* r) { return r && r->showHelp != 0; };
     table->hooks.fastCollectorOn = [](const PUZZLE_PLAYER_PROFILE* r) {
         return r && r->fastCollector != 0;
     };
+    GAME::LendTablePlates(*table);
     return table;
 }
 

@@ -81,7 +81,7 @@ TEST_F(CatalogueGame, OptionsBarPreviewFollowsThePiecesSliderAndOkStartsWithIt) 
     const int redraws = Count("layout preview ");
     // A drag that meets a game paused by a focus change is lost: drag again, at most twice more.
     for (int tries = 0; tries < 3 && Count("layout preview ") == redraws; ++tries) {
-        Drag("piecesKnob", {kx + (ex - kx) * 3 / 5, ky});
+        Drag("piecesKnob", {kx + (ex - kx) * 3 / 5, ky}, 0.15 + 0.5 * tries);
         for (int i = 0; i < 50 && Count("layout preview ") == redraws; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

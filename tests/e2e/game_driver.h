@@ -137,13 +137,15 @@ struct GameDriver : ::testing::Test {
         const double ox = (winW - lw * s) / 2, oy = (winH - lh * s) / 2;
         return {int(ox + x * s), int(oy + y * s)};
     }
-    // A press and a later release: the game sees them in different frames, as from a hand.
-    void Click(const std::string& target) {
+    // A press and a later release, `hold` seconds apart: the game sees them in different
+    // frames, as from a hand (a press and release read in one frame make no click).
+    void Click(const std::string& target, double hold = 0.15) {
         auto [lx, ly] = Target(target);
         auto [x, y] = ToWindow(lx, ly);
         Focus();
         Shell("xdotool mousemove --window " + win + " " + std::to_string(x) + " " +
-              std::to_string(y) + " sleep 0.1 mousedown 1 sleep 0.15 mouseup 1");
+              std::to_string(y) + " sleep 0.1 mousedown 1 sleep " + std::to_string(hold) +
+              " mouseup 1");
     }
     // Real key presses (XTEST) into the focused game window: keys sent to a window that has
     // no focus would arrive as synthetic events without their modifier keys.
@@ -177,27 +179,30 @@ struct GameDriver : ::testing::Test {
         return "";
     }
 
-    // Presses at target `from`, moves to `to` in steps and releases there.
-    void Drag(const std::string& from, std::pair<int, int> to) {
+    // Presses at target `from`, moves to `to` in steps and releases there, pausing `hold`
+    // seconds after the press (the press must be read in a frame of its own).
+    void Drag(const std::string& from, std::pair<int, int> to, double hold = 0.15) {
         auto [fx, fy] = ToWindow(Target(from).first, Target(from).second);
         auto [tx, ty] = ToWindow(to.first, to.second);
         Focus();
         std::string cmd = "xdotool mousemove --window " + win + " " + std::to_string(fx) + " " +
-                          std::to_string(fy) + " sleep 0.1 mousedown 1 sleep 0.15";
+                          std::to_string(fy) + " sleep 0.1 mousedown 1 sleep " +
+                          std::to_string(hold);
         for (int k = 1; k <= 6; ++k)
             cmd += " mousemove --window " + win + " " + std::to_string(fx + (tx - fx) * k / 6) +
                    " " + std::to_string(fy + (ty - fy) * k / 6) + " sleep 0.08";
         Shell(cmd + " sleep 0.1 mouseup 1");
     }
     // Clicks target until text is in the log once more than before the first click: a click
-    // that reaches the game while a focus change has paused it is lost, so an answer missing
-    // after `seconds` clicks again, at most `tries` times. For targets where a second click
-    // does no harm.
+    // that reaches the game while a focus change has paused it, or whose press and release
+    // fall into one slow frame of a loaded machine, is lost; so an answer missing after
+    // `seconds` clicks again, holding longer, at most `tries` times. For targets where a
+    // second click does no harm.
     bool ClickUntil(const std::string& target, const std::string& text, int tries = 3,
                     double seconds = 5) {
         const int before = Count(text);
         for (int t = 0; t < tries; ++t) {
-            Click(target);
+            Click(target, 0.15 + 0.5 * t);
             const auto end =
                 std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
             while (std::chrono::steady_clock::now() < end) {

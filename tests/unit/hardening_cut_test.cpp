@@ -58,6 +58,10 @@ TEST(HardCut, ALongThinPictureIsRefusedWithALogLine) {
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(sys.pieces.empty());
         EXPECT_NE(std::string::npos, log.find("exceeds the largest puzzle, not cut")) << log;
+        // The empty table still plays its frames.
+        testing::internal::CaptureStdout();
+        for (int frame = 0; frame < 5; ++frame) sys.Update(0, 0.016f);
+        testing::internal::GetCapturedStdout();
     }
     std::filesystem::current_path("/");
     std::filesystem::remove_all(dir);

@@ -9,3 +9,12 @@ pelmora_test(saves_unit LABEL unit
 pelmora_test(saves_crash_unit LABEL unit
   SOURCES unit/saves_crash_test.cpp
   LIBS game_data)
+
+# The saves page on the null GPU device with the generated game data.
+pelmora_test(saves_page_unit LABEL unit
+  SOURCES unit/catalogue_env.cpp
+          unit/saves_page_test.cpp
+  LIBS game_shell)
+if(TARGET gamedata)
+  add_dependencies(saves_page_unit gamedata)
+endif()

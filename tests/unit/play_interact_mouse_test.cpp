@@ -294,9 +294,11 @@ TEST_F(MouseTest, ALiftedPieceIsDrawnLastWithItsShadowAndHighlight) {
     ASSERT_NE(dev, nullptr);
     dev->draws.clear();
     s->Draw(0);
+    // The piece's own quads (the pocket's button is drawn over the lifted pieces).
     std::vector<plat::gpu::DrawRecord> quads;
     for (const auto& d : dev->draws)
-        if (d.prim == plat::gpu::Primitive::Triangles) quads.push_back(d);
+        if (d.prim == plat::gpu::Primitive::Triangles && d.state.tex == p->sprite->quad.tex)
+            quads.push_back(d);
     ASSERT_GE(quads.size(), 3u);
     const auto& shadow = quads[quads.size() - 3];
     const auto& piece = quads[quads.size() - 2];

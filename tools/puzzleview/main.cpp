@@ -6,6 +6,11 @@
 // piece has landed it prints one line per piece, top of the pile first ("piece COL ROW X Y
 // TRT", logical pixels), then "landed COLS ROWS CELLW CELLH SCREENW SCREENH", then
 // "joins N" after every join and "solved" at the end, so scripts can drive it.
+// Keys for the play tools: H hint, S sort, B border-only mode. The pocket has its own button
+// in the top-left corner. Each tool reports its state as it changes: "hint COL ROW X Y COL ROW
+// X Y" (or "hint none"), after a sort the piece lines again and "sorted" once every piece has
+// arrived, "border-only 0|1", "pocket opening|open|closing|closed X Y" (the panel's inner corner) and
+// "in pocket N".
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +22,7 @@
 #include "GAME/data/loader.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
+#include "GAME/play/pocket.h"
 #include "ST/app.h"
 #include "ST/filesys.h"
 #include "ST/sprite.h"
@@ -35,10 +41,22 @@ Options opt;
 GAME::PUZZLE_PIECES_SYSTEM* table = nullptr;
 bool landedReported = false;
 int joinsReported = 0;
+bool sortPending = false;
+int pocketReported = -1;  // the pocket's open flag and slide, as last printed
+int inPocketReported = 0;
+
+// Virtual-key codes of the tool keys.
+constexpr int kKeyBorder = 'B', kKeyHint = 'H', kKeySort = 'S';
 
 void Build(void*) {
     std::lock_guard<plat::FrameLock> lock(frameLock);
     auto* sys = new GAME::PUZZLE_PIECES_SYSTEM();
+    // The shared plates the game's loading makes: the pocket's shadow, the preview's card.
+    {
+        PACK_SCOPE menu(chMenuPack);
+        sys->hooks.shadowPlate = new JSPRITE(chQShadow);
+        sys->hooks.whitePlate = new JSPRITE(chWhitePlain);
+    }
     const bool isFile = access(opt.picture.c_str(), R_OK) == 0;
     PACK_SCOPE pack(isFile ? nullptr : chLowPack);
     if (!sys->Init(opt.picture.c_str(), opt.min, 0, nullptr, opt.rotate, opt.distort, 0)) {
@@ -50,15 +68,23 @@ void Build(void*) {
     JGAMENAME->state = 0;
 }
 
+bool AllLanded() {
+    for (const PUZZLE_PIECE* p : table->grid)
+        if (p->flyVX != 0 || p->flyVY != 0) return false;
+    return true;
+}
+
+void PrintPieces() {
+    for (const PUZZLE_PIECE* p : table->pieces)
+        plat::LogLineOf("piece ", p->col, ' ', p->row, ' ', int(p->sprite->x), ' ',
+                        int(p->sprite->y), ' ', p->trt);
+}
+
 void ReportProgress() {
     if (!landedReported) {
-        if (table->subState != 4) return;
-        for (const PUZZLE_PIECE* p : table->grid)
-            if (p->flyVX != 0 || p->flyVY != 0) return;
+        if (table->subState != 4 || !AllLanded()) return;
         landedReported = true;
-        for (const PUZZLE_PIECE* p : table->pieces)
-            plat::LogLineOf("piece ", p->col, ' ', p->row, ' ', int(p->sprite->x), ' ',
-                            int(p->sprite->y), ' ', p->trt);
+        PrintPieces();
         const PUZZLE_PIECE* g0 = table->grid.at(0);
         plat::LogLineOf("landed ", table->cols, ' ', table->rows, ' ', g0->cellW, ' ', g0->cellH,
                         ' ', JINNAME->GetScreenWidth(), ' ', JINNAME->GetScreenHeight());
@@ -67,6 +93,56 @@ void ReportProgress() {
         joinsReported = table->regCg;
         plat::LogLineOf("joins ", joinsReported);
     }
+    if (sortPending && AllLanded()) {
+        sortPending = false;
+        PrintPieces();
+        plat::LogLine("sorted");
+    }
+    if (const PUZZLE_POCKET* pocket = table->pocket) {
+        const int state = pocket->open * 4 + (pocket->slide + 1);
+        if (state != pocketReported) {
+            pocketReported = state;
+            const char* name = pocket->slide > 0   ? "opening"
+                               : pocket->slide < 0 ? "closing"
+                               : pocket->open      ? "open"
+                                                   : "closed";
+            plat::LogLineOf("pocket ", name, ' ', int(pocket->x), ' ', int(pocket->y));
+        }
+    }
+    int inPocket = 0;
+    for (const PUZZLE_PIECE* p : table->grid) inPocket += p->BK ? 1 : 0;
+    if (inPocket != inPocketReported) {
+        inPocketReported = inPocket;
+        plat::LogLineOf("in pocket ", inPocket);
+    }
+}
+
+// " COL ROW X Y" of the piece on hint cell (row, col).
+std::string HintCell(int row, int col) {
+    for (const PUZZLE_PIECE* p : table->grid)
+        if (p->hint && p->row == row && p->col == col)
+            return ' ' + std::to_string(col) + ' ' + std::to_string(row) + ' ' +
+                   std::to_string(int(p->sprite->x)) + ' ' + std::to_string(int(p->sprite->y));
+    return "";
+}
+
+// The keys of the play tools, as the game's play panel would call them.
+void HandleToolKeys() {
+    if (table->subState != 4) return;
+    const JINPUT* in = JINPUTNAME;
+    if (in->Key(kKeyHint) == 1) {
+        if (table->ShowHint())
+            plat::LogLineOf("hint", HintCell(table->hintARow, table->hintACol),
+                            HintCell(table->hintBRow, table->hintBCol));
+        else
+            plat::LogLine("hint none");
+    }
+    if (in->Key(kKeySort) == 1) {
+        table->SortPieces();
+        sortPending = true;
+    }
+    if (in->Key(kKeyBorder) == 1)
+        plat::LogLineOf("border-only ", table->ToggleBorderOnly() ? 1 : 0);
 }
 
 int Update() {
@@ -75,6 +151,7 @@ int Update() {
     for (JIN::PARTIC* e : {static_cast<JIN::PARTIC*>(hintSparkles),
                            static_cast<JIN::PARTIC*>(joinBurst), bulletTrail})
         if (e) e->Update(0, 0.0f);
+    HandleToolKeys();
     if (table->Update(0, 0.0f) == GAME::TABLE_SOLVED) plat::LogLine("solved");
     ReportProgress();
     return 0;

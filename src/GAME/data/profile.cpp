@@ -134,7 +134,7 @@ int PROFILE::ReadLastPlayer() {
     std::string bytes;
     if (!plat::Exists(path) || plat::IsDirectory(path) || !plat::ReadAll(path, bytes)) return 0;
     plat::LogLine("Readed last character is ");
-    plat::LogLine(bytes);
+    plat::LogLine(bytes.substr(0, 300));  // a name is at most 255 bytes; junk needs no more
     std::string read = ParseLastPlayer(bytes);
     if (read.empty()) {
         plat::LogLine("LC.pzl: no usable player name; the default player takes over");

@@ -43,7 +43,6 @@ int PUZZLE_PIECES_SYSTEM::LoadSave(const char* path, PUZZLE_PLAYER_PROFILE* prof
     Log("loaded");
 
     const float savedDistort = std::clamp(float(r.distort) / 100.0f, 0.0f, 1.0f);
-    ImgSmAdr = r.ImgSmAdr;
     const std::string pack = r.ImgPkAdr;
     bool cutReady = false;
     {

@@ -8,6 +8,7 @@
 
 #include "GAME/data/tables.h"
 #include "GAME/play/cutter.h"
+#include "GAME/play/pocket.h"
 #include "GAME/play/resolution_message.h"
 #include "GAME/play/save_file.h"
 #include "GAME/play/score.h"
@@ -69,6 +70,8 @@ PUZZLE_PIECES_SYSTEM::PUZZLE_PIECES_SYSTEM() {
     scorePanel->SetAnchor(5);
     scorePanel->ClampUV();
     InstallScore(*this);
+
+    InstallPocket(*this);
 
     lensSprite = new JSPRITE(Gfx().GetSceneTexture());
     lensSprite->SetSize(200, 150);
@@ -154,6 +157,8 @@ PUZZLE_PIECES_SYSTEM::~PUZZLE_PIECES_SYSTEM() {
     picture = nullptr;
     delete maskSprite;
     maskSprite = nullptr;
+    delete pocket;
+    pocket = nullptr;
     delete bandSprite;
     bandSprite = nullptr;
     if (hintSparkles == ownHintSparkles) hintSparkles = nullptr;
@@ -569,12 +574,6 @@ void PUZZLE_PIECES_SYSTEM::UpdateEffects() {
 
 void PUZZLE_PIECES_SYSTEM::DrawEffects() {
     for (JST::STE* e : effects) e->Draw();
-}
-
-void PUZZLE_PIECES_SYSTEM::ClearHint() {
-    hintOn = 0;
-    for (PUZZLE_PIECE* p : pieces)
-        if (p) p->hint = 0;
 }
 
 }  // namespace GAME

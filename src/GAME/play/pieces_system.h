@@ -114,6 +114,23 @@ public:
     // What the shell and the tools plug in (table_hooks.h). Fill before the first Update.
     TABLE_HOOKS hooks;
 
+    // --- the play panel's tools (hint_sort.cpp); in sub-state 4, between frames ---
+    // Looks for two neighbours that belong together (a loose piece and a loose or grouped
+    // neighbour, or pieces of two groups), lifts them to the top and makes them pulse.
+    // True when one was shown (regH counts it; the panel keeps its hint button pressed);
+    // false, silent, when the picture is whole or nothing is cut.
+    bool ShowHint();
+    // Ends the hint: hintOn and every piece's hint flag cleared. The panel calls it before
+    // acting on any of its buttons.
+    void ClearHint();
+    // Sends the loose pieces into the table's four quarters in grid order and the picture's
+    // corner pieces to the table's corners; they fly there in one second. Sets regGVN2.
+    void SortPieces();
+    // Switches border-only mode (inner loose pieces fade out) with its sound; returns the
+    // new state, which the panel's border button shows. Once the frame's highlight run is
+    // over (borderRun -2) nothing switches and no sound plays.
+    bool ToggleBorderOnly();
+
     // ======== State the host reads and sets ========
 
     // Options of the cut
@@ -176,8 +193,6 @@ public:
     void AddEffect(JST::STE* effect);
     void UpdateEffects();
     void DrawEffects();
-    // Ends the hint: hintOn and every piece's hint flag cleared.
-    void ClearHint();
 
     // --- piece update and drawing (piece_draw.cpp) ---
     // Indices i, j below are positions in `pieces` (0 = top); they are bounds-checked.
@@ -316,6 +331,11 @@ public:
     std::deque<PUZZLE_PIECE*>::iterator scratchPos;
 
 private:
+    // A piece a hint may show: a border piece in border-only mode, and out of the pocket
+    // unless the pocket is open.
+    bool HintEligible(const PUZZLE_PIECE* p) const;
+    // A hinted piece to the top: a loose one alone, an inner group whole (a frame group stays).
+    void BringToFront(PUZZLE_PIECE* p);
     // Scales the picture (and mask) to fit fitHeight (0: screen height) and centres it.
     void FitPicture(int fitHeight);
     // The mouse step, one handler per button phase (HandleMouse picks one a frame); each

@@ -8,6 +8,7 @@
 #include <functional>
 
 struct PUZZLE_PLAYER_PROFILE;  // the player's settings record: GAME/data/settings_record.h
+class JSPRITE;
 
 namespace GAME {
 
@@ -46,6 +47,12 @@ struct TABLE_HOOKS {
     // the lifted and pocket pieces). Empty: nothing drawn.
     std::function<void()> drawPocket;
     std::function<void()> drawPocketButton;
+
+    // ---- shared plates (the loading screen's shadowSplain and whiteSplain; borrowed) ----
+    // The soft shadow under the open pocket and the white card behind the floating preview;
+    // the table resizes them as it draws them. Null: not drawn.
+    JSPRITE* shadowPlate = nullptr;
+    JSPRITE* whitePlate = nullptr;
 
     // ---- floating preview (FLUING_FRAME) ----
     // Asked first by the mouse step while the preview is shown (flyFrameOn), no piece is

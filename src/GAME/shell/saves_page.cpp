@@ -1,0 +1,190 @@
+#include "GAME/shell/saves_page.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "GAME/data/tables.h"
+#include "GAME/play/save_file.h"
+#include "ST/app.h"
+#include "ST/button.h"
+#include "ST/filesys.h"
+#include "platform/system.h"
+
+namespace {
+
+constexpr int kPerPage = 8;
+
+void Log(const std::string& line) {
+    plat::LogLine(line);
+}
+
+void SelectPack(const char* pack) {
+    fileSys.chPackName = pack;
+    fileSys.chPackPass = pack ? PACK_PASSWORD : nullptr;
+}
+
+std::string Identity(const void* item) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", item);
+    return text;
+}
+
+}  // namespace
+
+int SaveProgress(int joins, int pieces) {
+    if (pieces < 2) return -1;
+    const int percent = int(double(joins) / double(pieces - 1) * 100.0 + 0.5);
+    return std::clamp(percent, 0, 100);
+}
+
+SAVE_PANEL::SAVE_PANEL() : FRAMES_GROUP(pugi::xml_node()) {
+    Log("SavePanel created");
+    selected = 0;
+    page = 0;
+    SelectPack(chMenuPack);
+    deleteButton = new BUTTONACT(chSaveDelete, static_cast<BUTTONACT::Callback>(nullptr));
+    SelectPack(nullptr);
+}
+
+SAVE_PANEL::~SAVE_PANEL() {
+    delete deleteButton;
+}
+
+int SAVE_PANEL::FillSaves(const std::string& folder) {
+    Log("Adr in fill" + folder);
+    // No usable player folder (an unsafe name): never list the working folder instead.
+    if (folder.empty()) {
+        KeepSelectionInList();
+        UpdatePageButtons();
+        return 0;
+    }
+    JFOLDER_NODE* list = JFILESYS::ListDir(folder.c_str(), "*.pzl", 0);
+    int count = 0;
+    // The listing's head is the name found last: the page shows the folder's order reversed.
+    for (const JFOLDER_NODE* node = list; node; node = node->next) {
+        const std::string name = node->name ? node->name : "";
+        Log("detected save " + name);
+        const std::string path = folder + name;
+        SAVE_RECORD save;
+        std::string why;
+        if (!GAME::CheckSavedPuzzle(path, save, why)) {
+            Log("File not opened " + path);
+            Log("save skipped, the file is kept: " + why);
+            continue;
+        }
+        SelectPack(chPrePack);
+        FRAME* f = new FRAME(save.ImgSmAdr.c_str());
+        f->rot = save.rt ? 1 : 0;
+        const int pieces = GridCount(f->ThumbWidth(), f->ThumbHeight(), save.Min);
+        SetNumberLabel(f->label.get(), pieces, -1, f->rot);
+        current = f;
+        f->adrFm = save.ImgAdr;
+        f->savePath = path;
+        SetPercentLabel(f->label.get(), SaveProgress(save.regCg, pieces));
+        SelectPack(nullptr);
+        frames.push_back(f);
+        ++count;
+    }
+    FreeFolderList(list);
+    KeepSelectionInList();
+    UpdatePageButtons();
+    return count;
+}
+
+void SAVE_PANEL::KeepSelectionInList() {
+    const int n = int(frames.size());
+    if (n == 0) {
+        selected = 0;
+        page = 0;
+        return;
+    }
+    selected = std::clamp(selected, 0, n - 1);
+    if (page < 0 || selected < kPerPage * page || selected >= kPerPage * page + kPerPage)
+        page = selected / kPerPage;
+}
+
+std::string SAVE_PANEL::SelectedPath() const {
+    if (selected < 0 || selected >= int(frames.size())) return {};
+    return frames[size_t(selected)]->savePath;
+}
+
+int SAVE_PANEL::Update() {
+    if (frames.empty()) return -1;
+    const int end = std::min(int(frames.size()), kPerPage * page + kPerPage);
+    for (int i = kPerPage * page; i < end; ++i) {
+        const int r = frames[size_t(i)]->Update(0, 0.0f);
+        if (r >= 1 && r <= 3) selected = i;
+    }
+    if (nextButton->Update(0, 0.0f) && nextButton->enabled) {
+        ++page;
+        selected = kPerPage * page;
+        UpdatePageButtons();
+    }
+    if (prevButton->Update(0, 0.0f) && prevButton->enabled) {
+        --page;
+        selected = kPerPage * page;
+        UpdatePageButtons();
+    }
+    if (deleteButton->Update(0, 0.0f) && DeleteSave(-1) == -1) return -1;
+    return 0;
+}
+
+int SAVE_PANEL::DeleteSave(int n) {
+    if (n == -1) n = selected;
+    if (n < 0 || n >= int(frames.size())) return frames.empty() ? -1 : 0;
+    current = frames[size_t(n)];
+    Log("Deleting..." + Identity(current));
+    JFILESYS::DeleteFileIfExists(current->savePath);
+    delete current;
+    current = nullptr;
+    Log("Erasing...");
+    frames.erase(frames.begin() + n);
+
+    --selected;
+    if (selected < 0) {
+        selected = 0;
+        if (frames.empty()) return -1;
+    }
+    if (selected < kPerPage * page) --page;
+    KeepSelectionInList();
+    RelayoutSavesInScreen(JINNAME->GetScreenWidth(), JINNAME->GetScreenHeight());
+    UpdatePageButtons();
+    return 0;
+}
+
+void SAVE_PANEL::Clear() {
+    Log("Clear start... ");
+    if (frames.empty()) return;
+    Log("Clearing..." + std::to_string(frames.size()));
+    while (!frames.empty()) {
+        current = frames.front();
+        Log("Deleting..." + Identity(current));
+        delete current;
+        Log("Erasing...");
+        frames.erase(frames.begin());
+    }
+    current = nullptr;
+    Log("Clear ok");
+}
+
+void SAVE_PANEL::RelayoutSavesInScreen(int W, int H) {
+    if (frames.empty()) return;
+    // The catalogue's book rectangle (single-precision products, as the tuning values are floats).
+    RelayoutSaves(int(float(W) * fOptSizeULX) + iOffsetFromPage, int(float(H) * fOptSizeULY) + 40,
+                  int(float(W) * fOptSizeDRX) - iOffsetFromPage, int(float(H) * fOptSizeDRY) - 40);
+}
+
+void SAVE_PANEL::RelayoutSaves(int left, int top, int right, int bottom) {
+    if (frames.empty()) return;
+    RelayoutFrames(left, top, right, bottom);
+    deleteButton->x = float(int(0.95 * right));
+    deleteButton->y = float(int(0.9 * bottom));
+}
+
+void SAVE_PANEL::Draw() {
+    if (frames.empty()) return;
+    FRAMES_GROUP::Draw();
+    deleteButton->Draw(0);
+}

@@ -1,0 +1,351 @@
+// The play tools in the real window under X, driven with real X input (xdotool): the hint
+// key lifts two neighbours that pulse; the sort key sends the loose pieces to the table's
+// quarters and the corner pieces to its corners; the pocket's button opens the panel, a
+// piece dragged into it slides out with it and comes back. The puzzle viewer reports what
+// it did on standard output; the screen is read back with xwd.
+// Needs DISPLAY (scripts/test starts a private Xvfb) and xdotool. Set PELMORA_TOOLS_SHOTS to
+// a folder to keep the screenshots.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/image.h"
+#include "unit/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testutil::ReadBytes;
+using testutil::Shell;
+
+struct Piece {
+    int col = 0, row = 0, x = 0, y = 0;
+};
+
+void Pause(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+class ToolsView : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
+        if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+        dir = fs::temp_directory_path() / ("pelmora_tools_" + std::to_string(getpid()));
+        fs::create_directories(dir / "xdg");
+    }
+    void TearDown() override {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+
+    // Starts the viewer on a generated landscape in the build's game folder and waits until
+    // every piece has landed; then knows the window and the logical mapping.
+    void Start(int min) {
+        pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (chdir(PELMORA_GAME_DIR) != 0) _exit(3);
+            setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            if (!freopen((dir / "out.log").c_str(), "w", stdout)) _exit(3);
+            const std::string m = std::to_string(min);
+            execl(PUZZLEVIEW_BIN, PUZZLEVIEW_BIN, "--min", m.c_str(), "lnd08.jpg", nullptr);
+            _exit(4);
+        }
+        ASSERT_TRUE(WaitLine("landed", 90)) << Log();
+        std::istringstream in(LineWith("landed"));
+        std::string tag;
+        in >> tag >> cols >> rows >> cellW >> cellH >> sw >> sh;
+        pile = PiecesBefore("landed");
+        ASSERT_EQ(static_cast<int>(pile.size()), cols * rows);
+
+        const std::string wid = Shell("timeout 20 xdotool search --sync --pid " +
+                                      std::to_string(pid) + " --class REVEZEV | head -1");
+        ASSERT_FALSE(wid.empty());
+        win = wid.substr(0, wid.find('\n'));
+        Shell("xdotool windowactivate --sync " + win + " 2>/dev/null");
+        int ww = 0, wh = 0;
+        std::istringstream geo(Shell("xdotool getwindowgeometry --shell " + win));
+        std::string kv;
+        while (geo >> kv) {
+            if (kv.rfind("WIDTH=", 0) == 0) ww = std::stoi(kv.substr(6));
+            if (kv.rfind("HEIGHT=", 0) == 0) wh = std::stoi(kv.substr(7));
+            if (kv.rfind("X=", 0) == 0) wx = std::stoi(kv.substr(2));
+            if (kv.rfind("Y=", 0) == 0) wy = std::stoi(kv.substr(2));
+        }
+        ASSERT_GT(ww, 0);
+        // Logical pixels to window pixels: one uniform scale, centred.
+        scale = std::min(double(ww) / sw, double(wh) / sh);
+        ox = (ww - sw * scale) / 2;
+        oy = (wh - sh * scale) / 2;
+    }
+
+    std::string Log() const { return ReadBytes(dir / "out.log"); }
+    // Waits until a line starting with prefix has appeared (count times).
+    bool WaitLine(const std::string& prefix, double seconds, int count = 1) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (CountLines(prefix) >= count) return true;
+            Pause(100);
+        }
+        return false;
+    }
+    int CountLines(const std::string& prefix) const {
+        std::istringstream in(Log());
+        std::string line;
+        int n = 0;
+        while (std::getline(in, line)) n += line.rfind(prefix, 0) == 0;
+        return n;
+    }
+    // The last line starting with prefix.
+    std::string LineWith(const std::string& prefix) const {
+        std::istringstream in(Log());
+        std::string line, last;
+        while (std::getline(in, line))
+            if (line.rfind(prefix, 0) == 0) last = line;
+        return last;
+    }
+    // The piece lines printed just before the last line starting with marker.
+    std::vector<Piece> PiecesBefore(const std::string& marker) const {
+        std::istringstream in(Log());
+        std::string line;
+        std::vector<Piece> current, done;
+        while (std::getline(in, line)) {
+            std::istringstream ls(line);
+            std::string tag;
+            ls >> tag;
+            if (tag == "piece") {
+                Piece p;
+                ls >> p.col >> p.row >> p.x >> p.y;
+                current.push_back(p);
+            } else if (line.rfind(marker, 0) == 0) {
+                done = current;
+                current.clear();
+            } else {
+                current.clear();
+            }
+        }
+        return done;
+    }
+
+    void MoveTo(double x, double y) {
+        Shell("xdotool mousemove --window " + win + " " + std::to_string(int(ox + x * scale + 0.5)) +
+              " " + std::to_string(int(oy + y * scale + 0.5)));
+    }
+    void Key(const std::string& key) {
+        Shell("xdotool keydown " + key);
+        Pause(250);
+        Shell("xdotool keyup " + key);
+    }
+    void Click(double x, double y) {
+        MoveTo(x, y);
+        Pause(250);
+        Shell("xdotool mousedown 1");
+        Pause(250);
+        Shell("xdotool mouseup 1");
+    }
+    // A press and a release that land in one frame of a starved game are no click (the
+    // button never sees the press): repeat the input until the viewer reports the line
+    // starting with prefix for the count-th time.
+    bool Until(const std::string& prefix, int count, const std::function<void()>& input) {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            input();
+            if (WaitLine(prefix, 4, count)) return true;
+        }
+        return WaitLine(prefix, 10, count);
+    }
+    bool TogglePocket(const std::string& state, int count) {
+        return Until("pocket " + state + " ", count, [this] { Click(28, 28); });
+    }
+    void Drag(double x0, double y0, double x1, double y1) {
+        MoveTo(x0, y0);
+        Pause(300);
+        Shell("xdotool mousedown 1");
+        Pause(300);
+        for (int k = 1; k <= 8; ++k) {
+            MoveTo(x0 + (x1 - x0) * k / 8, y0 + (y1 - y0) * k / 8);
+            Pause(80);
+        }
+        Pause(250);
+        Shell("xdotool mouseup 1");
+    }
+    // A screenshot of the whole screen; kept in PELMORA_TOOLS_SHOTS when that is set. The
+    // frame on screen can trail the game's state by a frame or two on a busy machine, so the
+    // caller waits for what it expects to see.
+    plat::Image Shot(const std::string& name) {
+        const fs::path png = dir / (name + ".png");
+        Shell("xwd -silent -root | convert xwd:- " + png.string() + " 2>/dev/null");
+        if (const char* keep = std::getenv("PELMORA_TOOLS_SHOTS")) {
+            fs::create_directories(keep);
+            fs::copy_file(png, fs::path(keep) / png.filename(), fs::copy_options::overwrite_existing);
+        }
+        plat::Image img;
+        EXPECT_TRUE(plat::DecodeImageFile(png.string(), img)) << name;
+        return img;
+    }
+    // The screen colour at logical (x, y).
+    uint32_t At(const plat::Image& img, double x, double y) const {
+        const int px = wx + int(ox + x * scale), py = wy + int(oy + y * scale);
+        if (px < 0 || py < 0 || px >= img.w || py >= img.h) return 0;
+        return img.argb[size_t(py) * size_t(img.w) + size_t(px)] & 0xFFFFFFu;
+    }
+    // Polls screenshots until pred holds (or seconds pass); the last shot.
+    plat::Image ShotWhen(const std::string& name, const std::function<bool(const plat::Image&)>& pred,
+                         double seconds = 10) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        plat::Image img = Shot(name);
+        while (!pred(img) && std::chrono::steady_clock::now() < end) {
+            Pause(200);
+            img = Shot(name);
+        }
+        return img;
+    }
+
+    fs::path dir;
+    pid_t pid = -1;
+    std::string win;
+    int cols = 0, rows = 0, cellW = 0, cellH = 0, sw = 0, sh = 0, wx = 0, wy = 0;
+    double scale = 1, ox = 0, oy = 0;
+    std::vector<Piece> pile;  // top of the pile first, as landed
+};
+
+int Brightness(uint32_t c) {
+    return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF);
+}
+
+// The table's warm paper: light, red above blue (clouds and sky are bluish).
+bool Paper(uint32_t c) {
+    const int r = int((c >> 16) & 0xFF), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+    return r > 220 && g > 215 && b > 200 && r - b >= 6 && r - b <= 30;
+}
+
+// The pocket's dark felt (meadow pieces are brighter and yellower, sky pieces bluer).
+bool Felt(uint32_t c) {
+    const int r = int((c >> 16) & 0xFF), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+    return r < 100 && g > 85 && g < 135 && b > 50 && b < 100 && g > r + 25 && g > b + 15;
+}
+
+TEST_F(ToolsView, TheHintLiftsTwoNeighboursThatPulse) {
+    Start(4);
+    ASSERT_TRUE(Until("hint ", 1, [this] { Key("h"); })) << Log();
+    std::istringstream in(LineWith("hint "));
+    std::string tag;
+    Piece a, b;
+    in >> tag >> a.col >> a.row >> a.x >> a.y >> b.col >> b.row >> b.x >> b.y;
+    ASSERT_FALSE(in.fail()) << LineWith("hint ");
+    EXPECT_EQ(std::abs(a.col - b.col) + std::abs(a.row - b.row), 1) << "the two pieces fit together";
+    EXPECT_NE(a.row, 0);
+    EXPECT_NE(a.col, 0);
+
+    // Both lie on top of the pile now; their white pulse changes their colour from shot to
+    // shot while a piece without the hint keeps its colour.
+    int lo = 1 << 30, hi = -1;
+    for (int k = 0; k < 6; ++k) {
+        const int v = Brightness(At(Shot("hint_" + std::to_string(k)), a.x, a.y));
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+        Pause(230);
+    }
+    EXPECT_GT(hi - lo, 30) << "no pulse on the hinted piece";
+}
+
+TEST_F(ToolsView, SortingSendsPiecesToTheQuartersAndCornersToTheCorners) {
+    Start(4);
+    ASSERT_TRUE(Until("sorted", 1, [this] { Key("s"); })) << Log();
+    const std::vector<Piece> sorted = PiecesBefore("sorted");
+    ASSERT_EQ(static_cast<int>(sorted.size()), cols * rows);
+    const int n = cols * rows, q = n / 4 + 1, w = cellW;
+    const int left = 50, top = 50, right = sw - 50, bottom = sh - 50, cx = sw / 2, cy = sh / 2;
+    auto find = [&](int col, int row) {
+        for (const Piece& p : sorted)
+            if (p.col == col && p.row == row) return p;
+        ADD_FAILURE() << "no piece " << col << "," << row;
+        return Piece{};
+    };
+    for (int i = 0; i < n; ++i) {
+        const int col = i % cols, row = i / cols;
+        const Piece p = find(col, row);
+        const bool corner = (col == 0 || col == cols - 1) && (row == 0 || row == rows - 1);
+        if (corner) {
+            // Pieces stop up to 5 pixels short of where they fly.
+            EXPECT_NEAR(p.x, col == 0 ? left + w : right - w, 6) << col << "," << row;
+            EXPECT_NEAR(p.y, row == 0 ? top + w : bottom - w, 6) << col << "," << row;
+            continue;
+        }
+        const int quarter = i / q;
+        const int x0 = quarter % 2 ? cx + w : left + w, x1 = quarter % 2 ? right - w : cx - w;
+        const int y0 = quarter / 2 ? cy + w : top + w, y1 = quarter / 2 ? bottom - w : cy - w;
+        EXPECT_GE(p.x, x0 - 6) << col << "," << row;
+        EXPECT_LE(p.x, x1 + 6) << col << "," << row;
+        EXPECT_GE(p.y, y0 - 6) << col << "," << row;
+        EXPECT_LE(p.y, y1 + 6) << col << "," << row;
+    }
+    // The middle of the table is empty now.
+    const plat::Image shot = ShotWhen("sorted", [&](const plat::Image& img) { return Paper(At(img, cx, cy)); });
+    EXPECT_TRUE(Paper(At(shot, cx, cy))) << "a piece lies in the middle of the table";
+}
+
+TEST_F(ToolsView, ThePocketTakesAPieceSlidesShutAndGivesItBack) {
+    Start(4);
+    const Piece top = pile.front();
+    ASSERT_TRUE(TogglePocket("opening", 1)) << Log();  // the pocket's button in the corner
+    ASSERT_TRUE(WaitLine("pocket open ", 10)) << Log();
+    const int pw = int(sw * 0.6), ph = int(sh * 0.6);
+    const double dropX = pw / 2.0, dropY = ph / 2.0;
+    // The open panel is felt green at its middle.
+    const plat::Image open = ShotWhen("pocket_open", [&](const plat::Image& img) {
+        return Felt(At(img, dropX + 120, dropY + 80));
+    });
+    EXPECT_TRUE(Felt(At(open, dropX + 120, dropY + 80)));
+
+    Drag(top.x, top.y, dropX, dropY);
+    ASSERT_TRUE(WaitLine("in pocket 1", 10)) << Log();
+    const plat::Image withPiece = ShotWhen("pocket_with_piece", [&](const plat::Image& img) {
+        return !Felt(At(img, dropX, dropY));
+    });
+    EXPECT_FALSE(Felt(At(withPiece, dropX, dropY))) << "the piece is not drawn in the pocket";
+
+    ASSERT_TRUE(TogglePocket("closing", 1)) << Log();
+    ASSERT_TRUE(WaitLine("pocket closed ", 10, 2)) << Log();
+    // Closed, the panel and its piece are off the screen.
+    const plat::Image closed = ShotWhen("pocket_closed", [&](const plat::Image& img) {
+        return !Felt(At(img, dropX + 120, dropY + 80)) && !Felt(At(img, 300, 60));
+    });
+    EXPECT_FALSE(Felt(At(closed, dropX + 120, dropY + 80)));
+    EXPECT_FALSE(Felt(At(closed, 300, 60)));
+
+    // A spot of bare table to put it back on.
+    double tx = -1, ty = -1;
+    for (int y = sh - 120; y > sh / 2 && tx < 0; y -= 20)
+        for (int x = sw - 120; x > sw / 2 && tx < 0; x -= 20)
+            if (Paper(At(closed, x, y)) && Paper(At(closed, x - 30, y)) && Paper(At(closed, x, y - 30)))
+                tx = x, ty = y;
+    ASSERT_GE(tx, 0) << "no bare table left";
+
+    ASSERT_TRUE(TogglePocket("opening", 2)) << Log();
+    ASSERT_TRUE(WaitLine("pocket open ", 10, 2)) << Log();
+    ShotWhen("pocket_reopened", [&](const plat::Image& img) { return Felt(At(img, dropX + 120, dropY + 80)); });
+    Drag(dropX, dropY, tx, ty);
+    ASSERT_TRUE(WaitLine("in pocket 0", 10)) << Log();
+    const plat::Image back = ShotWhen("pocket_piece_back", [&](const plat::Image& img) {
+        return !Paper(At(img, tx, ty));
+    });
+    EXPECT_FALSE(Paper(At(back, tx, ty))) << "the piece is not back on the table";
+}
+
+}  // namespace

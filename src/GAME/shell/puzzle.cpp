@@ -1,0 +1,450 @@
+#include "GAME/shell/puzzle.h"
+
+#include <string>
+
+#include "GAME/data/profile.h"
+#include "GAME/data/profile_manager.h"
+#include "GAME/data/settings_record.h"
+#include "GAME/data/tables.h"
+#include "GAME/play/pieces_system.h"
+#include "GAME/shell/dialogs.h"
+#include "GAME/shell/loading.h"
+#include "ST/app.h"
+#include "ST/button.h"
+#include "ST/cursor.h"
+#include "ST/filesys.h"
+#include "ST/font.h"
+#include "ST/partic.h"
+#include "ST/sound.h"
+#include "platform/system.h"
+
+GAME::PUZZLE* puzzle = nullptr;
+bool settingsApplied = false;
+
+namespace {
+
+enum : int { VK_RETURN = 13, VK_CONTROL = 17, VK_ESCAPE = 27, VK_Q = 81 };
+
+void Log(const char* line) { plat::LogLine(line); }
+
+void SelectPack(const char* pack) {
+    fileSys.chPackName = pack;
+    fileSys.chPackPass = PACK_PASSWORD;
+}
+void ClearPackSelection() {
+    fileSys.chPackName = nullptr;
+    fileSys.chPackPass = nullptr;
+}
+
+struct MENU_BUTTON_DEF {
+    BUTTONACT* GAME::PUZZLE::*field;
+    const char* const* texture;
+    const char* const* hint;
+    BUTTONACT::Callback callback;
+};
+
+// Creation order of the menu buttons.
+const MENU_BUTTON_DEF kMenuButtons[7] = {
+    {&GAME::PUZZLE::settingsButton, &chButtonSettings, &chTEXT_DOWN_PANELKA_OPTIONS, nullptr},
+    {&GAME::PUZZLE::scoreButton, &chButtonCompleat, &chTEXT_DOWN_PANELKA_SCORE, nullptr},
+    {&GAME::PUZZLE::playButton, &chButtonPlay, &chTEXT_DOWN_PANELKA_PLAY, OnStartNow},
+    {&GAME::PUZZLE::changeButton, &chButtonCut, &chTEXT_DOWN_PANELKA_CHANGE, OnSetPzlOpt},
+    {&GAME::PUZZLE::exitButton, &chButtonExit, &chTEXT_DOWN_PANELKA_EXIT, OnQuit},
+    {&GAME::PUZZLE::trophyButton, &chButtonTrophy, &chTEXT_DOWN_PANELKA_TROFY, nullptr},
+    {&GAME::PUZZLE::topButton, &chButtonTop, &chTEXT_DOWN_PANELKA_TOP, nullptr},
+};
+
+template <class T>
+void DeleteChild(T*& child) {
+    delete child;
+    child = nullptr;
+}
+
+}  // namespace
+
+PUZZLE_FAKE::PUZZLE_FAKE() : JSPRITE(JINTEX(nullptr)) { Log("FAKE_____FAKE"); }
+
+void OnQuit() {
+    JSOUND::Play(sndButtonPress);
+    puzzle->AskQuit();
+}
+
+namespace GAME {
+
+PUZZLE::PUZZLE() {
+    SelectPack(chMenuPack);
+    Log("PUZZLE()");
+    profile = new PROFILE(fontBig);
+    PUZZLE_PLAYER_PROFILE* record = Settings();
+    SetSoundVolume(record->soundVolume);
+    SetMusicVolume(record->musicVolume);
+
+    tab = 1;
+    hasSaves = false;
+    screenWidth = JINNAME->GetScreenWidth();
+    screenHeight = JINNAME->GetScreenHeight();
+
+    SelectPack(chMenuPack);
+    changePlayer = new JSPRITE(chChangePlayer);
+    upPanel = new JBUTTON(chUpPanel);
+    menuPanel = new JSPRITE(chMenuPanel);
+    menuPanel->ClampUV();
+    for (const MENU_BUTTON_DEF& def : kMenuButtons) {
+        auto* b = new BUTTONACT(*def.texture, def.callback);
+        b->hint = *def.hint;
+        b->hintFont = fontMain;
+        this->*def.field = b;
+    }
+    for (int i = 0; i < 7; ++i) {
+        BUTTONACT* b = MenuButton(i);
+        b->hintFill = 0xAAFFFFFF;
+        b->hintBorder = 0xBB1A4780;
+        b->hintColour = uint32_t(iFontMainColor);
+    }
+
+    ClearPackSelection();
+    CreateFramesPanel();
+
+    SelectPack(chMenuPack);
+    const int cx = JGAMENAME->centreX, cy = JGAMENAME->centreY;
+    linoleum = new JSPRITE(chLinoleum);
+    linoleum->SetSize(2 * cx, 2 * cy);
+    linoleum->SetAnchor(0);
+    linoleum->FitUV();
+    linoleum->x = float(cx);
+    linoleum->y = float(cy);
+    border = new JSPRITE(chBorder);
+    border->SetPivot(0, 0);
+    border->SetScale(0.5f, 2.1f);
+    border->SetUV(0.0f, 0.0f, 0.5f, 1.0f);
+
+    ClearPackSelection();
+    LoadFramesList();
+    SetCatalogueTab(1);
+    piecesSystem = nullptr;
+    optionsBar = nullptr;
+    state = STATE_MENU;
+    LoadSaves();
+    Log((std::string("Saves = ") + (hasSaves ? "1" : "0")).c_str());
+
+    playPanel = nullptr;
+    settingsDialog = nullptr;
+
+    fileSys.chPackName = chEffectsPack;
+    fileSys.chPackPass = PACK_PASSWORD;
+    trail = new JIN::PARTIC(chSnow, 0, 40);
+    trail->SetType(0);
+    burst = new JIN::PARTIC(chBlow, 0, 0);
+    burst->SetType(2);
+    burst->templ.life = 1.0f;
+
+    SelectPack(chMenuPack);
+    pencils = new JSPRITE(chPencils);
+    pencils->SetAnchor(3);
+    flashDrive = new JSPRITE(chUSBFlashDrive);
+    flashDrive->SetAnchor(4);
+    ClearPackSelection();
+
+    pictureFolder = "DATA/puzzles/";
+    referenceArea = 480000;
+    settingsDialog = new PUZZLE_FAKE();
+    trail->SpawnAll();
+    Log("===============Puzzle init ok!===========");
+}
+
+BUTTONACT* PUZZLE::MenuButton(int i) const { return this->*kMenuButtons[i].field; }
+
+PUZZLE_PLAYER_PROFILE* PUZZLE::Settings() const { return profile ? profile->GetSettings() : nullptr; }
+
+void PUZZLE::ShowGameCursor(bool game) {
+    JGAMENAME->ShowSystemCursor(!game);
+    if (mouseCursor) mouseCursor->quad.colour = game ? 0xFFFFFFFFu : 0u;
+}
+
+int PUZZLE::UpdateProgressButton() { return profile->UpdateProgressButton(scoreButton); }
+
+int PUZZLE::Update(int, float) {
+    JINPUT* in = JINPUTNAME;
+    // 1. Save and quit fires on the press and on the release frame alike.
+    if (in->Key(VK_CONTROL) != 0 && in->Key(VK_Q) != 0) SaveAndQuit();
+
+    // 2-3. A click with the magnifier on only switches it off.
+    const bool magnifier = piecesSystem && piecesSystem->magnifierOn;
+    if (in->left == 1) {
+        burst->EmitAt(30, in->x, in->y);
+        if (magnifier) {
+            TableToggleMagnifier();
+            ReleasePanelButton(7);
+            return 0;
+        }
+    }
+    if (in->right == 1 && magnifier) {
+        TableToggleMagnifier();
+        ReleasePanelButton(7);
+        return 0;
+    }
+
+    // 4. Particles follow the mouse whatever is open.
+    trail->SetSource(float(in->x + 16), float(in->y + 24));
+    trail->Update(0, 0.0f);
+    burst->Update(0, 0.0f);
+
+    // 5. Settings dialog (the placeholder on the first frame).
+    if (settingsDialog) {
+        const int r = settingsDialog->Update(0, 0.0f);
+        if (r == 1 || r == -1) {
+            SetPrefences();
+            SettingsOff();
+        } else if (r == -15) {
+            SetPrefences();
+            settingsDialog->Update(15, 0.0f);
+        } else if (r == 5 || r == 6 || r == 7) {
+            PreviewSettings(r);
+        }
+        return 0;
+    }
+
+    // 6. Profile manager.
+    const int managed = profile->HandleProfileManager();
+    if (managed == -6) return 0;
+    if (managed == -5) {
+        ReloadSaves();
+        SetPrefences();
+    }
+
+    // 7. Help screen: it lets play run beneath it until it has been shown.
+    if (helpScreen) {
+        if (helpScreen->Update(0, 0.0f) != 0) {
+            if (piecesSystem) piecesSystem->helpClosed = 1;
+            DeleteChild(helpScreen);
+            return 0;
+        }
+        if (helpScreen->shown) return 0;
+    }
+
+    // 8. Quit question.
+    if (quitQuest) {
+        const int r = quitQuest->Update(0, 0.0f);
+        if (r == 0) return 0;
+        if (r == -1) {
+            DeleteChild(quitQuest);
+            return 0;
+        }
+        if (r == 1) {
+            profile->SaveSettings();
+            DeleteChild(quitQuest);
+            if (state == STATE_PLAY) {
+                if (piecesSystem && piecesSystem->regSc != 0) {
+                    SelectGuiPack();
+                    DeleteChild(saveQuest);
+                    saveQuest = new PUZZLE_SAVE_QUEST();
+                    ClearPack();
+                } else {
+                    LeavePuzzle("Puzzle quit -1");
+                }
+                return 0;
+            }
+            if (state == STATE_MENU) JGAMENAME->running = 0;
+        }
+    }
+
+    // 9. Boards: the first open one takes the frame.
+    if (UpdateBoards()) return 0;
+
+    // 10. The state's own branch.
+    if (state == STATE_PLAY)
+        UpdatePlay();
+    else if (state == STATE_OPTIONS && optionsBar)
+        UpdateOptionsScreen();
+    else
+        UpdateMenu();
+    return 0;
+}
+
+void PUZZLE::LeavePuzzle(const char* text) {
+    // The pieces system's destructor brings the menu music back.
+    delete piecesSystem;
+    piecesSystem = nullptr;
+    state = STATE_MENU;
+    DeleteChild(saveQuest);
+    Log(text);
+    // The click that answered the question must not reach the menu.
+    JINPUTNAME->left = 0;
+    JINPUTNAME->right = 0;
+    JINPUTNAME->middle = 0;
+}
+
+void PUZZLE::LeaveFromTable() {
+    delete piecesSystem;
+    piecesSystem = nullptr;
+    state = STATE_MENU;
+    ReloadSaves();
+    UpdateProgressButton();
+}
+
+void PUZZLE::UpdatePlay() {
+    if (saveQuest) {
+        const int r = saveQuest->Update(0, 0.0f);
+        if (r == 0) return;
+        if (r == 1) {
+            if (piecesSystem && piecesSystem->regCg != 0)
+                SavePuzzleInPlay();
+            LeavePuzzle("Puzzle quit +1");
+            ReloadSaves();
+            return;
+        }
+        if (r == -1) {
+            profile->SaveSettings();
+            LeavePuzzle("Puzzle quit -1");
+            return;
+        }
+    }
+    if (UpdateOptionsGame()) return;
+    const int panel = UpdatePlayPanel();
+    if (panel != 0) {
+        if (piecesSystem) piecesSystem->ClearHint();
+        OnPanelResult(panel);
+        return;
+    }
+    if (piecesSystem) OnTableResult(piecesSystem->Update(0, 0.0f));
+}
+
+void PUZZLE::OnPanelResult(int result) {
+    PUZZLE_PIECES_SYSTEM* ps = piecesSystem;
+    if (result == 2) {
+        AskQuit();
+        return;
+    }
+    if (result == 8) {
+        ToggleOptionsGame();
+        return;
+    }
+    if (!ps) return;
+    switch (result) {
+        case 1:
+            ps->ghostPicture = ps->ghostPicture ? 0 : 1;
+            JSOUND::Play(ps->ghostPicture ? sndToolsOn : sndToolsOff);
+            if (ps->picture) {
+                ps->picture->SetScale(1.0f, 1.0f);
+                ps->picture->quad.colour = 0xAAFFFFFF;
+                ps->picture->x = float(JGAMENAME->centreX);
+                ps->picture->y = float(JGAMENAME->centreY);
+            }
+            ps->ghostPicture ? PressPanelButton(1) : ReleasePanelButton(1);
+            break;
+        case 3:
+            if (ps->borderRun != -2) {
+                ps->borderOnly = ps->borderOnly ? 0 : 1;
+                JSOUND::Play(ps->borderOnly ? sndToolsOn : sndToolsOff);
+            }
+            ps->borderOnly ? PressPanelButton(3) : ReleasePanelButton(3);
+            break;
+        case 4:
+            TableShowHint() ? PressPanelButton(4) : ReleasePanelButton(4);
+            break;
+        case 5:
+            if (TableToggleFlyFrame()) {
+                PressPanelButton(5);
+                ps->bandOn = 0;
+            } else {
+                ReleasePanelButton(5);
+            }
+            break;
+        case 6:
+            TableSortPieces();
+            break;
+        case 7:
+            TableToggleMagnifier() ? PressPanelButton(7) : ReleasePanelButton(7);
+            break;
+        default:
+            break;
+    }
+}
+
+void PUZZLE::OnTableResult(int result) {
+    switch (result) {
+        case 1:
+            DeactivatePlayPanel();
+            break;
+        case 0x36:
+            SaveScore();
+            break;
+        case -8:
+            LeaveFromTable();
+            break;
+        case 0x3EF:
+            ReleasePanelButton(7);
+            break;
+        case 0x3ED:
+            ReleasePanelButton(5);
+            break;
+        case 0x3EC:
+            ReleasePanelButton(4);
+            break;
+        case 0x7E:
+            ShowFaq(2);
+            break;
+        default:
+            break;
+    }
+}
+
+void PUZZLE::UpdateMenu() {
+    JINPUT* in = JINPUTNAME;
+    // Nothing here ends the frame: each step acts on what the ones before left.
+    if (upPanel->Update(0, 0.0f) != 0) {
+        JSOUND::Play(sndButtonPress);
+        profile->SaveSettings();
+        profile->OpenProfileManager();
+        if (GAME::PAZZLE_PROFILE_MANAGER* m = profile->manager) {
+            LogLayoutTarget("managerOk", m->okButton->x, m->okButton->y);
+            LogLayoutTarget("managerAdd", m->addButton->x, m->addButton->y);
+        }
+    }
+    playButton->Update(0, 0.0f);
+    if (scoreButton->Update(0, 0.0f) != 0 && scoreButton->enabled) {
+        JSOUND::Play(sndButtonPress);
+        ToggleScoreBoard();
+    }
+    if (changeButton->enabled) changeButton->Update(0, 0.0f);
+    if (topButton->Update(0, 0.0f) != 0) {
+        JSOUND::Play(sndButtonPress);
+        ToggleLiderBoard();
+    }
+    if (trophyButton->Update(0, 0.0f) != 0) {
+        JSOUND::Play(sndButtonPress);
+        ToggleTrofeiPanel();
+    }
+    if (settingsButton->Update(0, 0.0f) == 1) {
+        JSOUND::Play(sndButtonPress);
+        ShowSettings();
+    }
+    exitButton->Update(0, 0.0f);
+    if (in->Key(VK_ESCAPE) == 1) AskQuit();
+    if (in->Key(VK_RETURN) == 1) StartNow();
+    UpdateFramesPanel();
+    if (hasSaves && tab == TAB_SAVES) UpdateSavesPage();
+    UpdateGroup();
+}
+
+}  // namespace GAME
+
+int OnFrameUpdate() {
+    if (hintSparkles) hintSparkles->Update(0, 0.0f);
+    if (joinBurst) joinBurst->Update(0, 0.0f);
+    if (bulletTrail) bulletTrail->Update(0, 0.0f);
+    puzzle->Update(0, 0.0f);
+    mouseCursor->Update(0, 0.0f);
+    return 0;
+}
+
+void OnFrameDraw() { puzzle->Draw(0); }
+
+void OnDrawOverlay() {
+    if (puzzle) puzzle->DrawOverlay();
+    mouseCursor->Draw(0);
+}
+
+void OnDeviceReset() {
+    if (puzzle) puzzle->Reset(JGAMENAME->screenArea);
+}

@@ -1,0 +1,337 @@
+// The controller on the null backend: its first frame after loading, the per-frame dispatch
+// (which open child takes the input, whether the frame goes on to the menu), the two ways of
+// leaving a puzzle, and the menu layout at two screen sizes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GAME/data/profile.h"
+#include "GAME/data/profile_manager.h"
+#include "GAME/data/settings_record.h"
+#include "GAME/play/pieces_system.h"
+#include "GAME/shell/dialogs.h"
+#include "GAME/shell/loading.h"
+#include "GAME/shell/puzzle.h"
+#include "ST/app.h"
+#include "ST/button.h"
+#include "ST/partic.h"
+#include "unit/shell_harness.h"
+
+namespace {
+
+using namespace shell_test;
+namespace fs = std::filesystem;
+
+enum : int { VK_RETURN = 13, VK_CONTROL = 17, VK_ESCAPE = 27, VK_Q = 81 };
+
+class Controller : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        FirstFrameLog();
+        JGAMENAME->running = 1;
+    }
+    void TearDown() override {
+        GAME::PUZZLE* p = puzzle;
+        delete p->quitQuest;
+        p->quitQuest = nullptr;
+        delete p->saveQuest;
+        p->saveQuest = nullptr;
+        delete p->helpScreen;
+        p->helpScreen = nullptr;
+        delete p->settingsDialog;
+        p->settingsDialog = nullptr;
+        delete p->piecesSystem;
+        p->piecesSystem = nullptr;
+        p->state = GAME::STATE_MENU;
+        ClearInput();
+    }
+};
+
+TEST_F(Controller, FirstFrameAppliesPreferencesTwiceAndDropsThePlaceholder) {
+    const std::string& log = FirstFrameLog();
+    size_t pos = 0;
+    for (const char* line : {"PUZZLE::SetPrefences()", "Reset...", "Reset puzzle ok", "Reset ok",
+                             "Prefences ok", "PUZZLE::SetPrefences()", "Prefences ok", "Settings off",
+                             "Settings off ok"}) {
+        size_t next = log.find(std::string(line) + "\n", pos);
+        ASSERT_NE(next, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+        pos = next + 1;
+    }
+    EXPECT_EQ(log.find("PUZZLE::SetPrefences()", log.find("Settings off")), std::string::npos)
+        << "no third application";
+    EXPECT_TRUE(settingsApplied);
+    EXPECT_EQ(puzzle->settingsDialog, nullptr);
+    EXPECT_EQ(puzzle->tab, 1);
+    EXPECT_EQ(puzzle->referenceArea, puzzle->Settings()->screen);
+    const fs::path root = fs::path(UserFolder()) / "Quarrow" / "Pelmora 2";
+    EXPECT_TRUE(fs::exists(root / "game.xml"));
+    EXPECT_TRUE(fs::exists(fs::path(puzzle->profile->PlayerFolder()) / "set.bin"));
+}
+
+// ---- dispatch ----
+
+struct CALLS {
+    int settings = 0, help = 0, quit = 0;
+    std::vector<int> settingsCodes;
+};
+CALLS calls;
+
+class SpySettings : public JSPRITE {
+public:
+    explicit SpySettings(int r) : JSPRITE(JINTEX(nullptr)), result(r) {}
+    int Update(int code, float) override {
+        ++calls.settings;
+        calls.settingsCodes.push_back(code);
+        return code == 15 ? 0 : result;
+    }
+    int result;
+};
+
+class SpyHelp : public FAQ_SCREEN {
+public:
+    SpyHelp(int r, bool isShown) : FAQ_SCREEN(FAQ_MOUSE), result(r) { shown = isShown; }
+    int Update(int, float) override {
+        ++calls.help;
+        return result;
+    }
+    int result;
+};
+
+class SpyQuit : public PUZZLE_QUIT_QUEST {
+public:
+    explicit SpyQuit(int r) : result(r) {}
+    int Update(int, float) override {
+        ++calls.quit;
+        return result;
+    }
+    int result;
+};
+
+struct ROW {
+    const char* name;
+    int settings;    // result of an open settings dialog; 99 none
+    int help;        // result of an open help screen; 99 none
+    bool helpShown;
+    int quit;        // result of an open quit question; 99 none
+    std::function<void()> input;
+    // expected
+    int settingsCalls, helpCalls, quitCalls;
+    bool menuRan;  // the frame reached the menu (Escape there opens a new question)
+    bool running;
+};
+
+void Escape() { KeyDown(VK_ESCAPE); }
+void CtrlQ() {
+    KeyDown(VK_CONTROL);
+    KeyDown(VK_Q);
+    Escape();
+}
+
+TEST_F(Controller, DispatchTable) {
+    // Every row also presses Escape: when the frame reaches the menu it opens a quit question.
+    const ROW rows[] = {
+        {"nothing open", 99, 99, false, 99, Escape, 0, 0, 0, true, true},
+        {"settings open takes the frame", 0, 99, false, 99, Escape, 1, 0, 0, false, true},
+        {"settings over help and question", 0, 0, true, 0, Escape, 1, 0, 0, false, true},
+        {"help not yet shown lets the frame go on", 99, 0, false, 99, Escape, 0, 1, 0, true, true},
+        {"help shown holds the game", 99, 0, true, 99, Escape, 0, 1, 0, false, true},
+        {"help closing takes the frame", 99, 1, false, 99, Escape, 0, 1, 0, false, true},
+        {"help over the question", 99, 0, true, 0, Escape, 0, 1, 0, false, true},
+        {"question open holds the menu", 99, 99, false, 0, Escape, 0, 0, 1, false, true},
+        {"question no closes it, frame ends", 99, 99, false, -1, Escape, 0, 0, 1, false, true},
+        {"question yes in the menu stops the loop and goes on", 99, 99, false, 1, Escape, 0, 0, 1, true, false},
+        {"question with an unknown answer goes on", 99, 99, false, 4, Escape, 0, 0, 1, true, true},
+        {"Ctrl+Q in the menu quits and goes on", 99, 99, false, 99, CtrlQ, 0, 0, 0, true, false},
+        {"Ctrl+Q with settings open still quits", 0, 99, false, 99, CtrlQ, 1, 0, 0, false, false},
+    };
+    for (const ROW& row : rows) {
+        SCOPED_TRACE(row.name);
+        GAME::PUZZLE* p = puzzle;
+        calls = {};
+        JGAMENAME->running = 1;
+        SelectGuiPack();
+        if (row.settings != 99) p->settingsDialog = new SpySettings(row.settings);
+        if (row.help != 99) p->helpScreen = new SpyHelp(row.help, row.helpShown);
+        SpyQuit* spy = row.quit != 99 ? new SpyQuit(row.quit) : nullptr;
+        p->quitQuest = spy;
+        ClearPack();
+        row.input();
+        p->Update(0, 0.0f);
+        EndFrame();
+        EXPECT_EQ(calls.settings, row.settingsCalls);
+        EXPECT_EQ(calls.help, row.helpCalls);
+        EXPECT_EQ(calls.quit, row.quitCalls);
+        const bool menuRan = p->quitQuest && p->quitQuest != spy;
+        EXPECT_EQ(menuRan, row.menuRan);
+        EXPECT_EQ(JGAMENAME->running.load() != 0, row.running);
+        if (row.help == 1) {
+            EXPECT_EQ(p->helpScreen, nullptr) << "closed help is deleted";
+        }
+        if (row.quit == -1 || row.quit == 1) {
+            EXPECT_TRUE(p->quitQuest != spy) << "answered question is deleted";
+        }
+        TearDown();
+        ClearInput();
+    }
+}
+
+TEST_F(Controller, SettingsResultsApplyOrKeepTheDialog) {
+    GAME::PUZZLE* p = puzzle;
+    struct CASE {
+        int result;
+        bool closed;
+        std::vector<int> codes;  // what the dialog's Update was called with
+        bool applied;            // SetPrefences ran
+    } cases[] = {
+        {1, true, {0}, true}, {-1, true, {0}, true}, {-15, false, {0, 15}, true},
+        {5, false, {0}, false}, {0, false, {0}, false},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.result);
+        calls = {};
+        p->settingsDialog = new SpySettings(c.result);
+        testing::internal::CaptureStdout();
+        p->Update(0, 0.0f);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EndFrame();
+        EXPECT_EQ(p->settingsDialog == nullptr, c.closed);
+        EXPECT_EQ(calls.settingsCodes, c.codes);
+        EXPECT_EQ(log.find("PUZZLE::SetPrefences()") != std::string::npos, c.applied);
+        if (c.closed) {
+            EXPECT_NE(log.find("Settings off ok\n"), std::string::npos);
+            EXPECT_EQ(log.find("PUZZLE::SetPrefences()", log.find("Prefences ok")), std::string::npos)
+                << "after the first frame, closing applies once";
+        }
+        delete p->settingsDialog;
+        p->settingsDialog = nullptr;
+    }
+}
+
+TEST_F(Controller, ClickWithMagnifierOnOnlySwitchesItOff) {
+    GAME::PUZZLE* p = puzzle;
+    p->piecesSystem = new GAME::PUZZLE_PIECES_SYSTEM();
+    for (bool right : {false, true}) {
+        SCOPED_TRACE(right ? "right" : "left");
+        p->piecesSystem->magnifierOn = 1;
+        const int before = p->burst->ParticleCount();
+        MoveMouse(300, 300);
+        right ? PressRight() : PressLeft();
+        Escape();
+        p->Update(0, 0.0f);
+        EndFrame();
+        EXPECT_EQ(p->burst->ParticleCount() - before, right ? 0 : 30) << "a left press still throws the burst";
+        EXPECT_EQ(p->quitQuest, nullptr) << "the frame ended before the menu";
+        ClearInput();
+    }
+    p->piecesSystem->magnifierOn = 0;
+    PressLeft();
+    Escape();
+    p->Update(0, 0.0f);
+    EndFrame();
+    EXPECT_NE(p->quitQuest, nullptr) << "with the magnifier off the click goes on";
+}
+
+TEST_F(Controller, QuitYesDuringPlayAsksToSaveOnlyWithAScore) {
+    GAME::PUZZLE* p = puzzle;
+    for (int score : {0, 120}) {
+        SCOPED_TRACE(score);
+        p->state = GAME::STATE_PLAY;
+        p->piecesSystem = new GAME::PUZZLE_PIECES_SYSTEM();
+        p->piecesSystem->regSc = score;
+        SelectGuiPack();
+        p->quitQuest = new SpyQuit(1);
+        ClearPack();
+        PressLeft();
+        testing::internal::CaptureStdout();
+        p->Update(0, 0.0f);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(p->quitQuest, nullptr);
+        if (score == 0) {
+            EXPECT_EQ(p->state, GAME::STATE_MENU);
+            EXPECT_EQ(p->piecesSystem, nullptr);
+            EXPECT_NE(log.find("Puzzle quit -1\n"), std::string::npos);
+            EXPECT_EQ(JINPUTNAME->left, 0) << "the answering click does not reach the menu";
+        } else {
+            EXPECT_EQ(p->state, GAME::STATE_PLAY);
+            EXPECT_NE(p->saveQuest, nullptr);
+            EXPECT_EQ(log.find("Puzzle quit"), std::string::npos);
+        }
+        EXPECT_TRUE(JGAMENAME->running.load() != 0) << "leaving a puzzle is not leaving the game";
+        EndFrame();
+        TearDown();
+    }
+}
+
+// ---- layout ----
+
+struct LAYOUT {
+    int w, h;
+    int buttonX[7];  // creation order: settings, score, play, change, exit, trophy, top
+    int rowY;
+    int upX, upY, plateX, plateY;
+};
+
+TEST_F(Controller, MenuLayoutAtTwoScreenSizes) {
+    GAME::PUZZLE* p = puzzle;
+    const LAYOUT cases[] = {
+        {1024, 768, {688, 416, 512, 608, 768, 256, 336}, 712, 512, 40, 872, 90},
+        {1920, 1080, {1136, 864, 960, 1056, 1216, 704, 784}, 1024, 960, 40, 1320, 90},
+    };
+    for (const LAYOUT& c : cases) {
+        SCOPED_TRACE(c.w);
+        JGAMENAME->SystemReset(c.w, c.h, false);
+        p->Reset(c.w * c.h);
+        EXPECT_EQ(p->screenWidth, c.w);
+        EXPECT_EQ(p->screenHeight, c.h);
+        EXPECT_EQ(p->referenceArea, c.w * c.h);
+        for (int i = 0; i < 7; ++i) {
+            EXPECT_EQ(int(p->MenuButton(i)->x), c.buttonX[i]) << i;
+            EXPECT_EQ(int(p->MenuButton(i)->y), c.rowY) << i;
+        }
+        EXPECT_EQ(int(p->menuPanel->x), c.w / 2);
+        EXPECT_EQ(int(p->menuPanel->y), c.rowY);
+        EXPECT_EQ(int(p->upPanel->x), c.upX);
+        EXPECT_EQ(int(p->upPanel->y), c.upY);
+        EXPECT_EQ(int(p->changePlayer->x), c.plateX);
+        EXPECT_EQ(int(p->changePlayer->y), c.plateY);
+        // The table and the dimming plate cover the screen; the border runs its width.
+        EXPECT_EQ(int(p->linoleum->quad.v[2].x), c.w);
+        EXPECT_EQ(int(p->linoleum->quad.v[2].y), c.h);
+        EXPECT_EQ(int(blackSplain->quad.v[2].x), c.w);
+        EXPECT_EQ(int(blackSplain->quad.v[2].y), c.h);
+        EXPECT_EQ(int(p->border->quad.v[2].y), c.w);
+        EXPECT_EQ(int(p->pencils->x), 0);
+        EXPECT_EQ(int(p->pencils->y), c.h);
+        EXPECT_EQ(int(p->flashDrive->x), c.w);
+        EXPECT_EQ(int(p->flashDrive->y), c.h);
+        EXPECT_EQ(p->pictureFolder, "DATA/puzzles/low/");
+    }
+    JGAMENAME->SystemReset(1024, 768, false);
+    p->Reset(786432);
+}
+
+TEST_F(Controller, CornerDecorationsAreAtMostHalfTheScreenHigh) {
+    GAME::PUZZLE* p = puzzle;
+    const int saved = p->pencils->imageHeight;
+    struct {
+        int screenH, imageH;
+        float scale;
+    } cases[] = {{600, 400, 0.75f}, {602, 400, 0.75f}, {768, 800, 0.48f}, {1400, 400, 1.0f}, {800, 400, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screenH);
+        JGAMENAME->SystemReset(1024, c.screenH, false);
+        p->pencils->imageHeight = c.imageH;
+        p->Reset(0);
+        EXPECT_FLOAT_EQ(p->pencils->sx, c.scale);
+        EXPECT_FLOAT_EQ(p->pencils->sy, c.scale);
+    }
+    p->pencils->imageHeight = saved;
+    JGAMENAME->SystemReset(1024, 768, false);
+    p->Reset(786432);
+}
+
+}  // namespace

@@ -307,11 +307,14 @@ TEST_F(WholeGame, FromAFreshStartToTheLevelWinAndBackToTheMenu) {
         const int joinsBefore = Count("Test complete");
         Drag(p->x, p->y, t.HomeX(*p), t.HomeY(*p));
         ++drops;
-        if (!popupShot && Count("Test complete") > joinsBefore) {
-            // A join: its "+points" text swells for a second.
-            Sleep(150);
-            Screenshot("win_e2e_join_popup.png");
-            popupShot = true;
+        if (!popupShot) {
+            // A join: its "+points" text swells for a second after the release.
+            for (int i = 0; i < 10 && Count("Test complete") <= joinsBefore; ++i) Sleep(50);
+            if (Count("Test complete") > joinsBefore) {
+                Sleep(100);
+                Screenshot("win_e2e_join_popup.png");
+                popupShot = true;
+            }
         }
         if (!WaitLog("table end", before + 1, 8)) {
             // The press opened a help screen instead of picking: close it and try again.

@@ -38,12 +38,6 @@ void PUZZLE::ToggleLiderBoard() {}                   // score_board.cpp
 bool PUZZLE::UpdateScoreBoards() { return false; }   // score_board.cpp
 void PUZZLE::DrawScoreBoards() {}                    // score_board.cpp
 
-// ---- table tools (the play layer's tools; the controller's side stays here until then) ----
-bool PUZZLE::TableToggleMagnifier() { return false; }  // magnifier
-bool PUZZLE::TableShowHint() { return false; }         // hints
-bool PUZZLE::TableToggleFlyFrame() { return false; }   // floating preview
-void PUZZLE::TableSortPieces() {}                      // sorting
-
 }  // namespace GAME
 
 void OnStartNow() {}   // start_puzzle.cpp

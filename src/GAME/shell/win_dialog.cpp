@@ -269,10 +269,4 @@ void PUZZLE::DrawTrofeiPanel() {
     if (trofeiPanel) trofeiPanel->Draw(0);
 }
 
-void PUZZLE::TableDrawOverlay() {
-    PUZZLE_PIECES_SYSTEM* t = piecesSystem;
-    if (!t) return;
-    if (t->winState == -2 && t->hooks.drawWinDialog) t->hooks.drawWinDialog();
-}
-
 }  // namespace GAME

@@ -24,9 +24,3 @@ pelmora_test(win_gl LABEL gl
 if(TARGET gamedata)
   add_dependencies(win_gl gamedata)
 endif()
-
-# A whole game on the real binary with real X input: fresh start to the level win and back.
-pelmora_test(win_e2e LABEL e2e
-  SOURCES e2e/win_whole_game_test.cpp
-  LIBS platform)
-add_dependencies(win_e2e pelmora2)

@@ -61,7 +61,10 @@ TEST_F(CatalogueGame, TabsPagesAndPlayFromTheBook) {
     // and press play: it starts cut 3 along the short side with distortion 1.
     ASSERT_TRUE(ClickUntil("tab4", "layout shown 4 0")) << Log();
     ASSERT_TRUE(ClickUntil("thumb0", "layout selected 4 0")) << Log();
-    ASSERT_TRUE(ClickUntil("play", "start: abs01.jpg Min 3 rotation 0 distortion 100")) << Log();
+    if (!ClickUntil("play", "start: abs01.jpg Min 3 rotation 0 distortion 100")) {
+        Screenshot("catalogue_e2e_failed.png");
+        FAIL() << testutil::Shell("xdotool getwindowgeometry " + win + "; xdotool getwindowfocus; xdotool getmouselocation") << Log();
+    }
     ASSERT_TRUE(WaitLog("narezator")) << Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     Screenshot("catalogue_e2e_play.png");

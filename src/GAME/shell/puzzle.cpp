@@ -163,6 +163,11 @@ void PUZZLE::ShowGameCursor(bool game) {
 
 int PUZZLE::UpdateProgressButton() { return profile->UpdateProgressButton(scoreButton); }
 
+void PUZZLE::SaveAndQuit() {
+    if (piecesSystem) piecesSystem->SavePuzzle(profile->PlayerFolder().c_str(), referenceArea);
+    JGAMENAME->running = 0;
+}
+
 int PUZZLE::Update(int, float) {
     JINPUT* in = JINPUTNAME;
     // 1. Save and quit fires on the press and on the release frame alike.
@@ -288,7 +293,7 @@ void PUZZLE::UpdatePlay() {
         if (r == 0) return;
         if (r == 1) {
             if (piecesSystem && piecesSystem->regCg != 0)
-                SavePuzzleInPlay();
+                piecesSystem->SavePuzzle(profile->PlayerFolder().c_str(), referenceArea);
             LeavePuzzle("Puzzle quit +1");
             ReloadSaves();
             return;
@@ -333,14 +338,11 @@ void PUZZLE::OnPanelResult(int result) {
             ps->ghostPicture ? PressPanelButton(1) : ReleasePanelButton(1);
             break;
         case 3:
-            if (ps->borderRun != -2) {
-                ps->borderOnly = ps->borderOnly ? 0 : 1;
-                JSOUND::Play(ps->borderOnly ? sndToolsOn : sndToolsOff);
-            }
-            ps->borderOnly ? PressPanelButton(3) : ReleasePanelButton(3);
+            // After the border run nothing switches: the button only shows the state again.
+            ps->ToggleBorderOnly() ? PressPanelButton(3) : ReleasePanelButton(3);
             break;
         case 4:
-            TableShowHint() ? PressPanelButton(4) : ReleasePanelButton(4);
+            ps->ShowHint() ? PressPanelButton(4) : ReleasePanelButton(4);
             break;
         case 5:
             if (TableToggleFlyFrame()) {
@@ -351,7 +353,7 @@ void PUZZLE::OnPanelResult(int result) {
             }
             break;
         case 6:
-            TableSortPieces();
+            ps->SortPieces();
             break;
         case 7:
             TableToggleMagnifier() ? PressPanelButton(7) : ReleasePanelButton(7);
@@ -421,7 +423,9 @@ void PUZZLE::UpdateMenu() {
     }
     exitButton->Update(0, 0.0f);
     if (in->Key(VK_ESCAPE) == 1) AskQuit();
-    if (in->Key(VK_RETURN) == 1) StartNow();
+    // A start by the play button in this same frame is not repeated by Return: a second start
+    // would load into the puzzle just made.
+    if (in->Key(VK_RETURN) == 1 && state == STATE_MENU && !piecesSystem) StartNow();
     UpdateFramesPanel();
     if (hasSaves && tab == TAB_SAVES) UpdateSavesPage();
     UpdateGroup();

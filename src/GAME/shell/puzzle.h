@@ -159,20 +159,20 @@ public:
     void DrawScoreBoards();
     void DrawTrofeiPanel();
 
-    // Saved puzzles and scores (save_quit.cpp, scores.cpp). SavePuzzleInPlay writes the
-    // puzzle on the table to the player's folder with referenceArea.
-    void SaveAndQuit();
+    // Scores (scores.cpp): the solved puzzle's row in the scores file.
     void SaveScore();
-    void SavePuzzleInPlay();
 
-    // Table tools the play panel switches (on the pieces system; hints.cpp, sort.cpp,
-    // preview.cpp, magnifier.cpp in play): each returns the tool's new state.
+    // Table tools the play panel switches that the table does not offer yet (magnifier.cpp,
+    // preview.cpp in play): each returns the tool's new state.
     bool TableToggleMagnifier();
-    bool TableShowHint();
     bool TableToggleFlyFrame();
-    void TableSortPieces();
     // The table's overlay: magnifier lens, level-win dialog, other-resolution message.
     void TableDrawOverlay();
+
+    // ---- saved puzzles (puzzle.cpp) ----
+    // Ctrl+Q: writes the puzzle on the table when it is in play and not solved (the writer
+    // skips a preview or a solved puzzle), then ends the main loop after this frame.
+    void SaveAndQuit();
 
     // ---- data (field order as the game keeps it) ----
     int32_t state = STATE_MENU;

@@ -2,7 +2,6 @@
 // their buttons do nothing) and names the file that will own it: the owner deletes the stub
 // here and defines the method there.
 #include "GAME/shell/puzzle.h"
-#include "ST/app.h"
 
 namespace GAME {
 
@@ -59,16 +58,11 @@ bool PUZZLE::UpdateTrofeiPanel() { return false; }   // trophy_panel.cpp
 void PUZZLE::DrawTrofeiPanel() {}                    // trophy_panel.cpp
 
 // ---- saved puzzles, scores ----
-// save_quit.cpp: writes a puzzle in play first; until then the keys only end the game.
-void PUZZLE::SaveAndQuit() { JGAMENAME->running = 0; }
-void PUZZLE::SaveScore() {}         // scores.cpp
-void PUZZLE::SavePuzzleInPlay() {}  // save_quit.cpp
+void PUZZLE::SaveScore() {}  // scores.cpp
 
 // ---- table tools (the play layer's tools; the controller's side stays here until then) ----
 bool PUZZLE::TableToggleMagnifier() { return false; }  // magnifier
-bool PUZZLE::TableShowHint() { return false; }         // hints
 bool PUZZLE::TableToggleFlyFrame() { return false; }   // floating preview
-void PUZZLE::TableSortPieces() {}                      // sorting
 void PUZZLE::TableDrawOverlay() {}                     // magnifier, win dialog, message
 
 }  // namespace GAME

@@ -12,6 +12,7 @@
 #include "GAME/play/resolution_message.h"
 #include "GAME/play/save_file.h"
 #include "GAME/play/score.h"
+#include "GAME/play/table_log.h"
 #include "ST/app.h"
 #include "ST/filesys.h"
 #include "ST/font.h"
@@ -321,6 +322,7 @@ int PUZZLE_PIECES_SYSTEM::Update(int, float) {
     if (hooks.scoreUpdate) hooks.scoreUpdate();
     UpdatePieces();
     StartSinglePieceWin(*this);
+    LogTableAtRest(*this);
     UpdateEffects();
     if (bandOn) SelectInRect();
 

@@ -345,6 +345,12 @@ private:
     int OnNoButton();     // flag what is under the mouse
     int OnLeftRelease();  // drop (home snap, joins, the pocket) or end the band
     int OnLeftHeld();     // drag, or stretch the band
+    // The drops of OnLeftRelease, by what was dragged (the selection, a loose piece, a group).
+    int DropPicked(bool overPocket);
+    int DropLoose(int i, bool overPocket, bool snapped);
+    void DropGroup(int i, bool snapped);
+    // The band closed and hidden.
+    void ClearBand();
     // Shell settings through the hooks (off when unhooked).
     bool HelpSettingOn() const;
     bool FastCollectorOn() const;

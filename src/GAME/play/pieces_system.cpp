@@ -10,7 +10,6 @@
 #include "GAME/play/cutter.h"
 #include "GAME/play/pocket.h"
 #include "GAME/play/resolution_message.h"
-#include "GAME/play/save_file.h"
 #include "GAME/play/score.h"
 #include "GAME/play/table_log.h"
 #include "ST/app.h"
@@ -297,7 +296,6 @@ int PUZZLE_PIECES_SYSTEM::Update(int, float) {
             Narezator();
             subState = 4;
             Reset(0);
-            LogTableState(*this, "cut");
             return TABLE_NOTHING;
         case 4:
             break;

@@ -163,11 +163,6 @@ void PUZZLE::ShowGameCursor(bool game) {
 
 int PUZZLE::UpdateProgressButton() { return profile->UpdateProgressButton(scoreButton); }
 
-void PUZZLE::SaveAndQuit() {
-    if (piecesSystem) piecesSystem->SavePuzzle(profile->PlayerFolder().c_str(), referenceArea);
-    JGAMENAME->running = 0;
-}
-
 int PUZZLE::Update(int, float) {
     JINPUT* in = JINPUTNAME;
     // 1. Save and quit fires on the press and on the release frame alike.
@@ -292,8 +287,7 @@ void PUZZLE::UpdatePlay() {
         const int r = saveQuest->Update(0, 0.0f);
         if (r == 0) return;
         if (r == 1) {
-            if (piecesSystem && piecesSystem->regCg != 0)
-                piecesSystem->SavePuzzle(profile->PlayerFolder().c_str(), referenceArea);
+            if (piecesSystem && piecesSystem->regCg != 0) SavePuzzleInPlay();
             LeavePuzzle("Puzzle quit +1");
             ReloadSaves();
             return;

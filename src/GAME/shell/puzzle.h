@@ -118,7 +118,7 @@ public:
     void LayoutGroups();
     void LayoutFramesPanel();
 
-    // Saves page (saves_page.cpp).
+    // Saves page (saves_controller.cpp).
     void LoadSaves();
     void ReloadSaves();
     // Menu step 12 (only called with hasSaves and tab 10); -1 reloads the saves.
@@ -169,10 +169,12 @@ public:
     // The table's overlay: magnifier lens, level-win dialog, other-resolution message.
     void TableDrawOverlay();
 
-    // ---- saved puzzles (puzzle.cpp) ----
+    // ---- saved puzzles (saves_controller.cpp) ----
     // Ctrl+Q: writes the puzzle on the table when it is in play and not solved (the writer
     // skips a preview or a solved puzzle), then ends the main loop after this frame.
     void SaveAndQuit();
+    // Writes the puzzle on the table to the player's folder with referenceArea.
+    void SavePuzzleInPlay();
 
     // ---- data (field order as the game keeps it) ----
     int32_t state = STATE_MENU;

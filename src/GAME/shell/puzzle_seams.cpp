@@ -24,13 +24,6 @@ void PUZZLE::CreateFramesPanel() {}                                    // catalo
 void PUZZLE::UpdateFramesPanel() {}                                    // catalogue_panel.cpp
 void PUZZLE::LayoutFramesPanel() {}                                    // catalogue_panel.cpp
 
-// ---- saves page ----
-void PUZZLE::LoadSaves() {}        // saves_page.cpp
-void PUZZLE::ReloadSaves() {}      // saves_page.cpp
-void PUZZLE::UpdateSavesPage() {}  // saves_page.cpp
-void PUZZLE::DrawSavesPage() {}    // saves_page.cpp
-void PUZZLE::LayoutSavesPage() {}  // saves_page.cpp
-
 // ---- play panel ----
 void PUZZLE::ShowPlayPanel() {}               // play_panel.cpp
 int PUZZLE::UpdatePlayPanel() { return 0; }   // play_panel.cpp

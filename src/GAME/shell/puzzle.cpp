@@ -173,13 +173,13 @@ int PUZZLE::Update(int, float) {
     if (in->left == 1) {
         burst->EmitAt(30, in->x, in->y);
         if (magnifier) {
-            TableToggleMagnifier();
+            piecesSystem->ToggleMagnifier();
             ReleasePanelButton(7);
             return 0;
         }
     }
     if (in->right == 1 && magnifier) {
-        TableToggleMagnifier();
+        piecesSystem->ToggleMagnifier();
         ReleasePanelButton(7);
         return 0;
     }
@@ -339,7 +339,7 @@ void PUZZLE::OnPanelResult(int result) {
             ps->ShowHint() ? PressPanelButton(4) : ReleasePanelButton(4);
             break;
         case 5:
-            if (TableToggleFlyFrame()) {
+            if (ps->ToggleFlyFrame()) {
                 PressPanelButton(5);
                 ps->bandOn = 0;
             } else {
@@ -350,7 +350,7 @@ void PUZZLE::OnPanelResult(int result) {
             ps->SortPieces();
             break;
         case 7:
-            TableToggleMagnifier() ? PressPanelButton(7) : ReleasePanelButton(7);
+            ps->ToggleMagnifier() ? PressPanelButton(7) : ReleasePanelButton(7);
             break;
         default:
             break;

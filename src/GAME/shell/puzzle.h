@@ -162,11 +162,7 @@ public:
     // Scores (scores.cpp): the solved puzzle's row in the scores file.
     void SaveScore();
 
-    // Table tools the play panel switches that the table does not offer yet (magnifier.cpp,
-    // preview.cpp in play): each returns the tool's new state.
-    bool TableToggleMagnifier();
-    bool TableToggleFlyFrame();
-    // The table's overlay: magnifier lens, level-win dialog, other-resolution message.
+    // The table's overlay (win_dialog.cpp): magnifier lens, level-win dialog, message.
     void TableDrawOverlay();
 
     // ---- saved puzzles (saves_controller.cpp) ----

@@ -173,13 +173,13 @@ int PUZZLE::Update(int, float) {
     if (in->left == 1) {
         burst->EmitAt(30, in->x, in->y);
         if (magnifier) {
-            piecesSystem->ToggleMagnifier();
+            TableToggleMagnifier();
             ReleasePanelButton(7);
             return 0;
         }
     }
     if (in->right == 1 && magnifier) {
-        piecesSystem->ToggleMagnifier();
+        TableToggleMagnifier();
         ReleasePanelButton(7);
         return 0;
     }
@@ -336,10 +336,10 @@ void PUZZLE::OnPanelResult(int result) {
             ps->ToggleBorderOnly() ? PressPanelButton(3) : ReleasePanelButton(3);
             break;
         case 4:
-            ps->ShowHint() ? PressPanelButton(4) : ReleasePanelButton(4);
+            TableShowHint() ? PressPanelButton(4) : ReleasePanelButton(4);
             break;
         case 5:
-            if (ps->ToggleFlyFrame()) {
+            if (TableToggleFlyFrame()) {
                 PressPanelButton(5);
                 ps->bandOn = 0;
             } else {
@@ -347,10 +347,10 @@ void PUZZLE::OnPanelResult(int result) {
             }
             break;
         case 6:
-            ps->SortPieces();
+            TableSortPieces();
             break;
         case 7:
-            ps->ToggleMagnifier() ? PressPanelButton(7) : ReleasePanelButton(7);
+            TableToggleMagnifier() ? PressPanelButton(7) : ReleasePanelButton(7);
             break;
         default:
             break;

@@ -162,7 +162,13 @@ public:
     // Scores (scores.cpp): the solved puzzle's row in the scores file.
     void SaveScore();
 
-    // The table's overlay (win_dialog.cpp): magnifier lens, level-win dialog, message.
+    // Table tools the play panel switches (puzzle_tools.cpp, on the pieces system's
+    // hint_sort.cpp and preview.cpp in play): each returns the tool's new state.
+    bool TableToggleMagnifier();
+    bool TableShowHint();
+    bool TableToggleFlyFrame();
+    void TableSortPieces();
+    // The table's overlay: magnifier lens, level-win dialog, other-resolution message.
     void TableDrawOverlay();
 
     // ---- saved puzzles (saves_controller.cpp) ----

@@ -269,9 +269,4 @@ void PUZZLE::DrawTrofeiPanel() {
     if (trofeiPanel) trofeiPanel->Draw(0);
 }
 
-void PUZZLE::TableDrawOverlay() {
-    // The table's own overlay: the magnifier lens, this dialog once solved, the message.
-    if (piecesSystem) piecesSystem->DrawOverlay();
-}
-
 }  // namespace GAME

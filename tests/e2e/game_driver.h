@@ -139,7 +139,7 @@ struct GameDriver : ::testing::Test {
     }
     // A press and a later release, `hold` seconds apart: the game sees them in different
     // frames, as from a hand (a press and release read in one frame make no click).
-    void Click(const std::string& target, double hold = 0.15) {
+    void Click(const std::string& target, double hold = 0.3) {
         auto [lx, ly] = Target(target);
         auto [x, y] = ToWindow(lx, ly);
         Focus();
@@ -149,9 +149,17 @@ struct GameDriver : ::testing::Test {
     }
     // Real key presses (XTEST) into the focused game window: keys sent to a window that has
     // no focus would arrive as synthetic events without their modifier keys.
-    void Key(const std::string& keys) {
+    // The key is held until the game has logged its code and a few frames have passed: a press
+    // and release read in one frame never count as a press.
+    void Key(const std::string& keys, int vk) {
         Focus();
-        Shell("xdotool keydown " + keys + " sleep 0.15 keyup " + keys);
+        const std::string line = "\n" + std::to_string(vk) + "\n";
+        const int before = Count(line);
+        Shell("xdotool keydown " + keys);
+        for (int i = 0; i < 100 && Count(line) == before; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        Shell("xdotool keyup " + keys);
     }
     // True once the process has ended (its status kept in lastStatus).
     bool Reaped() {
@@ -202,7 +210,7 @@ struct GameDriver : ::testing::Test {
                     double seconds = 5) {
         const int before = Count(text);
         for (int t = 0; t < tries; ++t) {
-            Click(target, 0.15 + 0.5 * t);
+            Click(target, 0.3 + 0.5 * t);
             const auto end =
                 std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
             while (std::chrono::steady_clock::now() < end) {

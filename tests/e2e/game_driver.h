@@ -140,7 +140,7 @@ public:
         auto [x, y] = ToWindow(lx, ly);
         Focus();
         Shell("xdotool mousemove --window " + win + " " + std::to_string(x) + " " + std::to_string(y) +
-              " sleep 0.1 mousedown 1 sleep 0.3 mouseup 1");
+              " sleep 0.1 mousedown 1 sleep 0.3 mouseup 1 sleep 0.3");
     }
     // Real key presses (XTEST) into the focused game window: keys sent to a window that has
     // no focus would arrive as synthetic events without their modifier keys.
@@ -155,6 +155,9 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         Shell("xdotool keyup " + keys);
+        // A release and the next press read in one frame cancel out (the counter goes 0xFF,
+        // then 0): leave the loop time for frames in between, even on a loaded machine.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     // True once the process has ended (its status kept in lastStatus).
     bool Reaped() {

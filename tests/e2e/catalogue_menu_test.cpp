@@ -5,14 +5,59 @@
 // that count. Screenshots of each screen are kept next to the test ("catalogue_e2e_*.png").
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "e2e/game_driver.h"
 
 namespace {
 
-using CatalogueGame = e2e::GameDriver;
+// The game driver with drags, repeated clicks and screenshots.
+class CatalogueGame : public e2e::GameDriver {
+  protected:
+    // Presses at target `from`, moves to `to` in steps and releases there, pausing `hold`
+    // seconds after the press (the press must be read in a frame of its own).
+    void Drag(const std::string& from, std::pair<int, int> to, double hold) {
+        auto [fx, fy] = ToWindow(Target(from).first, Target(from).second);
+        auto [tx, ty] = ToWindow(to.first, to.second);
+        Focus();
+        std::string cmd = "xdotool mousemove --window " + win + " " + std::to_string(fx) + " " +
+                          std::to_string(fy) + " sleep 0.1 mousedown 1 sleep " +
+                          std::to_string(hold);
+        for (int k = 1; k <= 6; ++k)
+            cmd += " mousemove --window " + win + " " + std::to_string(fx + (tx - fx) * k / 6) +
+                   " " + std::to_string(fy + (ty - fy) * k / 6) + " sleep 0.08";
+        testutil::Shell(cmd + " sleep 0.1 mouseup 1");
+    }
+    // Clicks target until text is in the log once more than before the first click: a click
+    // that reaches the game while a focus change has paused it, or whose press and release
+    // fall into one slow frame of a loaded machine, is lost; so an answer missing after 5 s
+    // clicks again, holding longer, at most 3 times. For targets where a second click does no
+    // harm.
+    bool ClickUntil(const std::string& target, const std::string& text) {
+        const int before = Count(text);
+        for (int t = 0; t < 3; ++t) {
+            Click(target, 0.3 + 0.5 * t);
+            for (int i = 0; i < 50; ++i) {
+                if (Count(text) > before) return true;
+                if (Reaped()) return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+        return Count(text) > before;
+    }
+    // The whole screen as a PNG in the test's working folder, kept for a look; its pixels.
+    plat::Image Screenshot(const std::string& name) {
+        const std::string path = (std::filesystem::current_path() / name).string();
+        testutil::Shell("xwd -root -silent | convert xwd:- '" + path + "' 2>/dev/null");
+        plat::Image img;
+        EXPECT_TRUE(plat::DecodeImageFile(path, img)) << path;
+        return img;
+    }
+};
 
 // The numbers of the last "<prefix> a b" line of log.
 std::pair<int, int> LastPair(const std::string& log, const std::string& prefix) {
@@ -63,7 +108,9 @@ TEST_F(CatalogueGame, TabsPagesAndPlayFromTheBook) {
     ASSERT_TRUE(ClickUntil("thumb0", "layout selected 4 0")) << Log();
     if (!ClickUntil("play", "start: abs01.jpg Min 3 rotation 0 distortion 100")) {
         Screenshot("catalogue_e2e_failed.png");
-        FAIL() << testutil::Shell("xdotool getwindowgeometry " + win + "; xdotool getwindowfocus; xdotool getmouselocation") << Log();
+        FAIL() << testutil::Shell("xdotool getwindowgeometry " + win +
+                                  "; xdotool getwindowfocus; xdotool getmouselocation")
+               << Log();
     }
     ASSERT_TRUE(WaitLog("narezator")) << Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));

@@ -1,10 +1,10 @@
-// Drives the real game binary in a fresh game folder (the generated data) and a fresh user
-// folder under Xvfb with real X input (xdotool): start it, wait for log lines, click the
-// targets it logs with PELMORA_LOG_LAYOUT, press keys, take screenshots. Needs DISPLAY and
-// xdotool; a test without a display is skipped.
+// End-to-end fixture that drives the real game: a fresh game folder linked to build/game's
+// data, a fresh user folder, the binary started with its layout log on (PELMORA_LOG_LAYOUT),
+// and real X input through xdotool aimed at the targets the game logs. Needs DISPLAY.
 #pragma once
 
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -14,12 +14,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/files.h"
-#include "platform/image.h"
 #include "unit/test_support.h"
 
 namespace e2e {
@@ -28,10 +27,11 @@ namespace fs = std::filesystem;
 using testutil::ReadBytes;
 using testutil::Shell;
 
-struct GameDriver : ::testing::Test {
+class GameDriver : public ::testing::Test {
+public:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
-        char tmpl[] = "/tmp/pelmora_shell_e2e_XXXXXX";
+        char tmpl[] = "/tmp/pelmora_game_e2e_XXXXXX";
         dir = ::mkdtemp(tmpl);
         const fs::path built = PELMORA_GAME_DIR;
         fs::create_directories(dir + "/game");
@@ -95,15 +95,13 @@ struct GameDriver : ::testing::Test {
         // The first frame may switch the video mode; let the window system settle.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         Focus();
-        for (int i = 0; i < 50 && !Geometry(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (int i = 0; i < 50 && !Geometry(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     // Raises and focuses the game window and waits until it has the focus: a game that lost
     // it pauses (and minimises), and input to a paused game is never seen by its frames.
     void Focus() {
         for (int i = 0; i < 50; ++i) {
-            Shell("xdotool windowactivate --sync " + win + " windowfocus --sync " + win +
-                  " 2>/dev/null");
+            Shell("xdotool windowactivate --sync " + win + " windowfocus --sync " + win + " 2>/dev/null");
             std::string focused = Shell("xdotool getwindowfocus 2>/dev/null");
             focused.erase(focused.find_last_not_of("\r\n") + 1);
             if (focused == win) break;
@@ -116,8 +114,8 @@ struct GameDriver : ::testing::Test {
     bool Geometry() {
         std::string geo = Shell("xdotool getwindowgeometry " + win);
         size_t at = geo.find("Geometry: ");
-        return at != std::string::npos &&
-               std::sscanf(geo.c_str() + at, "Geometry: %dx%d", &winW, &winH) == 2 && winW > 0;
+        return at != std::string::npos && std::sscanf(geo.c_str() + at, "Geometry: %dx%d", &winW, &winH) == 2 &&
+               winW > 0;
     }
     // The last "layout <name> x y" the game logged.
     std::pair<int, int> Target(const std::string& name) {
@@ -125,8 +123,7 @@ struct GameDriver : ::testing::Test {
         size_t at = log.rfind("layout " + name + " ");
         EXPECT_NE(at, std::string::npos) << name;
         int x = 0, y = 0;
-        if (at != std::string::npos)
-            std::sscanf(log.c_str() + at + 8 + name.size(), "%d %d", &x, &y);
+        if (at != std::string::npos) std::sscanf(log.c_str() + at + 8 + name.size(), "%d %d", &x, &y);
         return {x, y};
     }
     // Logical pixels to window pixels: the logical screen is scaled uniformly and centred.
@@ -137,15 +134,14 @@ struct GameDriver : ::testing::Test {
         const double ox = (winW - lw * s) / 2, oy = (winH - lh * s) / 2;
         return {int(ox + x * s), int(oy + y * s)};
     }
-    // A press and a later release, `hold` seconds apart: the game sees them in different
-    // frames, as from a hand (a press and release read in one frame make no click).
+    // A press and a later release `hold` seconds apart: the game sees them in different frames,
+    // as from a hand.
     void Click(const std::string& target, double hold = 0.3) {
         auto [lx, ly] = Target(target);
         auto [x, y] = ToWindow(lx, ly);
         Focus();
-        Shell("xdotool mousemove --window " + win + " " + std::to_string(x) + " " +
-              std::to_string(y) + " sleep 0.1 mousedown 1 sleep " + std::to_string(hold) +
-              " mouseup 1");
+        Shell("xdotool mousemove --window " + win + " " + std::to_string(x) + " " + std::to_string(y) +
+              " sleep 0.1 mousedown 1 sleep " + std::to_string(hold) + " mouseup 1 sleep 0.3");
     }
     // Real key presses (XTEST) into the focused game window: keys sent to a window that has
     // no focus would arrive as synthetic events without their modifier keys.
@@ -160,6 +156,9 @@ struct GameDriver : ::testing::Test {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         Shell("xdotool keyup " + keys);
+        // A release and the next press read in one frame cancel out (the counter goes 0xFF,
+        // then 0): leave the loop time for frames in between, even on a loaded machine.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     // True once the process has ended (its status kept in lastStatus).
     bool Reaped() {
@@ -182,52 +181,8 @@ struct GameDriver : ::testing::Test {
     std::string PlayerSettings() {
         if (!fs::exists(Root())) return "";
         for (const auto& e : fs::directory_iterator(Root()))
-            if (e.is_directory() && fs::exists(e.path() / "set.bin"))
-                return (e.path() / "set.bin").string();
+            if (e.is_directory() && fs::exists(e.path() / "set.bin")) return (e.path() / "set.bin").string();
         return "";
-    }
-
-    // Presses at target `from`, moves to `to` in steps and releases there, pausing `hold`
-    // seconds after the press (the press must be read in a frame of its own).
-    void Drag(const std::string& from, std::pair<int, int> to, double hold = 0.15) {
-        auto [fx, fy] = ToWindow(Target(from).first, Target(from).second);
-        auto [tx, ty] = ToWindow(to.first, to.second);
-        Focus();
-        std::string cmd = "xdotool mousemove --window " + win + " " + std::to_string(fx) + " " +
-                          std::to_string(fy) + " sleep 0.1 mousedown 1 sleep " +
-                          std::to_string(hold);
-        for (int k = 1; k <= 6; ++k)
-            cmd += " mousemove --window " + win + " " + std::to_string(fx + (tx - fx) * k / 6) +
-                   " " + std::to_string(fy + (ty - fy) * k / 6) + " sleep 0.08";
-        Shell(cmd + " sleep 0.1 mouseup 1");
-    }
-    // Clicks target until text is in the log once more than before the first click: a click
-    // that reaches the game while a focus change has paused it, or whose press and release
-    // fall into one slow frame of a loaded machine, is lost; so an answer missing after
-    // `seconds` clicks again, holding longer, at most `tries` times. For targets where a
-    // second click does no harm.
-    bool ClickUntil(const std::string& target, const std::string& text, int tries = 3,
-                    double seconds = 5) {
-        const int before = Count(text);
-        for (int t = 0; t < tries; ++t) {
-            Click(target, 0.3 + 0.5 * t);
-            const auto end =
-                std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-            while (std::chrono::steady_clock::now() < end) {
-                if (Count(text) > before) return true;
-                if (Reaped()) return false;
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        }
-        return Count(text) > before;
-    }
-    // The whole screen as a PNG in the test's working folder, kept for a look; its pixels.
-    plat::Image Screenshot(const std::string& name) {
-        const std::string path = (fs::current_path() / name).string();
-        Shell("xwd -root -silent | convert xwd:- '" + path + "' 2>/dev/null");
-        plat::Image img;
-        EXPECT_TRUE(plat::DecodeImageFile(path, img)) << path;
-        return img;
     }
 
     std::string dir, win;

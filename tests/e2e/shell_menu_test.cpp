@@ -3,29 +3,20 @@
 // it still loads. PELMORA_LOG_LAYOUT makes the game log where its click targets are.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <thread>
 
-#include "platform/files.h"
-#include "platform/image.h"
 #include "e2e/game_driver.h"
+#include "platform/image.h"
 
 namespace {
 
-using ShellGame = e2e::GameDriver;
 namespace fs = std::filesystem;
-using testutil::ReadBytes;
-using testutil::Shell;
+using e2e::ReadBytes;
+using e2e::Shell;
+using ShellGame = e2e::GameDriver;
 
 TEST_F(ShellGame, ExitButtonAndYesEndTheGameWithItsFilesWritten) {
     Start();

@@ -40,7 +40,7 @@ class CatalogueGame : public e2e::GameDriver {
     bool ClickUntil(const std::string& target, const std::string& text) {
         const int before = Count(text);
         for (int t = 0; t < 3; ++t) {
-            Click(target, 0.3 + 0.5 * t);
+            Click(target, 0.5 + 0.5 * t);
             for (int i = 0; i < 50; ++i) {
                 if (Count(text) > before) return true;
                 if (Reaped()) return false;

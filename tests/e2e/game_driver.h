@@ -136,7 +136,7 @@ public:
     }
     // A press and a later release `hold` seconds apart: the game sees them in different frames,
     // as from a hand.
-    void Click(const std::string& target, double hold = 0.3) {
+    void Click(const std::string& target, double hold = 0.5) {
         auto [lx, ly] = Target(target);
         auto [x, y] = ToWindow(lx, ly);
         Focus();

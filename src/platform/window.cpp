@@ -9,10 +9,12 @@ extern "C" Display* glfwGetX11Display(void);
 extern "C" ::Window glfwGetX11Window(GLFWwindow* window);
 
 #include <atomic>
+#include <chrono>
 
 #include <cmath>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/image.h"
 #include "platform/system.h"
@@ -282,8 +284,11 @@ void Window::SwapBuffers() {
     glfwSwapBuffers(handle_);
 }
 
-void PollEvents() {
-    if (g_headless || !g_initResult.value_or(false)) return;
+void PollEvents(double waitSeconds) {
+    if (g_headless || !g_initResult.value_or(false)) {
+        if (waitSeconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(waitSeconds));
+        return;
+    }
     GuardXErrors();
     if (g_window && g_window->handle_ && !g_windowGone) {
         // Destroyed by another client (a session closing it): GLFW drops that event, and a
@@ -293,7 +298,10 @@ void PollEvents() {
                                    DestroyNotify, &ev))
             g_windowGone = true;
     }
-    glfwPollEvents();
+    if (waitSeconds > 0)
+        glfwWaitEventsTimeout(waitSeconds);
+    else
+        glfwPollEvents();
     static bool reported = false;
     if (g_windowGone && !reported && g_window) {
         reported = true;

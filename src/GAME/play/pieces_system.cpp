@@ -9,6 +9,7 @@
 #include "GAME/data/tables.h"
 #include "GAME/play/cutter.h"
 #include "GAME/play/pocket.h"
+#include "GAME/play/preview.h"
 #include "GAME/play/resolution_message.h"
 #include "GAME/play/score.h"
 #include "GAME/play/table_log.h"
@@ -157,6 +158,8 @@ PUZZLE_PIECES_SYSTEM::~PUZZLE_PIECES_SYSTEM() {
     picture = nullptr;
     delete maskSprite;
     maskSprite = nullptr;
+    delete flyFrame;
+    flyFrame = nullptr;
     delete pocket;
     pocket = nullptr;
     delete bandSprite;
@@ -232,6 +235,7 @@ bool PUZZLE_PIECES_SYSTEM::Init(const char* path, int min, int fitHeight,
 
     FitPicture(fitHeight);
     ClearPackSelection();
+    InstallPreview(*this);
     InitBorderCounters();
     Log("PIECE SYSTEM    Init compleate");
     return true;

@@ -1,7 +1,6 @@
 #include "GAME/play/table_log.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 
 #include "GAME/play/pieces_system.h"
@@ -11,8 +10,7 @@
 
 bool TableLogOn() {
     static const bool on = [] {
-        const char* v = std::getenv("PELMORA_TABLE_LOG");
-        return v && std::strcmp(v, "1") == 0;
+        return std::getenv("PELMORA_LOG_LAYOUT") != nullptr;
     }();
     return on;
 }

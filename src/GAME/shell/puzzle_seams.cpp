@@ -25,16 +25,6 @@ void PUZZLE::CreateFramesPanel() {}                                    // catalo
 void PUZZLE::UpdateFramesPanel() {}                                    // catalogue_panel.cpp
 void PUZZLE::LayoutFramesPanel() {}                                    // catalogue_panel.cpp
 
-// ---- play panel ----
-void PUZZLE::ShowPlayPanel() {}               // play_panel.cpp
-int PUZZLE::UpdatePlayPanel() { return 0; }   // play_panel.cpp
-void PUZZLE::PressPanelButton(int) {}         // play_panel.cpp
-void PUZZLE::ReleasePanelButton(int) {}       // play_panel.cpp
-void PUZZLE::DeactivatePlayPanel() {}         // play_panel.cpp
-void PUZZLE::LayoutPlayPanel() {}             // play_panel.cpp
-void PUZZLE::DrawPlayPanel() {}               // play_panel.cpp
-void PUZZLE::DrawPlayPanelHints() {}          // play_panel.cpp
-
 // ---- settings, in-play options ----
 void PUZZLE::ShowSettings() {}                    // settings.cpp
 void PUZZLE::PreviewSettings(int) {}              // settings.cpp
@@ -47,19 +37,6 @@ void PUZZLE::ToggleScoreBoard() {}                   // score_board.cpp
 void PUZZLE::ToggleLiderBoard() {}                   // score_board.cpp
 bool PUZZLE::UpdateScoreBoards() { return false; }   // score_board.cpp
 void PUZZLE::DrawScoreBoards() {}                    // score_board.cpp
-void PUZZLE::ToggleTrofeiPanel() {}                  // trophy_panel.cpp
-bool PUZZLE::UpdateTrofeiPanel() { return false; }   // trophy_panel.cpp
-void PUZZLE::DrawTrofeiPanel() {}                    // trophy_panel.cpp
-
-// ---- saved puzzles, scores ----
-void PUZZLE::SaveScore() {}         // scores.cpp
-
-// ---- table tools (the play layer's tools; the controller's side stays here until then) ----
-bool PUZZLE::TableToggleMagnifier() { return false; }  // magnifier
-bool PUZZLE::TableShowHint() { return false; }         // hints
-bool PUZZLE::TableToggleFlyFrame() { return false; }   // floating preview
-void PUZZLE::TableSortPieces() {}                      // sorting
-void PUZZLE::TableDrawOverlay() {}                     // magnifier, win dialog, message
 
 }  // namespace GAME
 

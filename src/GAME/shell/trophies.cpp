@@ -9,6 +9,7 @@
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
 #include "GAME/shell/play_panel.h"
+#include "GAME/shell/puzzle.h"
 #include "GAME/shell/win_dialog.h"
 #include "ST/filesys.h"
 #include "ST/font.h"
@@ -232,6 +233,14 @@ bool SaveSolvedScore(GAME::PUZZLE_PIECES_SYSTEM& table, PROFILE& profile, PLAY_P
     if (panel) panel->active = false;
     return true;
 }
+
+namespace GAME {
+
+void PUZZLE::SaveScore() {
+    if (piecesSystem && profile) SaveSolvedScore(*piecesSystem, *profile, playPanel);
+}
+
+}  // namespace GAME
 
 std::string TrophyIconName(int family, int level) {
     const char* base = nullptr;

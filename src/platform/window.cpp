@@ -8,6 +8,8 @@
 extern "C" Display* glfwGetX11Display(void);
 extern "C" ::Window glfwGetX11Window(GLFWwindow* window);
 
+#include <poll.h>
+
 #include <atomic>
 #include <chrono>
 
@@ -290,6 +292,15 @@ void PollEvents(double waitSeconds) {
         return;
     }
     GuardXErrors();
+    if (waitSeconds > 0) {
+        // Wait on the X connection ourselves rather than in GLFW: GLFW would read and drop a
+        // DestroyNotify before the look below could see it.
+        Display* dpy = glfwGetX11Display();
+        if (XPending(dpy) == 0) {
+            pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+            poll(&fd, 1, int(std::ceil(waitSeconds * 1000.0)));
+        }
+    }
     if (g_window && g_window->handle_ && !g_windowGone) {
         // Destroyed by another client (a session closing it): GLFW drops that event, and a
         // paused game makes no request that would fail, so look for it here.
@@ -298,10 +309,7 @@ void PollEvents(double waitSeconds) {
                                    DestroyNotify, &ev))
             g_windowGone = true;
     }
-    if (waitSeconds > 0)
-        glfwWaitEventsTimeout(waitSeconds);
-    else
-        glfwPollEvents();
+    glfwPollEvents();
     static bool reported = false;
     if (g_windowGone && !reported && g_window) {
         reported = true;

@@ -78,6 +78,8 @@ int ST_GAME::Run() {
             wait = kPausedWait;
         } else if (state > 0) {
             LoadingFrame();
+            // Loading frames follow each other without vsync under Xvfb: the wait between
+            // them also lets the loading thread take frameLock for its work.
             wait = 1.0 / double(std::max(renderRate, 1));
         } else {
             Update();

@@ -77,9 +77,10 @@ int ST_GAME::Run() {
             // Nothing is drawn while inactive; the focus event ends the wait.
             wait = kPausedWait;
         } else if (state > 0) {
-            LoadingFrame();
-            // Loading frames follow each other without vsync under Xvfb: the wait between
-            // them also lets the loading thread take frameLock for its work.
+            // Loading frames follow each other without vsync under Xvfb: one is drawn only
+            // while the loading thread is not waiting for frameLock, and the wait after it
+            // leaves that thread room for its work.
+            if (lockWanted == 0) LoadingFrame();
             wait = 1.0 / double(std::max(renderRate, 1));
         } else {
             Update();

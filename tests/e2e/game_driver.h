@@ -140,7 +140,7 @@ public:
         auto [x, y] = ToWindow(lx, ly);
         Focus();
         Shell("xdotool mousemove --window " + win + " " + std::to_string(x) + " " + std::to_string(y) +
-              " sleep 0.1 mousedown 1 sleep 0.3 mouseup 1 sleep 0.3");
+              " sleep 0.1 mousedown 1 sleep 0.5 mouseup 1 sleep 0.3");
     }
     // Real key presses (XTEST) into the focused game window: keys sent to a window that has
     // no focus would arrive as synthetic events without their modifier keys.

@@ -33,18 +33,17 @@ TEST_F(ShellGame, ExitButtonAndYesEndTheGameWithItsFilesWritten) {
 }
 
 TEST_F(ShellGame, EscapeAsksAndNoStaysInTheMenu) {
+    // The keyboard path of the question (its buttons are clicked in the other tests and in
+    // the unit tests): Escape asks, Escape in the question answers no, Return answers yes.
     Start();
     WaitForMenu();
-    Key("Escape", 27);
-    ASSERT_TRUE(WaitLog("layout quitYes", 1)) << Log();
-    Click("quitNo");
-    // Back in the menu, Escape asks again (inside the question it would only answer no).
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Key("Escape", 27);
-    ASSERT_TRUE(WaitLog("layout quitYes", 2)) << Log();
+    for (int asked = 1; asked <= 2; ++asked) {
+        Key("Escape", 27);
+        ASSERT_TRUE(WaitLog("layout quitYes", asked)) << Log();
+        Key("Escape", 27);  // no
+    }
     EXPECT_GT(pid, 0) << "still running";
-    Key("Escape", 27);  // no again
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Back in the menu, Escape asks again (inside the question it would only answer no).
     Key("Escape", 27);
     ASSERT_TRUE(WaitLog("layout quitYes", 3)) << Log();
     Key("Return", 13);  // yes

@@ -14,3 +14,9 @@ pelmora_test(tools_e2e LABEL e2e
   LIBS platform)
 target_compile_definitions(tools_e2e PRIVATE PUZZLEVIEW_BIN="$<TARGET_FILE:puzzleview>")
 add_dependencies(tools_e2e puzzleview gamedata)
+
+# The real game: a puzzle started from the catalogue, its tools driven from the play panel.
+pelmora_test(tools_game_e2e LABEL e2e
+  SOURCES e2e/tools_game_test.cpp
+  LIBS platform)
+add_dependencies(tools_game_e2e pelmora2 gamedata)

@@ -24,3 +24,9 @@ pelmora_test(win_gl LABEL gl
 if(TARGET gamedata)
   add_dependencies(win_gl gamedata)
 endif()
+
+# A whole game with real X input on the real binary: menu, catalogue, play, the win and its files.
+pelmora_test(win_e2e LABEL e2e
+  SOURCES e2e/win_whole_game_test.cpp
+  LIBS platform)
+add_dependencies(win_e2e pelmora2)

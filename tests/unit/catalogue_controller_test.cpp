@@ -34,15 +34,10 @@ class CatalogueController : public ShellTest {
         JGAMENAME->running = 1;
     }
     void TearDown() override {
-        delete p->helpScreen;
-        p->helpScreen = nullptr;
-        delete p->piecesSystem;
-        p->piecesSystem = nullptr;
         delete p->optionsBar;
         p->optionsBar = nullptr;
-        p->state = GAME::STATE_MENU;
+        CloseEverything();
         p->SetCatalogueTab(1);
-        ClearInput();
     }
     // Runs f with the log captured; returns the log.
     template <class F>

@@ -1,0 +1,10 @@
+# tests: settings, resolution screens, in-play options, score and leader boards
+# The dialogs and boards on the null GPU backend with the generated data, through the shell
+# harness (a scratch game and user folder, the controller loaded once).
+pelmora_test(settings_unit LABEL unit
+  SOURCES
+    unit/shell_harness.cpp
+    unit/settings_dialogs_test.cpp
+    unit/settings_boards_test.cpp
+  LIBS game_shell)
+add_dependencies(settings_unit gamedata)

@@ -8,3 +8,9 @@ pelmora_test(settings_unit LABEL unit
     unit/settings_boards_test.cpp
   LIBS game_shell)
 add_dependencies(settings_unit gamedata)
+
+# The real game under Xvfb with a window manager, driven with xdotool (needs DISPLAY).
+pelmora_test(settings_e2e LABEL e2e
+  SOURCES e2e/settings_game_test.cpp
+  LIBS game_data)
+add_dependencies(settings_e2e pelmora2)

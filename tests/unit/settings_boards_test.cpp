@@ -82,8 +82,8 @@ TEST_F(BoardsTest, ScoreRowsAreSaneWhateverTheFileHolds) {
 TEST_F(BoardsTest, ScoreBoardReadsAHandEditedFile) {
     const std::string xml =
         "<?xml version=\"1.0\"?>\n<root>\n"
-        "\t<element face=\"pic_01.jpg\" score=\"500\" count=\"48\" rotata=\"0\" time=\"3725\" />\n"
-        "\t<element face=\"pic_02.jpg\" />\n"
+        "\t<element face=\"lnd01.jpg\" score=\"500\" count=\"48\" rotata=\"0\" time=\"3725\" />\n"
+        "\t<element face=\"lnd02.jpg\" />\n"
         "\t<element face=\"nope.jpg\" score=\"-7\" count=\"-1\" rotata=\"1\" time=\"1e30\" />\n"
         "\t<element score=\"3\" count=\"96\" time=\"abc\" />\n"
         "</root>\n";
@@ -126,7 +126,7 @@ TEST_F(BoardsTest, ScoreBoardReadsAHandEditedFile) {
 TEST_F(BoardsTest, ThousandsOfRowsScrollAndOnlyShownRowsLoadPictures) {
     std::string xml = "<root>";
     for (int i = 0; i < 5000; ++i)
-        xml += "<element face=\"pic_0" + std::to_string(1 + i % 5) + ".jpg\" score=\"" + std::to_string(i) +
+        xml += "<element face=\"lnd0" + std::to_string(1 + i % 5) + ".jpg\" score=\"" + std::to_string(i) +
                "\" count=\"48\" rotata=\"0\" time=\"" + std::to_string(i * 7) + "\"/>";
     xml += "</root>";
     SelectGuiPack();

@@ -1,6 +1,7 @@
 #include "GAME/shell/boards.h"
 
 #include <climits>
+#include <cstdio>
 #include <cmath>
 
 #include "GAME/data/profile.h"
@@ -290,6 +291,16 @@ void PUZZLE::ToggleScoreBoard() {
     std::string bytes;
     if (!folder.empty() && chProgressFile && plat::ReadAll(folder + chProgressFile, bytes))
         scoreBoard->AddRows(bytes);
+    // The rows on show, for the log.
+    char line[160];
+    std::snprintf(line, sizeof line, "Score board: %zu rows", scoreBoard->items.size());
+    plat::LogLine(line);
+    for (int k = 0; k < scoreBoard->ShownRows(); ++k) {
+        const ITEM_SCORE* item = scoreBoard->items[size_t(k)];
+        std::snprintf(line, sizeof line, "Score row %d %.80s %d %d %02d:%02d", item->number, item->face.c_str(),
+                      item->record->score, item->record->pieces, item->record->minutes, item->record->seconds);
+        plat::LogLine(line);
+    }
     LogLayoutTarget("boardOk", scoreBoard->okButton->x, scoreBoard->okButton->y);
 }
 
@@ -311,6 +322,9 @@ void PUZZLE::ToggleLiderBoard() {
             liderBoard->AddRow(LIDER_ROW{n->name, score});
         }
     }
+    for (int k = 0; k < liderBoard->ShownRows(); ++k)
+        plat::LogLine("Leader " + std::to_string(k + 1) + " " + liderBoard->rows[size_t(k)].name + " " +
+                      std::to_string(liderBoard->rows[size_t(k)].score));
     LogLayoutTarget("boardOk", liderBoard->okButton->x, liderBoard->okButton->y);
 }
 

@@ -1,5 +1,7 @@
 #include "GAME/shell/play_options.h"
 
+#include <cstdio>
+
 #include "GAME/data/settings_record.h"
 #include "GAME/data/tables.h"
 #include "GAME/shell/dialogs.h"
@@ -236,17 +238,18 @@ bool PUZZLE::UpdateOptionsGame() {
     const int r = optionsGame->Update(0, 0.0f);
     JSPRITE* table = piecesSystem ? piecesSystem->tableSprite : nullptr;
     switch (r) {
-        case SETTINGS_FAST_COLLECTOR:  // 8: the table colour
+        case SETTINGS_FAST_COLLECTOR: {  // 8: the table colour
             if (table) table->quad.colour = uint32_t(optionsGame->color);
+            char line[32];
+            std::snprintf(line, sizeof line, "Table colour %08X", unsigned(optionsGame->color));
+            plat::LogLine(line);
             break;
+        }
         case SETTINGS_MUSIC:
-            SetMusicVolume(optionsGame->musicVolume);
-            break;
         case SETTINGS_SOUND:
-            SetSoundVolume(optionsGame->soundVolume);
-            break;
         case SETTINGS_CURSOR:
-            ShowGameCursor(optionsGame->cursor != 0);
+            PreviewVolumesAndCursor(this, r, optionsGame->musicVolume, optionsGame->soundVolume,
+                                    optionsGame->cursor);
             break;
         case SETTINGS_OK:
         case SETTINGS_CANCEL:

@@ -1,5 +1,7 @@
 #include "GAME/shell/settings_screen.h"
 
+#include <cstdio>
+
 #include "GAME/data/settings_record.h"
 #include "GAME/data/tables.h"
 #include "GAME/shell/dialogs.h"
@@ -51,6 +53,21 @@ JBUTTONCHK* MakeCheckBox(const char* texture, bool on) {
     box->layered = 1;
     box->ticked = on ? 1 : 0;
     return box;
+}
+
+void PreviewVolumesAndCursor(GAME::PUZZLE* controller, int result, float music, float sound, uint8_t cursor) {
+    char line[64];
+    if (result == SETTINGS_MUSIC) {
+        SetMusicVolume(music);
+        std::snprintf(line, sizeof line, "Music volume %.2f", double(music));
+        plat::LogLine(line);
+    } else if (result == SETTINGS_SOUND) {
+        SetSoundVolume(sound);
+        std::snprintf(line, sizeof line, "Sound volume %.2f", double(sound));
+        plat::LogLine(line);
+    } else if (result == SETTINGS_CURSOR) {
+        controller->ShowGameCursor(cursor != 0);
+    }
 }
 
 int PairX(float cx, const JBUTTONMAP4* button, int side) {
@@ -263,9 +280,7 @@ void PUZZLE::ShowSettings() {
 void PUZZLE::PreviewSettings(int result) {
     auto* dialog = dynamic_cast<PUZZLE_SETTINGS*>(settingsDialog);
     if (!dialog) return;
-    if (result == SETTINGS_MUSIC) SetMusicVolume(dialog->musicVolume);
-    if (result == SETTINGS_SOUND) SetSoundVolume(dialog->soundVolume);
-    if (result == SETTINGS_CURSOR) ShowGameCursor(dialog->cursor != 0);
+    PreviewVolumesAndCursor(this, result, dialog->musicVolume, dialog->soundVolume, dialog->cursor);
 }
 
 }  // namespace GAME

@@ -30,6 +30,10 @@ enum : int {
     SETTINGS_RELAYOUT = 15,  // Update's mode after a change of video mode
 };
 
+namespace GAME {
+class PUZZLE;
+}
+
 // What the settings screens share.
 namespace settings_ui {
 // The key's counter is 1: pressed in this very frame.
@@ -43,6 +47,8 @@ JIN::JSLIDER_E* MakeVolumeSlider(float volume, float length);
 float SliderVolume(const JIN::JSLIDER_E* slider);
 // A check box as the dialogs use it: empty box drawn under the tick, ticked when `on`.
 JBUTTONCHK* MakeCheckBox(const char* texture, bool on);
+// Previews a result 5, 6 or 7 of the settings screens (volumes are logged); other codes: nothing.
+void PreviewVolumesAndCursor(GAME::PUZZLE* controller, int result, float music, float sound, uint8_t cursor);
 // x of the left (side -1) or right (+1) of two buttons that touch at cx: cx -/+ strip width / 8.
 int PairX(float cx, const JBUTTONMAP4* button, int side);
 }  // namespace settings_ui

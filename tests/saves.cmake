@@ -18,3 +18,10 @@ pelmora_test(saves_page_unit LABEL unit
 if(TARGET gamedata)
   add_dependencies(saves_page_unit gamedata)
 endif()
+
+# The controller's side: refilling the saves page, save and quit.
+pelmora_test(saves_controller_unit LABEL unit
+  SOURCES unit/shell_harness.cpp
+          unit/saves_controller_test.cpp
+  LIBS game_shell)
+add_dependencies(saves_controller_unit gamedata)

@@ -4,6 +4,7 @@ pelmora_test(tools_unit LABEL unit
   SOURCES unit/play_interact_world.cpp
           unit/tools_hint_sort_test.cpp
           unit/tools_pocket_test.cpp
+          unit/tools_preview_test.cpp
   LIBS game_play)
 add_dependencies(tools_unit gamedata)
 

@@ -15,7 +15,7 @@ endif()
 pelmora_test(win_play_unit LABEL unit
   SOURCES unit/play_interact_world.cpp
           unit/win_play_test.cpp
-  LIBS game_play)
+  LIBS game_shell)
 
 # The panel, a join popup, the win dialog and the trophy panel drawn by GL (screenshots kept).
 pelmora_test(win_gl LABEL gl

@@ -1,7 +1,9 @@
 // The play tools in the real window under X, driven with real X input (xdotool): the hint
 // key lifts two neighbours that pulse; the sort key sends the loose pieces to the table's
 // quarters and the corner pieces to its corners; the pocket's button opens the panel, a
-// piece dragged into it slides out with it and comes back. The puzzle viewer reports what
+// piece dragged into it slides out with it and comes back; the floating preview opens,
+// zooms through its three modes, is dragged and closed; the magnifier shows the table under
+// the mouse enlarged, follows it, and a press switches it off. The puzzle viewer reports what
 // it did on standard output; the screen is read back with xwd.
 // Needs DISPLAY (scripts/test starts a private Xvfb) and xdotool. Set PELMORA_TOOLS_SHOTS to
 // a folder to keep the screenshots.
@@ -10,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -346,6 +349,148 @@ TEST_F(ToolsView, ThePocketTakesAPieceSlidesShutAndGivesItBack) {
         return !Paper(At(img, tx, ty));
     });
     EXPECT_FALSE(Paper(At(back, tx, ty))) << "the piece is not back on the table";
+}
+
+struct PreviewState {
+    int mode = 0, x = 0, y = 0, w = 0, h = 0;
+    int bx[4] = {}, by[4] = {};  // x1, x2, x3, close
+};
+
+PreviewState ParsePreview(const std::string& line) {
+    PreviewState p;
+    std::istringstream in(line);
+    std::string word;
+    in >> word >> word >> p.mode >> word >> p.x >> p.y >> word >> p.w >> p.h >> word;
+    for (int k = 0; k < 4; ++k) in >> p.bx[k] >> p.by[k];
+    return p;
+}
+
+bool White(uint32_t c) {
+    return ((c >> 16) & 0xFF) > 245 && ((c >> 8) & 0xFF) > 245 && (c & 0xFF) > 245;
+}
+
+TEST_F(ToolsView, ThePreviewZoomsIsDraggedAndCloses) {
+    Start(4);
+    ASSERT_TRUE(Until("preview mode 2", 1, [this] { Key("f"); })) << Log();
+    PreviewState p = ParsePreview(LineWith("preview mode"));
+    EXPECT_EQ(p.x, 50);
+    EXPECT_EQ(p.y, 50);
+    // The white card shows around the picture.
+    const plat::Image shown = ShotWhen("preview_mode2", [&](const plat::Image& img) {
+        return White(At(img, p.x + p.w / 2, p.y + p.h + 8));
+    });
+    EXPECT_TRUE(White(At(shown, p.x + p.w / 2, p.y + p.h + 8)));
+    EXPECT_FALSE(White(At(shown, p.x + p.w / 2, p.y + p.h / 2)));
+
+    // The zoom buttons: 3, then 1.
+    int big = 0;
+    for (const int mode : {3, 1}) {
+        const std::string want = "preview mode " + std::to_string(mode);
+        const int bx = p.bx[mode - 1], by = p.by[mode - 1];
+        ASSERT_TRUE(Until(want, 1, [&] { Click(bx, by); })) << Log();
+        const PreviewState q = ParsePreview(LineWith("preview mode"));
+        if (mode == 3) {
+            big = q.w;
+            const plat::Image img = ShotWhen("preview_mode3", [&](const plat::Image& i) {
+                return White(At(i, q.x + q.w / 2, q.y + q.h + 12));
+            });
+            EXPECT_TRUE(White(At(img, q.x + q.w / 2, q.y + q.h + 12)));
+        }
+        p = q;
+    }
+    EXPECT_NEAR(p.w * 3, big, 3) << "mode 1 is a third of mode 3";
+
+    // Dragged by its picture, in small steps so the mouse stays on it.
+    const int fromX = p.x + p.w / 2, fromY = p.y + p.h / 2, dx = 240, dy = 160;
+    MoveTo(fromX, fromY);
+    Pause(300);
+    Shell("xdotool mousedown 1");
+    Pause(300);
+    for (int k = 1; k <= 40; ++k) {
+        MoveTo(fromX + dx * k / 40, fromY + dy * k / 40);
+        Pause(40);
+    }
+    Pause(300);
+    Shell("xdotool mouseup 1");
+    const std::string moved = "preview mode 1 at " + std::to_string(p.x + dx) + ' ' +
+                              std::to_string(p.y + dy);
+    ASSERT_TRUE(WaitLine(moved, 10)) << Log();
+    p = ParsePreview(LineWith("preview mode"));
+    const plat::Image dragged = ShotWhen("preview_dragged", [&](const plat::Image& img) {
+        return White(At(img, p.x + p.w / 2, p.y + p.h + 6));
+    });
+    EXPECT_TRUE(White(At(dragged, p.x + p.w / 2, p.y + p.h + 6)));
+
+    // Its close button.
+    ASSERT_TRUE(Until("preview 0", 1, [&] { Click(p.bx[3], p.by[3]); })) << Log();
+    const plat::Image closed = ShotWhen("preview_closed", [&](const plat::Image& img) {
+        return !White(At(img, p.x + p.w / 2, p.y + p.h + 6));
+    });
+    EXPECT_FALSE(White(At(closed, p.x + p.w / 2, p.y + p.h + 6)));
+}
+
+bool LensLine(uint32_t c) {
+    const int r = int((c >> 16) & 0xFF), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+    return std::abs(r - 0x1A) < 24 && std::abs(g - 0x47) < 24 && std::abs(b - 0x80) < 24;
+}
+
+bool Near(uint32_t a, uint32_t b, int tolerance) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
+    return true;
+}
+
+TEST_F(ToolsView, TheMagnifierEnlargesTheTableUnderTheMouse) {
+    Start(4);
+    // A one-pixel line drawn on a pixel boundary may land on either side of it.
+    auto line = [&](const plat::Image& img, int x, int y) {
+        for (int d = -1; d <= 1; ++d)
+            if (LensLine(At(img, x + d, y)) || LensLine(At(img, x, y + d))) return true;
+        return false;
+    };
+    // The table as it is, the mouse off it.
+    MoveTo(sw - 20, sh - 20);
+    Pause(500);
+    const plat::Image plain = Shot("magnifier_before");
+    ASSERT_TRUE(Until("magnifier 1", 1, [this] { Key("m"); })) << Log();
+
+    // A spot among the pieces, away from the edges.
+    const Piece& piece = pile.front();
+    const int px = std::clamp(piece.x, 150, sw - 150), py = std::clamp(piece.y, 120, sh - 120);
+    MoveTo(px, py);
+    const plat::Image lens = ShotWhen("magnifier_on", [&](const plat::Image& img) {
+        return line(img, px - 100, py) && line(img, px, py - 75);
+    });
+    EXPECT_TRUE(line(lens, px - 100, py));
+    EXPECT_TRUE(line(lens, px + 100, py));
+    EXPECT_TRUE(line(lens, px, py + 75));
+    // What the lens shows at an offset d from its centre is the table at d / 1.43, the
+    // right way up.
+    const double k = 140.0 / 200.0;
+    int same = 0, total = 0;
+    for (const int ox : {-80, -40, 0, 40, 80})
+        for (const int oy : {-50, 0, 50}) {
+            ++total;
+            same += Near(At(lens, px + ox, py + oy), At(plain, px + ox * k, py + oy * k), 40);
+        }
+    EXPECT_GE(same, total - 3) << "the lens does not show the table under the mouse";
+
+    // It follows the mouse.
+    const int qx = px > sw / 2 ? px - 300 : px + 300, qy = py;
+    MoveTo(qx, qy);
+    const plat::Image moved = ShotWhen("magnifier_moved", [&](const plat::Image& img) {
+        return line(img, qx - 100, qy) && !line(img, px - 100, py);
+    });
+    EXPECT_TRUE(line(moved, qx - 100, qy));
+    EXPECT_FALSE(line(moved, px - 100, py));
+
+    // Any press switches it off and does nothing else.
+    ASSERT_TRUE(Until("magnifier 0", 1, [&] { Click(qx, qy); })) << Log();
+    const plat::Image off = ShotWhen("magnifier_off", [&](const plat::Image& img) {
+        return !line(img, qx - 100, qy);
+    });
+    EXPECT_FALSE(line(off, qx - 100, qy));
+    EXPECT_EQ(CountLines("in pocket"), 0);
 }
 
 }  // namespace

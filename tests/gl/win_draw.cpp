@@ -3,16 +3,7 @@
 // generated packs and fonts. Each frame is written to a PNG next to the test ("win_*.png") for
 // a look; a few pixels are checked.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "GAME/data/loader.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/score.h"
 #include "GAME/shell/play_panel.h"
@@ -20,91 +11,22 @@
 #include "ST/button.h"
 #include "ST/filesys.h"
 #include "ST/font.h"
-#include "gl/gl_window.h"
-#include "platform/image.h"
+#include "gl/game_data_window.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-constexpr int kW = 1024, kH = 768;
 
 void SelectPack(const char* pack) {
     fileSys.chPackName = pack;
     fileSys.chPackPass = pack ? PACK_PASSWORD : nullptr;
 }
 
-JFONT* LoadFont(const char* name, int spacing) {
-    SelectPack(chFontsPack);
-    auto* f = new JFONT;
-    f->LoadFont(name);
-    f->spacing = spacing;
-    SelectPack(nullptr);
-    return f;
-}
-
-class WinGl : public testgl::WindowTest {
+class WinGl : public testgl::GameDataWindowTest {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under Xvfb)";
-        app = JIN::ST_GAME::Instance();
-        shots = fs::current_path();
-        dir = fs::temp_directory_path() / ("pelmora_wingl_" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        const fs::path game = PELMORA_GAME_DIR;
-        std::error_code ec;
-        fs::create_directory_symlink(game / "DATA", dir / "DATA", ec);
-        for (const char* f : {"Font_big.fnt", "PuzzleComix.fnt", "numbers.fnt"})
-            fs::create_symlink(game / f, dir / f, ec);
-        fs::current_path(dir);
-        LoadResources();
-        OpenWindow(kW, kH, "win test");
-        if (HasFatalFailure()) return;
-        app->centreX = kW / 2;
-        app->centreY = kH / 2;
-        fontMain = LoadFont(chFont, iFontSpace);
-        fontBig = LoadFont(chBigFont, iBigFontSpace);
+        GameDataWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         fontExpense = LoadFont(chFontExpense, iFontExpenseSpace);
-        SelectPack(chGuiPack);
-        table = std::make_unique<JSPRITE>(chChoiceColorBack);
-        SelectPack(nullptr);
-        table->SetSize(kW, kH);
-        table->SetAnchor(1);
-        table->FitUV();
-        *JINPUTNAME = JINPUT();
     }
-    void TearDown() override {
-        if (shots.empty()) return;  // skipped: nothing was set up
-        table.reset();
-        JINNAME = saved;
-        fs::current_path(shots);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
-    // Draws one frame (the table, then the given drawing as the overlay), reads the back buffer
-    // and writes it to name.
-    std::vector<uint32_t> Shot(const char* name, const std::function<void()>& draw) {
-        EXPECT_EQ(0, grafix.BeginScene());
-        grafix.EndScene();
-        grafix.BeginBackBufferPass();
-        table->Draw(0);
-        draw();
-        std::vector<uint32_t> px = grafix.Device()->ReadTarget(plat::gpu::TargetId::BackBuffer);
-        grafix.EndScenePresent();
-        plat::Image img;
-        img.w = grafix.GetBackBufferWidth();
-        img.h = grafix.GetBackBufferHeight();
-        img.argb = px;
-        EXPECT_TRUE(plat::WritePNG((shots / name).string(), img));
-        return px;
-    }
-    uint32_t At(const std::vector<uint32_t>& px, int x, int y) const {
-        return px[size_t(y) * size_t(grafix.GetBackBufferWidth()) + size_t(x)] & 0xFFFFFFu;
-    }
-
-    JIN::ST_GAME* app = nullptr;
-    fs::path shots, dir;
-    std::unique_ptr<JSPRITE> table;
 };
 
 TEST_F(WinGl, PlayPanelWithARaisedButtonAndAJoinPopup) {

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "unit/test_support.h"
 
 namespace {
 
@@ -38,28 +38,39 @@ int RankOfInclude(const std::string& name) {
     return -1;
 }
 
+// What a line includes ("ST/app.h" for `#include "ST/app.h"` or `# include <ST/app.h>`);
+// empty when the line is no include.
+std::string IncludedName(const std::string& line) {
+    size_t k = line.find_first_not_of(" \t");
+    if (k == std::string::npos || line[k] != '#') return "";
+    k = line.find_first_not_of(" \t", k + 1);
+    if (k == std::string::npos || line.compare(k, 7, "include") != 0) return "";
+    k = line.find_first_not_of(" \t", k + 7);
+    if (k == std::string::npos || (line[k] != '"' && line[k] != '<')) return "";
+    const size_t end = line.find(line[k] == '"' ? '"' : '>', k + 1);
+    return end == std::string::npos ? "" : line.substr(k + 1, end - k - 1);
+}
+
 // The includes of one source text that point above `rank`, as "line N: name".
 std::vector<std::string> UpwardIncludes(const std::string& text, int rank) {
-    static const std::regex include(R"(^\s*#\s*include\s*[<"]([^">]+)[">])");
     std::vector<std::string> found;
     std::istringstream in(text);
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
-        std::smatch m;
-        if (!std::regex_search(line, m, include)) continue;
-        if (RankOfInclude(m[1].str()) > rank)
-            found.push_back("line " + std::to_string(n) + ": " + m[1].str());
+        const std::string name = IncludedName(line);
+        if (!name.empty() && RankOfInclude(name) > rank)
+            found.push_back("line " + std::to_string(n) + ": " + name);
     }
     return found;
 }
 
 // The libraries of ours that a CMakeLists text links and that rank above `rank`.
 std::vector<std::string> UpwardLinks(const std::string& text, int rank) {
-    static const std::regex link(R"(target_link_libraries\s*\(([^)]*)\))");
+    const std::string call = "target_link_libraries(";
     std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), link);
-         it != std::sregex_iterator(); ++it) {
-        std::istringstream words((*it)[1].str());
+    for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+        const size_t open = at + call.size();
+        std::istringstream words(text.substr(open, text.find(')', open) - open));
         std::string word;
         words >> word;  // the target itself
         while (words >> word)
@@ -67,13 +78,6 @@ std::vector<std::string> UpwardLinks(const std::string& text, int rank) {
                 if (word == kLibraries[i] && int(i) > rank) found.push_back(word);
     }
     return found;
-}
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 TEST(Layers, TheCheckSeesUpwardIncludes) {
@@ -107,7 +111,7 @@ TEST(Layers, NoIncludeInSrcPointsUp) {
         const int rank = RankOfPath(rel);
         ASSERT_GE(rank, 0) << rel << " lies in no layer folder";
         ++files;
-        for (const std::string& bad : UpwardIncludes(ReadAll(e.path()), rank))
+        for (const std::string& bad : UpwardIncludes(testutil::ReadBytes(e.path()), rank))
             ADD_FAILURE() << "src/" << rel << " " << bad << " points up";
     }
     EXPECT_GT(files, 50u);
@@ -116,7 +120,7 @@ TEST(Layers, NoIncludeInSrcPointsUp) {
 TEST(Layers, NoLibraryLinksUp) {
     for (size_t i = 0; i < kLayers.size(); ++i) {
         const fs::path list = fs::path(PELMORA_SOURCE_DIR) / "src" / kLayers[i] / "CMakeLists.txt";
-        for (const std::string& bad : UpwardLinks(ReadAll(list), int(i)))
+        for (const std::string& bad : UpwardLinks(testutil::ReadBytes(list), int(i)))
             ADD_FAILURE() << "src/" << kLayers[i] << "/CMakeLists.txt links " << bad;
     }
 }

@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "GAME/data/save_format.h"
-#include "GAME/play/cut_pattern.h"
 #include "GAME/shell/saves_page.h"
 #include "ST/button.h"
 #include "ST/filesys.h"
 #include "platform/files.h"
-#include "platform/image.h"
 #include "unit/catalogue_env.h"
+#include "unit/saves_support.h"
 #include "unit/test_support.h"
 
 namespace fs = std::filesystem;
@@ -22,33 +20,7 @@ using catalogue_test::CatalogueTest;
 
 namespace {
 
-// The full picture's grid at Min, read from the low pack as the game would cut it.
-CUT_GRID PictureGrid(const std::string& name, int Min) {
-    int w = 0, h = 0;
-    if (fileSys.OpenPack("DATA/low") == 1 && fileSys.FindEntry(name.c_str()) == 1 &&
-        fileSys.ReadEntry(PACK_PASSWORD) == 1)
-        plat::ImageInfo(fileSys.EntryData(), fileSys.EntrySize(), &w, &h);
-    fileSys.FreeData();
-    fileSys.ClosePack();
-    EXPECT_GT(w, 0) << name;
-    return CutGrid(w, h, Min);
-}
-
-// A save of `picture` cut at Min with `joins` joins made, consistent with its picture.
-std::string SaveOf(const std::string& picture, int Min, int joins) {
-    const CUT_GRID g = PictureGrid(picture, Min);
-    SAVE_RECORD r;
-    r.ImgAdr = r.ImgSmAdr = picture;
-    r.ImgPkAdr = "DATA/low";
-    r.Min = Min;
-    r.distort = 100;
-    r.regCg = joins;
-    r.regF = g.cols * g.rows - joins;
-    r.regBr = 2 * (g.cols + g.rows) - 4;
-    r.regRes = 480000;
-    for (int i = 0; i < g.cols * g.rows; ++i) r.pieces.push_back({100.0f + i, 200.0f, 0, 0, 0});
-    return SaveXml(r);
-}
+using saves_test::SaveOf;
 
 class SavesPage : public CatalogueTest {
   protected:

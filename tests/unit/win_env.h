@@ -14,6 +14,7 @@
 #include "ST/app.h"
 #include "ST/filesys.h"
 #include "ST/font.h"
+#include "unit/engine_fixture.h"
 
 namespace wintest {
 
@@ -24,11 +25,11 @@ inline void SelectPack(const char* pack) {
     fileSys.chPackPass = pack ? PACK_PASSWORD : nullptr;
 }
 
-// Once per process: a scratch working folder linking the game folder's DATA and fonts, the
-// default tables written and read there, the null device, fontMain and fontBig loaded.
+// Once per process: the shared headless engine, a scratch working folder linking the game
+// folder's DATA and fonts, the default tables written and read there, fontMain and fontBig.
 inline JIN::ST_GAME* App() {
     static JIN::ST_GAME* app = [] {
-        JIN::ST_GAME* a = JIN::ST_GAME::Instance();
+        JIN::ST_GAME* a = testenv::Engine();
         const fs::path dir = fs::temp_directory_path() / ("pelmora_win_" + std::to_string(getpid()));
         fs::create_directories(dir);
         const fs::path game = PELMORA_GAME_DIR;
@@ -38,8 +39,6 @@ inline JIN::ST_GAME* App() {
             fs::create_symlink(game / f, dir / f, ec);
         fs::current_path(dir);
         LoadResources();
-        a->grafix.InitDevice(nullptr);
-        a->grafix.SetViewSize(1024, 768);
         a->centreX = 512;
         a->centreY = 384;
         SelectPack(chFontsPack);

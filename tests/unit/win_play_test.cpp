@@ -3,8 +3,19 @@
 // that is won without a join.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "GAME/data/profile.h"
+#include "GAME/data/scores.h"
+#include "GAME/data/settings_record.h"
+#include "GAME/play/save_file.h"
 #include "GAME/play/score.h"
+#include "GAME/shell/trophies.h"
+#include "GAME/shell/win_dialog.h"
 #include "play_interact_world.h"
+#include "unit/data_support.h"
 
 namespace {
 
@@ -32,6 +43,7 @@ TEST(WinPlay, JoinSetsOffPopupAndBulletAndTheCounterCatchesUp) {
     w.LeftUp();
     w.Frame();
     ASSERT_EQ(s.regCg, 1);
+    EXPECT_TRUE(GAME::CanSavePuzzle(s));  // in play and not solved
     ASSERT_EQ(s.effects.size(), 2u);
     auto* text = dynamic_cast<GAME::PUZZLE_EXPENSE*>(s.effects[0]);
     auto* bullet = dynamic_cast<GAME::PARTICLE_BULLET*>(s.effects[1]);
@@ -67,9 +79,90 @@ TEST(WinPlay, OnePiecePuzzleIsWonOnceItLands) {
         if (w.Frame() == 0x36) ++solved;
     EXPECT_EQ(s.winState, -2);
     EXPECT_EQ(solved, 1);
-    // Nothing restarts it.
+    // Nothing restarts it, and a solved puzzle is never written as a save (Ctrl+Q while the
+    // win dialog is open must not bring it back to the saves page).
     EXPECT_FALSE(StartSinglePieceWin(s));
     EXPECT_EQ(s.regSc, 1);
+    EXPECT_FALSE(GAME::CanSavePuzzle(s));
+}
+
+TEST(WinPlay, LevelWinThroughTheTableHookDeletesTheSave) {
+    World w;
+    ASSERT_TRUE(w.StartPuzzle(400, 300, 1, false));
+    GAME::PUZZLE_PIECES_SYSTEM& s = *w.sys;
+    const std::string save = (std::filesystem::current_path() / "7.pzl").string();
+    std::ofstream(save) << "<root/>";
+    s.saveFile = save;
+
+    PUZZLE_PLAYER_PROFILE record;
+    record.puzzlesDone = 4;
+    record.trofei[TROPHY_INCONSTANCY] = 1;
+    record.score = 20;
+    std::unique_ptr<GAME::JDIALOGWIN> dialog;
+    int wins = 0;
+    s.hooks.levelWin = [&](GAME::PUZZLE_PIECES_SYSTEM& t) {
+        ++wins;
+        dialog.reset(LevelWin(t, &record, {}));
+    };
+    s.hooks.winDialogUpdate = [&] { return dialog ? dialog->Update(0, 0.0f) : 0; };
+
+    int solvedAt = -1;
+    for (int k = 0; k < 600 && solvedAt < 0; ++k)
+        if (w.Frame() == GAME::TABLE_SOLVED) solvedAt = k;
+    ASSERT_GE(solvedAt, 0);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(wins, 1);
+    EXPECT_FALSE(std::filesystem::exists(save));
+    EXPECT_EQ(dialog->record->pieces, 1);
+    EXPECT_EQ(dialog->record->score, 1);
+    EXPECT_EQ(dialog->record->trophyInconstancy, 2);  // the fifth solved puzzle
+    EXPECT_EQ(dialog->record->trophyCollector, 0);    // 1 piece < 10
+    EXPECT_EQ(record.trofei[TROPHY_INCONSTANCY], 2);
+    EXPECT_EQ(record.puzzlesDone, 5);
+    EXPECT_EQ(record.pieces, 1);
+    EXPECT_EQ(record.score, 21);
+    EXPECT_EQ(record.playSeconds, int(s.regTa));
+
+    // Return closes the dialog: the table answers leave.
+    w.Frame();
+    w.app->input.KeyDown(13);
+    EXPECT_EQ(w.Frame(), GAME::TABLE_LEAVE);
+    EXPECT_EQ(wins, 1);
+}
+
+TEST(WinPlay, SolvedScoreIsWrittenOnceWithTheSettings) {
+    World w;
+    ASSERT_TRUE(w.StartPuzzle(400, 300, 1, false));
+    GAME::PUZZLE_PIECES_SYSTEM& s = *w.sys;
+    for (int k = 0; k < 600 && s.winState != -2; ++k) w.Frame();
+    ASSERT_EQ(s.winState, -2);
+    s.ImgAdr = "lnd02.jpg";
+    s.rt = 1;
+    s.regTa = 754.5f;
+
+    data_test::DataHome home;
+    data_test::FakeVideo video;
+    PROFILE profile(nullptr, &video);
+    const std::string path = ScoresPath(profile);
+    ASSERT_FALSE(path.empty());
+    profile.GetSettings()->puzzlesDone = 7;
+
+    EXPECT_TRUE(SaveSolvedScore(s, profile, nullptr));
+    EXPECT_EQ(s.scoreSaved, 1);
+    EXPECT_FALSE(SaveSolvedScore(s, profile, nullptr));  // once per table
+    const SCORES_READ read = ParseScores(testutil::ReadBytes(path));
+    ASSERT_TRUE(read.whole);
+    ASSERT_EQ(read.rows.size(), 1u);
+    EXPECT_EQ(read.rows[0].face, "lnd02.jpg");
+    EXPECT_EQ(read.rows[0].score, s.regSc);
+    EXPECT_EQ(read.rows[0].count, 1);
+    EXPECT_TRUE(read.rows[0].rotata);
+    EXPECT_DOUBLE_EQ(read.rows[0].time, 754.5);
+    // The settings record went out with the row.
+    const std::string setBin = testutil::ReadBytes(
+        std::filesystem::path(path).parent_path() / "set.bin");
+    ASSERT_GE(setBin.size(), 76u);
+    EXPECT_EQ(uint8_t(setBin[56]), 7);
 }
 
 }  // namespace

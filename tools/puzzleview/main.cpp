@@ -6,11 +6,13 @@
 // piece has landed it prints one line per piece, top of the pile first ("piece COL ROW X Y
 // TRT", logical pixels), then "landed COLS ROWS CELLW CELLH SCREENW SCREENH", then
 // "joins N" after every join and "solved" at the end, so scripts can drive it.
-// Keys for the play tools: H hint, S sort, B border-only mode. The pocket has its own button
+// Keys for the play tools: H hint, S sort, B border-only mode, F floating preview, M
+// magnifier (any press then switches it off, as in the game). The pocket has its own button
 // in the top-left corner. Each tool reports its state as it changes: "hint COL ROW X Y COL ROW
 // X Y" (or "hint none"), after a sort the piece lines again and "sorted" once every piece has
-// arrived, "border-only 0|1", "pocket opening|open|closing|closed X Y" (the panel's inner corner) and
-// "in pocket N".
+// arrived, "border-only 0|1", "pocket opening|open|closing|closed X Y" (the panel's inner
+// corner), "in pocket N", "preview 0|1", "preview mode N at X Y size W H buttons X1 Y1 X2 Y2
+// X3 Y3 CLOSEX CLOSEY" (the frame and its buttons' centres) and "magnifier 0|1".
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,6 +25,8 @@
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
 #include "GAME/play/pocket.h"
+#include "GAME/play/preview.h"
+#include "ST/button.h"
 #include "ST/app.h"
 #include "ST/filesys.h"
 #include "ST/sprite.h"
@@ -46,7 +50,9 @@ int pocketReported = -1;  // the pocket's open flag and slide, as last printed
 int inPocketReported = 0;
 
 // Virtual-key codes of the tool keys.
-constexpr int kKeyBorder = 'B', kKeyHint = 'H', kKeySort = 'S';
+constexpr int kKeyBorder = 'B', kKeyHint = 'H', kKeySort = 'S', kKeyPreview = 'F',
+              kKeyMagnifier = 'M';
+std::string previewReported;  // the preview's last report
 
 void Build(void*) {
     std::lock_guard<plat::FrameLock> lock(frameLock);
@@ -143,6 +149,36 @@ void HandleToolKeys() {
     }
     if (in->Key(kKeyBorder) == 1)
         plat::LogLineOf("border-only ", table->ToggleBorderOnly() ? 1 : 0);
+    if (in->Key(kKeyPreview) == 1) plat::LogLineOf("preview ", table->ToggleFlyFrame() ? 1 : 0);
+    if (in->Key(kKeyMagnifier) == 1)
+        plat::LogLineOf("magnifier ", table->ToggleMagnifier() ? 1 : 0);
+}
+
+// As the game's controller does: while the magnifier is on, a left or right press only
+// switches it off (with its sound) and the table does not see it. True when it did.
+bool PressClosesMagnifier() {
+    const JINPUT* in = JINPUTNAME;
+    if (!table->magnifierOn || (in->left != 1 && in->right != 1)) return false;
+    plat::LogLineOf("magnifier ", table->ToggleMagnifier() ? 1 : 0);
+    return true;
+}
+
+void ReportPreview() {
+    const GAME::FLUING_FRAME* f = table->flyFrame;
+    if (!f) return;
+    std::string line = "preview 0";
+    if (table->flyFrameOn) {
+        const int mode = int(f->zoom / 0.3f + 0.5f);
+        line = "preview mode " + std::to_string(mode) + " at " + std::to_string(int(f->x)) + ' ' +
+               std::to_string(int(f->y)) + " size " + std::to_string(f->frameWidth) + ' ' +
+               std::to_string(f->frameHeight) + " buttons";
+        for (const JBUTTONMAP4* b : {f->x1, f->x2, f->x3, f->close})
+            line += ' ' + std::to_string(int(b->x)) + ' ' + std::to_string(int(b->y));
+    }
+    if (line != previewReported) {
+        previewReported = line;
+        plat::LogLine(line);
+    }
 }
 
 int Update() {
@@ -152,13 +188,22 @@ int Update() {
                            static_cast<JIN::PARTIC*>(joinBurst), bulletTrail})
         if (e) e->Update(0, 0.0f);
     HandleToolKeys();
-    if (table->Update(0, 0.0f) == GAME::TABLE_SOLVED) plat::LogLine("solved");
+    if (!PressClosesMagnifier()) {
+        const int result = table->Update(0, 0.0f);
+        if (result == GAME::TABLE_SOLVED) plat::LogLine("solved");
+        if (result == GAME::TABLE_MAGNIFIER_CLOSED) plat::LogLine("magnifier 0");
+    }
     ReportProgress();
+    ReportPreview();
     return 0;
 }
 
 void DrawScene() {
     if (table) table->Draw(0);
+}
+
+void DrawOverlay() {
+    if (table) table->DrawOverlay();
 }
 
 bool ParseArgs(int argc, char** argv) {
@@ -189,6 +234,7 @@ int main(int argc, char** argv) {
     app->threadProc = &Build;
     app->updateProc = &Update;
     app->drawProc = &DrawScene;
+    app->overlayProc = &DrawOverlay;
     app->Init();
     return app->Run();
 }

@@ -184,77 +184,77 @@ int PUZZLE_PIECES_SYSTEM::OnNoButton() {
 
 // Ends the band, or drops what was dragged.
 int PUZZLE_PIECES_SYSTEM::OnLeftRelease() {
-    auto resetBand = [&]() {
-        if (bandSprite) {
-            bandSprite->x = bandSprite->y = 0;
-            bandSprite->SetSize(0, 0);
-        }
-        bandStartX = bandStartY = bandEndX = bandEndY = 0;
-        bandOn = 0;
-    };
     if (bandOn) {
-        resetBand();
+        ClearBand();
         EndRubberBand();
         return 0;
     }
     if (dragged == 0) return 0;
     JSOUND::Play(sndElementPut);
-    resetBand();
+    ClearBand();
     const bool overP = MouseOverPocket();
     const int i = dragged - 1;
-    const int snapped = (FastCollectorOn() && !overP) ? SnapHome(i) : 0;
+    const bool snapped = FastCollectorOn() && !overP && SnapHome(i) != 0;
     PUZZLE_PIECE* p = pieces.at(i);
-    if (p->picked) {
-        SetPickedDirection(-1);
-        if (overP) {
-            MovePickedToPocket(true);
-            ClearHint();
-            ClearPicked();
-            dragged = 0;
-            return TABLE_HINT_ENDED;
-        }
+    int result = 0;
+    if (p->picked)
+        result = DropPicked(overP);
+    else if (p->nstr == 0)
+        result = DropLoose(i, overP, snapped);
+    else if (!IsFramePiece(p))
+        DropGroup(i, snapped);
+    dragged = 0;
+    return result;
+}
+
+// The selection settles; over the pocket its loose pieces go in and the selection ends.
+int PUZZLE_PIECES_SYSTEM::DropPicked(bool overP) {
+    SetPickedDirection(-1);
+    if (!overP) {
         MovePickedToPocket(false);
-        dragged = 0;
         return 0;
     }
-    if (p->nstr == 0) {
-        p->BK = 0;
-        p->liftDir = -1;
-        p->hover = 1;
-        bool joined = false;
-        while (TryJoinPiece(i)) {
-            joined = true;
-            PUZZLE_PIECE* q = pieces.at(i);
-            if (q->BK) ClearGroupInPocket(q->nstr);
-        }
-        if (joined) {
-            dragged = 0;
-            ClearHint();
-            return TABLE_HINT_ENDED;
-        }
-        if (overP) {
-            ClearHint();
-            p->BK = 1;
-            if (!PocketOpen()) PlaceInClosedPocket(p);
-            dragged = 0;
-            return TABLE_HINT_ENDED;
-        }
-        if (snapped) SinkPlacedPiece(i);
-    } else {
-        if (IsFramePiece(p)) {
-            dragged = 0;
-            return 0;
-        }
-        const int g = p->nstr;
-        droppedGroup = g;
-        RaiseGroup(g, true);
-        SetGroupDirection(-1, g, false);
-        JoinGroupPieces(i);
-        HoverGroup(pieces.front()->nstr);
-        if (snapped) SinkPlacedPiece(i);
+    MovePickedToPocket(true);
+    ClearHint();
+    ClearPicked();
+    return TABLE_HINT_ENDED;
+}
+
+// A loose piece settles and joins what it can; joining nothing over the pocket, it goes in.
+int PUZZLE_PIECES_SYSTEM::DropLoose(int i, bool overP, bool snapped) {
+    PUZZLE_PIECE* p = pieces.at(i);
+    p->BK = 0;
+    p->liftDir = -1;
+    p->hover = 1;
+    bool joined = false;
+    while (TryJoinPiece(i)) {
+        joined = true;
+        PUZZLE_PIECE* q = pieces.at(i);
+        if (q->BK) ClearGroupInPocket(q->nstr);
     }
-    dragged = 0;
+    if (joined) {
+        ClearHint();
+        return TABLE_HINT_ENDED;
+    }
+    if (overP) {
+        ClearHint();
+        p->BK = 1;
+        if (!PocketOpen()) PlaceInClosedPocket(p);
+        return TABLE_HINT_ENDED;
+    }
+    if (snapped) SinkPlacedPiece(i);
     return 0;
+}
+
+// A group settles on top of the pile and its run tries its joins.
+void PUZZLE_PIECES_SYSTEM::DropGroup(int i, bool snapped) {
+    const int g = pieces.at(i)->nstr;
+    droppedGroup = g;
+    RaiseGroup(g, true);
+    SetGroupDirection(-1, g, false);
+    JoinGroupPieces(i);
+    HoverGroup(pieces.front()->nstr);
+    if (snapped) SinkPlacedPiece(i);
 }
 
 // Left held: drags, or stretches the band.
@@ -451,12 +451,17 @@ void PUZZLE_PIECES_SYSTEM::PlaceInClosedPocket(PUZZLE_PIECE* p) {
     p->flyVX = p->flyVY = 0;
 }
 
-void PUZZLE_PIECES_SYSTEM::StartRubberBand() {
+void PUZZLE_PIECES_SYSTEM::ClearBand() {
     if (bandSprite) {
         bandSprite->x = bandSprite->y = 0;
         bandSprite->SetSize(0, 0);
     }
     bandStartX = bandStartY = bandEndX = bandEndY = 0;
+    bandOn = 0;
+}
+
+void PUZZLE_PIECES_SYSTEM::StartRubberBand() {
+    ClearBand();
     ClearPicked();
     dragged = 0;
     bandOn = 1;

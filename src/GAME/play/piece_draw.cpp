@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "GAME/play/pieces_system.h"
-#include "GAME/play/resolution_message.h"
 #include "ST/app.h"
 #include "ST/grafix.h"
 #include "ST/sprite.h"
@@ -246,7 +245,6 @@ int PUZZLE_PIECES_SYSTEM::Draw(int) {
     if (joinBurst) joinBurst->Draw(0);
     if (bulletTrail) bulletTrail->Draw(0);
     DrawEffects();
-    if (resolutionMessage) resolutionMessage->DrawMessage();
     return 0;
 }
 

@@ -9,9 +9,10 @@
 #include "GAME/data/tables.h"
 #include "GAME/play/cutter.h"
 #include "GAME/play/pocket.h"
+#include "GAME/play/preview.h"
 #include "GAME/play/resolution_message.h"
-#include "GAME/play/save_file.h"
 #include "GAME/play/score.h"
+#include "GAME/play/table_log.h"
 #include "ST/app.h"
 #include "ST/filesys.h"
 #include "ST/font.h"
@@ -157,6 +158,8 @@ PUZZLE_PIECES_SYSTEM::~PUZZLE_PIECES_SYSTEM() {
     picture = nullptr;
     delete maskSprite;
     maskSprite = nullptr;
+    delete flyFrame;
+    flyFrame = nullptr;
     delete pocket;
     pocket = nullptr;
     delete bandSprite;
@@ -232,6 +235,7 @@ bool PUZZLE_PIECES_SYSTEM::Init(const char* path, int min, int fitHeight,
 
     FitPicture(fitHeight);
     ClearPackSelection();
+    InstallPreview(*this);
     InitBorderCounters();
     Log("PIECE SYSTEM    Init compleate");
     return true;
@@ -296,7 +300,6 @@ int PUZZLE_PIECES_SYSTEM::Update(int, float) {
             Narezator();
             subState = 4;
             Reset(0);
-            LogTableState(*this, "cut");
             return TABLE_NOTHING;
         case 4:
             break;
@@ -321,6 +324,7 @@ int PUZZLE_PIECES_SYSTEM::Update(int, float) {
     if (hooks.scoreUpdate) hooks.scoreUpdate();
     UpdatePieces();
     StartSinglePieceWin(*this);
+    LogTableAtRest(*this);
     UpdateEffects();
     if (bandOn) SelectInRect();
 

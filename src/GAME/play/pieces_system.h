@@ -130,6 +130,20 @@ public:
     // new state, which the panel's border button shows. Once the frame's highlight run is
     // over (borderRun -2) nothing switches and no sound plays.
     bool ToggleBorderOnly();
+    // --- the play panel's viewing tools (preview.cpp) ---
+    // Shows or hides the floating preview (its place and zoom survive hiding) with the tools
+    // sound; returns the new state. Its close button calls it too (Update then answers
+    // TABLE_PREVIEW_CLOSED).
+    bool ToggleFlyFrame();
+    // Switches the magnifier with the tools sound; returns the new state. While it is on, the
+    // table flags nothing under the mouse and the next left or right press switches it off
+    // (the host may do that itself first, with the sound; otherwise the table does it
+    // silently and answers TABLE_MAGNIFIER_CLOSED).
+    bool ToggleMagnifier();
+    // The overlay pass in play, after the scene is on the back buffer: the magnifier lens
+    // (sampling the scene texture), the level-win dialog (hooks.drawWinDialog) once solved,
+    // and the other-resolution message of a loaded save.
+    void DrawOverlay();
 
     // ======== State the host reads and sets ========
 
@@ -198,6 +212,8 @@ public:
     // Indices i, j below are positions in `pieces` (0 = top); they are bounds-checked.
     void DrawPicture();
     void DrawMask();
+    // The floating preview while it is shown: the white card, the picture, the buttons.
+    void DrawFlyFrame();
     // Per frame: lift, turn, flight and the hint, glow, frame and win timers of every piece.
     void UpdatePieces();
     // The pile's two layers: resting table pieces; then lifted and pocket pieces.
@@ -345,6 +361,12 @@ private:
     int OnNoButton();     // flag what is under the mouse
     int OnLeftRelease();  // drop (home snap, joins, the pocket) or end the band
     int OnLeftHeld();     // drag, or stretch the band
+    // The drops of OnLeftRelease, by what was dragged (the selection, a loose piece, a group).
+    int DropPicked(bool overPocket);
+    int DropLoose(int i, bool overPocket, bool snapped);
+    void DropGroup(int i, bool snapped);
+    // The band closed and hidden.
+    void ClearBand();
     // Shell settings through the hooks (off when unhooked).
     bool HelpSettingOn() const;
     bool FastCollectorOn() const;

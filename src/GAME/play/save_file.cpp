@@ -1,12 +1,12 @@
 #include "GAME/play/save_file.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "GAME/data/save_paths.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/cut_pattern.h"
 #include "GAME/play/pieces_system.h"
+#include "GAME/play/table_log.h"
 #include "ST/filesys.h"
 #include "ST/sprite.h"
 #include "platform/files.h"
@@ -118,9 +118,8 @@ bool CheckSavedPuzzle(const std::string& path, SAVE_RECORD& record, std::string&
 }
 
 void LogTableState(const PUZZLE_PIECES_SYSTEM& s, const char* when) {
-    static const bool on = std::getenv("PELMORA_LOG_TABLE") != nullptr;
-    if (!on) return;
-    const std::string head = std::string("table ") + (when ? when : "") + " ";
+    if (!TableLogOn()) return;
+    const std::string head = std::string("save-table ") + (when ? when : "") + " ";
     const PUZZLE_PIECE* first = s.grid.empty() ? nullptr : s.grid[0];
     plat::LogLine(head + "size " + std::to_string(s.cols) + " " + std::to_string(s.rows) + " " +
                   std::to_string(first ? first->cellW : 0) + " " +
@@ -128,11 +127,8 @@ void LogTableState(const PUZZLE_PIECES_SYSTEM& s, const char* when) {
     for (size_t i = 0; i < s.grid.size(); ++i) {
         const PUZZLE_PIECE* p = s.grid[i];
         if (!p || !p->sprite) continue;
-        const bool flying = p->flyVX != 0 || p->flyVY != 0;
-        const int x = flying ? p->targetX : int(p->sprite->x);
-        const int y = flying ? p->targetY : int(p->sprite->y);
-        plat::LogLine(head + "piece " + std::to_string(i) + " " + std::to_string(x) + " " +
-                      std::to_string(y) + " " + std::to_string(p->trt) + " " +
+        plat::LogLine(head + "piece " + std::to_string(i) + " " + std::to_string(int(p->sprite->x)) +
+                      " " + std::to_string(int(p->sprite->y)) + " " + std::to_string(p->trt) + " " +
                       std::to_string(p->nstr) + " " + std::to_string(p->BK));
     }
     plat::LogLine(head + "counters regCg=" + std::to_string(s.regCg) + " regSc=" +

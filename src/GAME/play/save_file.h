@@ -28,11 +28,11 @@ SAVE_RECORD SaveRecordOf(const PUZZLE_PIECES_SYSTEM& system, int area);
 bool CheckSavedPuzzle(const std::string& path, SAVE_RECORD& record, std::string& why,
                       int* cols = nullptr, int* rows = nullptr);
 
-// With PELMORA_LOG_TABLE set in the environment (a switch for tests driving the real game; off
-// by default), logs the table: "table <when> size <cols> <rows> <cellW> <cellH>", one line
-// "table <when> piece <cell> <x> <y> <trt> <nstr> <BK>" per grid cell (positions truncated to
-// pixels; the landing spot while a piece still flies in) and "table <when> counters ..." with
-// the saved counters. Nothing otherwise.
+// With the table log switch on (PELMORA_TABLE_LOG=1, table_log.h; for tests driving the real
+// game, off by default) logs the table as saved or loaded, in grid order:
+// "save-table <when> size <cols> <rows> <cellW> <cellH>", one line
+// "save-table <when> piece <cell> <x> <y> <trt> <nstr> <BK>" per cell (positions truncated to
+// pixels) and "save-table <when> counters ..." with the saved counters. Nothing otherwise.
 void LogTableState(const PUZZLE_PIECES_SYSTEM& system, const char* when);
 
 }  // namespace GAME

@@ -188,6 +188,11 @@ int FRAMES_GROUP::Update() {
             return 999;
         }
     }
+    UpdateArrows();
+    return 0;
+}
+
+void FRAMES_GROUP::UpdateArrows() {
     if (nextButton->Update(0, 0.0f) && nextButton->enabled) {
         ++page;
         selected = kPerPage * page;
@@ -198,7 +203,6 @@ int FRAMES_GROUP::Update() {
         selected = kPerPage * page;
         UpdatePageButtons();
     }
-    return 0;
 }
 
 void FRAMES_GROUP::RelayoutFramesInScreen(int W, int H) {

@@ -93,6 +93,9 @@ class FRAMES_GROUP {
     // The page: plates, thumbnails, badges, arrows and "page/pages" when there is more than one.
     void Draw();
     void UpdatePageButtons();
+    // The page arrows: an enabled one that reports a click pages by one and selects the page's
+    // first picture (the saves page pages the same way).
+    void UpdateArrows();
     // Lays every thumbnail out for a W x H screen; nothing for an empty group.
     void RelayoutFramesInScreen(int W, int H);
     void RelayoutFrames(int left, int top, int right, int bottom);

@@ -1,6 +1,9 @@
 #include "GAME/shell/play_panel.h"
 
 #include "GAME/data/tables.h"
+#include "GAME/play/pieces_system.h"
+#include "GAME/shell/puzzle.h"
+#include "GAME/shell/win_dialog.h"
 #include "ST/app.h"
 #include "ST/button.h"
 #include "ST/filesys.h"
@@ -210,3 +213,71 @@ void PLAY_PANEL::DropButtons() {
 void ReleaseBorderButton(PLAY_PANEL* panel) {
     if (panel) panel->ReleaseButton(PANEL_BORDER);
 }
+
+void ReleaseBorderButton() {
+    if (puzzle) ReleaseBorderButton(puzzle->playPanel);
+}
+
+namespace {
+
+const char* const kPanelTargets[9] = {nullptr,      "panelGhost",   "panelExit",
+                                      "panelBorder", "panelHint",    "panelPreview",
+                                      "panelSort",   "panelMagnifier", "panelOptions"};
+
+void LogPanelTargets(const PLAY_PANEL& panel) {
+    for (int n = PANEL_GHOST; n <= PANEL_OPTIONS; ++n)
+        if (const BUTTONACT* b = panel.Button(n)) LogLayoutTarget(kPanelTargets[n], b->x, b->y);
+}
+
+}  // namespace
+
+namespace GAME {
+
+void PUZZLE::ShowPlayPanel() {
+    {
+        PACK_SCOPE pack(chLevelPack);
+        delete playPanel;
+        playPanel = new PLAY_PANEL(chPlayPanel);
+    }
+    LayoutPlayPanel();
+    // Every start of play (a new puzzle, a saved one, the options confirmed) comes here with
+    // its table made: the level win is wired to it now.
+    if (piecesSystem) InstallLevelWin(*piecesSystem, this);
+}
+
+int PUZZLE::UpdatePlayPanel() {
+    if (!playPanel) return 0;
+    // A completed frame ends border-only mode on the table: its button comes back unlatched.
+    if (piecesSystem && !piecesSystem->borderOnly && playPanel->borderButton &&
+        playPanel->borderButton->enabled == 0)
+        ReleaseBorderButton(playPanel);
+    return playPanel->Update(0, 0.0f);
+}
+
+void PUZZLE::PressPanelButton(int n) {
+    if (playPanel) playPanel->PressButton(n);
+}
+
+void PUZZLE::ReleasePanelButton(int n) {
+    if (playPanel) playPanel->ReleaseButton(n);
+}
+
+void PUZZLE::DeactivatePlayPanel() {
+    if (playPanel) playPanel->active = false;
+}
+
+void PUZZLE::LayoutPlayPanel() {
+    if (!playPanel) return;
+    playPanel->SetPosition(screenWidth / 2, int(0.97 * screenHeight));
+    LogPanelTargets(*playPanel);
+}
+
+void PUZZLE::DrawPlayPanel() {
+    if (playPanel) playPanel->Draw(0);
+}
+
+void PUZZLE::DrawPlayPanelHints() {
+    if (playPanel) playPanel->DrawHints();
+}
+
+}  // namespace GAME

@@ -83,3 +83,5 @@ private:
 // Releases the border button of the given panel (null-safe): what the table asks for when the
 // frame is complete and border-only mode ends.
 void ReleaseBorderButton(PLAY_PANEL* panel);
+// The same on the play panel of the global controller; nothing without a controller or panel.
+void ReleaseBorderButton();

@@ -165,8 +165,8 @@ public:
     void SaveScore();
     void SavePuzzleInPlay();
 
-    // Table tools the play panel switches (on the pieces system; hints.cpp, sort.cpp,
-    // preview.cpp, magnifier.cpp in play): each returns the tool's new state.
+    // Table tools the play panel switches (puzzle_tools.cpp, on the pieces system's
+    // hint_sort.cpp and preview.cpp in play): each returns the tool's new state.
     bool TableToggleMagnifier();
     bool TableShowHint();
     bool TableToggleFlyFrame();

@@ -117,16 +117,7 @@ int SAVE_PANEL::Update() {
         const int r = frames[size_t(i)]->Update(0, 0.0f);
         if (r >= 1 && r <= 3) selected = i;
     }
-    if (nextButton->Update(0, 0.0f) && nextButton->enabled) {
-        ++page;
-        selected = kPerPage * page;
-        UpdatePageButtons();
-    }
-    if (prevButton->Update(0, 0.0f) && prevButton->enabled) {
-        --page;
-        selected = kPerPage * page;
-        UpdatePageButtons();
-    }
+    UpdateArrows();
     if (deleteButton->Update(0, 0.0f) && DeleteSave(-1) == -1) return -1;
     return 0;
 }

@@ -4,11 +4,19 @@
 #include <cstdio>
 #include <limits>
 
+#include "GAME/data/scores.h"
+#include "GAME/data/settings_record.h"
 #include "GAME/data/tables.h"
+#include "GAME/play/pieces_system.h"
+#include "GAME/shell/play_panel.h"
+#include "GAME/shell/puzzle.h"
+#include "GAME/shell/win_dialog.h"
+#include "ST/filesys.h"
 #include "ST/font.h"
 #include "ST/grafix.h"
 #include "ST/input.h"
 #include "ST/timer.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -148,6 +156,91 @@ WIN_RECORD MakeWinRecord(const PUZZLE_RESULT& p, const TROPHY_THRESHOLDS& t, PLA
     r.rotation = p.rotation;
     return r;
 }
+
+PUZZLE_RESULT ResultOf(const GAME::PUZZLE_PIECES_SYSTEM& t) {
+    PUZZLE_RESULT p;
+    p.finishedPieces = t.regFinishP;
+    p.score = t.regSc;
+    p.playTime = t.regTa;
+    p.fastJoins = t.regFastGlue;
+    p.hints = t.regH;
+    p.pocketUsed = t.regGVN;
+    p.sortUsed = t.regGVN2;
+    p.rotation = t.rt;
+    p.cols = t.cols;
+    p.rows = t.rows;
+    p.joinSpeed = t.regPf;
+    return p;
+}
+
+GAME::JDIALOGWIN* LevelWin(GAME::PUZZLE_PIECES_SYSTEM& table, PLAYER_STATS& stats,
+                           const DIALOG_PLATES& plates) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    auto* record = new WIN_RECORD(
+        MakeWinRecord(ResultOf(table), TROPHY_THRESHOLDS::FromTables(), stats, local));
+    GAME::JDIALOGWIN* dialog;
+    {
+        PACK_SCOPE pack(chGuiPack);
+        dialog = new GAME::JDIALOGWIN(chWindow, record, plates);
+    }
+    if (!table.saveFile.empty()) JFILESYS::DeleteFileIfExists(table.saveFile);
+    plat::LogLine("Level win OK");
+    return dialog;
+}
+
+GAME::JDIALOGWIN* LevelWin(GAME::PUZZLE_PIECES_SYSTEM& table, PUZZLE_PLAYER_PROFILE* settings,
+                           const DIALOG_PLATES& plates) {
+    PLAYER_STATS stats = settings ? StatsOf(*settings) : PLAYER_STATS{};
+    GAME::JDIALOGWIN* dialog = LevelWin(table, stats, plates);
+    if (settings) StoreStats(stats, *settings);
+    return dialog;
+}
+
+PLAYER_STATS StatsOf(const PUZZLE_PLAYER_PROFILE& r) {
+    PLAYER_STATS s;
+    s.playSeconds = r.playSeconds;
+    s.puzzlesDone = r.puzzlesDone;
+    s.score = r.score;
+    s.pieces = r.pieces;
+    for (int f = 0; f < TROPHY_FAMILIES; ++f) s.trofei[size_t(f)] = r.trofei[f];
+    return s;
+}
+
+void StoreStats(const PLAYER_STATS& s, PUZZLE_PLAYER_PROFILE& r) {
+    r.playSeconds = s.playSeconds;
+    r.puzzlesDone = s.puzzlesDone;
+    r.score = s.score;
+    r.pieces = s.pieces;
+    for (int f = 0; f < TROPHY_FAMILIES; ++f) r.trofei[f] = s.trofei[size_t(f)];
+}
+
+SCORE_ROW ScoreRowOf(const GAME::PUZZLE_PIECES_SYSTEM& t) {
+    SCORE_ROW row;
+    row.face = t.ImgAdr;
+    row.score = t.regSc;
+    row.count = t.cols * t.rows;
+    row.rotata = t.rt != 0;
+    row.time = t.regTa;
+    return row;
+}
+
+bool SaveSolvedScore(GAME::PUZZLE_PIECES_SYSTEM& table, PROFILE& profile, PLAY_PANEL* panel) {
+    if (table.scoreSaved) return false;
+    table.scoreSaved = 1;
+    SaveScore(profile, ScoreRowOf(table));
+    if (panel) panel->active = false;
+    return true;
+}
+
+namespace GAME {
+
+void PUZZLE::SaveScore() {
+    if (piecesSystem && profile) SaveSolvedScore(*piecesSystem, *profile, playPanel);
+}
+
+}  // namespace GAME
 
 std::string TrophyIconName(int family, int level) {
     const char* base = nullptr;

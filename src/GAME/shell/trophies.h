@@ -15,6 +15,15 @@
 
 struct JINPUT;
 class JFONT;
+struct DIALOG_PLATES;
+struct PUZZLE_PLAYER_PROFILE;
+struct SCORE_ROW;
+class PROFILE;
+class PLAY_PANEL;
+namespace GAME {
+class PUZZLE_PIECES_SYSTEM;
+class JDIALOGWIN;
+}  // namespace GAME
 
 // Families in the order of the settings record's trophy bytes.
 enum : int {
@@ -92,6 +101,30 @@ std::string PlayTimeText(const WIN_RECORD& record);
 // The whole record of a win at local date `now`; the statistics move as AwardTrophies says.
 WIN_RECORD MakeWinRecord(const PUZZLE_RESULT& puzzle, const TROPHY_THRESHOLDS& t,
                          PLAYER_STATS& stats, const std::tm& now);
+
+// The counters of a solved table as the level win reads them.
+PUZZLE_RESULT ResultOf(const GAME::PUZZLE_PIECES_SYSTEM& table);
+
+// The level win of a solved table: the puzzle added to the statistics and the trophies moved
+// (AwardTrophies), the win record filled with the local date, the level-win dialog made from
+// the gui pack (owned by the caller), and the save file the puzzle was loaded from deleted, so
+// a solved puzzle leaves no save behind. Logs "Level win OK". Main thread.
+GAME::JDIALOGWIN* LevelWin(GAME::PUZZLE_PIECES_SYSTEM& table, PLAYER_STATS& stats,
+                           const DIALOG_PLATES& plates);
+// The same on the player's settings record (its statistics and trophy levels move; the caller
+// saves it). A null record counts as a new player's and keeps nothing.
+GAME::JDIALOGWIN* LevelWin(GAME::PUZZLE_PIECES_SYSTEM& table, PUZZLE_PLAYER_PROFILE* settings,
+                           const DIALOG_PLATES& plates);
+// The statistics fields of a settings record, and back.
+PLAYER_STATS StatsOf(const PUZZLE_PLAYER_PROFILE& record);
+void StoreStats(const PLAYER_STATS& stats, PUZZLE_PLAYER_PROFILE& record);
+
+// The scores-file row of a solved table: picture, score, pieces, rotation, seconds of play.
+SCORE_ROW ScoreRowOf(const GAME::PUZZLE_PIECES_SYSTEM& table);
+// Writes the solved table's row to the player's scores file and saves the settings record
+// with it, once per table (the table's scoreSaved); the play panel (may be null) stops taking
+// input. Returns false, doing nothing, when the row was already written.
+bool SaveSolvedScore(GAME::PUZZLE_PIECES_SYSTEM& table, PROFILE& profile, PLAY_PANEL* panel);
 
 // Entry name of a family's icon at level >= 1 (base + level + extension; the lord's single
 // icon for any level). Empty for an unknown family.

@@ -1,6 +1,13 @@
 #include "GAME/shell/win_dialog.h"
 
+#include <memory>
+
+#include "GAME/data/profile.h"
+#include "GAME/data/settings_record.h"
 #include "GAME/data/tables.h"
+#include "GAME/play/pieces_system.h"
+#include "GAME/shell/loading.h"
+#include "GAME/shell/puzzle.h"
 #include "ST/app.h"
 #include "ST/button.h"
 #include "ST/filesys.h"
@@ -217,3 +224,49 @@ int TROFEI_PANEL::Draw(int) {
 }
 
 }  // namespace JIN
+
+DIALOG_PLATES SharedPlates() {
+    return DIALOG_PLATES{blackSplain, rotYesSplain, rotNoSplain};
+}
+
+void InstallLevelWin(GAME::PUZZLE_PIECES_SYSTEM& table, GAME::PUZZLE* controller) {
+    auto dialog = std::make_shared<std::unique_ptr<GAME::JDIALOGWIN>>();
+    table.hooks.levelWin = [dialog, controller](GAME::PUZZLE_PIECES_SYSTEM& t) {
+        PUZZLE_PLAYER_PROFILE* settings = controller ? controller->Settings() : t.settings;
+        dialog->reset(LevelWin(t, settings, SharedPlates()));
+        const BUTTONACT* ok = (*dialog)->okButton;
+        LogLayoutTarget("winOk", ok->x, ok->y);
+    };
+    table.hooks.winDialogUpdate = [dialog] { return *dialog ? (*dialog)->Update(0, 0.0f) : 0; };
+    table.hooks.drawWinDialog = [dialog] {
+        if (*dialog) (*dialog)->Draw(0);
+    };
+}
+
+namespace GAME {
+
+void PUZZLE::ToggleTrofeiPanel() {
+    if (trofeiPanel) {
+        delete trofeiPanel;
+        trofeiPanel = nullptr;
+        return;
+    }
+    PUZZLE_PLAYER_PROFILE* settings = Settings();
+    const uint8_t none[TROPHY_FAMILIES] = {};
+    PACK_SCOPE pack(chGuiPack);
+    trofeiPanel = new JIN::TROFEI_PANEL(fontMain, settings ? settings->trofei : none,
+                                        SharedPlates());
+    LogLayoutTarget("trophyOk", trofeiPanel->okButton->x, trofeiPanel->okButton->y);
+}
+
+bool PUZZLE::UpdateTrofeiPanel() {
+    if (!trofeiPanel) return false;
+    if (trofeiPanel->Update(0, 0.0f) == -1) ToggleTrofeiPanel();
+    return true;
+}
+
+void PUZZLE::DrawTrofeiPanel() {
+    if (trofeiPanel) trofeiPanel->Draw(0);
+}
+
+}  // namespace GAME

@@ -25,6 +25,9 @@ struct DIALOG_PLATES {
 
 namespace GAME {
 
+class PUZZLE;
+class PUZZLE_PIECES_SYSTEM;
+
 class JDIALOGWIN : public JSPRITE {
 public:
     // The window from `window` in the selected pack (the caller selects the gui pack); the
@@ -74,3 +77,12 @@ public:
 };
 
 }  // namespace JIN
+
+// The shared plates of the loading screen (dimmer, rotation icons) for the dialogs.
+DIALOG_PLATES SharedPlates();
+
+// Wires a table's level win to the shell: on the solve, LevelWin on the controller's current
+// player record opens the win dialog (owned by the hooks, so it lives as long as the table);
+// the dialog is updated while the table is solved and drawn by the table's overlay. Logs the
+// dialog's OK button as a layout target.
+void InstallLevelWin(GAME::PUZZLE_PIECES_SYSTEM& table, GAME::PUZZLE* controller);

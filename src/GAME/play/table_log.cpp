@@ -1,0 +1,45 @@
+#include "GAME/play/table_log.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "GAME/play/pieces_system.h"
+#include "ST/app.h"
+#include "ST/sprite.h"
+#include "platform/system.h"
+
+bool TableLogOn() {
+    static const bool on = [] {
+        return std::getenv("PELMORA_LOG_LAYOUT") != nullptr;
+    }();
+    return on;
+}
+
+void LogTableAtRest(const GAME::PUZZLE_PIECES_SYSTEM& t) {
+    if (!TableLogOn() || t.subState != 4 || t.grid.empty() || !t.picture) return;
+    if (t.dragged != 0 || t.bandOn) return;
+    std::ostringstream block;
+    for (const PUZZLE_PIECE* p : t.pieces) {
+        if (!p || !p->sprite) return;
+        if (p->flyVX != 0 || p->flyVY != 0 || p->lift != 0 || p->liftDir != 0 || p->spin > 0)
+            return;
+        block << "piece " << p->col << ' ' << p->row << ' ' << int(p->sprite->x) << ' '
+              << int(p->sprite->y) << ' ' << p->trt << ' ' << p->nstr << '\n';
+    }
+    static std::string last;
+    const std::string pieces = block.str();
+    if (pieces == last) return;
+    last = pieces;
+    const PUZZLE_PIECE* g0 = t.grid[0];
+    const double W = t.picture->quad.v[3].x - t.picture->quad.v[0].x;
+    const double H = t.picture->quad.v[1].y - t.picture->quad.v[0].y;
+    const int homeX = int(JGAMENAME->centreX - 0.5 * W + g0->cellW / 2);
+    const int homeY = int(JGAMENAME->centreY - 0.5 * H + g0->cellH / 2);
+    std::ostringstream head;
+    head << "table " << t.pieces.size() << ' ' << t.cols << ' ' << t.rows << ' ' << g0->cellW
+         << ' ' << g0->cellH << ' ' << homeX << ' ' << homeY;
+    plat::LogLine(head.str());
+    std::istringstream lines(pieces);
+    for (std::string line; std::getline(lines, line);) plat::LogLine(line);
+    plat::LogLine("table end");
+}

@@ -1,0 +1,107 @@
+// The controller's side of saved puzzles: building and refilling the saves page, its frame and
+// layout, and writing the puzzle on the table when the player leaves it (the save question's
+// yes, the save-and-quit keys).
+#include <string>
+
+#include "GAME/data/profile.h"
+#include "GAME/play/pieces_system.h"
+#include "GAME/shell/catalogue_panel.h"
+#include "GAME/shell/puzzle.h"
+#include "GAME/shell/saves_page.h"
+#include "ST/app.h"
+#include "ST/button.h"
+#include "ST/sound.h"
+#include "platform/system.h"
+
+namespace {
+
+void Log(const std::string& line) {
+    plat::LogLine(line);
+}
+
+// Where the saves tab, each save and the trash button are, for tests driving the real game (off
+// unless the layout log is switched on).
+void LogSaveTargets(const SAVE_PANEL& panel, const FRAMES_PANEL* book) {
+    if (book && book->tabs[FRAMES_PANEL::kSavesTab]) {
+        const BUTTONACT* tab = book->tabs[FRAMES_PANEL::kSavesTab];
+        LogLayoutTarget("savesTab", tab->x, tab->y);
+    }
+    if (panel.frames.empty()) return;
+    for (size_t i = 0; i < panel.frames.size(); ++i) {
+        const FRAME* f = panel.frames[i];
+        LogLayoutTarget(("save" + std::to_string(i)).c_str(), f->x, f->y);
+    }
+    LogLayoutTarget("saveDelete", panel.deleteButton->x, panel.deleteButton->y);
+}
+
+}  // namespace
+
+namespace GAME {
+
+void PUZZLE::LoadSaves() {
+    Log("Load Saves");
+    JSOUND::Play(sndButtonPlayPress);
+    savePanel = new SAVE_PANEL();
+    const int found = savePanel->FillSaves(profile ? profile->PlayerFolder() : std::string());
+    if (found > 0) {
+        hasSaves = true;
+        if (framesPanel) framesPanel->showSavesTab = 1;
+    } else {
+        if (framesPanel) framesPanel->showSavesTab = 0;
+        Log("Saves loaded");
+    }
+}
+
+void PUZZLE::ReloadSaves() {
+    Log("Reloading");
+    if (!savePanel) return;
+    if (hasSaves) savePanel->Clear();
+    Log("Clear ok");
+    const int found = savePanel->FillSaves(profile ? profile->PlayerFolder() : std::string());
+    if (found > 0) {
+        hasSaves = true;
+        if (framesPanel) framesPanel->showSavesTab = 1;
+        savePanel->RelayoutSavesInScreen(screenWidth, screenHeight);
+        LogSaveTargets(*savePanel, framesPanel);
+        return;
+    }
+    if (framesPanel) {
+        framesPanel->showSavesTab = 0;
+        framesPanel->SelectTab(1);
+    }
+    hasSaves = false;
+    tab = 1;
+    // The options button was disabled for the saves tab; tab 1 needs it.
+    if (changeButton) {
+        changeButton->enabled = 1;
+        changeButton->ShowFrame(JBUTTONMAP4::NORMAL);
+    }
+    Log("Reloading ok");
+}
+
+void PUZZLE::UpdateSavesPage() {
+    if (savePanel && savePanel->Update() == -1) ReloadSaves();
+}
+
+void PUZZLE::DrawSavesPage() {
+    if (savePanel && hasSaves && tab == TAB_SAVES) savePanel->Draw();
+}
+
+void PUZZLE::LayoutSavesPage() {
+    if (!savePanel) return;
+    savePanel->RelayoutSavesInScreen(screenWidth, screenHeight);
+    LogSaveTargets(*savePanel, framesPanel);
+}
+
+void PUZZLE::SavePuzzleInPlay() {
+    if (!piecesSystem) return;
+    piecesSystem->SavePuzzle(profile ? profile->PlayerFolder().c_str() : "", referenceArea);
+}
+
+void PUZZLE::SaveAndQuit() {
+    // The writer skips a table that is not cut yet or already solved; the game quits anyway.
+    SavePuzzleInPlay();
+    JGAMENAME->running = 0;
+}
+
+}  // namespace GAME

@@ -1,0 +1,137 @@
+// The controller's side of saved puzzles on the null backend with the generated data: refilling
+// the saves page (selection kept inside the list after a change of player, an empty refill back
+// to tab 1 with the options button enabled), and the save-and-quit keys (a puzzle in play is
+// written, one not cut yet is not; the game ends either way).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "GAME/data/profile.h"
+#include "GAME/data/tables.h"
+#include "GAME/play/pieces_system.h"
+#include "GAME/shell/puzzle.h"
+#include "GAME/shell/saves_page.h"
+#include "ST/app.h"
+#include "ST/button.h"
+#include "ST/filesys.h"
+#include "platform/files.h"
+#include "unit/saves_support.h"
+#include "unit/shell_harness.h"
+#include "unit/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using saves_test::SaveOf;
+
+class SavesController : public shell_test::ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        shell_test::FirstFrameLog();
+        p = puzzle;
+        folder = p->profile->PlayerFolder();
+        ASSERT_FALSE(folder.empty());
+        ClearSaves();
+        JGAMENAME->running = 1;
+    }
+    void TearDown() override {
+        delete p->piecesSystem;
+        p->piecesSystem = nullptr;
+        p->state = GAME::STATE_MENU;
+        ClearSaves();
+        p->ReloadSaves();
+        JGAMENAME->running = 1;
+        shell_test::ClearInput();
+    }
+    void ClearSaves() {
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().extension() == ".pzl") fs::remove(e.path());
+    }
+    void WriteSaves(const std::string& dir, int n) {
+        const std::string bytes = SaveOf("lnd04.jpg", 6, 2);
+        for (int i = 1; i <= n; ++i) ASSERT_TRUE(plat::WriteAll(dir + std::to_string(i) + ".pzl", bytes));
+    }
+    int SavesOnDisk() const {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(folder)) n += e.path().extension() == ".pzl";
+        return n;
+    }
+    // A new puzzle of the low pack's lnd02, cut and in play.
+    void StartTable() {
+        p->piecesSystem = new GAME::PUZZLE_PIECES_SYSTEM();
+        {
+            PACK_SCOPE scope(chLowPack);
+            ASSERT_TRUE(p->piecesSystem->Init("lnd02.jpg", 3, 0, p->Settings(), true, 0.29f, 0));
+        }
+        p->piecesSystem->subState = 3;
+        p->piecesSystem->Update(0, 0.0f);
+        ASSERT_EQ(p->piecesSystem->subState, 4);
+        p->state = GAME::STATE_PLAY;
+    }
+
+    GAME::PUZZLE* p = nullptr;
+    std::string folder;
+};
+
+TEST_F(SavesController, ReloadFillsAndEmptyReloadGoesBackToTabOne) {
+    WriteSaves(folder, 3);
+    p->ReloadSaves();
+    EXPECT_TRUE(p->hasSaves);
+    ASSERT_NE(p->savePanel, nullptr);
+    EXPECT_EQ(p->savePanel->frames.size(), 3u);
+
+    // The saves tab is shown, the options button disabled for it; then every save goes.
+    p->tab = GAME::TAB_SAVES;
+    p->changeButton->enabled = 0;
+    ClearSaves();
+    p->ReloadSaves();
+    EXPECT_FALSE(p->hasSaves);
+    EXPECT_EQ(p->tab, 1);
+    EXPECT_TRUE(p->savePanel->frames.empty());
+    EXPECT_EQ(p->changeButton->enabled, 1) << "the options button works again on tab 1";
+}
+
+// Another player with fewer saves: the selection stays inside the new list.
+TEST_F(SavesController, SelectionStaysInsideTheListAfterAChangeOfPlayer) {
+    WriteSaves(folder, 5);
+    p->ReloadSaves();
+    p->savePanel->selected = 4;
+    const std::string first = p->profile->name;
+    p->profile->name = "Second";
+    p->profile->MakePlayerFolder();
+    const std::string other = p->profile->PlayerFolder();
+    WriteSaves(other, 2);
+    p->ReloadSaves();
+    EXPECT_EQ(p->savePanel->frames.size(), 2u);
+    EXPECT_EQ(p->savePanel->selected, 1);
+    EXPECT_EQ(p->savePanel->page, 0);
+    EXPECT_EQ(p->savePanel->SelectedPath(), other + "1.pzl");
+    for (int i = 1; i <= 2; ++i) fs::remove(other + std::to_string(i) + ".pzl");
+    p->profile->name = first;
+}
+
+TEST_F(SavesController, SaveAndQuitWritesAPuzzleInPlayOnly) {
+    // The options preview: nothing to save, the game ends all the same.
+    p->piecesSystem = new GAME::PUZZLE_PIECES_SYSTEM();
+    p->SaveAndQuit();
+    EXPECT_EQ(JGAMENAME->running.load(), 0);
+    EXPECT_EQ(SavesOnDisk(), 0);
+    delete p->piecesSystem;
+    p->piecesSystem = nullptr;
+
+    JGAMENAME->running = 1;
+    StartTable();
+    p->SaveAndQuit();
+    EXPECT_EQ(JGAMENAME->running.load(), 0);
+    ASSERT_EQ(SavesOnDisk(), 1);
+    SAVE_RECORD r;
+    std::string why;
+    EXPECT_TRUE(ReadSave(folder + "1.pzl", r, why)) << why;
+    EXPECT_EQ(r.ImgAdr, "lnd02.jpg");
+    EXPECT_EQ(r.regRes, p->referenceArea);
+    EXPECT_EQ(r.distort, 29);
+}
+
+}  // namespace

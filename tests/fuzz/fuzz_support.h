@@ -15,20 +15,22 @@
 
 namespace fuzz {
 
-// The scratch folder, made once per process, current from then on, removed at exit.
+// The scratch folder, made once per process, current from then on, removed at exit. Kept on the
+// heap, never freed: the removal at exit runs after static objects are gone.
 inline const std::string& Scratch() {
-    static const std::string dir = [] {
+    static const std::string* const dir = [] {
         std::string tmpl = (std::filesystem::temp_directory_path() / "pelmora-fuzz-XXXXXX").string();
         if (!::mkdtemp(tmpl.data())) std::abort();
         std::filesystem::current_path(tmpl);
         ::setenv("XDG_DATA_HOME", (tmpl + "/home").c_str(), 1);
+        auto* path = new std::string(tmpl);
         std::atexit([] {
             std::error_code ec;
             std::filesystem::remove_all(Scratch(), ec);
         });
-        return tmpl;
+        return path;
     }();
-    return dir;
+    return *dir;
 }
 
 // Writes bytes to name in the scratch folder.

@@ -11,6 +11,7 @@
 #include "GAME/play/pieces_system.h"
 #include "ST/app.h"
 #include "platform/image.h"
+#include "unit/engine_fixture.h"
 
 namespace {
 
@@ -28,16 +29,10 @@ TEST(HardCut, GridsBeyondTheOptionsAreNotAllowed) {
 }
 
 TEST(HardCut, ALongThinPictureIsRefusedWithALogLine) {
-    const auto dir = std::filesystem::temp_directory_path() / ("pelmora_hardcut_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
-    setenv("XDG_DATA_HOME", dir.c_str(), 1);
-    JIN::ST_GAME* app = JIN::ST_GAME::Instance();
-    LoadResources();
-    app->grafix.InitDevice(nullptr);
-    app->grafix.SetViewSize(1024, 768);
-    app->centreX = 512;
-    app->centreY = 384;
+    testenv::Engine();
+    testenv::LoadTablesOnce("pelmora_hardcut_");
+    JGAMENAME->centreX = 512;
+    JGAMENAME->centreY = 384;
 
     struct Case {
         int w, h, Min;
@@ -58,9 +53,11 @@ TEST(HardCut, ALongThinPictureIsRefusedWithALogLine) {
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(sys.pieces.empty());
         EXPECT_NE(std::string::npos, log.find("exceeds the largest puzzle, not cut")) << log;
+        // The empty table still plays its frames.
+        testing::internal::CaptureStdout();
+        for (int frame = 0; frame < 5; ++frame) sys.Update(0, 0.016f);
+        testing::internal::GetCapturedStdout();
     }
-    std::filesystem::current_path("/");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

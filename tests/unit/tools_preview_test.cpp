@@ -104,6 +104,12 @@ TEST_F(PreviewTest, ClampingKeepsTheCornerOnScreenWithTheSizeBeforeTheZoom) {
     }
     EXPECT_EQ(f->frameWidth, 120);
     EXPECT_EQ(f->frameHeight, 90);
+    // Only the three modes exist: anything else changes nothing (there is no fourth button).
+    for (int n : {0, 4, -1}) {
+        f->SelectMode(n);
+        EXPECT_FLOAT_EQ(f->zoom, 0.3f) << n;
+        EXPECT_EQ(f->x1->enabled, 0) << n;
+    }
 }
 
 TEST_F(PreviewTest, TheButtonsFollowTheTopEdge) {

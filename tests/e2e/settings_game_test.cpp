@@ -185,6 +185,25 @@ struct SettingsGame : ::testing::Test {
         auto [lx, ly] = Target(target);
         ClickAt(lx, ly);
     }
+    // Clicks the full-screen box until the game reports the value (a window that has just
+    // changed its mode may miss a click while the window system settles).
+    void SetFullScreenBox(bool on) {
+        const std::string want = std::string("Resolution full screen ") + (on ? "1" : "0");
+        const int before = Count(want);
+        for (int i = 0; i < 5 && Count(want) == before; ++i) {
+            Click("resFullScreen");
+            WaitFor([&] { return Count(want) > before; }, 3);
+        }
+        ASSERT_GT(Count(want), before) << Log();
+    }
+    // OK on the resolution screen until the keep-or-revert question is up (Return as the
+    // fallback for a click the settling window missed).
+    void ApplyResolution() {
+        const int before = Count("layout applyOk");
+        Click("resOk");
+        if (!WaitFor([&] { return Count("layout applyOk") > before; }, 5)) Key("Return");
+        ASSERT_TRUE(WaitLog("layout applyOk", before + 1)) << Log();
+    }
     void Key(const std::string& keys) {
         Focus();
         Shell("xdotool keydown " + keys + " sleep 0.15 keyup " + keys);
@@ -258,25 +277,27 @@ TEST_F(SettingsGame, WindowedModeRevertsUnlessConfirmed) {
     ASSERT_TRUE(WaitLog("layout settingsResolution")) << Log();
     Click("settingsResolution");
     ASSERT_TRUE(WaitLog("layout resOk")) << Log();
-    Click("resFullScreen");
-    Click("resOk");
-    ASSERT_TRUE(WaitLog("layout applyOk")) << Log();
+    SetFullScreenBox(false);
+    ApplyResolution();
     EXPECT_TRUE(WaitFor([&] { return ConfIs(1024, 768, false); }, 10)) << GameConf();
     EXPECT_TRUE(WaitFor([&] { return IsCentredWindow(1024, 768); }, 10)) << Shell("xdotool getwindowgeometry " + win);
     EXPECT_EQ(Record().fullScreen, 0);
 
     // Not confirmed: after the countdown the full screen comes back.
+    EXPECT_TRUE(WaitLog("Resolution restored")) << Log();
     EXPECT_TRUE(WaitFor([&] { return ConfIs(1024, 768, true); }, 60)) << GameConf();
     EXPECT_TRUE(WaitFor([&] { return IsDesktopWindow(); }, 10)) << Shell("xdotool getwindowgeometry " + win);
     EXPECT_EQ(Record().fullScreen, 1);
 
     // Again, confirmed this time: the window stays.
-    const int applied = Count("layout applyOk");
-    Click("resFullScreen");
-    Click("resOk");
-    ASSERT_TRUE(WaitLog("layout applyOk", applied + 1)) << Log();
+    SetFullScreenBox(false);
+    ApplyResolution();
     ASSERT_TRUE(WaitFor([&] { return IsCentredWindow(1024, 768); }, 10));
-    Click("applyOk");
+    for (int i = 0; i < 5 && Count("Resolution kept") == 0 && Count("Resolution restored") < 2; ++i) {
+        Click("applyOk");
+        WaitFor([&] { return Count("Resolution kept") > 0; }, 2);
+    }
+    ASSERT_EQ(Count("Resolution kept"), 1) << Log();
     // Longer than the countdown: nothing reverts.
     std::this_thread::sleep_for(std::chrono::seconds(17));
     EXPECT_TRUE(ConfIs(1024, 768, false)) << GameConf();

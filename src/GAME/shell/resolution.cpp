@@ -202,11 +202,13 @@ int PUZZLE_RESOLUTION::Update(int, float) {
             confirmation = nullptr;
             SelectResolutionBox(settings->screen);
             choiceFullScreen->SetTicked(saved.fullScreen != 0);
+            plat::LogLine("Resolution restored");
             return SETTINGS_APPLY_VIDEO;
         }
         if (r == SETTINGS_OK) {
             delete confirmation;
             confirmation = nullptr;
+            plat::LogLine("Resolution kept");
             return SETTINGS_CANCEL;
         }
         return 0;
@@ -223,6 +225,7 @@ int PUZZLE_RESOLUTION::Update(int, float) {
         ClearChecks();
         s.choice->SetTicked(true);
         settings->screen = s.screen;
+        plat::LogLine("Resolution screen " + std::to_string(s.screen));
         if (s.screen == SCREEN_DESKTOP) {
             settings->fullScreen = 1;
             choiceFullScreen->SetTicked(true);
@@ -231,6 +234,7 @@ int PUZZLE_RESOLUTION::Update(int, float) {
     // The desktop size is always full screen: its box locks the switch.
     if (!choiceDesktop->Ticked() && choiceFullScreen->box->Update(0, 0.0f) != 0) {
         settings->fullScreen = choiceFullScreen->Ticked() ? 1 : 0;
+        plat::LogLine(std::string("Resolution full screen ") + (settings->fullScreen ? "1" : "0"));
         return SETTINGS_FULLSCREEN_TOGGLED;
     }
     if (okButton->Update(0, 0.0f) == 1 || KeyNow(VK_RETURN)) {

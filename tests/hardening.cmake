@@ -7,3 +7,9 @@ pelmora_test(hardening_unit LABEL unit
 
 # The fuzz targets' replays (tests/fuzz/CMakeLists.txt).
 include(${CMAKE_CURRENT_LIST_DIR}/fuzz/CMakeLists.txt)
+
+# The real game in a game folder holding hostile files.
+pelmora_test(hardening_e2e LABEL e2e
+  SOURCES e2e/hardening_e2e_test.cpp
+  LIBS platform)
+add_dependencies(hardening_e2e pelmora2)

@@ -15,3 +15,9 @@ pelmora_test(shell_e2e LABEL e2e
   SOURCES e2e/shell_menu_test.cpp
   LIBS platform)
 add_dependencies(shell_e2e pelmora2)
+
+# The small screens drawn by GL from the generated data, kept as PNGs beside the test.
+pelmora_test(shell_gl LABEL gl
+  SOURCES gl/shell_draw.cpp
+  LIBS game_shell)
+add_dependencies(shell_gl gamedata)

@@ -65,6 +65,9 @@ int ST_GAME::Run() {
         if (!paused) {
             if (state > 0) {
                 LoadingFrame();
+                // Loading frames follow each other without pause (no vsync under Xvfb); a
+                // moment between them lets the loading thread take frameLock for its work.
+                plat::SleepMs(1);
             } else {
                 Update();
                 Render();

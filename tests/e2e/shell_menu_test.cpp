@@ -138,13 +138,21 @@ struct ShellGame : ::testing::Test {
         auto [x, y] = ToWindow(lx, ly);
         Focus();
         Shell("xdotool mousemove --window " + win + " " + std::to_string(x) + " " + std::to_string(y) +
-              " sleep 0.1 mousedown 1 sleep 0.15 mouseup 1");
+              " sleep 0.1 mousedown 1 sleep 0.3 mouseup 1");
     }
     // Real key presses (XTEST) into the focused game window: keys sent to a window that has
     // no focus would arrive as synthetic events without their modifier keys.
-    void Key(const std::string& keys) {
+    // The key is held until the game has logged its code and a few frames have passed: a press
+    // and release read in one frame never count as a press.
+    void Key(const std::string& keys, int vk) {
         Focus();
-        Shell("xdotool keydown " + keys + " sleep 0.15 keyup " + keys);
+        const std::string line = "\n" + std::to_string(vk) + "\n";
+        const int before = Count(line);
+        Shell("xdotool keydown " + keys);
+        for (int i = 0; i < 100 && Count(line) == before; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        Shell("xdotool keyup " + keys);
     }
     // True once the process has ended (its status kept in lastStatus).
     bool Reaped() {
@@ -194,26 +202,26 @@ TEST_F(ShellGame, ExitButtonAndYesEndTheGameWithItsFilesWritten) {
 TEST_F(ShellGame, EscapeAsksAndNoStaysInTheMenu) {
     Start();
     WaitForMenu();
-    Key("Escape");
+    Key("Escape", 27);
     ASSERT_TRUE(WaitLog("layout quitYes", 1)) << Log();
     Click("quitNo");
     // Back in the menu, Escape asks again (inside the question it would only answer no).
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Key("Escape");
+    Key("Escape", 27);
     ASSERT_TRUE(WaitLog("layout quitYes", 2)) << Log();
     EXPECT_GT(pid, 0) << "still running";
-    Key("Escape");  // no again
+    Key("Escape", 27);  // no again
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Key("Escape");
+    Key("Escape", 27);
     ASSERT_TRUE(WaitLog("layout quitYes", 3)) << Log();
-    Key("Return");  // yes
+    Key("Return", 13);  // yes
     EXPECT_EQ(WaitExit(), 108) << Log();
 }
 
 TEST_F(ShellGame, CtrlQInTheMenuEndsTheGame) {
     Start();
     WaitForMenu();
-    Key("ctrl+q");
+    Key("ctrl+q", 81);
     EXPECT_EQ(WaitExit(), 108) << Log();
 }
 
@@ -225,17 +233,16 @@ TEST_F(ShellGame, PlayerPlateOpensTheManagerWhereANewPlayerIsAddedAndChosen) {
     Click("managerAdd");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Focus();
-    // Each letter held for a moment, as typed by a hand (a press and release delivered together
-    // can fall into one frame).
-    for (char ch : std::string("tester")) Shell(std::string("xdotool keydown ") + ch + " sleep 0.08 keyup " + ch + " sleep 0.05");
-    Key("Return");
+    // Each letter held for a moment, as typed by a hand.
+    for (char ch : std::string("tester")) Key(std::string(1, ch), ch - 'a' + 'A');
+    Key("Return", 13);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Click("managerOk");
     ASSERT_TRUE(WaitLog("manager send new name")) << Log();
     EXPECT_EQ(ReadBytes(Root() + "/LC.pzl"), "tester");
     EXPECT_TRUE(fs::is_directory(Root() + "/tester"));
     // The menu greets the new player and goes on working: leave by the quit question.
-    Key("Escape");
+    Key("Escape", 27);
     ASSERT_TRUE(WaitLog("layout quitYes")) << Log();
     Click("quitYes");
     EXPECT_EQ(WaitExit(), 108) << Log();
@@ -267,7 +274,7 @@ struct Loading : ShellGame {
 TEST_F(Loading, CtrlQDuringTheSplashEndsTheGame) {
     Start();
     WaitForSplash();
-    Key("ctrl+q");
+    Key("ctrl+q", 81);
     EXPECT_EQ(WaitExit(), 108) << Log();
     EXPECT_EQ(Count("Init Complete"), 0) << "it ended while loading";
 }

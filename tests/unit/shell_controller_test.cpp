@@ -266,6 +266,26 @@ TEST_F(Controller, QuitYesDuringPlayAsksToSaveOnlyWithAScore) {
     }
 }
 
+TEST_F(Controller, CtrlQSavesOnlyAPuzzleInPlayAndQuitsEitherWay) {
+    // The options preview (not cut) and a table not yet cut write no save; the game ends.
+    GAME::PUZZLE* p = puzzle;
+    const fs::path folder = p->profile->PlayerFolder();
+    for (int sub : {0, 2}) {
+        SCOPED_TRACE(sub);
+        p->state = sub == 2 ? GAME::STATE_OPTIONS : GAME::STATE_PLAY;
+        p->piecesSystem = new GAME::PUZZLE_PIECES_SYSTEM();
+        p->piecesSystem->subState = sub;
+        KeyDown(VK_CONTROL);
+        KeyDown(VK_Q);
+        p->Update(0, 0.0f);
+        EndFrame();
+        EXPECT_EQ(JGAMENAME->running.load(), 0);
+        for (const auto& e : fs::directory_iterator(folder)) EXPECT_NE(e.path().extension(), ".pzl") << e.path();
+        TearDown();
+        JGAMENAME->running = 1;
+    }
+}
+
 // ---- layout ----
 
 struct LAYOUT {

@@ -194,6 +194,27 @@ TEST_F(Dialogs, QuestionAnswers) {
     }
 }
 
+TEST_F(Dialogs, TextsWithConversionsAreDrawnAsTheyStand) {
+    // Interface texts are drawn as plain text: conversions typed into "strings.xml" read no
+    // arguments (the sanitizer run would catch a read).
+    const char* saved[3] = {chTEXT_EXIT_GAME, chTEXT_FAQ_HEADER, chTEXT_FAQ_ABOUT_POCKET};
+    chTEXT_EXIT_GAME = "%s%s%n %d?";
+    chTEXT_FAQ_HEADER = "%n%s";
+    chTEXT_FAQ_ABOUT_POCKET = "100% %x";
+    SelectGuiPack();
+    PUZZLE_QUIT_QUEST q;
+    FAQ_SCREEN help(FAQ_POCKET);
+    ClearPack();
+    auto* dev = static_cast<plat::gpu::NullDevice*>(JINNAME->Device());
+    dev->draws.clear();
+    q.Draw(0);
+    help.Draw(0);
+    EXPECT_FALSE(dev->draws.empty());
+    chTEXT_EXIT_GAME = saved[0];
+    chTEXT_FAQ_HEADER = saved[1];
+    chTEXT_FAQ_ABOUT_POCKET = saved[2];
+}
+
 TEST_F(Dialogs, QuestionLayoutHangsTheButtonsOnTheBottomEdge) {
     SelectGuiPack();
     PUZZLE_QUIT_QUEST q;

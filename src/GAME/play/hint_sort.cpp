@@ -4,10 +4,12 @@
 #include <algorithm>
 
 #include "GAME/play/pieces_system.h"
+#include "GAME/play/table_log.h"
 #include "ST/app.h"
 #include "ST/sound.h"
 #include "ST/sprite.h"
 #include "ST/timer.h"
+#include "platform/system.h"
 
 namespace GAME {
 
@@ -71,11 +73,14 @@ bool PUZZLE_PIECES_SYSTEM::ShowHint() {
             BringToFront(b);
             hintOn = 1;
             regH += 1;
+            if (TableLogOn())
+                plat::LogLineOf("tool hint ", a->col, ' ', a->row, ' ', b->col, ' ', b->row);
             return true;
         }
         a->hint = 0;
     }
     ClearHint();
+    if (TableLogOn()) plat::LogLine("tool hint none");
     return false;
 }
 
@@ -87,6 +92,7 @@ void PUZZLE_PIECES_SYSTEM::ClearHint() {
 
 void PUZZLE_PIECES_SYSTEM::SortPieces() {
     JSOUND::Play(sndToolsSort);
+    if (TableLogOn()) plat::LogLine("tool sort");
     std::vector<PUZZLE_PIECE*> v;
     v.reserve(grid.size());
     for (PUZZLE_PIECE* p : grid)
@@ -137,6 +143,7 @@ bool PUZZLE_PIECES_SYSTEM::ToggleBorderOnly() {
     if (borderRun == -2) return borderOnly != 0;
     borderOnly = borderOnly ? 0 : 1;
     JSOUND::Play(borderOnly ? sndToolsOn : sndToolsOff);
+    if (TableLogOn()) plat::LogLineOf("tool border-only ", int(borderOnly));
     return borderOnly != 0;
 }
 

@@ -4,12 +4,14 @@
 
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
+#include "GAME/play/table_log.h"
 #include "ST/app.h"
 #include "ST/button.h"
 #include "ST/filesys.h"
 #include "ST/sound.h"
 #include "ST/sprite.h"
 #include "ST/timer.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -63,6 +65,8 @@ PUZZLE_POCKET::PUZZLE_POCKET() {
     button->y = static_cast<float>(button->frameHeight / 2);
     open = 0;
     slide = 0;
+    if (TableLogOn())
+        plat::LogLineOf("layout pocketButton ", int(button->x), ' ', int(button->y));
 }
 
 PUZZLE_POCKET::~PUZZLE_POCKET() {
@@ -87,11 +91,13 @@ int PUZZLE_POCKET::Update() {
         slide = 0;
         x = static_cast<float>(openX);
         y = static_cast<float>(openY);
+        if (TableLogOn()) plat::LogLine("tool pocket open");
     }
     // Closing ends on x alone.
     if (slide == -1 && x < bottomRight->imageWidth) {
         slide = 0;
         x = y = kClosedCorner;
+        if (TableLogOn()) plat::LogLine("tool pocket closed");
     }
 
     const int clicked = button->Update(0, 0.0f);

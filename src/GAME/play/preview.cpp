@@ -1,10 +1,12 @@
 #include "GAME/play/preview.h"
 
 #include <algorithm>
+#include <string>
 
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
 #include "GAME/play/resolution_message.h"
+#include "GAME/play/table_log.h"
 #include "ST/app.h"
 #include "ST/button.h"
 #include "ST/filesys.h"
@@ -122,6 +124,22 @@ void FLUING_FRAME::ClampToScreen() {
     x3->y = static_cast<float>(static_cast<int>(y + static_cast<float>(x3->imageHeight / 2)));
     close->x = static_cast<float>(static_cast<int>(x + static_cast<float>(frameWidth)));
     close->y = static_cast<float>(static_cast<int>(y));
+    if (TableLogOn()) LogPlaces();
+}
+
+void FLUING_FRAME::LogPlaces() {
+    std::string line = "tool preview at " + std::to_string(static_cast<int>(x)) + ' ' +
+                       std::to_string(static_cast<int>(y)) + " size " +
+                       std::to_string(frameWidth) + ' ' + std::to_string(frameHeight) +
+                       " zoom " + std::to_string(static_cast<int>(zoom * 10.0f + 0.5f));
+    if (line == loggedPlaces) return;
+    loggedPlaces = line;
+    plat::LogLine(line);
+    const char* names[4] = {"previewX1", "previewX2", "previewX3", "previewClose"};
+    const JBUTTONMAP4* buttons[4] = {x1, x2, x3, close};
+    for (int i = 0; i < 4; ++i)
+        plat::LogLineOf("layout ", names[i], ' ', static_cast<int>(buttons[i]->x), ' ',
+                        static_cast<int>(buttons[i]->y));
 }
 
 LENS_VIEW LensView(float mouseX, float mouseY, int screenW, int screenH, float offsetX,
@@ -201,11 +219,13 @@ void PUZZLE_PIECES_SYSTEM::DrawFlyFrame() {
 bool PUZZLE_PIECES_SYSTEM::ToggleFlyFrame() {
     flyFrameOn = flyFrameOn ? 0 : 1;
     JSOUND::Play(flyFrameOn ? sndToolsOn : sndToolsOff);
+    if (TableLogOn()) plat::LogLineOf("tool preview ", int(flyFrameOn));
     return flyFrameOn != 0;
 }
 
 bool PUZZLE_PIECES_SYSTEM::ToggleMagnifier() {
     magnifierOn = magnifierOn ? 0 : 1;
+    if (TableLogOn()) plat::LogLineOf("tool magnifier ", int(magnifierOn));
     if (magnifierOn) {
         // The scene target may have been made again since the lens last looked at it.
         if (lensSprite) lensSprite->quad.tex = JINNAME->GetSceneTexture();

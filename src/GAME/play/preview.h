@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ST/st.h"
 
@@ -66,7 +67,11 @@ public:
     int32_t dragDX = 0, dragDY = 0;
 
 private:
+    // With the tests' log switch: the frame's place, size and zoom, and its buttons as click
+    // targets ("layout previewX1 x y" ...), whenever they change.
+    void LogPlaces();
     int32_t lastMouseX = 0, lastMouseY = 0;
+    std::string loggedPlaces;
 };
 
 // Where the magnifier shows the scene: the lens centred on the mouse (clamped to the

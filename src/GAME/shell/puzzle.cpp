@@ -287,8 +287,7 @@ void PUZZLE::UpdatePlay() {
         const int r = saveQuest->Update(0, 0.0f);
         if (r == 0) return;
         if (r == 1) {
-            if (piecesSystem && piecesSystem->regCg != 0)
-                SavePuzzleInPlay();
+            if (piecesSystem && piecesSystem->regCg != 0) SavePuzzleInPlay();
             LeavePuzzle("Puzzle quit +1");
             ReloadSaves();
             return;
@@ -333,11 +332,8 @@ void PUZZLE::OnPanelResult(int result) {
             ps->ghostPicture ? PressPanelButton(1) : ReleasePanelButton(1);
             break;
         case 3:
-            if (ps->borderRun != -2) {
-                ps->borderOnly = ps->borderOnly ? 0 : 1;
-                JSOUND::Play(ps->borderOnly ? sndToolsOn : sndToolsOff);
-            }
-            ps->borderOnly ? PressPanelButton(3) : ReleasePanelButton(3);
+            // After the border run nothing switches: the button only shows the state again.
+            ps->ToggleBorderOnly() ? PressPanelButton(3) : ReleasePanelButton(3);
             break;
         case 4:
             TableShowHint() ? PressPanelButton(4) : ReleasePanelButton(4);
@@ -421,7 +417,9 @@ void PUZZLE::UpdateMenu() {
     }
     exitButton->Update(0, 0.0f);
     if (in->Key(VK_ESCAPE) == 1) AskQuit();
-    if (in->Key(VK_RETURN) == 1) StartNow();
+    // A start by the play button in this same frame is not repeated by Return: a second start
+    // would load into the puzzle just made.
+    if (in->Key(VK_RETURN) == 1 && state == STATE_MENU && !piecesSystem) StartNow();
     UpdateFramesPanel();
     if (hasSaves && tab == TAB_SAVES) UpdateSavesPage();
     UpdateGroup();

@@ -118,7 +118,7 @@ public:
     void LayoutGroups();
     void LayoutFramesPanel();
 
-    // Saves page (saves_page.cpp).
+    // Saves page (saves_controller.cpp).
     void LoadSaves();
     void ReloadSaves();
     // Menu step 12 (only called with hasSaves and tab 10); -1 reloads the saves.
@@ -159,11 +159,8 @@ public:
     void DrawScoreBoards();
     void DrawTrofeiPanel();
 
-    // Saved puzzles and scores (save_quit.cpp, scores.cpp). SavePuzzleInPlay writes the
-    // puzzle on the table to the player's folder with referenceArea.
-    void SaveAndQuit();
+    // Scores (scores.cpp): the solved puzzle's row in the scores file.
     void SaveScore();
-    void SavePuzzleInPlay();
 
     // Table tools the play panel switches (puzzle_tools.cpp, on the pieces system's
     // hint_sort.cpp and preview.cpp in play): each returns the tool's new state.
@@ -173,6 +170,13 @@ public:
     void TableSortPieces();
     // The table's overlay: magnifier lens, level-win dialog, other-resolution message.
     void TableDrawOverlay();
+
+    // ---- saved puzzles (saves_controller.cpp) ----
+    // Ctrl+Q: writes the puzzle on the table when it is in play and not solved (the writer
+    // skips a preview or a solved puzzle), then ends the main loop after this frame.
+    void SaveAndQuit();
+    // Writes the puzzle on the table to the player's folder with referenceArea.
+    void SavePuzzleInPlay();
 
     // ---- data (field order as the game keeps it) ----
     int32_t state = STATE_MENU;

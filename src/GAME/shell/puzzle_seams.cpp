@@ -2,7 +2,6 @@
 // their buttons do nothing) and names the file that will own it: the owner deletes the stub
 // here and defines the method there.
 #include "GAME/shell/puzzle.h"
-#include "ST/app.h"
 
 namespace GAME {
 

@@ -5,7 +5,8 @@
 // and the menu again with the score button enabled; "Progress.xml" holds the row and "set.bin"
 // the statistics and trophies. PELMORA_LOG_LAYOUT makes the game log where its click targets
 // and the pieces are; every action is still a real pointer or key event. Screenshots of the
-// play panel, a join popup, the win dialog and the menu after it are kept beside the test.
+// play panel, a join popup, the win dialog, the menu after it and the trophy board are kept
+// beside the test.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -363,6 +364,15 @@ TEST_F(WholeGame, FromAFreshStartToTheLevelWinAndBackToTheMenu) {
     EXPECT_GT(Difference(menuBefore, menuAfter, sx, sy, 20), 8.0) << "the score button's look";
     EXPECT_LT(Difference(menuBefore, menuAfter, px, py, 20), 8.0) << "the play button's look";
     EXPECT_TRUE(Alive());
+
+    // The trophy board shows the new inconstancy trophy among the faint ones; OK closes it.
+    Click("trophy");
+    ASSERT_TRUE(WaitLog("layout trophyOk", 1, 10)) << Log();
+    EXPECT_GE(Count("trofi_nepostoyanstvo1.png"), 2) << "named by the dialog and the board";
+    Sleep(600);
+    Screenshot("win_e2e_trophy_panel.png");
+    Click("trophyOk");
+    Sleep(400);
 
     Key("Escape");
     if (WaitLog("layout quitYes", 1, 10)) Click("quitYes");

@@ -10,6 +10,7 @@
 #include "GAME/data/profile.h"
 #include "GAME/data/scores.h"
 #include "GAME/data/settings_record.h"
+#include "GAME/play/pocket.h"
 #include "GAME/play/save_file.h"
 #include "GAME/play/score.h"
 #include "GAME/shell/trophies.h"
@@ -107,10 +108,16 @@ TEST(WinPlay, LevelWinThroughTheTableHookDeletesTheSave) {
     s.hooks.winDialogUpdate = [&] { return dialog ? dialog->Update(0, 0.0f) : 0; };
 
     int solvedAt = -1;
-    for (int k = 0; k < 600 && solvedAt < 0; ++k)
+    for (int k = 0; k < 600 && solvedAt < 0; ++k) {
+        // The pocket left open until the win.
+        if (s.pocket && s.winState != -2) s.pocket->open = 1;
         if (w.Frame() == GAME::TABLE_SOLVED) solvedAt = k;
+    }
     ASSERT_GE(solvedAt, 0);
     ASSERT_TRUE(dialog);
+    ASSERT_NE(s.pocket, nullptr);
+    EXPECT_EQ(s.pocket->open, 0);
+    EXPECT_EQ(s.pocket->slide, -1);
     EXPECT_EQ(wins, 1);
     EXPECT_FALSE(std::filesystem::exists(save));
     EXPECT_EQ(dialog->record->pieces, 1);

@@ -8,6 +8,7 @@
 #include "GAME/data/settings_record.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
+#include "GAME/play/pocket.h"
 #include "GAME/shell/play_panel.h"
 #include "GAME/shell/puzzle.h"
 #include "GAME/shell/win_dialog.h"
@@ -175,6 +176,11 @@ PUZZLE_RESULT ResultOf(const GAME::PUZZLE_PIECES_SYSTEM& t) {
 
 GAME::JDIALOGWIN* LevelWin(GAME::PUZZLE_PIECES_SYSTEM& table, PLAYER_STATS& stats,
                            const DIALOG_PLATES& plates) {
+    // The pocket slides shut behind the dialog.
+    if (table.pocket) {
+        table.pocket->open = 0;
+        table.pocket->slide = -1;
+    }
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

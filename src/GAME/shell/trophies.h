@@ -105,7 +105,7 @@ WIN_RECORD MakeWinRecord(const PUZZLE_RESULT& puzzle, const TROPHY_THRESHOLDS& t
 // The counters of a solved table as the level win reads them.
 PUZZLE_RESULT ResultOf(const GAME::PUZZLE_PIECES_SYSTEM& table);
 
-// The level win of a solved table: the puzzle added to the statistics and the trophies moved
+// The level win of a solved table: the pocket closed, the puzzle added to the statistics and the trophies moved
 // (AwardTrophies), the win record filled with the local date, the level-win dialog made from
 // the gui pack (owned by the caller), and the save file the puzzle was loaded from deleted, so
 // a solved puzzle leaves no save behind. Logs "Level win OK". Main thread.

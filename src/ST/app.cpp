@@ -64,9 +64,9 @@ int ST_GAME::Run() {
     do {
         if (!paused) {
             if (state > 0) {
-                LoadingFrame();
-                // Loading frames follow each other without pause (no vsync under Xvfb); a
-                // moment between them lets the loading thread take frameLock for its work.
+                // Loading frames follow each other without pause (no vsync under Xvfb): one
+                // is drawn only while the loading thread is not waiting for frameLock.
+                if (lockWanted == 0) LoadingFrame();
                 plat::SleepMs(1);
             } else {
                 Update();

@@ -34,21 +34,7 @@ protected:
         FirstFrameLog();
         JGAMENAME->running = 1;
     }
-    void TearDown() override {
-        GAME::PUZZLE* p = puzzle;
-        delete p->quitQuest;
-        p->quitQuest = nullptr;
-        delete p->saveQuest;
-        p->saveQuest = nullptr;
-        delete p->helpScreen;
-        p->helpScreen = nullptr;
-        delete p->settingsDialog;
-        p->settingsDialog = nullptr;
-        delete p->piecesSystem;
-        p->piecesSystem = nullptr;
-        p->state = GAME::STATE_MENU;
-        ClearInput();
-    }
+    void TearDown() override { CloseEverything(); }
 };
 
 TEST_F(Controller, FirstFrameAppliesPreferencesTwiceAndDropsThePlaceholder) {

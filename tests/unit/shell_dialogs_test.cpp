@@ -32,15 +32,8 @@ protected:
         JGAMENAME->timer.step = 0.0f;
     }
     void TearDown() override {
-        GAME::PUZZLE* p = puzzle;
-        delete p->helpScreen;
-        p->helpScreen = nullptr;
-        delete p->quitQuest;
-        p->quitQuest = nullptr;
-        delete p->piecesSystem;
-        p->piecesSystem = nullptr;
-        p->Settings()->showHelp = 1;
-        ClearInput();
+        CloseEverything();
+        puzzle->Settings()->showHelp = 1;
     }
     // A press and, a frame later, the release at (x, y): one click on a four-frame button.
     static int Click(JST::ST& dialog, float x, float y) {

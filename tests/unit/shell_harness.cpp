@@ -9,6 +9,8 @@
 #include "GAME/data/loader.h"
 #include "GAME/data/profile.h"
 #include "GAME/data/profile_manager.h"
+#include "GAME/play/pieces_system.h"
+#include "GAME/shell/dialogs.h"
 #include "GAME/shell/loading.h"
 #include "GAME/shell/puzzle.h"
 #include "ST/app.h"
@@ -113,6 +115,22 @@ const std::string& FirstFrameLog() {
         puzzle->profile->manager = nullptr;
     }
     return log;
+}
+
+void CloseEverything() {
+    GAME::PUZZLE* p = puzzle;
+    delete p->quitQuest;
+    p->quitQuest = nullptr;
+    delete p->saveQuest;
+    p->saveQuest = nullptr;
+    delete p->helpScreen;
+    p->helpScreen = nullptr;
+    delete p->settingsDialog;
+    p->settingsDialog = nullptr;
+    delete p->piecesSystem;
+    p->piecesSystem = nullptr;
+    p->state = GAME::STATE_MENU;
+    ClearInput();
 }
 
 const std::string& GameFolder() { return Once().game; }

@@ -30,6 +30,9 @@ const LOADING_RECORD& Loading();
 // The log of the controller's first update after loading (run once, on first use). After it
 // the profile manager of the first start is closed, so later frames reach the controller.
 const std::string& FirstFrameLog();
+// Deletes every child a test left open on the controller (questions, help, settings, the
+// table), returns it to the menu and clears the input.
+void CloseEverything();
 // The scratch game folder (working folder) and user data folder.
 const std::string& GameFolder();
 const std::string& UserFolder();

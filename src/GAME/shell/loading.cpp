@@ -36,7 +36,11 @@ const char* const LOADING_SOUND_LABELS[27] = {
 
 namespace {
 
-void LockFrame() { frameLock.lock(); }
+void LockFrame() {
+    JGAMENAME->lockWanted += 1;
+    frameLock.lock();
+    JGAMENAME->lockWanted -= 1;
+}
 void UnlockFrame() { frameLock.unlock(); }
 
 enum : int { VK_CONTROL = 17, VK_Q = 81 };

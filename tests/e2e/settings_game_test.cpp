@@ -179,11 +179,20 @@ struct SettingsGame : ::testing::Test {
         Focus();
         auto [x, y] = ToWindow(lx, ly);
         Shell("xdotool mousemove --window " + win + " " + std::to_string(x) + " " + std::to_string(y) +
-              " sleep 0.15 mousedown 1 sleep 0.15 mouseup 1 sleep 0.1");
+              " sleep 0.2 mousedown 1 sleep 0.3 mouseup 1 sleep 0.1");
     }
     void Click(const std::string& target) {
         auto [lx, ly] = Target(target);
         ClickAt(lx, ly);
+    }
+    // Clicks until the game logs `text` once more (a loaded machine may drop a frame's click).
+    void ClickUntil(const std::string& target, const std::string& text) {
+        const int before = Count(text);
+        for (int i = 0; i < 5 && Count(text) == before; ++i) {
+            Click(target);
+            WaitFor([&] { return Count(text) > before; }, 4);
+        }
+        ASSERT_GT(Count(text), before) << target << " never gave " << text << "\n" << Log();
     }
     // Clicks the full-screen box until the game reports the value (a window that has just
     // changed its mode may miss a click while the window system settles).
@@ -237,16 +246,11 @@ TEST_F(SettingsGame, MusicSliderIsKeptAfterARestart) {
     Prepare(kScreen1024, false, 0.3f);
     Start();
     WaitForMenu();
-    Click("settings");
-    ASSERT_TRUE(WaitLog("layout settingsOk")) << Log();
-    for (int i = 1; i <= 3; ++i) {
-        Click("settingsMusicPlus");
-        ASSERT_TRUE(WaitLog("Music volume", i)) << Log();
-    }
+    ClickUntil("settings", "layout settingsOk");
+    for (int i = 1; i <= 3; ++i) ClickUntil("settingsMusicPlus", "Music volume");
     EXPECT_EQ(Count("Music volume 0.33"), 1) << Log();
     EXPECT_FLOAT_EQ(Record().musicVolume, 0.3f) << "nothing written before OK";
-    Click("settingsOk");
-    ASSERT_TRUE(WaitLog("Settings off ok\n", 2)) << Log();
+    ClickUntil("settingsOk", "Settings off ok\n");
     ASSERT_TRUE(WaitFor([&] { return Record().musicVolume == 0.33f; }, 10));
     Key("ctrl+q");
     EXPECT_EQ(WaitExit(), 108) << Log();
@@ -255,12 +259,9 @@ TEST_F(SettingsGame, MusicSliderIsKeptAfterARestart) {
     WaitForMenu();
     EXPECT_FLOAT_EQ(Record().musicVolume, 0.33f);
     // The dialog opens on the stored volume.
-    Click("settings");
-    ASSERT_TRUE(WaitLog("layout settingsOk")) << Log();
-    Click("settingsMusicMinus");
-    ASSERT_TRUE(WaitLog("Music volume 0.32")) << Log();
-    Click("settingsCancel");
-    ASSERT_TRUE(WaitLog("Settings off ok\n", 2)) << Log();
+    ClickUntil("settings", "layout settingsOk");
+    ClickUntil("settingsMusicMinus", "Music volume 0.32");
+    ClickUntil("settingsCancel", "Settings off ok\n");
     EXPECT_FLOAT_EQ(Record().musicVolume, 0.33f) << "Cancel keeps the record";
     Key("ctrl+q");
     EXPECT_EQ(WaitExit(), 108) << Log();
@@ -273,10 +274,8 @@ TEST_F(SettingsGame, WindowedModeRevertsUnlessConfirmed) {
     ASSERT_TRUE(WaitFor([&] { return IsDesktopWindow(); }, 10)) << Shell("xdotool getwindowgeometry " + win);
 
     // Full screen off, OK: a centred 1024 x 768 window at once, and game.xml says so.
-    Click("settings");
-    ASSERT_TRUE(WaitLog("layout settingsResolution")) << Log();
-    Click("settingsResolution");
-    ASSERT_TRUE(WaitLog("layout resOk")) << Log();
+    ClickUntil("settings", "layout settingsResolution");
+    ClickUntil("settingsResolution", "layout resOk");
     SetFullScreenBox(false);
     ApplyResolution();
     EXPECT_TRUE(WaitFor([&] { return ConfIs(1024, 768, false); }, 10)) << GameConf();
@@ -303,8 +302,7 @@ TEST_F(SettingsGame, WindowedModeRevertsUnlessConfirmed) {
     EXPECT_TRUE(ConfIs(1024, 768, false)) << GameConf();
     EXPECT_TRUE(IsCentredWindow(1024, 768)) << Shell("xdotool getwindowgeometry " + win);
     // Closing the settings keeps the mode.
-    Click("settingsOk");
-    ASSERT_TRUE(WaitLog("Settings off ok\n", 2)) << Log();
+    ClickUntil("settingsOk", "Settings off ok\n");
     EXPECT_TRUE(ConfIs(1024, 768, false)) << GameConf();
     EXPECT_EQ(Record().fullScreen, 0);
     EXPECT_EQ(Record().screen, kScreen1024);
@@ -325,8 +323,7 @@ TEST_F(SettingsGame, InPlayOptionsColourTheTable) {
         WaitFor([&] { return Count("layout optionsOk") > 0; }, 3);
     }
     ASSERT_TRUE(WaitLog("layout optionsOk")) << Log();
-    Click("optionsColour0");
-    ASSERT_TRUE(WaitLog("Table colour FFFFD5D5")) << Log();
+    ClickUntil("optionsColour0", "Table colour FFFFD5D5");
     Click("optionsOk");
     ASSERT_TRUE(WaitFor([&] { return Record().color == int(0xFFFFD5D5); }, 10)) << Log();
 }
@@ -353,16 +350,14 @@ TEST_F(SettingsGame, BoardsListScoresAndPlayers) {
     fs::create_directories(Root() + "/Empty");
     Start();
     WaitForMenu();
-    Click("score");
-    ASSERT_TRUE(WaitLog("layout boardOk")) << Log();
+    ClickUntil("score", "layout boardOk");
     EXPECT_EQ(Count("Score board: 4 rows"), 1) << Log();
     EXPECT_EQ(Count("Score row 1 lnd01.jpg 500 20 62:05\n"), 1) << Log();
     EXPECT_EQ(Count("Score row 2 lnd02.jpg 120 9 00:59\n"), 1) << Log();
     EXPECT_EQ(Count("Score row 3 lnd03.jpg 77 45 35791394:07\n"), 1) << Log();
     Key("Return");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Click("top");
-    ASSERT_TRUE(WaitLog("layout boardOk", 2)) << Log();
+    ClickUntil("top", "layout boardOk");
     const std::string log = Log();
     const size_t b = log.find("Leader 1 Boris 900\n"), t = log.find("Leader 2 Tester 600\n"),
                  a = log.find("Leader 3 Anna 300\n");

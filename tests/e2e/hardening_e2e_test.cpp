@@ -16,14 +16,12 @@
 #include <string>
 #include <thread>
 
-#include "platform/files.h"
-#include "unit/test_support.h"
+#include "e2e/game_driver.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testutil::ReadBytes;
-using testutil::Shell;
 
 const std::string kRepro = std::string(PELMORA_SOURCE_DIR) + "/tests/fuzz/repro/";
 
@@ -48,28 +46,16 @@ std::string ClaimHugeSizes(std::string zip) {
     return zip;
 }
 
-struct HostileGameFolder : ::testing::Test {
+struct HostileGameFolder : e2e::GameDriver {
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+        GameDriver::SetUp();
+        if (IsSkipped()) return;
         if (std::system("command -v zip >/dev/null && command -v unzip >/dev/null") != 0)
             GTEST_SKIP() << "zip tools not installed";
-        char tmpl[] = "/tmp/pelmora_hostile_XXXXXX";
-        dir = ::mkdtemp(tmpl);
-        const fs::path built = PELMORA_GAME_DIR;
-        fs::create_directories(dir + "/game");
-        fs::create_directories(dir + "/xdg");
-        fs::copy(built / "DATA", dir + "/game/DATA");
-        for (const char* f : {"Font_big.fnt", "PuzzleComix.fnt", "numbers.fnt", "pzls.xml"})
-            fs::copy_file(built / f, dir + "/game/" + f);
+        // A copy of the packs, not the link to build/game's: some are replaced below.
+        fs::remove(dir + "/game/DATA");
+        fs::copy(fs::path(PELMORA_GAME_DIR) / "DATA", dir + "/game/DATA");
     }
-    void TearDown() override {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        if (!dir.empty()) plat::RemoveTree(dir);
-    }
-    std::string Log() const { return ReadBytes(dir + "/out.txt"); }
 
     // Replaces one entry of a pack with bytes, re-encrypting the pack with the standard tool.
     void ReplaceEntry(const std::string& pack, const std::string& password, const std::string& entry,
@@ -87,58 +73,22 @@ struct HostileGameFolder : ::testing::Test {
         fs::remove_all(work);
     }
 
-    void Start() {
-        pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            if (chdir((dir + "/game").c_str()) != 0) _exit(90);
-            setenv("XDG_DATA_HOME", (dir + "/xdg").c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-#if !defined(__SANITIZE_ADDRESS__)
-            // 1 GiB of data (heap and private writable mappings): an allocation beyond it fails
-            // as it would on a small machine. The address space is left alone, which the GL
-            // driver's threads reserve generously. AddressSanitizer's shadow counts as data.
-            const rlimit limit{1ul << 30, 1ul << 30};
-            if (setrlimit(RLIMIT_DATA, &limit) != 0) _exit(94);
+    // Starts the game with 1 GiB of data (heap and private writable mappings): an allocation
+    // beyond it fails as on a small machine. The address space is left alone, which the GL
+    // driver's threads reserve generously; under AddressSanitizer, whose shadow counts as data,
+    // there is no limit. The game inherits the limit; this process gets its own back.
+    void StartLimited() {
+#if defined(__SANITIZE_ADDRESS__)
+        Start();
+#else
+        rlimit old{};
+        ASSERT_EQ(0, getrlimit(RLIMIT_DATA, &old));
+        const rlimit limit{1ul << 30, old.rlim_max};
+        ASSERT_EQ(0, setrlimit(RLIMIT_DATA, &limit));
+        Start();
+        ASSERT_EQ(0, setrlimit(RLIMIT_DATA, &old));
 #endif
-            if (!freopen((dir + "/out.txt").c_str(), "w", stdout)) _exit(91);
-            if (!freopen((dir + "/err.txt").c_str(), "w", stderr)) _exit(92);
-            execl(PELMORA_GAME_DIR "/pelmora2", "pelmora2", static_cast<char*>(nullptr));
-            _exit(93);
-        }
     }
-    bool Reaped() {
-        if (status >= 0) return true;
-        int st = 0;
-        if (waitpid(pid, &st, WNOHANG) != pid) return false;
-        status = WIFEXITED(st) ? WEXITSTATUS(st) : 1000 + (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
-        pid = -1;
-        return true;
-    }
-    // Waits (up to 120 s) until text is in the log.
-    bool WaitLog(const std::string& text) {
-        for (int i = 0; i < 1200; ++i) {
-            if (Log().find(text) != std::string::npos) return true;
-            if (Reaped()) return Log().find(text) != std::string::npos;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-    // Waits (up to 60 s) for the game to end; its exit code, or 1000 + signal.
-    int WaitExit() {
-        for (int i = 0; i < 600 && !Reaped(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        return status;
-    }
-    std::string Window() {
-        std::string id = Shell("xdotool search --all --pid " + std::to_string(pid) + " --class REVEZEV 2>/dev/null | head -1");
-        id.erase(id.find_last_not_of("\r\n") + 1);
-        return id;
-    }
-
-    std::string dir;
-    pid_t pid = -1;
-    int status = -1;
 };
 
 TEST_F(HostileGameFolder, ReachesTheMenuWithinAGigabyteAndClosesNormally) {
@@ -156,7 +106,7 @@ TEST_F(HostileGameFolder, ReachesTheMenuWithinAGigabyteAndClosesNormally) {
     WriteBytes(dir + "/game/numbers.fnt", numbers);
     WriteBytes(dir + "/game/DATA/effects", ClaimHugeSizes(ReadBytes(dir + "/game/DATA/effects")));
 
-    Start();
+    StartLimited();
     ASSERT_TRUE(WaitLog("Settings off ok\n")) << Log() << ReadBytes(dir + "/err.txt");
     const std::string log = Log();
     EXPECT_NE(std::string::npos, log.find("sound refused")) << log;
@@ -171,17 +121,8 @@ TEST_F(HostileGameFolder, ReachesTheMenuWithinAGigabyteAndClosesNormally) {
     ASSERT_NE(std::string::npos, hwm);
     EXPECT_LT(std::stol(status.substr(hwm + 6)), 1024l * 1024) << "kB";
 
-    const std::string win = Window();
-    ASSERT_FALSE(win.empty());
-    for (int i = 0; i < 50; ++i) {
-        Shell("xdotool windowactivate --sync " + win + " windowfocus --sync " + win + " 2>/dev/null");
-        std::string focused = Shell("xdotool getwindowfocus 2>/dev/null");
-        focused.erase(focused.find_last_not_of("\r\n") + 1);
-        if (focused == win) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Shell("xdotool keydown ctrl+q sleep 0.15 keyup ctrl+q");
+    WaitForMenu();
+    Key("ctrl+q", 81);
     EXPECT_EQ(108, WaitExit()) << Log() << ReadBytes(dir + "/err.txt");
 }
 

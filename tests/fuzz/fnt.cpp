@@ -41,5 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     font.DrawPrintf(10, 10, "%i pieces", 35);
     font.DrawGlyphTable(0, 0);
+    fuzz::ForgetDraws();
     return 0;
 }

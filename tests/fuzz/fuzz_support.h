@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ST/app.h"
+#include "platform/gpu.h"
 #include "platform/window.h"
 
 namespace fuzz {
@@ -54,6 +55,11 @@ inline JIN::ST_GAME* App() {
         return a;
     }();
     return app;
+}
+
+// The null device records every draw; a run's draws are dropped so runs do not add up.
+inline void ForgetDraws() {
+    static_cast<plat::gpu::NullDevice*>(App()->grafix.Device())->draws.clear();
 }
 
 // Logs go to standard output; millions of runs need a quiet one.

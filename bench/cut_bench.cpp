@@ -37,13 +37,14 @@ void BM_Cut(benchmark::State& state) {
         CopyTexels(src.get(), picture.data(), n, threads);
         FillTexels(mask.data(), n, 0xFFFFFFFFu, threads);
         BuildCutPattern(W, H, Min, distort, cells.data(), mask.data(), 0x00FFFFFF, threads);
-        // New textures start zeroed, as the renderer makes them.
+        // New textures start zeroed, as the renderer makes them; the game makes them on the
+        // cut's threads.
         std::vector<std::vector<uint32_t>> pieces(static_cast<size_t>(count));
         std::vector<uint32_t*> ptrs(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) {
+        CutParallelFor(count, threads, [&](int i) {
             pieces[size_t(i)].assign(size_t(layout.pw) * size_t(layout.ph), 0);
             ptrs[size_t(i)] = pieces[size_t(i)].data();
-        }
+        });
         benchmark::DoNotOptimize(CutPictureTexels(cells.data(), layout, src.get(), mask.data(), W,
                                                   H, ptrs.data(), threads));
         CutLinesToZero(mask.data(), n, threads);

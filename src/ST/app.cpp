@@ -1,5 +1,6 @@
 #include "ST/app.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 
@@ -14,6 +15,10 @@ plat::FrameLock frameLock;
 
 namespace JIN {
 
+namespace {
+constexpr double kPausedWait = 0.05;
+}  // namespace
+
 bool PaceStep(float& acc, float& sinceDraw, float step, int rate, float* drawStep) {
     acc += step * float(rate);
     sinceDraw += step;
@@ -22,6 +27,11 @@ bool PaceStep(float& acc, float& sinceDraw, float step, int rate, float* drawSte
     acc -= 1.0f;
     sinceDraw = 0.0f;
     return true;
+}
+
+double FrameWait(float acc, int rate) {
+    if (rate < 1 || acc >= 1.0f) return 0.0;
+    return double(1.0f - acc) / double(rate);
 }
 
 ST_GAME::ST_GAME() {
@@ -62,18 +72,24 @@ int ST_GAME::Run() {
     plat::LogLine("RUN!");
     running = 1;
     do {
-        if (!paused) {
-            if (state > 0) {
-                // Loading frames follow each other without pause (no vsync under Xvfb): one
-                // is drawn only while the loading thread is not waiting for frameLock.
-                if (lockWanted == 0) LoadingFrame();
-                plat::SleepMs(1);
-            } else {
-                Update();
-                Render();
-            }
+        double wait;
+        if (paused) {
+            // Nothing is drawn while inactive; the focus event ends the wait.
+            wait = kPausedWait;
+        } else if (state > 0) {
+            // Loading frames follow each other without vsync under Xvfb: one is drawn only
+            // while the loading thread is not waiting for frameLock, and the wait after it
+            // leaves that thread room for its work.
+            if (lockWanted == 0) LoadingFrame();
+            wait = 1.0 / double(std::max(renderRate, 1));
+        } else {
+            Update();
+            Render();
+            wait = FrameWait(renderAcc, renderRate);
         }
-        plat::PollEvents();
+        // Waiting instead of spinning keeps the main thread off a core between frames; input
+        // ends the wait at once, so it is handled as soon as it arrives.
+        plat::PollEvents(running != 0 ? wait : 0.0);
     } while (running != 0);
     return -100500;
 }

@@ -104,6 +104,9 @@ protected:
 // One render-pacing step: acc += step * rate, sinceDraw += step; when acc >= 1 the frame is
 // due: returns true with drawStep = sinceDraw, acc -= 1, sinceDraw = 0.
 bool PaceStep(float& acc, float& sinceDraw, float step, int rate, float* drawStep);
+// Seconds until the next frame is due (acc reaches 1 after that much time); 0 when it is due.
+// The loop waits that long for input instead of spinning.
+double FrameWait(float acc, int rate);
 
 }  // namespace JIN
 

@@ -117,6 +117,9 @@ public:
 
     // New zero-filled w x h texture; last texture size = (w, h). Null on failure.
     JINTEX TextureCreate(int w, int h);
+    // A zero-filled w x h texture made without touching the renderer's state, so many can be
+    // made at once on worker threads; null for a size TextureCreate refuses too.
+    static JINTEX TextureCreateAnyThread(int w, int h);
     // Texture from an image file at its own size; last size = the image's. On failure the
     // default texture (last size 8x8) and the log line "\n\nTextue not load <name>".
     JINTEX TextureLoad(const char* fileName);

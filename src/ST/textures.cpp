@@ -28,6 +28,8 @@ JINTEX JGRAFIX::TextureCreate(int w, int h) {
     return t;
 }
 
+JINTEX JGRAFIX::TextureCreateAnyThread(int w, int h) { return plat::gpu::CreateTexture(w, h); }
+
 JINTEX JGRAFIX::TextureLoad(const char* fileName) {
     std::string name = fileName ? fileName : "";
     plat::Image img;

@@ -103,6 +103,9 @@ private:
     GLuint TextureName(const Texture* t);
     GLintptr Upload(const void* data, GLsizeiptr bytes);
     void FlushDeadTextures();
+    // Triangles of consecutive draws in one state go out as one draw.
+    bool Batches(const State& st) const;
+    void FlushBatch();
 
     Window& window_;
     std::string describe_;
@@ -111,7 +114,9 @@ private:
     GLintptr ringPos_ = 0;
     GLTarget scene_, back_;
     Texture sceneTex_;
-    std::vector<Vertex> expand_;
+    std::vector<Vertex> batch_;  // triangles waiting for their draw, in batchState_
+    State batchState_;
+    GLuint batchTex_ = 0;        // the texture name batchState_ was applied with
     GLint maxTexSize_ = 4096;
 };
 
@@ -220,6 +225,7 @@ void GLDevice::FreeTarget(GLTarget& t) {
 
 bool GLDevice::ResizeTargets(int w, int h) {
     if (w < 1 || h < 1 || w > maxTexSize_ || h > maxTexSize_) return false;
+    FlushBatch();
     GLTarget scene, back;
     if (!MakeTarget(scene, w, h) || !MakeTarget(back, w, h)) {
         // The old targets stay, so the game keeps drawing somewhere.
@@ -249,6 +255,7 @@ void GLDevice::FlushDeadTextures() {
 }
 
 void GLDevice::BeginTarget(TargetId target, uint32_t clearArgb) {
+    FlushBatch();
     FlushDeadTextures();
     glBindFramebuffer(GL_FRAMEBUFFER, target == TargetId::Scene ? scene_.fbo : back_.fbo);
     glViewport(0, 0, w_, h_);
@@ -322,20 +329,49 @@ GLintptr GLDevice::Upload(const void* data, GLsizeiptr bytes) {
     return at;
 }
 
+bool GLDevice::Batches(const State& st) const {
+    if (batch_.empty()) return false;
+    const State& b = batchState_;
+    const Affine& m = st.world;
+    const Affine& n = b.world;
+    if (st.tex != b.tex || st.blend != b.blend || st.additive != b.additive || st.op != b.op ||
+        st.linear != b.linear || m.a != n.a || m.b != n.b || m.c != n.c || m.d != n.d ||
+        m.tx != n.tx || m.ty != n.ty)
+        return false;
+    // The same texture object, bound as it was: not freed and remade at the same address, and
+    // not changed since the batch uploaded it.
+    if (const Texture* t = st.tex; t && !t->renderTarget && (t->dirty || t->glName != batchTex_))
+        return false;
+    return true;
+}
+
+void GLDevice::FlushBatch() {
+    if (batch_.empty()) return;
+    GLintptr at = Upload(batch_.data(), GLsizeiptr(batch_.size() * sizeof(Vertex)));
+    glBindVertexArray(vaoQuad_);
+    glDrawArrays(GL_TRIANGLES, GLint(at / GLintptr(sizeof(Vertex))), GLsizei(batch_.size()));
+    batch_.clear();
+}
+
 void GLDevice::DrawTriangles(const State& st, const Vertex* verts, int nv, const uint16_t* idx, int ni) {
     if (ni <= 0) return;
-    expand_.clear();
+    bool any = false;
+    for (int i = 0; i < ni && !any; ++i) any = idx[i] < nv;
+    if (!any) return;
+    if (!Batches(st)) {
+        FlushBatch();
+        // Applied now, so the texture is uploaded as it is at this draw.
+        Apply(st, false, 1.0f);
+        batchState_ = st;
+        batchTex_ = st.tex ? TextureName(st.tex) : 0;
+    }
     for (int i = 0; i < ni; ++i)
-        if (idx[i] < nv) expand_.push_back(verts[idx[i]]);
-    if (expand_.empty()) return;
-    Apply(st, false, 1.0f);
-    GLintptr at = Upload(expand_.data(), GLsizeiptr(expand_.size() * sizeof(Vertex)));
-    glBindVertexArray(vaoQuad_);
-    glDrawArrays(GL_TRIANGLES, GLint(at / GLintptr(sizeof(Vertex))), GLsizei(expand_.size()));
+        if (idx[i] < nv) batch_.push_back(verts[idx[i]]);
 }
 
 void GLDevice::DrawLines(const State& st, const Vertex* verts, int nv) {
     if (nv < 2) return;
+    FlushBatch();
     Apply(st, false, 1.0f);
     GLintptr at = Upload(verts, GLsizeiptr(nv) * GLsizeiptr(sizeof(Vertex)));
     glBindVertexArray(vaoQuad_);
@@ -344,6 +380,7 @@ void GLDevice::DrawLines(const State& st, const Vertex* verts, int nv) {
 
 void GLDevice::DrawPoints(const State& st, const PointVertex* pts, int n, float pointSize) {
     if (n <= 0) return;
+    FlushBatch();
     Apply(st, true, pointSize);
     GLintptr at = Upload(pts, GLsizeiptr(n) * GLsizeiptr(sizeof(PointVertex)));
     glBindVertexArray(vaoPoint_);
@@ -351,14 +388,13 @@ void GLDevice::DrawPoints(const State& st, const PointVertex* pts, int n, float 
 }
 
 void GLDevice::Present() {
+    FlushBatch();
     if (window_.IsGone()) return;
     Size fb = window_.FramebufferSize();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, back_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, fb.w, fb.h);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    // Our row 0 is the top of the picture; the window's row 0 is its bottom.
+    // The blit covers the whole window, so it needs no clear first. Our row 0 is the top of the picture; the window's row 0 is its bottom.
     glBlitFramebuffer(0, 0, w_, h_, 0, fb.h, fb.w, 0, GL_COLOR_BUFFER_BIT,
                       (fb.w == w_ && fb.h == h_) ? GL_NEAREST : GL_LINEAR);
     window_.SwapBuffers();
@@ -367,6 +403,7 @@ void GLDevice::Present() {
 }
 
 std::vector<uint32_t> GLDevice::ReadTarget(TargetId target) {
+    FlushBatch();
     std::vector<uint32_t> px(std::size_t(w_) * std::size_t(h_));
     if (px.empty()) return px;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target == TargetId::Scene ? scene_.fbo : back_.fbo);

@@ -8,11 +8,15 @@
 extern "C" Display* glfwGetX11Display(void);
 extern "C" ::Window glfwGetX11Window(GLFWwindow* window);
 
+#include <poll.h>
+
 #include <atomic>
+#include <chrono>
 
 #include <cmath>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/image.h"
 #include "platform/system.h"
@@ -282,9 +286,21 @@ void Window::SwapBuffers() {
     glfwSwapBuffers(handle_);
 }
 
-void PollEvents() {
-    if (g_headless || !g_initResult.value_or(false)) return;
+void PollEvents(double waitSeconds) {
+    if (g_headless || !g_initResult.value_or(false)) {
+        if (waitSeconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(waitSeconds));
+        return;
+    }
     GuardXErrors();
+    if (waitSeconds > 0) {
+        // Wait on the X connection ourselves rather than in GLFW: GLFW would read and drop a
+        // DestroyNotify before the look below could see it.
+        Display* dpy = glfwGetX11Display();
+        if (XPending(dpy) == 0) {
+            pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+            poll(&fd, 1, int(std::ceil(waitSeconds * 1000.0)));
+        }
+    }
     if (g_window && g_window->handle_ && !g_windowGone) {
         // Destroyed by another client (a session closing it): GLFW drops that event, and a
         // paused game makes no request that would fail, so look for it here.

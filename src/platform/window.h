@@ -105,11 +105,12 @@ private:
     int posX_ = 0, posY_ = 0;
     WindowSink* sink_ = nullptr;
     friend struct WindowCallbacks;
-    friend void PollEvents();
+    friend void PollEvents(double);
 };
 
-// Drains pending window events without waiting (the message pump); sinks run inside.
-void PollEvents();
+// Drains pending window events (the message pump); sinks run inside. With waitSeconds > 0 it
+// first waits until an event arrives or that time has passed (headless: it sleeps that long).
+void PollEvents(double waitSeconds = 0);
 
 // Windows virtual-key code for a GLFW key; 0 for keys the game never sees.
 int GlfwKeyToVk(int glfwKey);

@@ -454,8 +454,12 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
     const int count = cols * rows;
     std::vector<JINTEX> textures(size_t(count), nullptr);
     std::vector<uint32_t*> texels(size_t(count), nullptr);
+    // Made on the cut's threads: zero-filling hundreds of fresh textures one after another
+    // would take the main thread longer than the fills themselves.
+    CutParallelFor(count, threads, [&](int i) {
+        textures[size_t(i)] = JGRAFIX::TextureCreateAnyThread(layout.pw, layout.ph);
+    });
     for (int i = 0; i < count; ++i) {
-        textures[size_t(i)] = Gfx().TextureCreate(layout.pw, layout.ph);
         if (!textures[size_t(i)]) {
             Log("narezator: no texture for piece " + std::to_string(i));
             for (JINTEX t : textures) Gfx().TextureRelease(t);

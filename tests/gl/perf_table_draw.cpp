@@ -1,0 +1,144 @@
+// A fixed table drawn by the real GL device (Xvfb + Mesa): piece textures with soft edges, their
+// shadows, a group drawn shadows first, turned pieces, a scaled part, the scene shown on the back
+// buffer with an overlay. The back buffer must match the picture the renderer drew before its
+// draws were batched, pixel for pixel within rounding. PELMORA_WRITE_REFERENCE=1 writes the
+// reference instead (only when the drawing is meant to change).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/gpu.h"
+#include "platform/image.h"
+#include "platform/window.h"
+
+namespace {
+
+using plat::gpu::State;
+using plat::gpu::Texture;
+using plat::gpu::Vertex;
+
+constexpr int kW = 640, kH = 480;
+const std::string kReference = std::string(PELMORA_FIXTURES) + "/perf/table.png";
+
+uint32_t Hash(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    return x ^ (x >> 16);
+}
+
+// A piece-like texture: a rounded blob with a one-texel soft ring, coloured stripes inside.
+std::unique_ptr<Texture, void (*)(Texture*)> PieceTexture(int w, int h, uint32_t seed) {
+    std::unique_ptr<Texture, void (*)(Texture*)> t(plat::gpu::CreateTexture(w, h),
+                                                     plat::gpu::DestroyTexture);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float dx = (x - w / 2.0f) / (w / 2.0f - 2), dy = (y - h / 2.0f) / (h / 2.0f - 2);
+            const float d = dx * dx * dx * dx + dy * dy * dy * dy;
+            const uint32_t a = d < 0.8f ? 255u : d < 1.0f ? uint32_t((1.0f - d) * 5.0f * 255.0f) : 0u;
+            const uint32_t rgb = Hash(seed * 977u + uint32_t((x + y) / 5)) & 0x00FFFFFFu;
+            t->texels[size_t(y) * size_t(w) + size_t(x)] = (a << 24) | rgb;
+        }
+    return t;
+}
+
+// A quad of the whole texture at (x, y), turned by angle about its centre.
+void Quad(plat::gpu::Device& dev, const State& st, float x, float y, float w, float h, float angle,
+          uint32_t argb) {
+    const float c = std::cos(angle), s = std::sin(angle);
+    const float cx = x + w / 2, cy = y + h / 2;
+    Vertex v[4];
+    const float corners[4][4] = {{0, 0, 0, 0}, {w, 0, 1, 0}, {w, h, 1, 1}, {0, h, 0, 1}};
+    for (int i = 0; i < 4; ++i) {
+        const float lx = corners[i][0] - w / 2, ly = corners[i][1] - h / 2;
+        v[i] = {cx + lx * c - ly * s, cy + lx * s + ly * c, 0, argb, corners[i][2], corners[i][3]};
+    }
+    const uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
+    dev.DrawTriangles(st, v, 4, idx, 6);
+}
+
+TEST(PerfTable, TheDrawnTableMatchesTheReference) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+    ASSERT_TRUE(plat::InitWindowing());
+    plat::Window window;
+    ASSERT_TRUE(window.Create(kW, kH, "perf table", "REVEZEV", nullptr));
+    window.SetWindowed(kW, kH);
+    window.Show();
+    auto dev = plat::gpu::CreateGLDevice(window, kW, kH);
+    ASSERT_TRUE(dev);
+
+    std::vector<std::unique_ptr<Texture, void (*)(Texture*)>> pieces;
+    for (uint32_t i = 0; i < 40; ++i) pieces.push_back(PieceTexture(36 + int(i % 3), 40, i + 1));
+
+    for (int frame = 0; frame < 2; ++frame) {
+        dev->BeginTarget(plat::gpu::TargetId::Scene, 0xFF000000u);
+        State table;  // the table: untextured, opaque
+        table.blend = false;
+        Quad(*dev, table, 20, 20, kW - 40, kH - 40, 0, 0xFFE8E0D0u);
+        State st;
+        st.linear = true;
+        // Loose pieces in pile order, bottom first: shadow, then piece; every fifth one turned.
+        for (int i = 0; i < 30; ++i) {
+            st.tex = pieces[size_t(i)].get();
+            const float x = float(30 + (i * 67) % 540), y = float(30 + (i * 41) % 380);
+            const float angle = i % 5 == 0 ? 0.5f * float(i % 4 + 1) : 0.0f;
+            Quad(*dev, st, x + 4, y + 4, float(st.tex->w), float(st.tex->h), angle, 0x66000000u);
+            Quad(*dev, st, x, y, float(st.tex->w), float(st.tex->h), angle, 0xFFFFFFFFu);
+        }
+        // A group: all its shadows first, then its pieces, butted together.
+        for (int pass = 0; pass < 2; ++pass)
+            for (int i = 30; i < 36; ++i) {
+                st.tex = pieces[size_t(i)].get();
+                const float x = 400.0f + float((i - 30) % 3) * 30.0f, y = 300.0f + float((i - 30) / 3) * 34.0f;
+                if (pass == 0) Quad(*dev, st, x + 4, y + 4, 36, 40, 0, 0x66000000u);
+                else Quad(*dev, st, x, y, 36, 40, 0, 0xFFFFFFFFu);
+            }
+        // A lifted piece at twice the size through the world transform, with an additive glow.
+        State big = st;
+        big.tex = pieces[36].get();
+        big.world.a = big.world.d = 2.0f;
+        big.world.tx = 100;
+        Quad(*dev, big, 20, 120, 36, 40, 0.3f, 0xFFFFFFFFu);
+        big.additive = true;
+        Quad(*dev, big, 20, 120, 36, 40, 0.3f, 0x40FFFFFFu);
+
+        // The scene on the back buffer as the renderer shows it, then an overlay.
+        dev->BeginTarget(plat::gpu::TargetId::BackBuffer, 0xFF000000u);
+        State show;
+        show.tex = dev->SceneTexture();
+        Quad(*dev, show, 0, 0, kW, kH, 0, 0xFFFFFFFFu);
+        State overlay;
+        overlay.tex = pieces[37].get();
+        Quad(*dev, overlay, 560, 10, 36, 40, 0, 0xFFFFFFFFu);
+        dev->Present();
+    }
+    plat::Image shot;
+    shot.w = kW;
+    shot.h = kH;
+    shot.argb = dev->ReadTarget(plat::gpu::TargetId::BackBuffer);
+    ASSERT_EQ(shot.argb.size(), size_t(kW) * size_t(kH));
+    if (std::getenv("PELMORA_WRITE_REFERENCE")) {
+        ASSERT_TRUE(plat::WritePNG(kReference, shot));
+        GTEST_SKIP() << "reference written to " << kReference;
+    }
+    plat::Image ref;
+    ASSERT_TRUE(plat::DecodeImageFile(kReference, ref)) << kReference;
+    ASSERT_EQ(ref.w, kW);
+    ASSERT_EQ(ref.h, kH);
+    int worst = 0, differing = 0;
+    for (size_t i = 0; i < shot.argb.size(); ++i) {
+        int d = 0;
+        for (int sh = 0; sh < 32; sh += 8)
+            d = std::max(d, std::abs(int((shot.argb[i] >> sh) & 0xFF) - int((ref.argb[i] >> sh) & 0xFF)));
+        worst = std::max(worst, d);
+        differing += d > 1;
+    }
+    if (differing > 0) plat::WritePNG("/tmp/perf_table_drawn.png", shot);
+    EXPECT_EQ(differing, 0) << "worst channel difference " << worst << "; drawn: /tmp/perf_table_drawn.png";
+}
+
+}  // namespace

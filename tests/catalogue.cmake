@@ -19,3 +19,18 @@ pelmora_test(catalogue_gl LABEL gl
 if(TARGET gamedata)
   add_dependencies(catalogue_gl gamedata)
 endif()
+
+# The controller's catalogue, options screen and starts on the null backend (the shell's
+# harness: the loading sequence once, then the controller it made).
+pelmora_test(catalogue_controller_unit LABEL unit
+  SOURCES unit/shell_harness.cpp unit/catalogue_controller_test.cpp
+  LIBS game_shell)
+if(TARGET gamedata)
+  add_dependencies(catalogue_controller_unit gamedata)
+endif()
+
+# The real game under Xvfb driven with xdotool: tabs, paging, play, the options bar.
+pelmora_test(catalogue_e2e LABEL e2e
+  SOURCES e2e/catalogue_menu_test.cpp
+  LIBS platform)
+add_dependencies(catalogue_e2e pelmora2)

@@ -25,3 +25,9 @@ pelmora_test(saves_controller_unit LABEL unit
           unit/saves_controller_test.cpp
   LIBS game_shell)
 add_dependencies(saves_controller_unit gamedata)
+
+# The real game under Xvfb with real X input: save on leaving, the saves page, resume, delete.
+pelmora_test(saves_e2e LABEL e2e
+  SOURCES e2e/saves_resume_test.cpp
+  LIBS platform)
+add_dependencies(saves_e2e pelmora2)

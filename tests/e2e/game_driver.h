@@ -134,13 +134,14 @@ public:
         const double ox = (winW - lw * s) / 2, oy = (winH - lh * s) / 2;
         return {int(ox + x * s), int(oy + y * s)};
     }
-    // A press and a later release: the game sees them in different frames, as from a hand.
-    void Click(const std::string& target) {
+    // A press and a later release `hold` seconds apart: the game sees them in different frames,
+    // as from a hand.
+    void Click(const std::string& target, double hold = 0.5) {
         auto [lx, ly] = Target(target);
         auto [x, y] = ToWindow(lx, ly);
         Focus();
         Shell("xdotool mousemove --window " + win + " " + std::to_string(x) + " " + std::to_string(y) +
-              " sleep 0.1 mousedown 1 sleep 0.5 mouseup 1 sleep 0.3");
+              " sleep 0.1 mousedown 1 sleep " + std::to_string(hold) + " mouseup 1 sleep 0.3");
     }
     // Real key presses (XTEST) into the focused game window: keys sent to a window that has
     // no focus would arrive as synthetic events without their modifier keys.

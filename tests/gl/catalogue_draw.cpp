@@ -4,16 +4,12 @@
 // frame is written to a PNG next to the test ("catalogue_*.png") for a look; a few pixels are
 // checked.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "GAME/data/loader.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
 #include "GAME/shell/catalogue.h"
@@ -21,43 +17,17 @@
 #include "GAME/shell/options_bar.h"
 #include "ST/filesys.h"
 #include "ST/font.h"
-#include "gl/gl_window.h"
-#include "platform/image.h"
+#include "gl/game_data_window.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-constexpr int kW = 1024, kH = 768;
-
-JFONT* LoadFont(const char* name, int spacing) {
-    PACK_SCOPE fonts(chFontsPack);
-    auto* f = new JFONT;
-    f->LoadFont(name);
-    f->spacing = spacing;
-    return f;
-}
-
-class CatalogueGl : public testgl::WindowTest {
+// The shared fixture, with the plates the loading thread makes for thumbnails and the menu's
+// linoleum drawn first in every shot.
+class CatalogueGl : public testgl::GameDataWindowTest {
   protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under Xvfb)";
-        app = JIN::ST_GAME::Instance();
-        shots = fs::current_path();
-        dir = fs::temp_directory_path() / ("pelmora_catgl_" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        const fs::path game = PELMORA_GAME_DIR;
-        std::error_code ec;
-        fs::create_directory_symlink(game / "DATA", dir / "DATA", ec);
-        for (const char* f : {"Font_big.fnt", "PuzzleComix.fnt", "numbers.fnt", "pzls.xml"})
-            fs::create_symlink(game / f, dir / f, ec);
-        fs::current_path(dir);
-        LoadResources();
-        OpenWindow(kW, kH, "catalogue test");
-        if (HasFatalFailure()) return;
-        app->centreX = kW / 2;
-        app->centreY = kH / 2;
-        fontMain = LoadFont(chFont, iFontSpace);
-        fontBig = LoadFont(chBigFont, iBigFontSpace);
+        GameDataWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         {
             PACK_SCOPE menu(chMenuPack);
             linoleum = std::make_unique<JSPRITE>(chLinoleum);
@@ -73,10 +43,8 @@ class CatalogueGl : public testgl::WindowTest {
         linoleum->SetSize(kW, kH);
         linoleum->SetAnchor(1);
         linoleum->FitUV();
-        *JINPUTNAME = JINPUT();
     }
     void TearDown() override {
-        if (shots.empty()) return;  // skipped: nothing was set up
         thumbnailPlates = {};
         linoleum.reset();
         shadow.reset();
@@ -84,38 +52,18 @@ class CatalogueGl : public testgl::WindowTest {
         badge.reset();
         rotYes.reset();
         rotNo.reset();
-        JINNAME = saved;
-        fs::current_path(shots);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        GameDataWindowTest::TearDown();
     }
-
-    // Draws one frame (the linoleum, then the given drawing as the overlay), reads the back
-    // buffer and writes it to name.
     std::vector<uint32_t> Shot(const std::string& name, const std::function<void()>& draw) {
-        EXPECT_EQ(0, grafix.BeginScene());
-        grafix.EndScene();
-        grafix.BeginBackBufferPass();
-        linoleum->Draw(0);
-        draw();
-        std::vector<uint32_t> px = grafix.Device()->ReadTarget(plat::gpu::TargetId::BackBuffer);
-        grafix.EndScenePresent();
-        plat::Image img;
-        img.w = grafix.GetBackBufferWidth();
-        img.h = grafix.GetBackBufferHeight();
-        img.argb = px;
-        EXPECT_TRUE(plat::WritePNG((shots / name).string(), img));
-        return px;
-    }
-    uint32_t At(const std::vector<uint32_t>& px, int x, int y) const {
-        return px[size_t(y) * size_t(grafix.GetBackBufferWidth()) + size_t(x)] & 0xFFFFFFu;
+        return GameDataWindowTest::Shot(name.c_str(), [&] {
+            linoleum->Draw(0);
+            draw();
+        });
     }
     static int Brightness(uint32_t c) {
         return int((c >> 16) & 255) + int((c >> 8) & 255) + int(c & 255);
     }
 
-    JIN::ST_GAME* app = nullptr;
-    fs::path shots, dir;
     std::unique_ptr<JSPRITE> linoleum, shadow, white, badge, rotYes, rotNo;
 };
 

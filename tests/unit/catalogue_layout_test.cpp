@@ -32,6 +32,21 @@ std::unique_ptr<FRAMES_GROUP> Group(int n, int W = 1024, int H = 768) {
     return g;
 }
 
+// One click at (x, y) as two frames of input (the press, then the release), with update run in
+// each; returns what update answered in the press frame and, through release, in the other.
+template <class F>
+int ClickAt(int x, int y, F update, int* release = nullptr) {
+    MoveTo(x, y);
+    Press();
+    const int r = update();
+    EndFrame();
+    Release();
+    const int r2 = update();
+    EndFrame();
+    if (release) *release = r2;
+    return r;
+}
+
 class CatalogueLayout : public CatalogueTest {};
 
 TEST_F(CatalogueLayout, ThumbnailsArrowsAndCounter) {
@@ -130,28 +145,19 @@ TEST_F(CatalogueLayout, GroupUpdateSelectsOnPressAndPagesOnClick) {
     // A fresh group highlights its second picture.
     EXPECT_EQ(g->selected, 1);
     // A press on the third thumbnail selects it at once.
-    const FRAME& third = *g->frames[2];
-    MoveTo(int(third.x), int(third.y));
-    Press();
-    EXPECT_EQ(g->Update(), 2);
+    auto update = [&] { return g->Update(); };
+    auto at = [](const JSPRITE* s) { return std::pair{int(s->x), int(s->y)}; };
+    int released = -1;
+    EXPECT_EQ(ClickAt(at(g->frames[2]).first, at(g->frames[2]).second, update, &released), 2);
     EXPECT_EQ(g->selected, 2);
-    EndFrame();
-    Release();
-    EXPECT_EQ(g->Update(), 0);
-    EndFrame();
-    // A press outside every thumbnail changes nothing; the disabled previous arrow ignores a
-    // whole click.
-    MoveTo(int(g->prevButton->x), int(g->prevButton->y));
-    Press();
-    EXPECT_EQ(g->Update(), 0);
-    EndFrame();
-    Release();
-    EXPECT_EQ(g->Update(), 0);
-    EndFrame();
+    EXPECT_EQ(released, 0);
+    // The disabled previous arrow ignores a whole click.
+    EXPECT_EQ(ClickAt(at(g->prevButton).first, at(g->prevButton).second, update, &released), 0);
+    EXPECT_EQ(released, 0);
     EXPECT_EQ(g->page, 0);
     EXPECT_EQ(g->selected, 2);
     // Next pages on a completed click (press, then release inside) and selects the page's first.
-    MoveTo(int(g->nextButton->x), int(g->nextButton->y));
+    MoveTo(at(g->nextButton).first, at(g->nextButton).second);
     Press();
     g->Update();
     EndFrame();
@@ -163,34 +169,15 @@ TEST_F(CatalogueLayout, GroupUpdateSelectsOnPressAndPagesOnClick) {
     EXPECT_EQ(g->selected, 8);
     EXPECT_TRUE(g->prevButton->enabled);
     // The thumbnails of page 2 are the ones that answer now (slot 1 is picture 8).
-    MoveTo(int(g->frames[0]->x), int(g->frames[0]->y));
-    Press();
-    EXPECT_EQ(g->Update(), 8);
-    EndFrame();
-    Release();
-    g->Update();
-    EndFrame();
+    EXPECT_EQ(ClickAt(at(g->frames[0]).first, at(g->frames[0]).second, update), 8);
     // Two more clicks reach the last page, where next is disabled and does nothing.
-    for (int click = 0; click < 2; ++click) {
-        MoveTo(int(g->nextButton->x), int(g->nextButton->y));
-        Press();
-        g->Update();
-        EndFrame();
-        Release();
-        g->Update();
-        EndFrame();
-    }
+    for (int click = 0; click < 2; ++click)
+        ClickAt(at(g->nextButton).first, at(g->nextButton).second, update);
     EXPECT_EQ(g->page, 2);
     EXPECT_EQ(g->selected, 16);
     EXPECT_FALSE(g->nextButton->enabled);
     // On the last page only picture 16 is there: a press where slot 2 would be finds nothing.
-    MoveTo(int(g->frames[1]->x), int(g->frames[1]->y));
-    Press();
-    EXPECT_EQ(g->Update(), 0);
-    EndFrame();
-    Release();
-    g->Update();
-    EndFrame();
+    EXPECT_EQ(ClickAt(at(g->frames[1]).first, at(g->frames[1]).second, update), 0);
     EXPECT_EQ(g->selected, 16);
 }
 
@@ -257,30 +244,13 @@ TEST_F(CatalogueLayout, TabClicksAndCaptions) {
     catalogueTabHandler = [](int t) { got = t; };
     got = 0;
     // The saves tab answers only while shown.
-    MoveTo(int(panel.tabs[5]->x), int(panel.tabs[5]->y));
-    Press();
-    panel.Update();
-    EndFrame();
-    Release();
-    panel.Update();
-    EndFrame();
+    auto update = [&] { return panel.Update(); };
+    ClickAt(int(panel.tabs[5]->x), int(panel.tabs[5]->y), update);
     EXPECT_EQ(got, 0);
     panel.showSavesTab = 1;
-    Press();
-    panel.Update();
-    EndFrame();
-    Release();
-    panel.Update();
-    EndFrame();
+    ClickAt(int(panel.tabs[5]->x), int(panel.tabs[5]->y), update);
     EXPECT_EQ(got, 10);
-    // A click on tab 3.
-    MoveTo(int(panel.tabs[2]->x), int(panel.tabs[2]->y));
-    Press();
-    panel.Update();
-    EndFrame();
-    Release();
-    panel.Update();
-    EndFrame();
+    ClickAt(int(panel.tabs[2]->x), int(panel.tabs[2]->y), update);
     EXPECT_EQ(got, 3);
     catalogueTabHandler = nullptr;
 

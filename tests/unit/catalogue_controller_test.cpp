@@ -1,0 +1,274 @@
+// The controller's side of the catalogue on the null backend with the generated data: starting
+// the selected picture from the menu and from the options screen, with the parameters each
+// hands the table; the options screen's results; tabs without a picture; and the faults mended
+// on the way (no options screen without a preview, no read past a short catalogue, a kept bar
+// replaced).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GAME/play/pieces_system.h"
+#include "GAME/shell/catalogue.h"
+#include "GAME/shell/catalogue_panel.h"
+#include "GAME/shell/dialogs.h"
+#include "GAME/shell/options_bar.h"
+#include "GAME/shell/puzzle.h"
+#include "GAME/shell/saves_page.h"
+#include "ST/app.h"
+#include "ST/sprite.h"
+#include "unit/shell_harness.h"
+
+namespace {
+
+using namespace shell_test;
+
+class CatalogueController : public ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        p = puzzle;
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->groups.size(), 4u);
+        JGAMENAME->running = 1;
+    }
+    void TearDown() override {
+        delete p->helpScreen;
+        p->helpScreen = nullptr;
+        delete p->piecesSystem;
+        p->piecesSystem = nullptr;
+        delete p->optionsBar;
+        p->optionsBar = nullptr;
+        p->state = GAME::STATE_MENU;
+        p->SetCatalogueTab(1);
+        ClearInput();
+    }
+    // Runs f with the log captured; returns the log.
+    template <class F>
+    std::string Logged(F f) {
+        testing::internal::CaptureStdout();
+        f();
+        return testing::internal::GetCapturedStdout();
+    }
+    GAME::PUZZLE* p = nullptr;
+};
+
+TEST_F(CatalogueController, PlayStartsTheSelectedPictureCutAsTheCatalogueSays) {
+    p->SetCatalogueTab(4);
+    FRAMES_GROUP& g = *p->groups[3];
+    g.selected = 1;  // abs02.jpg: 4:3, amount 20 (Min 4), rotation on
+    const std::string log = Logged([&] { p->StartNow(); });
+    EXPECT_NE(log.find("Adr generating automaticaly for "), std::string::npos) << log;
+    EXPECT_NE(log.find("Starting\n"), std::string::npos) << log;
+    ASSERT_EQ(p->state, GAME::STATE_PLAY);
+    GAME::PUZZLE_PIECES_SYSTEM* t = p->piecesSystem;
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->ImgAdr, "abs02.jpg");
+    EXPECT_EQ(t->ImgSmAdr, "abs02.jpg");
+    EXPECT_EQ(t->Min, 4);
+    EXPECT_EQ(t->rt, 1);
+    EXPECT_EQ(t->distort, 1.0f);
+    EXPECT_EQ(t->subState, 3);
+    EXPECT_EQ(p->currentGroup, &g);
+    // Fitted into trunc(0.7 x 1024) = 716: an 800 x 600 picture is centred at half that.
+    EXPECT_EQ(int(t->picture->y), 716 / 2);
+    EXPECT_NE(log.find("start: abs02.jpg Min 4 rotation 1 distortion 100"), std::string::npos)
+        << log;
+    // The next update cuts it: 4 x 5 = 20 pieces.
+    Logged([&] { t->Update(0, 0.0f); });
+    EXPECT_EQ(t->cols * t->rows, 20);
+}
+
+TEST_F(CatalogueController, OptionsScreenPreviewsThenStartsWithTheChosenCount) {
+    p->SetCatalogueTab(1);
+    p->groups[0]->selected = 3;  // lnd04.jpg: 4:3, Min 6 and rotation in the catalogue
+    Logged([&] { p->SetPzlOpt(); });
+    ASSERT_EQ(p->state, GAME::STATE_OPTIONS);
+    ASSERT_NE(p->optionsBar, nullptr);
+    GAME::PUZZLE_PIECES_SYSTEM* t = p->piecesSystem;
+    ASSERT_NE(t, nullptr);
+    // 3 pieces, no distortion, no rotation, whatever the catalogue says; above the bar.
+    EXPECT_EQ(t->subState, 2);
+    EXPECT_EQ(t->Min, 3);
+    EXPECT_EQ(t->distort, 0.0f);
+    EXPECT_EQ(t->rt, 0);
+    EXPECT_EQ(t->cols * t->rows, 12);
+    const int fit = 768 - p->optionsBar->Height();
+    EXPECT_EQ(int(t->picture->y), fit / 2);
+    // Several updates move the pieces slider before a frame is drawn: the options follow, the
+    // cut waits for the frame and is redrawn once.
+    for (int v : {7, 10, 12}) {
+        p->optionsBar->piecesSlider->SetValue(float(v));
+        p->optionsBar->ApplyOptions(t);
+    }
+    EXPECT_EQ(t->Min, 12);
+    EXPECT_EQ(t->cols * t->rows, 12);
+    Logged([&] { p->DrawOptionsScreen(); });
+    EXPECT_EQ(t->cols * t->rows, 192);
+    EXPECT_FALSE(p->optionsBar->previewPending);
+    // Return confirms: play with the chosen options; the bar is kept.
+    KeyDown(13);
+    const std::string log = Logged([&] { p->UpdateOptionsScreen(); });
+    EndFrame();
+    KeyUp(13);
+    EndFrame();
+    EXPECT_EQ(p->state, GAME::STATE_PLAY);
+    EXPECT_EQ(t->subState, 3);
+    EXPECT_NE(p->optionsBar, nullptr);
+    EXPECT_NE(log.find("start: lnd04.jpg Min 12 rotation 0 distortion 0"), std::string::npos)
+        << log;
+}
+
+TEST_F(CatalogueController, OptionsBackReturnsToTheMenu) {
+    Logged([&] { p->SetPzlOpt(); });
+    ASSERT_EQ(p->state, GAME::STATE_OPTIONS);
+    KeyDown(27);
+    Logged([&] { p->UpdateOptionsScreen(); });
+    EndFrame();
+    KeyUp(27);
+    EndFrame();
+    EXPECT_EQ(p->state, GAME::STATE_MENU);
+    EXPECT_EQ(p->optionsBar, nullptr);
+    EXPECT_EQ(p->piecesSystem, nullptr);
+}
+
+TEST_F(CatalogueController, KeptBarIsReplacedByTheNextOptionsScreen) {
+    Logged([&] { p->SetPzlOpt(); });
+    KeyDown(13);
+    Logged([&] { p->UpdateOptionsScreen(); });
+    EndFrame();
+    KeyUp(13);
+    EndFrame();
+    ASSERT_EQ(p->state, GAME::STATE_PLAY);
+    ASSERT_NE(p->optionsBar, nullptr);
+    // Back in the menu (the table left), the next options screen brings a bar of its own.
+    delete p->piecesSystem;
+    p->piecesSystem = nullptr;
+    p->state = GAME::STATE_MENU;
+    Logged([&] { p->SetPzlOpt(); });
+    EXPECT_EQ(p->state, GAME::STATE_OPTIONS);
+    EXPECT_EQ(p->optionsBar->Pieces(), 3) << "a fresh bar, back at 3 pieces";
+    // (The sanitizer build reports the replaced bar if it were leaked.)
+}
+
+TEST_F(CatalogueController, TabsWithoutAPictureStartNothing) {
+    // A catalogue cut down to two groups, the second down to one picture.
+    std::vector<FRAMES_GROUP*> kept = p->groups;
+    p->groups.resize(2);
+    FRAMES_GROUP& second = *p->groups[1];
+    std::vector<FRAME*> frames = second.frames;
+    second.frames.resize(1);
+    struct Row {
+        int tab, selected;
+        bool starts;
+    } rows[] = {{3, 1, false}, {4, 1, false}, {2, 1, false}, {2, 0, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE("tab " + std::to_string(r.tab) + " selected " + std::to_string(r.selected));
+        p->tab = r.tab;
+        second.selected = r.selected;
+        // The menu's group steps leave a tab without a group alone.
+        Logged([&] {
+            p->UpdateGroup();
+            p->DrawCatalogue();
+        });
+        Logged([&] { p->SetPzlOpt(); });
+        EXPECT_EQ(p->state == GAME::STATE_OPTIONS, r.starts);
+        EXPECT_EQ(p->optionsBar != nullptr, r.starts);
+        delete p->piecesSystem;
+        p->piecesSystem = nullptr;
+        delete p->optionsBar;
+        p->optionsBar = nullptr;
+        p->state = GAME::STATE_MENU;
+        Logged([&] { p->StartNow(); });
+        EXPECT_EQ(p->state == GAME::STATE_PLAY, r.starts);
+        delete p->piecesSystem;
+        p->piecesSystem = nullptr;
+        p->state = GAME::STATE_MENU;
+    }
+    second.frames = frames;
+    second.selected = 1;
+    p->groups = kept;
+    // An empty catalogue: neither the options screen nor play.
+    std::vector<FRAMES_GROUP*> none;
+    std::swap(p->groups, none);
+    p->tab = 1;
+    Logged([&] { p->SetPzlOpt(); });
+    EXPECT_EQ(p->state, GAME::STATE_MENU);
+    EXPECT_EQ(p->optionsBar, nullptr);
+    Logged([&] { p->StartNow(); });
+    EXPECT_EQ(p->state, GAME::STATE_MENU);
+    std::swap(p->groups, none);
+}
+
+TEST_F(CatalogueController, SaveStartedTwiceInOneFrameIsOnePuzzle) {
+    // A save of a puzzle in play: abs01.jpg (3 x 3) started from the book, cut, written.
+    const std::string folder = UserFolder() + "/catalogue_saves/";
+    std::filesystem::create_directories(folder);
+    p->SetCatalogueTab(4);
+    p->groups[3]->selected = 0;
+    Logged([&] {
+        p->StartNow();
+        p->piecesSystem->Update(0, 0.0f);
+    });
+    ASSERT_EQ(p->piecesSystem->subState, 4);
+    ASSERT_TRUE(p->piecesSystem->SavePuzzle(folder.c_str(), p->referenceArea));
+    delete p->piecesSystem;
+    p->piecesSystem = nullptr;
+    p->state = GAME::STATE_MENU;
+
+    SAVE_PANEL* savedPanel = p->savePanel;
+    SAVE_PANEL panel;
+    ASSERT_EQ(Logged([&] { EXPECT_EQ(panel.FillSaves(folder), 1); }).find("File not opened"),
+              std::string::npos);
+    p->savePanel = &panel;
+    p->hasSaves = true;
+    p->SetCatalogueTab(GAME::TAB_SAVES);
+    // The play button and Return in one frame start twice: the second start loads into a
+    // fresh table, never a second time into the loaded one.
+    const std::string log = Logged([&] {
+        p->StartNow();
+        p->StartNow();
+    });
+    EXPECT_NE(log.find("Loading save"), std::string::npos) << log;
+    ASSERT_EQ(p->state, GAME::STATE_PLAY) << log;
+    GAME::PUZZLE_PIECES_SYSTEM* t = p->piecesSystem;
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->subState, 4);
+    EXPECT_EQ(t->ImgAdr, "abs01.jpg");
+    EXPECT_EQ(t->cols * t->rows, 9);
+    EXPECT_EQ(t->pieces.size(), 9u) << "no piece loaded twice";
+    p->savePanel = savedPanel;
+    p->hasSaves = false;
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(CatalogueController, PictureMissingFromItsPackStartsNothing) {
+    FRAME& f = *p->groups[0]->Selected();
+    const std::string saved = f.adrFm;
+    f.adrFm = "nowhere.jpg";
+    p->SetCatalogueTab(1);
+    const std::string log = Logged([&] { p->StartNow(); });
+    EXPECT_EQ(p->state, GAME::STATE_MENU);
+    EXPECT_EQ(p->piecesSystem, nullptr);
+    EXPECT_NE(log.find("nowhere.jpg"), std::string::npos) << log;
+    Logged([&] { p->SetPzlOpt(); });
+    EXPECT_EQ(p->state, GAME::STATE_MENU);
+    EXPECT_EQ(p->piecesSystem, nullptr);
+    EXPECT_EQ(p->optionsBar, nullptr);
+    f.adrFm = saved;
+}
+
+TEST_F(CatalogueController, SavesTabHasNoOptionsScreen) {
+    p->hasSaves = true;
+    p->SetCatalogueTab(GAME::TAB_SAVES);
+    EXPECT_EQ(p->tab, GAME::TAB_SAVES);
+    EXPECT_FALSE(p->changeButton->enabled);
+    Logged([&] { p->SetPzlOpt(); });
+    EXPECT_EQ(p->state, GAME::STATE_MENU);
+    p->hasSaves = false;
+    p->SetCatalogueTab(1);
+    EXPECT_TRUE(p->changeButton->enabled);
+}
+
+}  // namespace

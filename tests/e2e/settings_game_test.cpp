@@ -316,11 +316,17 @@ TEST_F(SettingsGame, InPlayOptionsColourTheTable) {
     // Until the menu's play button starts a puzzle (and shows the play panel) there is no table.
     if (!WaitFor([&] { return Count("PIECE SYSTEM    Init compleate") > 0; }, 15))
         GTEST_SKIP() << "the play button starts no puzzle in this build";
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    // The play panel's options button: at the panel's centre (512, 744) plus 306.
+    // The start help shows after three seconds and takes every click until Return closes it.
+    ASSERT_TRUE(WaitFor([&] { return Count("layout panelOptions") > 0; }, 15)) << Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    Key("Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The play panel's options button; the wave raises a button under the mouse, so aim a
+    // little above its resting centre.
     for (int i = 0; i < 5 && Count("layout optionsOk") == 0; ++i) {
-        ClickAt(512 + 306, int(0.97 * 768));
-        WaitFor([&] { return Count("layout optionsOk") > 0; }, 3);
+        auto [bx, by] = Target("panelOptions");
+        ClickAt(bx, by - 18);
+        if (!WaitFor([&] { return Count("layout optionsOk") > 0; }, 3)) Key("Return");
     }
     ASSERT_TRUE(WaitLog("layout optionsOk")) << Log();
     ClickUntil("optionsColour0", "Table colour FFFFD5D5");

@@ -63,7 +63,9 @@ void JINPUT::ButtonUp(int button) {
     if (*c > 0) *c = -1;
 }
 
-void JINPUT::TypeChar(char32_t cp) {
+void JINPUT::TypeChar(char32_t cp) { StoreChar(cp, lastKey != 0 && !IsNonCharacterKey(lastKey)); }
+
+void JINPUT::StoreChar(char32_t cp, bool isText) {
     // Control characters (Tab, Escape ...) never belong in typed text.
     if (cp < 0x20 || cp == 0x7F || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
     if (cp < 0x10000) {
@@ -75,7 +77,78 @@ void JINPUT::TypeChar(char32_t cp) {
         chars[1] = char16_t(0xDC00 + (v & 0x3FF));
         chars[2] = 0;
     }
-    if (lastKey != 0 && !IsNonCharacterKey(lastKey)) charPending = true;
+    if (isText) charPending = true;
+}
+
+bool JINPUT::MustWait(const Event& e) const {
+    switch (e.kind) {
+    case Event::DOWN:
+        // Its key-down would clear the character not yet read, or take a second press into
+        // this frame, or turn a release not yet read (0xFF) into 0.
+        return charPending || framePressed != kNoKey ||
+               (e.vk >= 0 && e.vk < 256 && uint8_t(keys[e.vk]) == 0xFF);
+    case Event::UP:
+        return e.vk == framePressed;
+    case Event::CHAR:
+        // A character on its own after some other key's press would be read with that key
+        // (Backspace first, say), or overwrite the character pending.
+        return charPending || (e.vk == kNoKey && framePressed != kNoKey);
+    }
+    return false;
+}
+
+void JINPUT::Apply(const Event& e) {
+    switch (e.kind) {
+    case Event::DOWN:
+        chars[0] = 0;
+        KeyDown(e.vk);
+        framePressed = e.vk;
+        break;
+    case Event::UP:
+        if (e.vk == kShift) {
+            keys[kShiftLock] = 0;
+            plat::LogLine("shift unlock");
+        }
+        KeyUp(e.vk);
+        break;
+    case Event::CHAR:
+        // A character from no key of ours is text; one from a key is text unless that key
+        // never types (as the key-down rule has it).
+        StoreChar(e.cp, e.vk <= 0 || !IsNonCharacterKey(e.vk));
+        break;
+    }
+}
+
+void JINPUT::Arrive(const Event& e) {
+    if (queued.empty() && !MustWait(e)) {
+        Apply(e);
+        return;
+    }
+    if (queued.size() >= kMaxQueuedEvents) {
+        plat::LogLine("input: too many events waiting; applied at once");
+        for (const Event& q : queued) Apply(q);
+        queued.clear();
+        Apply(e);
+        return;
+    }
+    queued.push_back(e);
+}
+
+void JINPUT::KeyEvent(int vk, bool down) {
+    Event e;
+    e.kind = down ? Event::DOWN : Event::UP;
+    e.vk = vk;
+    lastArrivedDown = down ? vk : kNoKey;
+    Arrive(e);
+}
+
+void JINPUT::CharEvent(char32_t cp) {
+    Event e;
+    e.kind = Event::CHAR;
+    e.vk = lastArrivedDown;
+    e.cp = cp;
+    lastArrivedDown = kNoKey;
+    Arrive(e);
 }
 
 int JINPUT::NextFrame() {
@@ -94,6 +167,12 @@ int JINPUT::NextFrame() {
     doubleClick = false;
     dy = 0;
     dx = 0;
+    // The events that waited open the new frame, as far as they fit into it.
+    framePressed = kNoKey;
+    while (!queued.empty() && !MustWait(queued.front())) {
+        Apply(queued.front());
+        queued.pop_front();
+    }
     return 1;
 }
 

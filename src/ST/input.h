@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
+#include <deque>
 
 // Counter rules. Buttons: 0 up; +1 per press; a release sets -1 if the counter was above 0;
 // NextFrame makes >127 into 3 and grows any other non-zero counter by 1 (so a press reads 1,
@@ -36,12 +38,47 @@ struct JINPUT {
     // The character typed by the key just pressed (the window's char event): stored as UTF-16
     // and charPending raised when the last key of this frame allows characters.
     void TypeChar(char32_t codePoint);
+
+    // Window events, as the window procedure hands them over. A frame holds at most one key
+    // press (a down or an auto-repeat) and one typed character, and a key pressed in a frame
+    // is released in a later one; an event that would break this, and every event after it,
+    // waits in order for the following frames (NextFrame applies them). So a fast typist or a
+    // slow frame loses no letter, and no press reads as released (0xFF) or as nothing (0xFF + 1).
+    // A key-down clears the character buffer; its character, if any, comes as the next event.
+    // A Shift release also frees the Shift lock (slot 20) and logs "shift unlock".
+    void KeyEvent(int vk, bool down);
+    // A typed character: it belongs to the key-down that came right before it; one that came
+    // on its own (no key of ours before it: a composed character, a key without a code) is
+    // text too.
+    void CharEvent(char32_t codePoint);
+    // Events waiting for a later frame.
+    std::size_t QueuedEvents() const { return queued.size(); }
     // Ages the counters (left, middle, right, then keys except slot 20) and clears the frame's
     // flags. Returns 1.
     int NextFrame();
 
     // Counter of a key as the game reads it; 0 for codes outside 0..255.
     int Key(int vk) const { return vk >= 0 && vk < 256 ? keys[vk] : 0; }
+
+    // Beyond this many waiting events (a game that stopped reading input) the queue is applied
+    // at once, as events came before there was a queue, so held keys never stay stuck.
+    static constexpr std::size_t kMaxQueuedEvents = 256;
+
+private:
+    struct Event {
+        enum Kind : uint8_t { DOWN, UP, CHAR } kind = DOWN;
+        int vk = 0;        // DOWN, UP; for CHAR the key that typed it, kNoKey when none
+        char32_t cp = 0;   // CHAR
+    };
+    static constexpr int kNoKey = -1;
+    bool MustWait(const Event& e) const;
+    void Apply(const Event& e);
+    void Arrive(const Event& e);
+    void StoreChar(char32_t cp, bool isText);
+
+    std::deque<Event> queued;
+    int framePressed = kNoKey;    // the key pressed in this frame
+    int lastArrivedDown = kNoKey; // the key whose down was the last event to arrive
 };
 
 // Whether vk is one of the codes that never mark a typed character.

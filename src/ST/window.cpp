@@ -42,21 +42,9 @@ public:
         else
             JGAMENAME->input.ButtonUp(button);
     }
-    void Key(int vk, bool down) override {
-        JINPUT& in = JGAMENAME->input;
-        if (down) {
-            // The character of this key, if any, arrives right after through Char.
-            in.chars[0] = 0;
-            in.KeyDown(vk);
-            return;
-        }
-        if (vk == 16) {
-            in.keys[20] = 0;
-            plat::LogLine("shift unlock");
-        }
-        in.KeyUp(vk);
-    }
-    void Char(char32_t cp) override { JGAMENAME->input.TypeChar(cp); }
+    // Keys and characters go through the input's queue, which spreads a burst over frames.
+    void Key(int vk, bool down) override { JGAMENAME->input.KeyEvent(vk, down); }
+    void Char(char32_t cp) override { JGAMENAME->input.CharEvent(cp); }
     void Focus(bool gained) override {
         JIN::ST_GAME* app = JGAMENAME;
         if (gained) {

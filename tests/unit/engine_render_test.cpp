@@ -385,7 +385,10 @@ TEST_F(App, WindowProcedureFeedsTheApplication) {
     proc->Key(16, true);
     proc->Key('A', true);
     proc->Char(U'A');
+    EXPECT_FALSE(app->input.charPending) << "a second press in one frame waits for the next";
+    app->input.NextFrame();
     EXPECT_TRUE(app->input.charPending);
+    EXPECT_EQ(app->input.keys[int('A')], 1);
     EXPECT_EQ(app->input.chars[0], u'A');
     proc->Key(16, false);
     EXPECT_EQ(app->input.keys[20], 0) << "Shift up releases the lock slot";

@@ -21,6 +21,7 @@
 #include "ST/sprite.h"
 #include "gl/gl_window.h"
 #include "platform/image.h"
+#include "unit/engine_fixture.h"
 
 namespace testgl {
 
@@ -35,19 +36,15 @@ protected:
         shots = fs::current_path();
         dir = fs::temp_directory_path() / ("pelmora_gl_" + std::to_string(getpid()));
         fs::create_directories(dir);
-        const fs::path game = PELMORA_GAME_DIR;
-        std::error_code ec;
-        fs::create_directory_symlink(game / "DATA", dir / "DATA", ec);
-        for (const char* f : {"Font_big.fnt", "PuzzleComix.fnt", "numbers.fnt", "pzls.xml"})
-            fs::create_symlink(game / f, dir / f, ec);
+        testenv::LinkGameData(dir, true);
         fs::current_path(dir);
         LoadResources();
         OpenWindow(kW, kH, "game data test");
         if (HasFatalFailure()) return;
         app->centreX = kW / 2;
         app->centreY = kH / 2;
-        fontMain = LoadFont(chFont, iFontSpace);
-        fontBig = LoadFont(chBigFont, iBigFontSpace);
+        fontMain = testenv::LoadPackFont(chFont, iFontSpace);
+        fontBig = testenv::LoadPackFont(chBigFont, iBigFontSpace);
         {
             PACK_SCOPE pack(chGuiPack);
             table = std::make_unique<JSPRITE>(chChoiceColorBack);
@@ -64,14 +61,6 @@ protected:
         std::filesystem::current_path(shots);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
-    }
-
-    static JFONT* LoadFont(const char* name, int spacing) {
-        PACK_SCOPE fonts(chFontsPack);
-        auto* f = new JFONT;
-        f->LoadFont(name);
-        f->spacing = spacing;
-        return f;
     }
 
     // Draws one frame (the table, then `draw` as the overlay), reads the back buffer and

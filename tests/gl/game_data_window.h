@@ -1,5 +1,5 @@
 // GL test fixture for screens drawn from the generated game data: a scratch working folder that
-// links the game folder's DATA, fonts and catalogue, the default tables read there, a 1024 x 768
+// sees the game folder's DATA, fonts and catalogue, the default tables read there, a 1024 x 768
 // window with the GL renderer, fontMain and fontBig, and the table picture to draw over.
 // Shot() draws one frame, keeps it as a PNG beside the test and returns its pixels.
 #pragma once
@@ -34,9 +34,8 @@ protected:
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under Xvfb)";
         app = JIN::ST_GAME::Instance();
         shots = fs::current_path();
-        dir = fs::temp_directory_path() / ("pelmora_gl_" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        testenv::LinkGameData(dir, true);
+        dir = testenv::ScratchGameDir("pelmora_gl_", PELMORA_GAME_DIR,
+                                      {"Font_big.fnt", "PuzzleComix.fnt", "numbers.fnt", "pzls.xml"});
         fs::current_path(dir);
         LoadResources();
         OpenWindow(kW, kH, "game data test");

@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "GAME/data/loader.h"
 #include "GAME/data/tables.h"
@@ -46,34 +48,47 @@ inline JIN::ST_GAME* Engine() {
     return app;
 }
 
+// A fresh folder of this process under the temporary folder, removed when the process ends.
+// Never named after the process id alone: ids come round again, and a stale folder left by an
+// earlier run (links to a build that is gone) would be taken for this one.
+inline std::filesystem::path ScratchDir(const std::string& prefix) {
+    static std::vector<std::string> made;
+    std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+    if (!::mkdtemp(tmpl.data())) {
+        std::perror("scratch folder");
+        std::abort();
+    }
+    if (made.empty())
+        std::atexit([] {
+            std::error_code ec;
+            for (const std::string& d : made) std::filesystem::remove_all(d, ec);
+        });
+    made.push_back(tmpl);
+    return tmpl;
+}
+
+// A scratch folder that sees the built game's data: DATA linked, the given loose files copied
+// (the font loader takes only regular files in the game folder, never links).
+inline std::filesystem::path ScratchGameDir(const std::string& prefix,
+                                            const std::filesystem::path& game,
+                                            std::initializer_list<const char*> files) {
+    namespace fs = std::filesystem;
+    const fs::path dir = ScratchDir(prefix);
+    fs::create_directory_symlink(game / "DATA", dir / "DATA");
+    for (const char* f : files) fs::copy_file(game / f, dir / f);
+    return dir;
+}
+
 // The global tables with their defaults, loaded once: "resource.xml", "config.xml" and
 // "strings.xml" are written into a scratch folder of this process, which becomes (and stays)
 // the working folder.
 inline void LoadTablesOnce(const std::string& prefix) {
     static const bool loaded = [&] {
-        const auto dir = std::filesystem::temp_directory_path() /
-                         (prefix + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
+        std::filesystem::current_path(ScratchDir(prefix));
         LoadResources();
         return true;
     }();
     (void)loaded;
-}
-
-// The game-data helpers need the build's game folder, which every test target is given (a
-// benchmark that borrows a test's sources may not be).
-#ifdef PELMORA_GAME_DIR
-
-// Links the build's generated game data into dir: the DATA folder, the font descriptors and,
-// with `catalogue`, "pzls.xml". A link that is there already stays.
-inline void LinkGameData(const std::filesystem::path& dir, bool catalogue = false) {
-    const std::filesystem::path game = PELMORA_GAME_DIR;
-    std::error_code ec;
-    std::filesystem::create_directory_symlink(game / "DATA", dir / "DATA", ec);
-    for (const char* f : {"Font_big.fnt", "PuzzleComix.fnt", "numbers.fnt"})
-        std::filesystem::create_symlink(game / f, dir / f, ec);
-    if (catalogue) std::filesystem::create_symlink(game / "pzls.xml", dir / "pzls.xml", ec);
 }
 
 // A font read from the fonts pack with the given spacing; the caller owns it.
@@ -85,18 +100,19 @@ inline JFONT* LoadPackFont(const char* name, int spacing) {
     return f;
 }
 
+// Needs the build's game folder, which every test target is given (a benchmark that borrows a
+// test's sources may not be).
+#ifdef PELMORA_GAME_DIR
 // Once per process: the engine (no sound device: SDL's dummy driver unless one is set), and a
-// fresh scratch folder temp/<prefix><pid> that links the game data, becomes (and stays) the
-// working folder and the user data home, with the default tables read there and fontMain and
-// fontBig loaded with their spacings. Returns the folder.
+// scratch folder that sees the built game's data (ScratchGameDir with the font descriptors),
+// which becomes (and stays) the working folder and the user data home, with the default tables
+// read there and fontMain and fontBig loaded with their spacings. Returns the folder.
 inline const std::filesystem::path& GameDataOnce(const std::string& prefix) {
     static const std::filesystem::path dir = [&] {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         Engine();
-        const auto d = std::filesystem::temp_directory_path() / (prefix + std::to_string(getpid()));
-        std::filesystem::remove_all(d);
-        std::filesystem::create_directories(d);
-        LinkGameData(d);
+        const std::filesystem::path d =
+            ScratchGameDir(prefix, PELMORA_GAME_DIR, {"Font_big.fnt", "PuzzleComix.fnt", "numbers.fnt"});
         std::filesystem::current_path(d);
         setenv("XDG_DATA_HOME", d.c_str(), 1);
         LoadResources();
@@ -106,8 +122,7 @@ inline const std::filesystem::path& GameDataOnce(const std::string& prefix) {
     }();
     return dir;
 }
-
-#endif  // PELMORA_GAME_DIR
+#endif
 
 // What the recorded draws of the null device are, to clear and read them.
 inline plat::gpu::NullDevice& NullDevice() {

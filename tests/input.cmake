@@ -1,4 +1,4 @@
-# tests: typed input and plain-file reading
+# tests: typed input and plain-file reading (robustness of both)
 # The real game under Xvfb, typed into with xdotool bursts (needs DISPLAY and xdotool).
 pelmora_test(input_e2e LABEL e2e
   SOURCES e2e/input_typing_test.cpp
@@ -9,3 +9,14 @@ add_dependencies(input_e2e pelmora2)
 pelmora_test(input_unit LABEL unit
   SOURCES unit/input_queue_test.cpp
   LIBS ST PkgConfig::MINIZIP PkgConfig::ZLIB)
+
+# Plain files read whole: only regular files within their size limit (FIFO, device, huge file).
+pelmora_test(files_reading_unit LABEL unit
+  SOURCES unit/files_reading_test.cpp
+  LIBS game_shell)
+
+# The real game with FIFOs and huge files in its user and game folders.
+pelmora_test(files_e2e LABEL e2e
+  SOURCES e2e/files_user_folder_test.cpp
+  LIBS platform)
+add_dependencies(files_e2e pelmora2)

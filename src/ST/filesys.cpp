@@ -40,10 +40,12 @@ char* NewText(std::string_view s, size_t minSize = 0) {
 
 // Opens path for reading and writing, creating it when missing, as the game's "open always"
 // reads do. A file the user made read-only is still read.
+// Non-blocking so that a FIFO there never holds the open; the read refuses anything but a
+// regular file.
 int OpenAlways(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     return fd;
 }
 
@@ -94,10 +96,11 @@ int JFILESYS::MakeFolder(const char* path) {
 
 char* JFILESYS::ReadWholeFile(const char* path) {
     if (!path) return nullptr;
-    int fd = OpenAlways(PathOf(path));
+    const std::string p = PathOf(path);
+    int fd = OpenAlways(p);
     if (fd < 0) return nullptr;
     std::string content;
-    bool ok = plat::ReadFd(fd, content);
+    bool ok = plat::ReadRegularFd(fd, p, content, plat::kMaxDataFileBytes);
     ::close(fd);
     return ok ? NewText(content) : nullptr;
 }
@@ -116,7 +119,7 @@ int JFILESYS::PrependLine(const char* path, const char* line) {
     int fd = OpenAlways(p);
     if (fd < 0) return 1;
     std::string old;
-    bool ok = plat::ReadFd(fd, old);
+    bool ok = plat::ReadRegularFd(fd, p, old, plat::kMaxDataFileBytes);
     ::close(fd);
     // A file we may not write stays as it is, as it would when it cannot be opened for writing.
     if (!ok || ::access(p.c_str(), W_OK) != 0) return 1;
@@ -131,11 +134,18 @@ int JFILESYS::PrependLine(const char* path, const char* line) {
 
 int JFILESYS::AppendLine(const char* path, const char* line) {
     if (!path) return 1;
-    int fd = ::open(PathOf(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // Only a regular file is written: a FIFO with no reader fails the open, one with a reader
+    // is refused here.
+    int fd = ::open(PathOf(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
+                    0644);
     if (fd < 0) return 1;
     struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return 1;
+    }
     std::string text;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) text += '\n';
+    if (st.st_size > 0) text += '\n';
     text += line ? line : "";
     size_t done = 0;
     while (done < text.size()) {
@@ -185,7 +195,7 @@ int JFILESYS::WriteTextFile(const char* path, const void* data, int size) {
 int JFILESYS::ReadTextFile(const char* path, void* buffer, int size) {
     if (!path || (!buffer && size > 0)) return 1;
     std::string raw;
-    if (!plat::ReadAll(PathOf(path), raw)) return 1;
+    if (!plat::ReadAll(PathOf(path), raw, plat::kMaxDataFileBytes)) return 1;
     unsigned char* out = static_cast<unsigned char*>(buffer);
     int n = 0;
     for (size_t i = 0; i < raw.size() && n < size; ++i) {

@@ -87,7 +87,8 @@ void JFONT::LoadFont(const char* name) {
     if (!GameFolderFile(name)) {
         plat::LogLineOf("font ", name, ": not a file in the game folder");
         plat::LogLineOf("Cant open file ", name, "Font not loaded ");
-    } else if (!doc.load_file(plat::NormPath(name).c_str())) {
+    } else if (std::string bytes; !plat::ReadAll(plat::NormPath(name), bytes, plat::kMaxDataFileBytes) ||
+                                  !doc.load_buffer(bytes.data(), bytes.size())) {
         plat::LogLineOf("Cant open file ", name, "Font not loaded ");
         doc.reset();
     }

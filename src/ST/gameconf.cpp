@@ -52,7 +52,10 @@ void ST_GAME::LoadGameConf() {
     std::string path = GameConfPath();
     plat::LogLine(" LOAD GAME CONF: " + path);
     pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_file(path.c_str());
+    pugi::xml_parse_result parsed;  // a failure until a file was read and parsed
+    std::string bytes;
+    if (plat::ReadAll(path, bytes, plat::kMaxDataFileBytes))
+        parsed = doc.load_buffer(bytes.data(), bytes.size());
     pugi::xml_node main = doc.first_child().first_child();
     resX = main.attribute("resX").as_int();
     resY = main.attribute("resY").as_int();

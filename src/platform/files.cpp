@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/system.h"
 
 namespace plat {
 
@@ -186,10 +189,47 @@ bool ReadFd(int fd, std::string& out) {
     }
 }
 
-bool ReadAll(const std::string& path, std::string& out) {
-    int fd = ::open(NormPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+bool ReadRegularFd(int fd, const std::string& name, std::string& out, std::size_t maxBytes) {
+    out.clear();
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) {
+        LogLine("file '" + name + "': not a regular file; not read");
+        return false;
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        LogLine("file '" + name + "': " + std::to_string(st.st_size) + " bytes, over the limit of " +
+                std::to_string(maxBytes) + "; not read");
+        return false;
+    }
+    out.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        // One byte beyond the limit tells a file that grew while it was read.
+        const std::size_t room = maxBytes + 1 - std::min(out.size(), maxBytes);
+        ssize_t n = ::read(fd, buf, std::min(sizeof buf, room));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            out.clear();
+            return false;
+        }
+        if (n == 0) return true;
+        out.append(buf, static_cast<size_t>(n));
+        if (out.size() > maxBytes) {
+            LogLine("file '" + name + "': grew over the limit of " + std::to_string(maxBytes) +
+                    " bytes while read; not read");
+            out.clear();
+            return false;
+        }
+    }
+}
+
+bool ReadAll(const std::string& path, std::string& out, std::size_t maxBytes) {
+    out.clear();
+    // Non-blocking only so that opening a FIFO does not wait for a writer; it is refused next.
+    int fd = ::open(NormPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
-    bool ok = ReadFd(fd, out);
+    bool ok = ReadRegularFd(fd, path, out, maxBytes);
     ::close(fd);
     return ok;
 }

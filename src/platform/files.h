@@ -4,6 +4,7 @@
 // No shared state: safe to call from any thread.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,10 +50,25 @@ bool RemoveTree(const std::string& dir);
 bool RemoveFile(const std::string& path);
 bool RemoveDir(const std::string& path);
 
-// The whole file into out (binary). False when it cannot be opened or read.
-bool ReadAll(const std::string& path, std::string& out);
-// The rest of an open descriptor into out (binary), retrying interrupted reads; the caller
-// keeps and closes fd. False on a read error.
+// Largest file ReadAll takes unless told otherwise: a picture at the image decoder's size limit
+// fits.
+inline constexpr std::size_t kMaxReadBytes = std::size_t(64) << 20;
+// Largest game data file: tables, settings records, saves, scores, the catalogue and font
+// descriptors are read whole and parsed in memory; the largest real one is a few hundred KB.
+inline constexpr std::size_t kMaxDataFileBytes = std::size_t(8) << 20;
+
+// The whole file into out (binary). Only a regular file (or a link to one) of at most maxBytes
+// is read; a FIFO, a device, a folder or a larger file is refused with one log line naming it,
+// so a read never waits for a writer or runs without end. False when the file is missing,
+// cannot be opened or read, or is refused (out is then empty).
+bool ReadAll(const std::string& path, std::string& out, std::size_t maxBytes = kMaxReadBytes);
+// The same on a descriptor the caller opened (and keeps and closes): the rest of a regular file
+// of at most maxBytes; `name` only names it in the log.
+bool ReadRegularFd(int fd, const std::string& name, std::string& out,
+                   std::size_t maxBytes = kMaxReadBytes);
+// The rest of an open descriptor into out (binary), retrying interrupted reads, with no limit:
+// only for descriptors whose writer is known (a child's pipe). The caller keeps and closes fd.
+// False on a read error.
 bool ReadFd(int fd, std::string& out);
 // Writes data (binary), creating the file; append adds at the end instead of replacing.
 // False when the file cannot be opened or the write fails.

@@ -14,15 +14,18 @@
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
 
+#include "platform/files.h"
+
 namespace plat {
 
 namespace {
 
+// A regular file within the read limit only: a FIFO named like a picture would block.
 bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return !f.bad();
+    std::string bytes;
+    if (!ReadAll(path, bytes)) return false;
+    out.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 // RGBA bytes in memory order to 0xAARRGGBB words, and back.

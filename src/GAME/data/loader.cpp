@@ -41,8 +41,15 @@ void LoadTable(pugi::xml_document& doc, const char* path, void (*writeDefault)()
             return;
         }
     }
+    std::string bytes;
+    if (!plat::ReadAll(path, bytes, plat::kMaxDataFileBytes)) {
+        // Not a file we can read (a pipe, a device, far too large, no permission): play with
+        // the defaults and leave it for the player.
+        TableLog(std::string(path) + ": not read; using the built-in defaults");
+        bytes = defaultBytes();
+    }
     const pugi::xml_parse_result result =
-        doc.load_file(path, pugi::parse_default, pugi::encoding_auto);
+        doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
     // A damaged file is used as far as it parsed and left as it is for the player to mend.
     if (!result)
         TableLog(std::string(path) + ": " + result.description() + " at byte " +

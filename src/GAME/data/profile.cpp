@@ -132,7 +132,7 @@ std::string PROFILE::LastPlayerPath() const { return root + "/LC.pzl"; }
 int PROFILE::ReadLastPlayer() {
     std::string path = LastPlayerPath();
     std::string bytes;
-    if (!plat::Exists(path) || plat::IsDirectory(path) || !plat::ReadAll(path, bytes)) return 0;
+    if (!plat::Exists(path) || plat::IsDirectory(path) || !plat::ReadAll(path, bytes, plat::kMaxDataFileBytes)) return 0;
     plat::LogLine("Readed last character is ");
     plat::LogLine(bytes.substr(0, 300));  // a name is at most 255 bytes; junk needs no more
     std::string read = ParseLastPlayer(bytes);

@@ -89,7 +89,7 @@ int FindFace(const PROFILE& profile, const char* face) {
     std::string path = ScoresPath(profile);
     std::string bytes;
     pugi::xml_document doc;
-    if (face && !path.empty() && plat::ReadAll(path, bytes) &&
+    if (face && !path.empty() && plat::ReadAll(path, bytes, plat::kMaxDataFileBytes) &&
         doc.load_buffer(bytes.data(), bytes.size())) {
         for (pugi::xml_node e = doc.first_child().first_child(); e; e = e.next_sibling())
             if (std::string_view(e.attribute("face").value()) == face) return 1;
@@ -109,7 +109,7 @@ void SaveScore(PROFILE& profile, const SCORE_ROW& row) {
     } else {
         if (FindFace(profile, row.face.c_str()) == -1) plat::LogLine("100%    !!!");
         std::string bytes;
-        bool read = !plat::IsDirectory(path) && plat::ReadAll(path, bytes);
+        bool read = !plat::IsDirectory(path) && plat::ReadAll(path, bytes, plat::kMaxDataFileBytes);
         pugi::xml_document doc;
         bool parsed = read && doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default,
                                               pugi::encoding_auto);

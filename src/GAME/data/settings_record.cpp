@@ -225,7 +225,7 @@ void PROFILE::LoadSettings() {
         LoadDefaultSettings();
     } else {
         std::string bytes;
-        if (plat::IsDirectory(path) || !plat::ReadAll(path, bytes)) {
+        if (plat::IsDirectory(path) || !plat::ReadAll(path, bytes, plat::kMaxDataFileBytes)) {
             // Keep whatever sits there; the defaults are used but not written over it.
             plat::LogLine("set.bin: cannot read " + path + "; defaults");
             *settings = Defaults();
@@ -306,7 +306,7 @@ int PROFILE::ReadPlayerScore(const char* who) {
     if (!plat::Exists(path)) return -1;
     plat::LogLine("file exist");
     std::string bytes;
-    if (plat::IsDirectory(path) || !plat::ReadAll(path, bytes)) return 0;
+    if (plat::IsDirectory(path) || !plat::ReadAll(path, bytes, plat::kMaxDataFileBytes)) return 0;
     PUZZLE_PLAYER_PROFILE other = DecodeSettingsFile(bytes, PUZZLE_PLAYER_PROFILE());
     plat::LogLine("NAME " + player + " ADR " + path + " SCORE " + std::to_string(other.score));
     return other.score;

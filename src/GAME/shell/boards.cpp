@@ -289,7 +289,7 @@ void PUZZLE::ToggleScoreBoard() {
     ClearPack();
     const std::string folder = profile ? profile->PlayerFolder() : std::string();
     std::string bytes;
-    if (!folder.empty() && chProgressFile && plat::ReadAll(folder + chProgressFile, bytes))
+    if (!folder.empty() && chProgressFile && plat::ReadAll(folder + chProgressFile, bytes, plat::kMaxDataFileBytes))
         scoreBoard->AddRows(bytes);
     // The rows on show, for the log.
     char line[160];

@@ -11,6 +11,7 @@
 #include "ST/app.h"
 #include "ST/filesys.h"
 #include "ST/sound.h"
+#include "platform/files.h"
 #include "platform/system.h"
 
 THUMBNAIL_PLATES thumbnailPlates;
@@ -300,8 +301,13 @@ void FRAMES_GROUP::Draw() {
 
 int LoadCatalogue(const char* path, int W, int H, std::vector<FRAMES_GROUP*>& groups) {
     pugi::xml_document doc;
+    std::string bytes;
+    if (!plat::ReadAll(path ? path : "", bytes, plat::kMaxDataFileBytes)) {
+        Log(std::string("catalogue: ") + (path ? path : "") + " cannot be read; no pictures to choose");
+        return 0;
+    }
     const pugi::xml_parse_result read =
-        doc.load_file(path, pugi::parse_default, pugi::encoding_auto);
+        doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
     if (!read) {
         Log(std::string("catalogue: ") + path + " not read (" + read.description() +
             "); no pictures to choose");

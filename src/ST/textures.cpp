@@ -30,6 +30,10 @@ JINTEX JGRAFIX::TextureCreate(int w, int h) {
 
 JINTEX JGRAFIX::TextureCreateAnyThread(int w, int h) { return plat::gpu::CreateTexture(w, h); }
 
+std::vector<JINTEX> JGRAFIX::TextureCreateSet(int w, int h, int count) {
+    return plat::gpu::CreateTextureArray(w, h, count);
+}
+
 JINTEX JGRAFIX::TextureLoad(const char* fileName) {
     std::string name = fileName ? fileName : "";
     plat::Image img;
@@ -102,8 +106,8 @@ uint32_t* JGRAFIX::LockTexture(JINTEX t) {
     if (!t) return nullptr;
     lastTexW = t->w;
     lastTexH = t->h;
-    if (t->renderTarget || t->texels.empty()) return nullptr;
-    return t->texels.data();
+    if (t->renderTarget) return nullptr;
+    return t->Texels();
 }
 
 int JGRAFIX::UnlockTexture(JINTEX t) {

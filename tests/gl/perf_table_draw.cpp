@@ -31,19 +31,41 @@ uint32_t Hash(uint32_t x) {
     return x ^ (x >> 16);
 }
 
+using TexturePtr = std::unique_ptr<Texture, void (*)(Texture*)>;
+
 // A piece-like texture: a rounded blob with a one-texel soft ring, coloured stripes inside.
-std::unique_ptr<Texture, void (*)(Texture*)> PieceTexture(int w, int h, uint32_t seed) {
-    std::unique_ptr<Texture, void (*)(Texture*)> t(plat::gpu::CreateTexture(w, h),
-                                                     plat::gpu::DestroyTexture);
+void PaintPiece(Texture* t, uint32_t seed) {
+    const int w = t->w, h = t->h;
+    uint32_t* texels = t->Texels();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const float dx = (x - w / 2.0f) / (w / 2.0f - 2), dy = (y - h / 2.0f) / (h / 2.0f - 2);
             const float d = dx * dx * dx * dx + dy * dy * dy * dy;
             const uint32_t a = d < 0.8f ? 255u : d < 1.0f ? uint32_t((1.0f - d) * 5.0f * 255.0f) : 0u;
             const uint32_t rgb = Hash(seed * 977u + uint32_t((x + y) / 5)) & 0x00FFFFFFu;
-            t->texels[size_t(y) * size_t(w) + size_t(x)] = (a << 24) | rgb;
+            texels[size_t(y) * size_t(w) + size_t(x)] = (a << 24) | rgb;
         }
-    return t;
+}
+
+// The 40 pieces of the table: widths 36, 37, 38 in turn, each its own texture, or (layered)
+// layers of three arrays, one per width.
+std::vector<TexturePtr> PieceTextures(bool layered) {
+    std::vector<TexturePtr> pieces;
+    std::vector<Texture*> sets[3];
+    if (layered)
+        for (int k = 0; k < 3; ++k) sets[k] = plat::gpu::CreateTextureArray(36 + k, 40, 14);
+    for (uint32_t i = 0; i < 40; ++i) {
+        const int k = int(i % 3);
+        Texture* t = layered ? sets[k][i / 3] : plat::gpu::CreateTexture(36 + k, 40);
+        PaintPiece(t, i + 1);
+        pieces.emplace_back(t, plat::gpu::DestroyTexture);
+    }
+    // The layers nobody draws go now; the arrays stay with the pieces.
+    if (layered)
+        for (int k = 0; k < 3; ++k)
+            for (size_t j = 40 / 3 + (k < 40 % 3 ? 1 : 0); j < sets[k].size(); ++j)
+                plat::gpu::DestroyTexture(sets[k][j]);
+    return pieces;
 }
 
 // A quad of the whole texture at (x, y), turned by angle about its centre.
@@ -61,7 +83,9 @@ void Quad(plat::gpu::Device& dev, const State& st, float x, float y, float w, fl
     dev.DrawTriangles(st, v, 4, idx, 6);
 }
 
-TEST(PerfTable, TheDrawnTableMatchesTheReference) {
+// Draws the table twice (the second frame with every texture already uploaded) and compares
+// the back buffer with the reference.
+void DrawAndCompare(bool layered) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
     ASSERT_TRUE(plat::InitWindowing());
     plat::Window window;
@@ -71,8 +95,7 @@ TEST(PerfTable, TheDrawnTableMatchesTheReference) {
     auto dev = plat::gpu::CreateGLDevice(window, kW, kH);
     ASSERT_TRUE(dev);
 
-    std::vector<std::unique_ptr<Texture, void (*)(Texture*)>> pieces;
-    for (uint32_t i = 0; i < 40; ++i) pieces.push_back(PieceTexture(36 + int(i % 3), 40, i + 1));
+    std::vector<TexturePtr> pieces = PieceTextures(layered);
 
     for (int frame = 0; frame < 2; ++frame) {
         dev->BeginTarget(plat::gpu::TargetId::Scene, 0xFF000000u);
@@ -107,10 +130,9 @@ TEST(PerfTable, TheDrawnTableMatchesTheReference) {
         Quad(*dev, big, 20, 120, 36, 40, 0.3f, 0x40FFFFFFu);
 
         // The scene on the back buffer as the renderer shows it, then an overlay.
-        dev->BeginTarget(plat::gpu::TargetId::BackBuffer, 0xFF000000u);
         State show;
         show.tex = dev->SceneTexture();
-        Quad(*dev, show, 0, 0, kW, kH, 0, 0xFFFFFFFFu);
+        dev->ShowScene(show, 0xFF000000u);
         State overlay;
         overlay.tex = pieces[37].get();
         Quad(*dev, overlay, 560, 10, 36, 40, 0, 0xFFFFFFFFu);
@@ -121,7 +143,7 @@ TEST(PerfTable, TheDrawnTableMatchesTheReference) {
     shot.h = kH;
     shot.argb = dev->ReadTarget(plat::gpu::TargetId::BackBuffer);
     ASSERT_EQ(shot.argb.size(), size_t(kW) * size_t(kH));
-    if (std::getenv("PELMORA_WRITE_REFERENCE")) {
+    if (std::getenv("PELMORA_WRITE_REFERENCE") && !layered) {
         ASSERT_TRUE(plat::WritePNG(kReference, shot));
         GTEST_SKIP() << "reference written to " << kReference;
     }
@@ -140,5 +162,10 @@ TEST(PerfTable, TheDrawnTableMatchesTheReference) {
     if (differing > 0) plat::WritePNG("/tmp/perf_table_drawn.png", shot);
     EXPECT_EQ(differing, 0) << "worst channel difference " << worst << "; drawn: /tmp/perf_table_drawn.png";
 }
+
+TEST(PerfTable, TheDrawnTableMatchesTheReference) { DrawAndCompare(false); }
+
+// The pieces as layers of array textures draw the same picture in far fewer draws.
+TEST(PerfTable, PiecesFromArrayTexturesDrawTheSameTable) { DrawAndCompare(true); }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -211,9 +212,26 @@ TEST_F(ToolsGame, ThePlayPanelDrivesEveryTool) {
     const int pw = sw * 6 / 10, ph = sh * 6 / 10;
     pieces = Table();
     ASSERT_FALSE(pieces.empty());
+    // A piece the open pocket does not cover, above the play panel, with no piece higher in
+    // the pile over its centre (sorting may have left the top of the pile under the pocket).
+    const int panelTop = Target("panelHint").second - 60;
+    Piece top;
+    bool found = false;
+    for (size_t i = 0; i < pieces.size() && !found; ++i) {
+        const Piece& p = pieces[i];
+        if ((p.x < pw + 30 && p.y < ph + 30) || p.y > panelTop) continue;
+        bool covered = false;
+        for (size_t j = 0; j < i; ++j)
+            covered = covered || (std::abs(pieces[j].x - p.x) < cellW &&
+                                  std::abs(pieces[j].y - p.y) < cellW);
+        if (!covered) {
+            top = p;
+            found = true;
+        }
+    }
+    ASSERT_TRUE(found) << Log();
     // The first press on a piece may open the pocket help instead (a new player): Return
     // closes it and the piece is dragged again.
-    const Piece top = pieces.front();
     for (int t = 0; t < 3; ++t) {
         const int before = Count("table end");
         DragAt(top.x, top.y, pw / 2, ph / 2);

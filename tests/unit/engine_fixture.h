@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "GAME/data/loader.h"
 #include "ST/app.h"
@@ -43,15 +45,43 @@ inline JIN::ST_GAME* Engine() {
     return app;
 }
 
+// A fresh folder of this process under the temporary folder, removed when the process ends.
+// Never named after the process id alone: ids come round again, and a stale folder left by an
+// earlier run (links to a build that is gone) would be taken for this one.
+inline std::filesystem::path ScratchDir(const std::string& prefix) {
+    static std::vector<std::string> made;
+    std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+    if (!::mkdtemp(tmpl.data())) {
+        std::perror("scratch folder");
+        std::abort();
+    }
+    if (made.empty())
+        std::atexit([] {
+            std::error_code ec;
+            for (const std::string& d : made) std::filesystem::remove_all(d, ec);
+        });
+    made.push_back(tmpl);
+    return tmpl;
+}
+
+// A scratch folder that sees the built game's data: DATA linked, the given loose files copied
+// (the font loader takes only regular files in the game folder, never links).
+inline std::filesystem::path ScratchGameDir(const std::string& prefix,
+                                            const std::filesystem::path& game,
+                                            std::initializer_list<const char*> files) {
+    namespace fs = std::filesystem;
+    const fs::path dir = ScratchDir(prefix);
+    fs::create_directory_symlink(game / "DATA", dir / "DATA");
+    for (const char* f : files) fs::copy_file(game / f, dir / f);
+    return dir;
+}
+
 // The global tables with their defaults, loaded once: "resource.xml", "config.xml" and
 // "strings.xml" are written into a scratch folder of this process, which becomes (and stays)
 // the working folder.
 inline void LoadTablesOnce(const std::string& prefix) {
     static const bool loaded = [&] {
-        const auto dir = std::filesystem::temp_directory_path() /
-                         (prefix + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
+        std::filesystem::current_path(ScratchDir(prefix));
         LoadResources();
         return true;
     }();

@@ -16,6 +16,7 @@
 #include "ST/app.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "unit/engine_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -51,8 +52,7 @@ void TestSleep(unsigned ms) {
 void TestObserve(const char* what, int value) { record.events.push_back({what, value, lockDepth}); }
 
 std::string MakeTemp(const char* prefix) {
-    std::string tmpl = std::string("/tmp/") + prefix + "XXXXXX";
-    return ::mkdtemp(tmpl.data());
+    return testenv::ScratchDir(prefix).string();
 }
 
 struct Setup {

@@ -30,14 +30,8 @@ inline void SelectPack(const char* pack) {
 inline JIN::ST_GAME* App() {
     static JIN::ST_GAME* app = [] {
         JIN::ST_GAME* a = testenv::Engine();
-        const fs::path dir = fs::temp_directory_path() / ("pelmora_win_" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        const fs::path game = PELMORA_GAME_DIR;
-        std::error_code ec;
-        fs::create_directory_symlink(game / "DATA", dir / "DATA", ec);
-        for (const char* f : {"Font_big.fnt", "PuzzleComix.fnt", "numbers.fnt"})
-            fs::create_symlink(game / f, dir / f, ec);
-        fs::current_path(dir);
+        fs::current_path(testenv::ScratchGameDir(
+            "pelmora_win_", PELMORA_GAME_DIR, {"Font_big.fnt", "PuzzleComix.fnt", "numbers.fnt"}));
         LoadResources();
         a->centreX = 512;
         a->centreY = 384;

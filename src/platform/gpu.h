@@ -32,6 +32,13 @@ struct Texture {
     uint32_t glName = 0;  // owned by the device that uploaded it; 0 until first use
     std::shared_ptr<TextureArray> array;  // set for a layer
     int layer = 0;
+    // Every texel outside columns x0..x1 and rows y0..y1 (inclusive) is zero, so a blended draw
+    // may leave out what samples only those; the whole texture until someone measures it.
+    struct Rect {
+        int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    };
+    Rect content;
+    bool contentKnown = false;
 
     // The w * h texels, wherever they live; null for a render target.
     uint32_t* Texels();

@@ -502,6 +502,9 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
         }
     }
 
+    // Where each piece's texels are, so its draws leave out the empty margins kept for tabs.
+    CutParallelFor(count, threads, [&](int i) { JGRAFIX::MeasureContent(textures[size_t(i)]); });
+
     InitBorderCounters();
     CollectBorderPieces();
     const int ring = cols + rows - 2;

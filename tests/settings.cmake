@@ -14,3 +14,9 @@ pelmora_test(settings_e2e LABEL e2e
   SOURCES e2e/settings_game_test.cpp
   LIBS game_data)
 add_dependencies(settings_e2e pelmora2)
+
+# The in-play options and the settings dialog drawn by GL (screenshots kept beside the test).
+pelmora_test(settings_gl LABEL gl
+  SOURCES gl/settings_draw.cpp
+  LIBS game_shell)
+add_dependencies(settings_gl gamedata)

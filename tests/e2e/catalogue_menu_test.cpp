@@ -15,7 +15,7 @@
 
 namespace {
 
-// The game driver with drags, repeated clicks and screenshots.
+// The game driver with drags.
 class CatalogueGame : public e2e::GameDriver {
   protected:
     // Presses at target `from`, moves to `to` in steps and releases there, pausing `hold`
@@ -31,31 +31,6 @@ class CatalogueGame : public e2e::GameDriver {
             cmd += " mousemove --window " + win + " " + std::to_string(fx + (tx - fx) * k / 6) +
                    " " + std::to_string(fy + (ty - fy) * k / 6) + " sleep 0.08";
         testutil::Shell(cmd + " sleep 0.1 mouseup 1");
-    }
-    // Clicks target until text is in the log once more than before the first click: a click
-    // that reaches the game while a focus change has paused it, or whose press and release
-    // fall into one slow frame of a loaded machine, is lost; so an answer missing after 5 s
-    // clicks again, holding longer, at most 3 times. For targets where a second click does no
-    // harm.
-    bool ClickUntil(const std::string& target, const std::string& text) {
-        const int before = Count(text);
-        for (int t = 0; t < 3; ++t) {
-            Click(target, 0.5 + 0.5 * t);
-            for (int i = 0; i < 50; ++i) {
-                if (Count(text) > before) return true;
-                if (Reaped()) return false;
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        }
-        return Count(text) > before;
-    }
-    // The whole screen as a PNG in the test's working folder, kept for a look; its pixels.
-    plat::Image Screenshot(const std::string& name) {
-        const std::string path = (std::filesystem::current_path() / name).string();
-        testutil::Shell("xwd -root -silent | convert xwd:- '" + path + "' 2>/dev/null");
-        plat::Image img;
-        EXPECT_TRUE(plat::DecodeImageFile(path, img)) << path;
-        return img;
     }
 };
 

@@ -1,6 +1,7 @@
 // End-to-end fixture that drives the real game: a fresh game folder linked to build/game's
 // data, a fresh user folder, the binary started with its layout log on (PELMORA_LOG_LAYOUT),
-// and real X input through xdotool aimed at the targets the game logs. Needs DISPLAY.
+// and real X input through xdotool aimed at the targets the game logs, screenshots and the
+// table the game logs at rest read back. Needs DISPLAY.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,11 +15,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/files.h"
+#include "platform/image.h"
 #include "unit/test_support.h"
 
 namespace e2e {
@@ -26,6 +31,23 @@ namespace e2e {
 namespace fs = std::filesystem;
 using testutil::ReadBytes;
 using testutil::Shell;
+
+// A piece as the table logs it: "piece COL ROW X Y TRT GROUP" (logical pixels).
+struct Piece {
+    int col = 0, row = 0, x = 0, y = 0, trt = 0, group = 0;
+};
+
+// The last block the table logged at rest: "table N COLS ROWS CELLW CELLH HX HY", one piece
+// line each, top of the pile first, "table end".
+struct TableView {
+    int count = 0, cols = 0, rows = 0, cellW = 0, cellH = 0, homeX = 0, homeY = 0;
+    std::vector<Piece> pieces;
+    int HomeX(const Piece& p) const { return homeX + cellW * p.col; }
+    int HomeY(const Piece& p) const { return homeY + cellH * p.row; }
+    bool AtHome(const Piece& p) const {
+        return std::abs(p.x - HomeX(p)) <= 2 && std::abs(p.y - HomeY(p)) <= 2;
+    }
+};
 
 class GameDriver : public ::testing::Test {
 public:
@@ -72,14 +94,23 @@ public:
         for (size_t p = log.find(text); p != std::string::npos; p = log.find(text, p + 1)) ++n;
         return n;
     }
-    // Waits (up to 60 s) until text is in the log at least n times.
-    bool WaitLog(const std::string& text, int n = 1) {
-        for (int i = 0; i < 600; ++i) {
+    // Polls (up to `seconds`) until ok() holds.
+    static bool WaitFor(const std::function<bool()>& ok, double seconds = 60) {
+        for (int i = 0; i < int(seconds * 10); ++i) {
+            if (ok()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return ok();
+    }
+    // Waits (up to `seconds`) until text is in the log at least n times; no longer than the
+    // game runs.
+    bool WaitLog(const std::string& text, int n = 1, double seconds = 60) {
+        for (int i = 0; i < int(seconds * 10); ++i) {
             if (Count(text) >= n) return true;
             if (Reaped()) return Count(text) >= n;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        return false;
+        return Count(text) >= n;
     }
     std::string Window() {
         std::string id = Shell("xdotool search --all --pid " + std::to_string(pid) +
@@ -90,8 +121,9 @@ public:
     // The game's window once the first menu frame has been laid out, focused.
     void WaitForMenu() {
         ASSERT_TRUE(WaitLog("Settings off ok\n")) << Log();
-        win = Window();
-        ASSERT_FALSE(win.empty());
+        // The window may be mapped a moment after the first frame has been logged.
+        WaitFor([&] { return !(win = Window()).empty(); }, 10);
+        ASSERT_FALSE(win.empty()) << Shell("xdotool search --class REVEZEV") << " pid " << pid;
         // The first frame may switch the video mode; let the window system settle.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         Focus();
@@ -112,13 +144,21 @@ public:
     }
     // The window's client size; false until it is known.
     bool Geometry() {
-        std::string geo = Shell("xdotool getwindowgeometry " + win);
-        size_t at = geo.find("Geometry: ");
-        return at != std::string::npos && std::sscanf(geo.c_str() + at, "Geometry: %dx%d", &winW, &winH) == 2 &&
-               winW > 0;
+        int x = 0, y = 0;
+        return Geometry(x, y, winW, winH) && winW > 0;
     }
-    // The last "layout <name> x y" the game logged.
+    // The window's client position and size.
+    bool Geometry(int& x, int& y, int& w, int& h) {
+        const std::string geo = Shell("xdotool getwindowgeometry " + win);
+        const size_t p = geo.find("Position: "), g = geo.find("Geometry: ");
+        return p != std::string::npos && g != std::string::npos &&
+               std::sscanf(geo.c_str() + p, "Position: %d,%d", &x, &y) == 2 &&
+               std::sscanf(geo.c_str() + g, "Geometry: %dx%d", &w, &h) == 2;
+    }
+    // The last "layout <name> x y" the game logged (waiting up to 10 s for it: the log is
+    // written in blocks, so it can lag behind other lines).
     std::pair<int, int> Target(const std::string& name) {
+        WaitFor([&] { return Count("layout " + name + " ") > 0; }, 10);
         const std::string log = Log();
         size_t at = log.rfind("layout " + name + " ");
         EXPECT_NE(at, std::string::npos) << name;
@@ -134,14 +174,29 @@ public:
         const double ox = (winW - lw * s) / 2, oy = (winH - lh * s) / 2;
         return {int(ox + x * s), int(oy + y * s)};
     }
-    // A press and a later release `hold` seconds apart: the game sees them in different frames,
-    // as from a hand.
-    void Click(const std::string& target, double hold = 0.5) {
-        auto [lx, ly] = Target(target);
+    // A press and a later release `hold` seconds apart at logical (lx, ly): the game sees them
+    // in different frames, as from a hand.
+    void ClickAt(int lx, int ly, double hold = 0.5) {
         auto [x, y] = ToWindow(lx, ly);
         Focus();
         Shell("xdotool mousemove --window " + win + " " + std::to_string(x) + " " + std::to_string(y) +
               " sleep 0.1 mousedown 1 sleep " + std::to_string(hold) + " mouseup 1 sleep 0.3");
+    }
+    void Click(const std::string& target, double hold = 0.5) {
+        auto [lx, ly] = Target(target);
+        ClickAt(lx, ly, hold);
+    }
+    // Clicks at logical (lx, ly) until text is in the log once more than before the first
+    // click: a click that reaches the game while a focus change has paused it, or whose press
+    // and release fall into one slow frame of a loaded machine, is lost; so an answer missing
+    // after 5 s clicks again, holding longer. False when it never came or the game ended. For
+    // targets where a second click does no harm.
+    bool ClickAtUntil(int lx, int ly, const std::string& text, int tries = 5) {
+        return ClickRepeated([&] { return std::make_pair(lx, ly); }, text, tries);
+    }
+    // The same at a target (looked up again for each click: the screen may have moved it).
+    bool ClickUntil(const std::string& target, const std::string& text, int tries = 5) {
+        return ClickRepeated([&] { return Target(target); }, text, tries);
     }
     // Real key presses (XTEST) into the focused game window: keys sent to a window that has
     // no focus would arrive as synthetic events without their modifier keys.
@@ -177,6 +232,35 @@ public:
         }
         return -1;
     }
+    // The whole screen as a PNG in the test's working folder, kept for a look; its pixels.
+    plat::Image Screenshot(const std::string& name) {
+        const std::string file = (fs::current_path() / name).string();
+        Shell("xwd -root -silent | convert xwd:- '" + file + "' 2>/dev/null");
+        plat::Image img;
+        EXPECT_TRUE(plat::DecodeImageFile(file, img)) << file;
+        return img;
+    }
+    // The last table the game logged at rest; empty before the first.
+    TableView TableAtRest() const {
+        std::istringstream in(Log());
+        std::string line;
+        TableView cur, done;
+        while (std::getline(in, line)) {
+            if (line.rfind("table end", 0) == 0) {
+                done = cur;
+            } else if (line.rfind("table ", 0) == 0) {
+                cur = TableView();
+                std::sscanf(line.c_str(), "table %d %d %d %d %d %d %d", &cur.count, &cur.cols, &cur.rows,
+                            &cur.cellW, &cur.cellH, &cur.homeX, &cur.homeY);
+            } else if (line.rfind("piece ", 0) == 0) {
+                Piece p;
+                std::sscanf(line.c_str(), "piece %d %d %d %d %d %d", &p.col, &p.row, &p.x, &p.y, &p.trt,
+                            &p.group);
+                cur.pieces.push_back(p);
+            }
+        }
+        return done;
+    }
     // The player folder holding set.bin, "" when there is none.
     std::string PlayerSettings() {
         if (!fs::exists(Root())) return "";
@@ -189,6 +273,21 @@ public:
     pid_t pid = -1;
     int lastStatus = -1;
     int winW = 0, winH = 0;
+
+private:
+    bool ClickRepeated(const std::function<std::pair<int, int>()>& where, const std::string& text, int tries) {
+        const int before = Count(text);
+        for (int t = 0; t < tries; ++t) {
+            const auto [lx, ly] = where();
+            ClickAt(lx, ly, 0.3 + 0.4 * t);
+            for (int i = 0; i < 50; ++i) {
+                if (Count(text) > before) return true;
+                if (Reaped()) return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+        return Count(text) > before;
+    }
 };
 
 }  // namespace e2e

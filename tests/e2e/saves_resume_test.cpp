@@ -73,26 +73,9 @@ class SavesGame : public e2e::GameDriver {
         const int before = Count(text);
         for (int attempt = 0; attempt < 3; ++attempt) {
             Press(target);
-            if (WaitLogFor(text, before + 1, 10000)) return true;
+            if (WaitLog(text, before + 1, 10)) return true;
         }
         return false;
-    }
-    // A real key press held until the game has logged reading its code (vk), then released
-    // with time for frames before anything else.
-    void PressKey(const std::string& keys, int vk) {
-        Focus();
-        const std::string line = "\n" + std::to_string(vk) + "\n";
-        const int before = Count(line);
-        Shell("xdotool keydown " + keys);
-        WaitLogFor(line, before + 1, 5000);
-        Sleep(250);
-        Shell("xdotool keyup " + keys);
-        Sleep(500);
-    }
-    void Shot(const std::string& name) {
-        const std::string path = (fs::current_path() / name).string();
-        Shell("xwd -root -silent | convert xwd:- '" + path + "' 2>/dev/null");
-        EXPECT_TRUE(fs::exists(path)) << path;
     }
     // A drag between logical points in small steps, then time for the drop to settle.
     void DragAt(int x0, int y0, int x1, int y1) {
@@ -167,21 +150,13 @@ class SavesGame : public e2e::GameDriver {
                 found.push_back(e.path().string());
         return found;
     }
-    // Waits up to ms for text to be in the log at least n times.
-    bool WaitLogFor(const std::string& text, int n, int ms) {
-        for (int t = 0; t < ms; t += 100) {
-            if (Count(text) >= n) return true;
-            Sleep(100);
-        }
-        return Count(text) >= n;
-    }
     // Quit through the play panel's exit button and answer yes to saving (Return).
     void QuitAndSave() {
         ASSERT_TRUE(PressUntil("panelExit", "layout quitYes")) << Log();
         const int left = Count("Puzzle quit +1");
         Press("quitYes");
         Sleep(500);
-        PressKey("Return", 13);
+        Key("Return", 13);
         ASSERT_TRUE(WaitLog("Puzzle quit +1", left + 1)) << Log();
     }
 };
@@ -205,7 +180,7 @@ TEST_F(SavesGame, SaveResumeAndDelete) {
     // A new player sees two help screens: the mouse help of a new puzzle, and the pocket help
     // at the first pick. Return closes each (also before it is drawn); after the second, help
     // is off. A pick lifts a piece to the top of the pile, so the table logs a new rest.
-    PressKey("Return", 13);
+    Key("Return", 13);
     bool picked = false;
     for (int attempt = 0; attempt < 3 && !picked; ++attempt) {
         const Table t = RestingTable();
@@ -213,13 +188,13 @@ TEST_F(SavesGame, SaveResumeAndDelete) {
         for (size_t i = 0; i < t.pieces.size() && !picked; ++i) {
             if (t.pieces[i].pile == 0 || !Free(t, i)) continue;
             ClickAt(t.pieces[i].x, t.pieces[i].y);
-            picked = WaitLogFor("table end", rests + 1, 3000);
+            picked = WaitLog("table end", rests + 1, 3);
         }
-        if (!picked) PressKey("Return", 13);
+        if (!picked) Key("Return", 13);
     }
     ASSERT_TRUE(picked) << Log();
     Sleep(300);
-    PressKey("Return", 13);
+    Key("Return", 13);
     Sleep(800);
     const Table start = RestingTable();
     ASSERT_EQ(start.cols * start.rows, 12) << Log();
@@ -239,7 +214,7 @@ TEST_F(SavesGame, SaveResumeAndDelete) {
     DragAt(pb.x, pb.y, pa.x + start.cellW, pa.y);
     ClickAt(start.pieces[turned].x, start.pieces[turned].y, 3);
     Sleep(800);
-    Shot("saves_e2e_before_save.png");
+    Screenshot("saves_e2e_before_save.png");
 
     QuitAndSave();
     const Table saved = SavedTable("saved");
@@ -263,12 +238,12 @@ TEST_F(SavesGame, SaveResumeAndDelete) {
     ASSERT_TRUE(WaitLog("layout save0 ")) << Log();
     Press("savesTab");
     Sleep(800);
-    Shot("saves_e2e_saves_page.png");
+    Screenshot("saves_e2e_saves_page.png");
     Press("save0");
     ASSERT_TRUE(PressUntil("play", "Loading save")) << Log();
     ASSERT_TRUE(WaitLog("save-table loaded counters")) << Log();
     Sleep(1500);
-    Shot("saves_e2e_resumed.png");
+    Screenshot("saves_e2e_resumed.png");
     const Table loaded = SavedTable("loaded");
     ASSERT_EQ(loaded.pieces.size(), saved.pieces.size());
     for (size_t i = 0; i < saved.pieces.size(); ++i) {
@@ -293,7 +268,7 @@ TEST_F(SavesGame, SaveResumeAndDelete) {
     Sleep(500);
     ASSERT_TRUE(PressUntil("saveDelete", "Reloading ok")) << Log();
     EXPECT_TRUE(Saves().empty());
-    Shot("saves_e2e_after_delete.png");
+    Screenshot("saves_e2e_after_delete.png");
 }
 
 }  // namespace

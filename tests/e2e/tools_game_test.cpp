@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,69 +16,13 @@
 
 namespace {
 
+using e2e::Piece;
 using testutil::Shell;
-
-struct Piece {
-    int col = 0, row = 0, x = 0, y = 0, trt = 0, group = 0;
-};
 
 class ToolsGame : public e2e::GameDriver {
 protected:
     void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-    // The last block the table logged at rest; its header numbers in `head`.
-    std::vector<Piece> Table(int head[7] = nullptr) {
-        std::istringstream in(Log());
-        std::string line;
-        std::vector<Piece> cur, done;
-        int h[7] = {};
-        while (std::getline(in, line)) {
-            if (line.rfind("table end", 0) == 0) {
-                done = cur;
-                if (head)
-                    for (int i = 0; i < 7; ++i) head[i] = h[i];
-            } else if (line.rfind("table ", 0) == 0) {
-                cur.clear();
-                std::sscanf(line.c_str(), "table %d %d %d %d %d %d %d", &h[0], &h[1], &h[2], &h[3],
-                            &h[4], &h[5], &h[6]);
-            } else if (line.rfind("piece ", 0) == 0) {
-                Piece p;
-                std::sscanf(line.c_str(), "piece %d %d %d %d %d %d", &p.col, &p.row, &p.x, &p.y,
-                            &p.trt, &p.group);
-                cur.push_back(p);
-            }
-        }
-        return done;
-    }
-    // The whole screen as a PNG beside the test, kept for a look; its pixels.
-    plat::Image Screenshot(const std::string& name) {
-        const std::string file = (e2e::fs::current_path() / name).string();
-        Shell("xwd -root -silent | convert xwd:- '" + file + "' 2>/dev/null");
-        plat::Image img;
-        EXPECT_TRUE(plat::DecodeImageFile(file, img)) << file;
-        return img;
-    }
-    // A named target clicked (again, holding longer) until text is logged once more.
-    bool ClickUntil(const std::string& target, const std::string& text) {
-        auto [x, y] = Target(target);
-        return ClickAtUntil(x, y, text);
-    }
-    // A real click at logical (x, y), repeated (holding longer) until text is logged once more.
-    bool ClickAtUntil(int lx, int ly, const std::string& text, int tries = 4) {
-        const int before = Count(text);
-        for (int t = 0; t < tries; ++t) {
-            auto [x, y] = ToWindow(lx, ly);
-            Focus();
-            Shell("xdotool mousemove --window " + win + " " + std::to_string(x) + " " +
-                  std::to_string(y) + " sleep 0.15 mousedown 1 sleep " +
-                  std::to_string(0.2 + 0.4 * t) + " mouseup 1");
-            for (int i = 0; i < 50; ++i) {
-                if (Count(text) > before) return true;
-                Pause(100);
-            }
-        }
-        return Count(text) > before;
-    }
     // A panel button: the wave raises a button under the mouse by up to 31 pixels, so aim a
     // little above its resting centre.
     bool Panel(const std::string& target, const std::string& text) {
@@ -115,9 +58,9 @@ TEST_F(ToolsGame, ThePlayPanelDrivesEveryTool) {
     Pause(3500);
     Key("Return", 13);
     Pause(400);
-    int head[7] = {};
-    std::vector<Piece> pieces = Table(head);
-    const int cols = head[1], rows = head[2], cellW = head[3];
+    const e2e::TableView table = TableAtRest();
+    std::vector<Piece> pieces = table.pieces;
+    const int cols = table.cols, rows = table.rows, cellW = table.cellW;
     auto [sw, sh] = Target("screen");
     ASSERT_GT(cols * rows, 3);
 
@@ -140,7 +83,7 @@ TEST_F(ToolsGame, ThePlayPanelDrivesEveryTool) {
     ASSERT_TRUE(Panel("panelSort", "tool sort")) << Log();
     ASSERT_TRUE(WaitLog("table end", rests + 1)) << Log();
     Pause(300);
-    pieces = Table();
+    pieces = TableAtRest().pieces;
     Screenshot("tools_game_sorted.png");
     {
         const int n = cols * rows, q = n / 4 + 1, w = cellW, cx = sw / 2, cy = sh / 2;
@@ -164,12 +107,10 @@ TEST_F(ToolsGame, ThePlayPanelDrivesEveryTool) {
     Pause(400);
     Screenshot("tools_game_preview.png");
     ASSERT_TRUE(WaitLog("layout previewX3 ")) << Log();
-    ASSERT_TRUE(ClickAtUntil(Target("previewX3").first, Target("previewX3").second, "zoom 9"))
-        << Log();
+    ASSERT_TRUE(ClickUntil("previewX3", "zoom 9")) << Log();
     Pause(300);
     Screenshot("tools_game_preview_zoom3.png");
-    ASSERT_TRUE(ClickAtUntil(Target("previewX1").first, Target("previewX1").second, "zoom 3"))
-        << Log();
+    ASSERT_TRUE(ClickUntil("previewX1", "zoom 3")) << Log();
     {
         const std::string log = Log();
         int x = 0, y = 0, w = 0, h = 0;
@@ -189,9 +130,7 @@ TEST_F(ToolsGame, ThePlayPanelDrivesEveryTool) {
         EXPECT_NEAR(ny, y + 150, 3) << after;
         Screenshot("tools_game_preview_dragged.png");
     }
-    ASSERT_TRUE(ClickAtUntil(Target("previewClose").first, Target("previewClose").second,
-                             "tool preview 0"))
-        << Log();
+    ASSERT_TRUE(ClickUntil("previewClose", "tool preview 0")) << Log();
 
     // The magnifier follows the mouse; a press switches it off.
     ASSERT_TRUE(Panel("panelMagnifier", "tool magnifier 1")) << Log();
@@ -210,7 +149,7 @@ TEST_F(ToolsGame, ThePlayPanelDrivesEveryTool) {
     ASSERT_TRUE(ClickAtUntil(bx, by, "tool pocket open")) << Log();
     Pause(300);
     const int pw = sw * 6 / 10, ph = sh * 6 / 10;
-    pieces = Table();
+    pieces = TableAtRest().pieces;
     ASSERT_FALSE(pieces.empty());
     // A piece the open pocket does not cover, above the play panel, with no piece higher in
     // the pile over its centre (sorting may have left the top of the pile under the pocket).
@@ -236,7 +175,7 @@ TEST_F(ToolsGame, ThePlayPanelDrivesEveryTool) {
         const int before = Count("table end");
         DragAt(top.x, top.y, pw / 2, ph / 2);
         if (WaitLog("table end", before + 1)) {
-            const std::vector<Piece> now = Table();
+            const std::vector<Piece> now = TableAtRest().pieces;
             if (!now.empty() && now.front().x == pw / 2) break;
         }
         Key("Return", 13);
@@ -253,7 +192,7 @@ TEST_F(ToolsGame, ThePlayPanelDrivesEveryTool) {
     const int before = Count("table end");
     DragAt(pw / 2, ph / 2, sw - 150, sh - 150);
     ASSERT_TRUE(WaitLog("table end", before + 1)) << Log();
-    pieces = Table();
+    pieces = TableAtRest().pieces;
     // Out on the table, right of the panel (it may have joined a neighbour there).
     EXPECT_GT(pieces.front().x, pw) << "the piece is back on the table";
     Pause(300);

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,8 @@
 
 namespace {
 
+using e2e::Piece;
+using e2e::TableView;
 using e2e::fs::path;
 using testutil::ReadBytes;
 using testutil::Shell;
@@ -26,21 +27,6 @@ using testutil::Shell;
 void Sleep(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
-
-struct Piece {
-    int col = 0, row = 0, x = 0, y = 0, trt = 0, group = 0;
-};
-
-// The last block the table logged at rest.
-struct TableView {
-    int count = 0, cols = 0, rows = 0, cellW = 0, cellH = 0, homeX = 0, homeY = 0;
-    std::vector<Piece> pieces;  // top of the pile first
-    int HomeX(const Piece& p) const { return homeX + cellW * p.col; }
-    int HomeY(const Piece& p) const { return homeY + cellH * p.row; }
-    bool AtHome(const Piece& p) const {
-        return std::abs(p.x - HomeX(p)) <= 2 && std::abs(p.y - HomeY(p)) <= 2;
-    }
-};
 
 class WholeGame : public e2e::GameDriver {
 protected:
@@ -51,15 +37,6 @@ protected:
     }
     bool HasTarget(const std::string& name) const {
         return Log().rfind("layout " + name + " ") != std::string::npos;
-    }
-    // Waits up to `seconds` until text is in the log at least n times.
-    bool WaitFor(const std::string& text, int n, double seconds) {
-        for (int i = 0; i < int(seconds * 10); ++i) {
-            if (Count(text) >= n) return true;
-            if (Reaped()) return Count(text) >= n;
-            Sleep(100);
-        }
-        return false;
     }
     std::string Move(int lx, int ly) {
         auto [x, y] = ToWindow(lx, ly);
@@ -76,14 +53,6 @@ protected:
         cmd += " sleep 0.15 mouseup 1";
         Shell(cmd);
     }
-    // The whole screen as a PNG beside the test, kept for a look; its pixels.
-    plat::Image Shot(const std::string& name) {
-        const std::string file = (e2e::fs::current_path() / name).string();
-        Shell("xwd -root -silent | convert xwd:- '" + file + "' 2>/dev/null");
-        plat::Image img;
-        EXPECT_TRUE(plat::DecodeImageFile(file, img)) << file;
-        return img;
-    }
     // Mean colour distance of two screenshots over a square around a logical point.
     double Difference(const plat::Image& a, const plat::Image& b, int lx, int ly, int half) {
         auto [cx, cy] = ToWindow(lx, ly);
@@ -97,23 +66,6 @@ protected:
                 ++n;
             }
         return n ? sum / n : 0;
-    }
-    TableView Table() const {
-        TableView t;
-        const std::string log = Log();
-        const size_t end = log.rfind("\ntable end");
-        if (end == std::string::npos) return t;
-        const size_t head = log.rfind("\ntable ", end - 1);
-        if (head == std::string::npos) return t;
-        std::istringstream in(log.substr(head + 1, end - head));
-        std::string word;
-        in >> word >> t.count >> t.cols >> t.rows >> t.cellW >> t.cellH >> t.homeX >> t.homeY;
-        while (in >> word && word == "piece") {
-            Piece p;
-            in >> p.col >> p.row >> p.x >> p.y >> p.trt >> p.group;
-            t.pieces.push_back(p);
-        }
-        return t;
     }
     // The next piece to take home: not at home, its centre clear of the loose pieces already
     // lying at home (they are on top of the pile there) and of the play panel's strip.
@@ -142,7 +94,7 @@ TEST_F(WholeGame, FromAFreshStartToTheLevelWinAndBackToTheMenu) {
     // Away from every button, so no hover look is caught.
     Shell("xdotool " + Move(900, 300));
     Sleep(400);
-    const plat::Image menuBefore = Shot("win_e2e_menu_before.png");
+    const plat::Image menuBefore = Screenshot("win_e2e_menu_before.png");
 
     // The catalogue: the second picture of the first group (nine pieces), then play.
     if (HasTarget("frame1")) {
@@ -150,9 +102,9 @@ TEST_F(WholeGame, FromAFreshStartToTheLevelWinAndBackToTheMenu) {
         Sleep(300);
     }
     Click("play");
-    ASSERT_TRUE(WaitFor("table end", 1, 60)) << "the pieces never came to rest\n" << Log();
+    ASSERT_TRUE(WaitLog("table end", 1, 60)) << "the pieces never came to rest\n" << Log();
     ASSERT_TRUE(HasTarget("panelHint")) << Log();
-    TableView t = Table();
+    TableView t = TableAtRest();
     ASSERT_GT(t.count, 1);
     ASSERT_EQ(t.count, t.cols * t.rows);
     ASSERT_LE(t.count, 20) << "a small puzzle";
@@ -168,7 +120,7 @@ TEST_F(WholeGame, FromAFreshStartToTheLevelWinAndBackToTheMenu) {
         Focus();
         Shell("xdotool " + Move(hx, hy));
         Sleep(1200);
-        Shot("win_e2e_play_panel.png");
+        Screenshot("win_e2e_play_panel.png");
         Shell("xdotool " + Move(hx, hy - 250));
         Sleep(200);
     }
@@ -176,7 +128,7 @@ TEST_F(WholeGame, FromAFreshStartToTheLevelWinAndBackToTheMenu) {
     bool popupShot = false;
     int drops = 0;
     for (int guard = 0; guard < 6 * t.count && !Reaped(); ++guard) {
-        t = Table();
+        t = TableAtRest();
         const Piece* p = NextPiece(t);
         if (!p) break;
         const int before = Count("table end");
@@ -188,32 +140,32 @@ TEST_F(WholeGame, FromAFreshStartToTheLevelWinAndBackToTheMenu) {
             for (int i = 0; i < 10 && Count("Test complete") <= joinsBefore; ++i) Sleep(50);
             if (Count("Test complete") > joinsBefore) {
                 Sleep(100);
-                Shot("win_e2e_join_popup.png");
+                Screenshot("win_e2e_join_popup.png");
                 popupShot = true;
             }
         }
-        if (!WaitFor("table end", before + 1, 8)) {
+        if (!WaitLog("table end", before + 1, 8)) {
             // The press opened a help screen instead of picking: close it and try again.
             Key("Return", 13);
             Sleep(400);
         }
-        if (Count("Level win OK") > 0 || Table().count == 0) break;
+        if (Count("Level win OK") > 0 || TableAtRest().count == 0) break;
         bool whole = true;
-        for (const Piece& q : Table().pieces) whole = whole && Table().AtHome(q);
+        for (const Piece& q : TableAtRest().pieces) whole = whole && TableAtRest().AtHome(q);
         if (whole) break;
     }
-    ASSERT_TRUE(WaitFor("Level win OK", 1, 30)) << "no level win after " << drops << " drops\n"
+    ASSERT_TRUE(WaitLog("Level win OK", 1, 30)) << "no level win after " << drops << " drops\n"
                                                  << Log();
-    ASSERT_TRUE(WaitFor("layout winOk", 1, 5)) << Log();
+    ASSERT_TRUE(WaitLog("layout winOk", 1, 5)) << Log();
     EXPECT_TRUE(popupShot) << "no join was seen";
     Sleep(800);
-    Shot("win_e2e_win_dialog.png");
+    Screenshot("win_e2e_win_dialog.png");
 
     // The solve wrote its row and the settings record in the frame it was reported.
     const std::string setPath = PlayerSettings();
     ASSERT_FALSE(setPath.empty()) << "no player folder with set.bin";
     const std::string folder = path(setPath).parent_path().string();
-    ASSERT_TRUE(WaitFor("Saving score...", 1, 10)) << Log();
+    ASSERT_TRUE(WaitLog("Saving score...", 1, 10)) << Log();
     const std::string progress = ReadBytes(folder + "/Progress.xml");
     EXPECT_NE(progress.find("face=\"lnd02.jpg\""), std::string::npos) << progress;
     EXPECT_NE(progress.find("count=\"" + std::to_string(t.count) + "\""), std::string::npos)
@@ -231,10 +183,10 @@ TEST_F(WholeGame, FromAFreshStartToTheLevelWinAndBackToTheMenu) {
 
     // OK closes the dialog: back in the menu, where the score button is now enabled.
     Click("winOk");
-    ASSERT_TRUE(WaitFor("~PUZZLE_PIECES_SYSTEM() OK!", 1, 10)) << Log();
+    ASSERT_TRUE(WaitLog("~PUZZLE_PIECES_SYSTEM() OK!", 1, 10)) << Log();
     Shell("xdotool " + Move(900, 300));
     Sleep(800);
-    const plat::Image menuAfter = Shot("win_e2e_menu_after.png");
+    const plat::Image menuAfter = Screenshot("win_e2e_menu_after.png");
     auto [sx, sy] = Target("score");
     auto [px, py] = Target("play");
     EXPECT_GT(Difference(menuBefore, menuAfter, sx, sy, 20), 8.0) << "the score button's look";
@@ -243,15 +195,15 @@ TEST_F(WholeGame, FromAFreshStartToTheLevelWinAndBackToTheMenu) {
 
     // The trophy board shows the new inconstancy trophy among the faint ones; OK closes it.
     Click("trophy");
-    ASSERT_TRUE(WaitFor("layout trophyOk", 1, 10)) << Log();
+    ASSERT_TRUE(WaitLog("layout trophyOk", 1, 10)) << Log();
     EXPECT_GE(Count("trofi_nepostoyanstvo1.png"), 2) << "named by the dialog and the board";
     Sleep(600);
-    Shot("win_e2e_trophy_panel.png");
+    Screenshot("win_e2e_trophy_panel.png");
     Click("trophyOk");
     Sleep(400);
 
     Key("Escape", 27);
-    if (WaitFor("layout quitYes", 1, 10)) Click("quitYes");
+    if (WaitLog("layout quitYes", 1, 10)) Click("quitYes");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // GL test fixture for screens drawn from the generated game data: a scratch working folder that
-// links the game folder's DATA, fonts and catalogue, the default tables read there, a 1024 x 768
+// sees the game folder's DATA, fonts and catalogue, the default tables read there, a 1024 x 768
 // window with the GL renderer, fontMain and fontBig, and the table picture to draw over.
 // Shot() draws one frame, keeps it as a PNG beside the test and returns its pixels.
 #pragma once
@@ -21,6 +21,7 @@
 #include "ST/sprite.h"
 #include "gl/gl_window.h"
 #include "platform/image.h"
+#include "unit/engine_fixture.h"
 
 namespace testgl {
 
@@ -33,21 +34,16 @@ protected:
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under Xvfb)";
         app = JIN::ST_GAME::Instance();
         shots = fs::current_path();
-        dir = fs::temp_directory_path() / ("pelmora_gl_" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        const fs::path game = PELMORA_GAME_DIR;
-        std::error_code ec;
-        fs::create_directory_symlink(game / "DATA", dir / "DATA", ec);
-        for (const char* f : {"Font_big.fnt", "PuzzleComix.fnt", "numbers.fnt", "pzls.xml"})
-            fs::create_symlink(game / f, dir / f, ec);
+        dir = testenv::ScratchGameDir("pelmora_gl_", PELMORA_GAME_DIR,
+                                      {"Font_big.fnt", "PuzzleComix.fnt", "numbers.fnt", "pzls.xml"});
         fs::current_path(dir);
         LoadResources();
         OpenWindow(kW, kH, "game data test");
         if (HasFatalFailure()) return;
         app->centreX = kW / 2;
         app->centreY = kH / 2;
-        fontMain = LoadFont(chFont, iFontSpace);
-        fontBig = LoadFont(chBigFont, iBigFontSpace);
+        fontMain = testenv::LoadPackFont(chFont, iFontSpace);
+        fontBig = testenv::LoadPackFont(chBigFont, iBigFontSpace);
         {
             PACK_SCOPE pack(chGuiPack);
             table = std::make_unique<JSPRITE>(chChoiceColorBack);
@@ -64,14 +60,6 @@ protected:
         std::filesystem::current_path(shots);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
-    }
-
-    static JFONT* LoadFont(const char* name, int spacing) {
-        PACK_SCOPE fonts(chFontsPack);
-        auto* f = new JFONT;
-        f->LoadFont(name);
-        f->spacing = spacing;
-        return f;
     }
 
     // Draws one frame (the table, then `draw` as the overlay), reads the back buffer and

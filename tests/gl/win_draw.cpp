@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         GameDataWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        fontExpense = LoadFont(chFontExpense, iFontExpenseSpace);
+        fontExpense = testenv::LoadPackFont(chFontExpense, iFontExpenseSpace);
     }
 };
 

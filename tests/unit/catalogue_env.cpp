@@ -1,30 +1,14 @@
 #include "unit/catalogue_env.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
-#include "GAME/data/loader.h"
-#include "GAME/data/tables.h"
 #include "ST/app.h"
-#include "ST/filesys.h"
-#include "ST/font.h"
-#include "platform/window.h"
-
-namespace fs = std::filesystem;
+#include "unit/engine_fixture.h"
 
 namespace catalogue_test {
 
 const std::string& WorkDir() {
-    static const std::string dir = [] {
-        const fs::path d =
-            fs::temp_directory_path() / ("pelmora_catalogue_" + std::to_string(getpid()));
-        fs::remove_all(d);
-        fs::create_directories(d);
-        return d.string();
-    }();
+    static const std::string dir = testenv::GameDataOnce("pelmora_catalogue_").string();
     return dir;
 }
 
@@ -35,32 +19,7 @@ void SetScreen(int w, int h) {
 }
 
 void Env() {
-    static bool made = false;
-    if (!made) {
-        made = true;
-        const fs::path game = PELMORA_GAME_DIR;
-        const fs::path dir = WorkDir();
-        fs::create_directory_symlink(game / "DATA", dir / "DATA");
-        for (const char* f : {"Font_big.fnt", "PuzzleComix.fnt", "numbers.fnt"})
-            fs::create_symlink(game / f, dir / f);
-        fs::current_path(dir);
-        setenv("XDG_DATA_HOME", dir.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        plat::SetHeadless(true);
-        JIN::ST_GAME* app = JIN::ST_GAME::Instance();
-        LoadResources();
-        ASSERT_EQ(app->grafix.InitDevice(nullptr), 0);
-        fileSys.chPackName = chFontsPack;
-        fileSys.chPackPass = PACK_PASSWORD;
-        fontMain = new JFONT();
-        fontMain->LoadFont(chFont);
-        fontMain->spacing = iFontSpace;
-        fontBig = new JFONT();
-        fontBig->LoadFont(chBigFont);
-        fontBig->spacing = iBigFontSpace;
-        fileSys.chPackName = nullptr;
-        fileSys.chPackPass = nullptr;
-    }
+    WorkDir();
     SetScreen(1024, 768);
 }
 

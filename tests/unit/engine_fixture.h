@@ -2,6 +2,7 @@
 // every test of an executable shares it: Engine() makes it once (headless, the null GPU device
 // at 1024 x 768), and EngineTest puts back, before each test, what tests change (clock, input,
 // seed, screen centre, timer step, pack selection, recorded draws), and the real clock after.
+// GameDataOnce() adds a working folder that sees the build's generated game data.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,8 +17,10 @@
 #include <vector>
 
 #include "GAME/data/loader.h"
+#include "GAME/data/tables.h"
 #include "ST/app.h"
 #include "ST/filesys.h"
+#include "ST/font.h"
 #include "platform/gpu.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -87,6 +90,39 @@ inline void LoadTablesOnce(const std::string& prefix) {
     }();
     (void)loaded;
 }
+
+// A font read from the fonts pack with the given spacing; the caller owns it.
+inline JFONT* LoadPackFont(const char* name, int spacing) {
+    PACK_SCOPE fonts(chFontsPack);
+    auto* f = new JFONT;
+    f->LoadFont(name);
+    f->spacing = spacing;
+    return f;
+}
+
+// Needs the build's game folder, which every test target is given (a benchmark that borrows a
+// test's sources may not be).
+#ifdef PELMORA_GAME_DIR
+// Once per process: the engine (no sound device: SDL's dummy driver unless one is set), and a
+// scratch folder that sees the built game's data (ScratchGameDir with the font descriptors),
+// which becomes (and stays) the working folder and the user data home, with the default tables
+// read there and fontMain and fontBig loaded with their spacings. Returns the folder.
+inline const std::filesystem::path& GameDataOnce(const std::string& prefix) {
+    static const std::filesystem::path dir = [&] {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        Engine();
+        const std::filesystem::path d =
+            ScratchGameDir(prefix, PELMORA_GAME_DIR, {"Font_big.fnt", "PuzzleComix.fnt", "numbers.fnt"});
+        std::filesystem::current_path(d);
+        setenv("XDG_DATA_HOME", d.c_str(), 1);
+        LoadResources();
+        fontMain = LoadPackFont(chFont, iFontSpace);
+        fontBig = LoadPackFont(chBigFont, iBigFontSpace);
+        return d;
+    }();
+    return dir;
+}
+#endif
 
 // What the recorded draws of the null device are, to clear and read them.
 inline plat::gpu::NullDevice& NullDevice() {

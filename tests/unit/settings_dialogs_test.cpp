@@ -77,18 +77,6 @@ protected:
         return o;
     }
 
-    // A press inside and a release inside: returns the first non-zero result of the two frames.
-    static int Click(JST::ST& dialog, float x, float y) {
-        MoveMouse(int(x), int(y));
-        PressLeft();
-        int r = dialog.Update(0, 0.0f);
-        EndFrame();
-        if (r) return r;
-        ReleaseLeft();
-        r = dialog.Update(0, 0.0f);
-        EndFrame();
-        return r;
-    }
     // A press alone (check boxes and swatches act on it).
     static int Press(JST::ST& dialog, float x, float y, bool right = false) {
         MoveMouse(int(x), int(y));
@@ -97,14 +85,6 @@ protected:
         EndFrame();
         ReleaseLeft();
         JINPUTNAME->ButtonUp(1);
-        EndFrame();
-        return r;
-    }
-    static int Key(JST::ST& dialog, int vk) {
-        KeyDown(vk);
-        const int r = dialog.Update(0, 0.0f);
-        KeyUp(vk);
-        EndFrame();
         EndFrame();
         return r;
     }

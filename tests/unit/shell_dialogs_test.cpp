@@ -35,26 +35,6 @@ protected:
         CloseEverything();
         puzzle->Settings()->showHelp = 1;
     }
-    // A press and, a frame later, the release at (x, y): one click on a four-frame button.
-    static int Click(JST::ST& dialog, float x, float y) {
-        MoveMouse(int(x), int(y));
-        PressLeft();
-        int r = dialog.Update(0, 0.0f);
-        EndFrame();
-        if (r) return r;
-        ReleaseLeft();
-        r = dialog.Update(0, 0.0f);
-        EndFrame();
-        return r;
-    }
-    static int Key(JST::ST& dialog, int vk) {
-        KeyDown(vk);
-        const int r = dialog.Update(0, 0.0f);
-        KeyUp(vk);
-        EndFrame();
-        EndFrame();
-        return r;
-    }
 };
 
 TEST_F(Dialogs, ShowFaqChoosesTheMode) {

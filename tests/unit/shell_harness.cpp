@@ -14,6 +14,7 @@
 #include "GAME/shell/loading.h"
 #include "GAME/shell/puzzle.h"
 #include "ST/app.h"
+#include "ST/st.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "unit/engine_fixture.h"
@@ -157,6 +158,27 @@ void ClearInput() {
     std::memset(in->keys, 0, sizeof in->keys);
     in->lastKey = 0;
     in->charPending = false;
+}
+
+int Click(JST::ST& dialog, float x, float y) {
+    MoveMouse(int(x), int(y));
+    PressLeft();
+    int r = dialog.Update(0, 0.0f);
+    EndFrame();
+    if (r) return r;
+    ReleaseLeft();
+    r = dialog.Update(0, 0.0f);
+    EndFrame();
+    return r;
+}
+
+int Key(JST::ST& dialog, int vk) {
+    KeyDown(vk);
+    const int r = dialog.Update(0, 0.0f);
+    KeyUp(vk);
+    EndFrame();
+    EndFrame();
+    return r;
 }
 
 }  // namespace shell_test

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+namespace JST {
+class ST;
+}
+
 namespace shell_test {
 
 struct OBSERVED {
@@ -57,5 +61,12 @@ void KeyUp(int vk);
 void EndFrame();
 // Clears every counter (between tests).
 void ClearInput();
+
+// One click on a four-frame button of a dialog at (x, y): the press in one frame, the release
+// in the next; the first non-zero result of the dialog's updates (0 when both gave none).
+int Click(JST::ST& dialog, float x, float y);
+// A key pressed and released around one update of the dialog, then two frames closed; its
+// result.
+int Key(JST::ST& dialog, int vk);
 
 }  // namespace shell_test

@@ -4,44 +4,27 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <string>
-
-#include "GAME/data/loader.h"
 #include "GAME/data/tables.h"
 #include "ST/app.h"
 #include "ST/filesys.h"
-#include "ST/font.h"
 #include "unit/engine_fixture.h"
 
 namespace wintest {
-
-namespace fs = std::filesystem;
 
 inline void SelectPack(const char* pack) {
     fileSys.chPackName = pack;
     fileSys.chPackPass = pack ? PACK_PASSWORD : nullptr;
 }
 
-// Once per process: the shared headless engine, a scratch working folder linking the game
-// folder's DATA and fonts, the default tables written and read there, fontMain and fontBig.
+// Once per process: the shared headless engine over the generated game data, the screen centre
+// at (512, 384).
 inline JIN::ST_GAME* App() {
     static JIN::ST_GAME* app = [] {
+        testenv::GameDataOnce("pelmora_win_");
         JIN::ST_GAME* a = testenv::Engine();
-        fs::current_path(testenv::ScratchGameDir(
-            "pelmora_win_", PELMORA_GAME_DIR, {"Font_big.fnt", "PuzzleComix.fnt", "numbers.fnt"}));
-        LoadResources();
         a->centreX = 512;
         a->centreY = 384;
-        SelectPack(chFontsPack);
-        fontMain = new JFONT;
-        fontMain->LoadFont(chFont);
-        SelectPack(chFontsPack);
-        fontBig = new JFONT;
-        fontBig->LoadFont(chBigFont);
-        SelectPack(nullptr);
         return a;
     }();
     return app;

@@ -19,10 +19,6 @@
 
 using namespace settings_ui;
 
-namespace {
-enum : int { VK_RETURN = 13, VK_ESCAPE = 27 };
-}  // namespace
-
 int ChosenColour(const int (&colors)[4], int colour) {
     for (int k = 0; k < 4; ++k)
         if (colors[k] == colour) return k;
@@ -101,56 +97,23 @@ void CHOICE4_ROW::Draw() {
 
 namespace GAME {
 
-PUZZLE_OPTIONS_GAME::PUZZLE_OPTIONS_GAME(PUZZLE_PLAYER_PROFILE* record) : JSPRITE(chWindow), settings(record) {
-    plat::LogLine("PUZZLE_OPTIONS_GAME::PUZZLE_OPTIONS_GAME ");
-    musicVolume = record->musicVolume;
-    soundVolume = record->soundVolume;
-    cursor = record->cursor;
+PUZZLE_OPTIONS_GAME::PUZZLE_OPTIONS_GAME(PUZZLE_PLAYER_PROFILE* record)
+    : VOLUME_DIALOG("PUZZLE_OPTIONS_GAME::PUZZLE_OPTIONS_GAME ", chCheckBox, record) {
     color = record->color;
     const float cx = float(JGAMENAME->centreX), cy = float(JGAMENAME->centreY);
-    const float W = float(imageWidth), H = float(imageHeight);
-    x = cx;
-    y = cy;
-    musicSlider = MakeVolumeSlider(musicVolume, W / 2.5f);
-    musicSlider->SetPosition(cx - 50.0f, cy - 0.2f * H);
-    soundSlider = MakeVolumeSlider(soundVolume, W / 2.5f);
-    soundSlider->SetPosition(cx - 50.0f, cy - 0.05f * H);
-    cursorBox = MakeCheckBox(chCheckBox, record->cursor != 0);
-    cursorBox->x = float(int(cx - 50.0f));
-    cursorBox->y = float(int(cy + 46.0f));
-    okButton = new JBUTTONMAP4(chOkButton);
-    cancelButton = new JBUTTONMAP4(chCancelButton);
+    const float H = float(imageHeight);
+    LayoutRows(chTEXT_SETTINGS_HEADER, 20.0f);
     // Side by side across the bottom edge, a quarter of each hanging below it.
     okButton->x = float(PairX(cx, okButton, -1));
     okButton->y = float(int(cy + H / 2.0f - float(okButton->imageHeight) / 4.0f));
     cancelButton->x = float(PairX(cx, cancelButton, +1));
     cancelButton->y = float(int(cy + H / 2.0f - float(cancelButton->imageHeight) / 4.0f));
-    gear = new JSPRITE(chSettingsGear);
-    const float t = fontBig ? float(fontBig->TextWidth(chTEXT_SETTINGS_HEADER)) : 0.0f;
-    gear->x = float(int(cx + t / 2.0f + float(gear->imageWidth) / 2.0f + 20.0f));
-    gear->y = float(int(cy - 0.37f * H));
-    fortepiano = new JSPRITE(chSettingsFortepiano);
-    fortepiano->x = float(int(cx - 130.0f));
-    fortepiano->y = float(int(cy - 0.05f * H));
-    violin = new JSPRITE(chSettingsViolin);
-    violin->x = float(int(cx - 130.0f));
-    violin->y = float(int(cy - 0.2f * H));
     colorRow = new CHOICE4_ROW(record->color);
     colorRow->SetPosition(int(cx - 50.0f), int(cy + 0.2f * H));
     plat::LogLine("PUZZLE SETTINGS OK");
 }
 
-PUZZLE_OPTIONS_GAME::~PUZZLE_OPTIONS_GAME() {
-    delete musicSlider;
-    delete soundSlider;
-    delete cursorBox;
-    delete okButton;
-    delete cancelButton;
-    delete colorRow;
-    delete gear;
-    delete fortepiano;
-    delete violin;
-}
+PUZZLE_OPTIONS_GAME::~PUZZLE_OPTIONS_GAME() { delete colorRow; }
 
 int PUZZLE_OPTIONS_GAME::Update(int, float) {
     const int k = colorRow->Update();
@@ -159,49 +122,19 @@ int PUZZLE_OPTIONS_GAME::Update(int, float) {
         color = TableColour(k);
         return SETTINGS_FAST_COLLECTOR;  // 8: the table colour
     }
-    if (musicSlider->Update(0, 0.0f)) {
-        musicVolume = SliderVolume(musicSlider);
-        return SETTINGS_MUSIC;
-    }
-    if (soundSlider->Update(0, 0.0f)) {
-        soundVolume = SliderVolume(soundSlider);
-        JSOUND::Play(sndPuzzleSelection);
-        return SETTINGS_SOUND;
-    }
-    if (cursorBox->Update(0, 0.0f)) {
-        cursor = cursorBox->ticked ? 1 : 0;
-        return SETTINGS_CURSOR;
-    }
-    if (okButton->Update(0, 0.0f) == 1 || KeyNow(VK_RETURN)) {
-        settings->cursor = cursor;
-        settings->musicVolume = musicVolume;
-        settings->soundVolume = soundVolume;
-        settings->color = color;
-        return SETTINGS_OK;
-    }
-    if (cancelButton->Update(0, 0.0f) == 1 || KeyNow(VK_ESCAPE)) return SETTINGS_CANCEL;
-    return 0;
+    if (const int r = UpdateRows()) return r;
+    const int r = UpdateOkCancel();
+    if (r == SETTINGS_OK) settings->color = color;
+    return r;
 }
 
 int PUZZLE_OPTIONS_GAME::Draw(int) {
     if (blackSplain) blackSplain->Draw(0);
-    JSPRITE::Draw(0);
-    gear->Draw(0);
-    violin->Draw(0);
-    fortepiano->Draw(0);
-    const float cx = float(JGAMENAME->centreX), cy = float(JGAMENAME->centreY);
-    const float W = float(imageWidth), H = float(imageHeight);
-    DrawLabel(fontBig, FONT_CENTRE, int(cx), int(cy - 0.37f * H), chTEXT_SETTINGS_HEADER);
-    const int labelX = int(cx - 0.45f * W);
-    DrawLabel(fontMain, FONT_LEFT_MIDDLE, labelX, int(musicSlider->trackY), chTEXT_GAME_MUSIC);
-    musicSlider->Draw(0);
-    DrawLabel(fontMain, FONT_LEFT_MIDDLE, labelX, int(soundSlider->trackY), chTEXT_GAME_SOUND);
-    soundSlider->Draw(0);
-    DrawLabel(fontMain, FONT_LEFT_MIDDLE, labelX, int(cursorBox->y), chTEXT_GAME_CURSOR);
-    cursorBox->Draw(0);
+    DrawRows(fontMain, chTEXT_SETTINGS_HEADER);
     okButton->Draw(0);
     cancelButton->Draw(0);
     // Hangs below the row's centre line (top-left alignment).
+    const int labelX = int(float(JGAMENAME->centreX) - 0.45f * float(imageWidth));
     DrawLabel(fontMain, FONT_TOP_LEFT, labelX, colorRow->y, chTEXT_GAME_BACKGROUND);
     colorRow->Draw();
     return 0;

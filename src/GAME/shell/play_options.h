@@ -4,17 +4,11 @@
 // with the gui pack selected by the caller; main thread only.
 #pragma once
 
-#include <cstdint>
-
+#include "GAME/shell/settings_screen.h"
 #include "ST/sprite.h"
 
 class JBUTTON;
-class JBUTTONMAP4;
-class JBUTTONCHK;
 struct PUZZLE_PLAYER_PROFILE;
-namespace JIN {
-class JSLIDER_E;
-}
 
 // The table colours (iColorBackground_0..3) as four swatches; the chosen one has a shadow.
 struct CHOICE4_ROW {
@@ -47,7 +41,7 @@ int TableColour(int k);
 
 namespace GAME {
 
-class PUZZLE_OPTIONS_GAME : public JSPRITE {
+class PUZZLE_OPTIONS_GAME : public VOLUME_DIALOG {
 public:
     explicit PUZZLE_OPTIONS_GAME(PUZZLE_PLAYER_PROFILE* settings);
     ~PUZZLE_OPTIONS_GAME() override;
@@ -57,20 +51,8 @@ public:
     int Update(int code, float step) override;
     int Draw(int code) override;
 
-    PUZZLE_PLAYER_PROFILE* settings = nullptr;  // not owned
-    JIN::JSLIDER_E* musicSlider = nullptr;
-    JIN::JSLIDER_E* soundSlider = nullptr;
-    JBUTTONCHK* cursorBox = nullptr;
-    JBUTTONMAP4* okButton = nullptr;
-    JBUTTONMAP4* cancelButton = nullptr;
     CHOICE4_ROW* colorRow = nullptr;
-    JSPRITE* gear = nullptr;
-    JSPRITE* fortepiano = nullptr;
-    JSPRITE* violin = nullptr;
-    int color = -1;  // pending values
-    float musicVolume = 0.0f;
-    float soundVolume = 0.0f;
-    uint8_t cursor = 0;
+    int color = -1;  // pending value
 };
 
 }  // namespace GAME

@@ -80,56 +80,125 @@ using namespace settings_ui;
 
 namespace GAME {
 
-PUZZLE_SETTINGS::PUZZLE_SETTINGS(const char* checkBox, JFONT* f, PUZZLE_PLAYER_PROFILE* record)
-    : JSPRITE(chWindow), settings(record), font(f) {
-    plat::LogLine("PUZZLE_SETTINGS::PUZZLE_SETTINGS ");
+// ---- what both dialogs share ----
+
+VOLUME_DIALOG::VOLUME_DIALOG(const char* logLine, const char* checkBox, PUZZLE_PLAYER_PROFILE* record)
+    : JSPRITE(chWindow), settings(record) {
+    plat::LogLine(logLine);
     musicVolume = record->musicVolume;
     soundVolume = record->soundVolume;
     cursor = record->cursor;
-    fastCollector = record->fastCollector;
     const float length = float(imageWidth) / 2.5f;
     musicSlider = MakeVolumeSlider(musicVolume, length);
     soundSlider = MakeVolumeSlider(soundVolume, length);
     cursorBox = MakeCheckBox(checkBox, record->cursor != 0);
-    // A hand-edited record may hold any byte here; the box shows on or off all the same.
-    fastCollectorBox = MakeCheckBox(checkBox, record->fastCollector != 0);
-    resolutionButton = new JBUTTONMAP4(chFlat);
-    authorsButton = new JBUTTONMAP4(chFlat);
     okButton = new JBUTTONMAP4(chOkButton);
     cancelButton = new JBUTTONMAP4(chCancelButton);
     gear = new JSPRITE(chSettingsGear);
     fortepiano = new JSPRITE(chSettingsFortepiano);
     violin = new JSPRITE(chSettingsViolin);
-    plat::LogLine("PUZZLE SETTINGS OK");
-    ClearPack();
-    RelayoutSettings();
 }
 
-PUZZLE_SETTINGS::~PUZZLE_SETTINGS() {
+VOLUME_DIALOG::~VOLUME_DIALOG() {
     delete musicSlider;
     delete soundSlider;
     delete cursorBox;
-    delete fastCollectorBox;
-    delete resolutionButton;
-    delete authorsButton;
     delete okButton;
     delete cancelButton;
-    delete authorsScreen;
-    delete resolutionScreen;
     delete gear;
     delete fortepiano;
     delete violin;
 }
 
-void PUZZLE_SETTINGS::RelayoutSettings() {
+void VOLUME_DIALOG::LayoutRows(const char* header, float gearGap) {
     const float cx = float(JGAMENAME->centreX), cy = float(JGAMENAME->centreY);
-    const float W = float(imageWidth), H = float(imageHeight);
+    const float H = float(imageHeight);
     x = cx;
     y = cy;
     musicSlider->SetPosition(cx - 50.0f, cy - 0.2f * H);
     soundSlider->SetPosition(cx - 50.0f, cy - 0.05f * H);
     cursorBox->x = float(int(cx - 50.0f));
     cursorBox->y = float(int(cy + 46.0f));
+    const float t = fontBig ? float(fontBig->TextWidth(header)) : 0.0f;
+    gear->x = float(int(cx + t / 2.0f + float(gear->imageWidth) / 2.0f + gearGap));
+    gear->y = float(int(cy - 0.37f * H));
+    fortepiano->x = float(int(cx - 130.0f));
+    fortepiano->y = float(int(cy - 0.05f * H));
+    violin->x = float(int(cx - 130.0f));
+    violin->y = float(int(cy - 0.2f * H));
+}
+
+int VOLUME_DIALOG::UpdateRows() {
+    if (musicSlider->Update(0, 0.0f)) {
+        musicVolume = SliderVolume(musicSlider);
+        return SETTINGS_MUSIC;
+    }
+    if (soundSlider->Update(0, 0.0f)) {
+        soundVolume = SliderVolume(soundSlider);
+        JSOUND::Play(sndPuzzleSelection);
+        return SETTINGS_SOUND;
+    }
+    if (cursorBox->Update(0, 0.0f)) {
+        cursor = cursorBox->ticked ? 1 : 0;
+        return SETTINGS_CURSOR;
+    }
+    return 0;
+}
+
+int VOLUME_DIALOG::UpdateOkCancel() {
+    if (okButton->Update(0, 0.0f) == 1 || KeyNow(VK_RETURN)) {
+        settings->cursor = cursor;
+        settings->musicVolume = musicVolume;
+        settings->soundVolume = soundVolume;
+        return SETTINGS_OK;
+    }
+    if (cancelButton->Update(0, 0.0f) == 1 || KeyNow(VK_ESCAPE)) return SETTINGS_CANCEL;
+    return 0;
+}
+
+void VOLUME_DIALOG::DrawRows(JFONT* labels, const char* header) {
+    JSPRITE::Draw(0);
+    gear->Draw(0);
+    violin->Draw(0);
+    fortepiano->Draw(0);
+    const float cx = float(JGAMENAME->centreX), cy = float(JGAMENAME->centreY);
+    const float W = float(imageWidth), H = float(imageHeight);
+    DrawLabel(fontBig, FONT_CENTRE, int(cx), int(cy - 0.37f * H), header);
+    const int labelX = int(cx - 0.45f * W);
+    DrawLabel(labels, FONT_LEFT_MIDDLE, labelX, int(musicSlider->trackY), chTEXT_GAME_MUSIC);
+    musicSlider->Draw(0);
+    DrawLabel(labels, FONT_LEFT_MIDDLE, labelX, int(soundSlider->trackY), chTEXT_GAME_SOUND);
+    soundSlider->Draw(0);
+    DrawLabel(labels, FONT_LEFT_MIDDLE, labelX, int(cursorBox->y), chTEXT_GAME_CURSOR);
+    cursorBox->Draw(0);
+}
+
+// ---- the settings dialog ----
+
+PUZZLE_SETTINGS::PUZZLE_SETTINGS(const char* checkBox, JFONT* f, PUZZLE_PLAYER_PROFILE* record)
+    : VOLUME_DIALOG("PUZZLE_SETTINGS::PUZZLE_SETTINGS ", checkBox, record), font(f) {
+    fastCollector = record->fastCollector;
+    // A hand-edited record may hold any byte here; the box shows on or off all the same.
+    fastCollectorBox = MakeCheckBox(checkBox, record->fastCollector != 0);
+    resolutionButton = new JBUTTONMAP4(chFlat);
+    authorsButton = new JBUTTONMAP4(chFlat);
+    plat::LogLine("PUZZLE SETTINGS OK");
+    ClearPack();
+    RelayoutSettings();
+}
+
+PUZZLE_SETTINGS::~PUZZLE_SETTINGS() {
+    delete fastCollectorBox;
+    delete resolutionButton;
+    delete authorsButton;
+    delete authorsScreen;
+    delete resolutionScreen;
+}
+
+void PUZZLE_SETTINGS::RelayoutSettings() {
+    const float cx = float(JGAMENAME->centreX), cy = float(JGAMENAME->centreY);
+    const float W = float(imageWidth), H = float(imageHeight);
+    LayoutRows(chTEXT_SETTINGS_MENU_HEADER, 40.0f);
     fastCollectorBox->x = float(int(cx + 0.5f * W - 115.0f));
     fastCollectorBox->y = float(int(cy + 46.0f));
     const float flatY = float(int(cy + 0.25f * H));
@@ -142,13 +211,6 @@ void PUZZLE_SETTINGS::RelayoutSettings() {
     okButton->y = okY;
     cancelButton->x = float(PairX(cx, cancelButton, +1));
     cancelButton->y = okY;
-    const float t = fontBig ? float(fontBig->TextWidth(chTEXT_SETTINGS_MENU_HEADER)) : 0.0f;
-    gear->x = float(int(cx + t / 2.0f + float(gear->imageWidth) / 2.0f + 40.0f));
-    gear->y = float(int(cy - 0.37f * H));
-    fortepiano->x = float(int(cx - 130.0f));
-    fortepiano->y = float(int(cy - 0.05f * H));
-    violin->x = float(int(cx - 130.0f));
-    violin->y = float(int(cy - 0.2f * H));
     if (resolutionScreen) resolutionScreen->Layout();
     LogLayoutTarget("settingsMusicPlus", musicSlider->plus->x, musicSlider->plus->y);
     LogLayoutTarget("settingsMusicMinus", musicSlider->minus->x, musicSlider->minus->y);
@@ -180,19 +242,7 @@ int PUZZLE_SETTINGS::Update(int mode, float) {
         return 0;
     }
 
-    if (musicSlider->Update(0, 0.0f)) {
-        musicVolume = SliderVolume(musicSlider);
-        return SETTINGS_MUSIC;
-    }
-    if (soundSlider->Update(0, 0.0f)) {
-        soundVolume = SliderVolume(soundSlider);
-        JSOUND::Play(sndPuzzleSelection);
-        return SETTINGS_SOUND;
-    }
-    if (cursorBox->Update(0, 0.0f)) {
-        cursor = cursorBox->ticked ? 1 : 0;
-        return SETTINGS_CURSOR;
-    }
+    if (const int r = UpdateRows()) return r;
     if (fastCollectorBox->Update(0, 0.0f)) {
         fastCollector = fastCollectorBox->ticked ? 1 : 0;
         return SETTINGS_FAST_COLLECTOR;
@@ -209,15 +259,9 @@ int PUZZLE_SETTINGS::Update(int mode, float) {
         authorsScreen = new PUZZLE_AUTHORS();
         ClearPack();
     }
-    if (okButton->Update(0, 0.0f) == 1 || KeyNow(VK_RETURN)) {
-        settings->cursor = cursor;
-        settings->musicVolume = musicVolume;
-        settings->soundVolume = soundVolume;
-        settings->fastCollector = fastCollector;
-        return SETTINGS_OK;
-    }
-    if (cancelButton->Update(0, 0.0f) == 1 || KeyNow(VK_ESCAPE)) return SETTINGS_CANCEL;
-    return 0;
+    const int r = UpdateOkCancel();
+    if (r == SETTINGS_OK) settings->fastCollector = fastCollector;
+    return r;
 }
 
 int PUZZLE_SETTINGS::Draw(int) {
@@ -230,20 +274,7 @@ int PUZZLE_SETTINGS::Draw(int) {
         resolutionScreen->Draw(0);
         return 0;
     }
-    JSPRITE::Draw(0);
-    gear->Draw(0);
-    violin->Draw(0);
-    fortepiano->Draw(0);
-    const float cx = float(JGAMENAME->centreX), cy = float(JGAMENAME->centreY);
-    const float W = float(imageWidth), H = float(imageHeight);
-    DrawLabel(fontBig, FONT_CENTRE, int(cx), int(cy - 0.37f * H), chTEXT_SETTINGS_MENU_HEADER);
-    const int labelX = int(cx - 0.45f * W);
-    DrawLabel(font, FONT_LEFT_MIDDLE, labelX, int(musicSlider->trackY), chTEXT_GAME_MUSIC);
-    musicSlider->Draw(0);
-    DrawLabel(font, FONT_LEFT_MIDDLE, labelX, int(soundSlider->trackY), chTEXT_GAME_SOUND);
-    soundSlider->Draw(0);
-    DrawLabel(font, FONT_LEFT_MIDDLE, labelX, int(cursorBox->y), chTEXT_GAME_CURSOR);
-    cursorBox->Draw(0);
+    DrawRows(font, chTEXT_SETTINGS_MENU_HEADER);
     DrawLabel(fontMain, FONT_RIGHT_MIDDLE, int(fastCollectorBox->x - 50.0f), int(fastCollectorBox->y - 10.0f),
               chTEXT_GAME_FAST_COLLECTOR);
     fastCollectorBox->Draw(0);

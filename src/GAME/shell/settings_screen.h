@@ -58,7 +58,44 @@ namespace GAME {
 class PUZZLE_RESOLUTION;
 class PUZZLE_AUTHORS;
 
-class PUZZLE_SETTINGS : public JSPRITE {
+// What the settings dialog and the in-play options share: the window with its header and gear,
+// the music and sound sliders beside their instruments, the game's own cursor box, OK and
+// Cancel, and the pending values of those rows. Made with the gui pack selected by the caller.
+class VOLUME_DIALOG : public JSPRITE {
+public:
+    ~VOLUME_DIALOG() override;
+
+    PUZZLE_PLAYER_PROFILE* settings = nullptr;  // not owned
+    JIN::JSLIDER_E* musicSlider = nullptr;
+    JIN::JSLIDER_E* soundSlider = nullptr;
+    JBUTTONCHK* cursorBox = nullptr;
+    JBUTTONMAP4* okButton = nullptr;
+    JBUTTONMAP4* cancelButton = nullptr;
+    JSPRITE* gear = nullptr;
+    JSPRITE* fortepiano = nullptr;
+    JSPRITE* violin = nullptr;
+    float musicVolume = 0.0f;  // pending values
+    float soundVolume = 0.0f;
+    uint8_t cursor = 0;
+
+protected:
+    // logLine is logged before anything is made; checkBox: the cursor box's texture; record: the
+    // current player's record (not owned), whose values become the pending ones.
+    VOLUME_DIALOG(const char* logLine, const char* checkBox, PUZZLE_PLAYER_PROFILE* record);
+    // Centres the window on the screen and places the rows beside it; the gear sits gearGap
+    // pixels right of the centred header text (measured in fontBig).
+    void LayoutRows(const char* header, float gearGap);
+    // The sliders and the cursor box in this frame: 5, 6 or 7 when a pending value changed
+    // (a sound-volume change plays the selection sound), 0 when none did.
+    int UpdateRows();
+    // OK or Return: the pending volumes and cursor go into the record, 1. Cancel or Escape: -1.
+    // Otherwise 0.
+    int UpdateOkCancel();
+    // The window, gear, instruments, header (fontBig) and the rows with their labels in `font`.
+    void DrawRows(JFONT* font, const char* header);
+};
+
+class PUZZLE_SETTINGS : public VOLUME_DIALOG {
 public:
     // checkBox: the check boxes' texture; settings: the current player's record (not owned).
     PUZZLE_SETTINGS(const char* checkBox, JFONT* font, PUZZLE_PLAYER_PROFILE* settings);
@@ -72,25 +109,13 @@ public:
     // Places everything around the screen centre, the open resolution screen included.
     void RelayoutSettings();
 
-    PUZZLE_PLAYER_PROFILE* settings = nullptr;  // not owned
-    JFONT* font = nullptr;                      // not owned
-    JIN::JSLIDER_E* musicSlider = nullptr;
-    JIN::JSLIDER_E* soundSlider = nullptr;
-    JBUTTONCHK* cursorBox = nullptr;
+    JFONT* font = nullptr;  // not owned
     JBUTTONCHK* fastCollectorBox = nullptr;
     JBUTTONMAP4* resolutionButton = nullptr;
     JBUTTONMAP4* authorsButton = nullptr;
-    JBUTTONMAP4* okButton = nullptr;
-    JBUTTONMAP4* cancelButton = nullptr;
-    JSPRITE* gear = nullptr;
-    JSPRITE* fortepiano = nullptr;
-    JSPRITE* violin = nullptr;
     PUZZLE_AUTHORS* authorsScreen = nullptr;
     PUZZLE_RESOLUTION* resolutionScreen = nullptr;
-    float musicVolume = 0.0f;  // pending values
-    float soundVolume = 0.0f;
-    uint8_t cursor = 0;
-    uint8_t fastCollector = 0;
+    uint8_t fastCollector = 0;  // pending value
 };
 
 }  // namespace GAME

@@ -81,6 +81,22 @@ Flight FlightOf(const PUZZLE_PIECE* p) {
     return {p->trt, p->targetX, p->targetY, int(p->sprite->x), int(p->sprite->y), p->flyVX, p->flyVY};
 }
 
+// The fly-in draws of the first grid pieces against a table (speeds too, with `speeds`).
+template <size_t N>
+void ExpectFlights(const GAME::PUZZLE_PIECES_SYSTEM& sys, const Flight (&want)[N], bool speeds) {
+    for (size_t i = 0; i < N; ++i) {
+        const Flight f = FlightOf(sys.grid[i]);
+        EXPECT_EQ(f.turns, want[i].turns) << i;
+        EXPECT_EQ(f.targetX, want[i].targetX) << i;
+        EXPECT_EQ(f.targetY, want[i].targetY) << i;
+        EXPECT_EQ(f.startX, want[i].startX) << i;
+        EXPECT_EQ(f.startY, want[i].startY) << i;
+        if (!speeds) continue;
+        EXPECT_EQ(f.flyVX, want[i].flyVX) << i;
+        EXPECT_EQ(f.flyVY, want[i].flyVY) << i;
+    }
+}
+
 }  // namespace
 
 TEST_F(PiecesSystem, ConstructionSetsTableAndEmitters) {
@@ -198,16 +214,7 @@ TEST_F(PiecesSystem, CutOfTheWorkedPicture) {
     const Flight want[] = {{0, 685, 261, 559, -326, 94, 441},
                            {0, 607, 164, 747, 1055, -91, -583},
                            {0, 724, 467, 427, 1090, 158, -331}};
-    for (int i = 0; i < 3; ++i) {
-        const Flight f = FlightOf(sys->grid[size_t(i)]);
-        EXPECT_EQ(f.turns, want[i].turns) << i;
-        EXPECT_EQ(f.targetX, want[i].targetX) << i;
-        EXPECT_EQ(f.targetY, want[i].targetY) << i;
-        EXPECT_EQ(f.startX, want[i].startX) << i;
-        EXPECT_EQ(f.startY, want[i].startY) << i;
-        EXPECT_EQ(f.flyVX, want[i].flyVX) << i;
-        EXPECT_EQ(f.flyVY, want[i].flyVY) << i;
-    }
+    ExpectFlights(*sys, want, true);
     // Four draws a cell: the generator stands 140 steps on from seed 0.
     uint32_t seed = 0;
     for (int i = 0; i < 140; ++i) RandomInt(&seed, 0, 1, 0);
@@ -223,14 +230,7 @@ TEST_F(PiecesSystem, CutOfTheWorkedPicture) {
 TEST_F(PiecesSystem, TurningOnAddsOneDrawPerCell) {
     auto* sys = Cut(1024, 768, 5, true, 1.0f);
     const Flight want[] = {{3, 542, 204, 897, -214, 0, 0}, {3, 198, 303, -142, 665, 0, 0}, {1, 471, 491, 401, 1087, 0, 0}};
-    for (int i = 0; i < 3; ++i) {
-        const Flight f = FlightOf(sys->grid[size_t(i)]);
-        EXPECT_EQ(f.turns, want[i].turns) << i;
-        EXPECT_EQ(f.targetX, want[i].targetX) << i;
-        EXPECT_EQ(f.targetY, want[i].targetY) << i;
-        EXPECT_EQ(f.startX, want[i].startX) << i;
-        EXPECT_EQ(f.startY, want[i].startY) << i;
-    }
+    ExpectFlights(*sys, want, false);
     uint32_t seed = 0;
     for (int i = 0; i < 175; ++i) RandomInt(&seed, 0, 1, 0);
     EXPECT_EQ(App()->seed, seed);

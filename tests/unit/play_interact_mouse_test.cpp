@@ -32,17 +32,7 @@ class MouseTest : public playtest::TableTest {
         Place(a, at.x + (a->col - b->col) * a->cellW, at.y + (a->row - b->row) * a->cellH);
         return s->TryJoinPiece(Index(a));
     }
-    void Band(Point from, Point to) {
-        w.Move(from);
-        w.Frame();
-        w.LeftDown();
-        w.Frame();
-        w.Move(to);
-        w.Frame();
-        w.Frame();
-        w.LeftUp();
-        w.Frame();
-    }
+    void Band(Point from, Point to) { w.JumpDrag(from, to); }
     int PickedCount() const {
         return static_cast<int>(std::count_if(
             s->grid.begin(), s->grid.end(), [](const PUZZLE_PIECE* p) { return p->picked != 0; }));

@@ -89,6 +89,18 @@ void World::RightUp() {
     app->input.ButtonUp(1);
 }
 
+void World::JumpDrag(Point a, Point b) {
+    Move(a);
+    Frame();
+    LeftDown();
+    Frame();
+    Move(b);
+    Frame();
+    Frame();
+    LeftUp();
+    Frame();
+}
+
 void World::Drag(Point a, Point b) {
     Move(a);
     Frame();

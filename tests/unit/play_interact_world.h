@@ -45,6 +45,9 @@ class World {
     // A user's drag: hover at a, press, move to b over a few held frames, release, then
     // wait for the lift to settle.
     void Drag(Point a, Point b);
+    // A drag in one jump: hover at a, press, one move to b held for two frames, release (a
+    // selection band, or a drop whose first frames a test watches).
+    void JumpDrag(Point a, Point b);
     // A right click at p, then long enough for the quarter turn to finish.
     void RightClick(Point p);
 

@@ -34,15 +34,7 @@ TEST(WinPlay, JoinSetsOffPopupAndBulletAndTheCounterCatchesUp) {
     // Piece (1, 0) beside the anchor: one join. Watch the frames right after the drop.
     const PUZZLE_PIECE* p = s.grid[1];
     const playtest::Point from = World::PosOf(p), to = w.Home(1, 0);
-    w.Move(from);
-    w.Frame();
-    w.LeftDown();
-    w.Frame();
-    w.Move(to);
-    w.Frame();
-    w.Frame();
-    w.LeftUp();
-    w.Frame();
+    w.JumpDrag(from, to);
     ASSERT_EQ(s.regCg, 1);
     EXPECT_TRUE(GAME::CanSavePuzzle(s));  // in play and not solved
     ASSERT_EQ(s.effects.size(), 2u);

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 
 #include "GAME/data/loader.h"
 #include "GAME/data/profile.h"
@@ -18,8 +17,6 @@
 #include "platform/system.h"
 #include "platform/window.h"
 #include "unit/engine_fixture.h"
-
-namespace fs = std::filesystem;
 
 namespace shell_test {
 
@@ -52,19 +49,13 @@ void TestSleep(unsigned ms) {
 }
 void TestObserve(const char* what, int value) { record.events.push_back({what, value, lockDepth}); }
 
-std::string MakeTemp(const char* prefix) {
-    return testenv::ScratchDir(prefix).string();
-}
-
 struct Setup {
     std::string game, user;
     Setup() {
-        game = MakeTemp("pelmora_shell_game_");
-        user = MakeTemp("pelmora_shell_user_");
-        const fs::path built = PELMORA_GAME_DIR;
-        fs::create_directory_symlink(built / "DATA", fs::path(game) / "DATA");
-        for (const char* f : {"Font_big.fnt", "PuzzleComix.fnt", "numbers.fnt", "pzls.xml"})
-            fs::copy_file(built / f, fs::path(game) / f);
+        game = testenv::ScratchGameDir("pelmora_shell_game_", PELMORA_GAME_DIR,
+                                       {"Font_big.fnt", "PuzzleComix.fnt", "numbers.fnt", "pzls.xml"})
+                   .string();
+        user = testenv::ScratchDir("pelmora_shell_user_").string();
         if (chdir(game.c_str()) != 0) ADD_FAILURE() << "cannot enter " << game;
         setenv("XDG_DATA_HOME", user.c_str(), 1);
         plat::SetNowMsSourceForTests(FakeNow);

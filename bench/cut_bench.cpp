@@ -38,9 +38,9 @@ void BM_Cut(benchmark::State& state) {
         CopyTexels(src.get(), picture.data(), n, threads);
         FillTexels(mask.data(), n, 0xFFFFFFFFu, threads);
         BuildCutPattern(W, H, Min, distort, cells.data(), mask.data(), 0x00FFFFFF, threads);
-        // The piece textures as the game makes them: one set of zero pages, touched first by the
-        // fills; then measured for drawing.
-        std::vector<JINTEX> pieces = JGRAFIX::TextureCreateSet(layout.pw, layout.ph, count);
+        // The piece textures as the game makes them: one set, each piece cleared by the thread
+        // that fills it; then measured for drawing.
+        std::vector<JINTEX> pieces = JGRAFIX::TextureCreateSet(layout.pw, layout.ph, count, false);
         std::vector<uint32_t*> ptrs(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) ptrs[size_t(i)] = pieces[size_t(i)]->Texels();
         benchmark::DoNotOptimize(CutPictureTexels(cells.data(), layout, src.get(), mask.data(), W,

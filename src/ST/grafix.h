@@ -120,10 +120,11 @@ public:
     // A zero-filled w x h texture made without touching the renderer's state, so many can be
     // made at once on worker threads; null for a size TextureCreate refuses too.
     static JINTEX TextureCreateAnyThread(int w, int h);
-    // count zero-filled w x h textures drawn from one GPU texture, so draws of any of them in
-    // one state go out together; each is released on its own. Any thread, no renderer state
-    // touched. Empty when they cannot be made.
-    static std::vector<JINTEX> TextureCreateSet(int w, int h, int count);
+    // count w x h textures drawn from one GPU texture, so draws of any of them in one state go
+    // out together; each is released on its own. Zero-filled, or (zeroed false) of any contents
+    // for a caller that writes every texel first. Any thread, no renderer state touched. Empty
+    // when they cannot be made.
+    static std::vector<JINTEX> TextureCreateSet(int w, int h, int count, bool zeroed = true);
     // Texture from an image file at its own size; last size = the image's. On failure the
     // default texture (last size 8x8) and the log line "\n\nTextue not load <name>".
     JINTEX TextureLoad(const char* fileName);

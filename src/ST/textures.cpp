@@ -31,8 +31,8 @@ JINTEX JGRAFIX::TextureCreate(int w, int h) {
 
 JINTEX JGRAFIX::TextureCreateAnyThread(int w, int h) { return plat::gpu::CreateTexture(w, h); }
 
-std::vector<JINTEX> JGRAFIX::TextureCreateSet(int w, int h, int count) {
-    return plat::gpu::CreateTextureArray(w, h, count);
+std::vector<JINTEX> JGRAFIX::TextureCreateSet(int w, int h, int count, bool zeroed) {
+    return plat::gpu::CreateTextureArray(w, h, count, zeroed);
 }
 
 JINTEX JGRAFIX::TextureLoad(const char* fileName) {

@@ -28,12 +28,13 @@ void QueueDeadName(uint32_t name) {
 }
 }  // namespace
 
-std::vector<Texture*> CreateTextureArray(int w, int h, int count) {
+std::vector<Texture*> CreateTextureArray(int w, int h, int count, bool zeroed) {
     if (w < 1 || h < 1 || w > 16384 || h > 16384 || count < 1 || count > kMaxArrayLayers) return {};
     const std::size_t layer = std::size_t(w) * std::size_t(h);
     auto array = std::make_shared<TextureArray>();
-    // calloc of a large block maps fresh zero pages instead of writing zeros.
-    array->texels = {static_cast<uint32_t*>(std::calloc(layer * std::size_t(count), sizeof(uint32_t))),
+    const std::size_t n = layer * std::size_t(count);
+    array->texels = {static_cast<uint32_t*>(zeroed ? std::calloc(n, sizeof(uint32_t))
+                                                   : std::malloc(n * sizeof(uint32_t))),
                      std::free};
     if (!array->texels) return {};
     array->w = w;

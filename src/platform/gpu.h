@@ -56,12 +56,12 @@ struct TextureArray {
 // A new zero-filled w x h texture (caller owns; free with DestroyTexture). Null when w or h is
 // below 1 or above 16384.
 Texture* CreateTexture(int w, int h);
-// count zero-filled w x h textures sharing one array texture (each owned by the caller, freed
-// with DestroyTexture). Their texels are zero pages from the system, so whoever writes them
-// first pays for them, not this call. Empty when a size is refused as CreateTexture does, count
-// is below 1 or above kMaxArrayLayers, or the store cannot be had.
+// count w x h textures sharing one array texture (each owned by the caller, freed with
+// DestroyTexture). Zero-filled, or with texels of any value when the caller writes every one of
+// them before anything reads them (zeroed false). Empty when a size is refused as CreateTexture
+// does, count is below 1 or above kMaxArrayLayers, or the store cannot be had.
 inline constexpr int kMaxArrayLayers = 2048;
-std::vector<Texture*> CreateTextureArray(int w, int h, int count);
+std::vector<Texture*> CreateTextureArray(int w, int h, int count, bool zeroed = true);
 // Frees the texture (a layer: its place in the array, and the array with its last layer); GL
 // names are queued and deleted by the device on the main thread at its next frame phase. Null
 // is fine. Any thread.

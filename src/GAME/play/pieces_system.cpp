@@ -452,9 +452,9 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
     typeborder = 0;
 
     const int count = cols * rows;
-    // One set, so the pile goes out in a few draws; its texels are fresh zero pages that the
-    // cut's threads touch first as they write them.
-    std::vector<JINTEX> textures = JGRAFIX::TextureCreateSet(layout.pw, layout.ph, count);
+    // One set, so the pile goes out in a few draws. Not zeroed here: the cut clears each piece on
+    // the thread that fills it, just before it does.
+    std::vector<JINTEX> textures = JGRAFIX::TextureCreateSet(layout.pw, layout.ph, count, false);
     if (textures.size() != size_t(count)) {
         Log("narezator: no textures for " + std::to_string(count) + " pieces");
         return 0;

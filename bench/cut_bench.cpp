@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GAME/play/cutter.h"
+#include "ST/grafix.h"
 
 namespace {
 
@@ -37,18 +38,19 @@ void BM_Cut(benchmark::State& state) {
         CopyTexels(src.get(), picture.data(), n, threads);
         FillTexels(mask.data(), n, 0xFFFFFFFFu, threads);
         BuildCutPattern(W, H, Min, distort, cells.data(), mask.data(), 0x00FFFFFF, threads);
-        // New textures start zeroed, as the renderer makes them; the game makes them on the
-        // cut's threads.
-        std::vector<std::vector<uint32_t>> pieces(static_cast<size_t>(count));
+        // The piece textures as the game makes them: one set, each piece cleared by the thread
+        // that fills it; then measured for drawing.
+        std::vector<JINTEX> pieces = JGRAFIX::TextureCreateSet(layout.pw, layout.ph, count, false);
         std::vector<uint32_t*> ptrs(static_cast<size_t>(count));
-        CutParallelFor(count, threads, [&](int i) {
-            pieces[size_t(i)].assign(size_t(layout.pw) * size_t(layout.ph), 0);
-            ptrs[size_t(i)] = pieces[size_t(i)].data();
-        });
+        for (int i = 0; i < count; ++i) ptrs[size_t(i)] = pieces[size_t(i)]->Texels();
         benchmark::DoNotOptimize(CutPictureTexels(cells.data(), layout, src.get(), mask.data(), W,
                                                   H, ptrs.data(), threads));
         CutLinesToZero(mask.data(), n, threads);
+        CutParallelFor(count, threads, [&](int i) { JGRAFIX::MeasureContent(pieces[size_t(i)]); });
         benchmark::ClobberMemory();
+        state.PauseTiming();
+        for (JINTEX t : pieces) plat::gpu::DestroyTexture(t);
+        state.ResumeTiming();
     }
     state.counters["pieces"] = count;
 }

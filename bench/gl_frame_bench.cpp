@@ -1,33 +1,46 @@
-// Frames a second of the real GL device (needs DISPLAY: Xvfb + Mesa llvmpipe in our runs) at
-// 1920 x 1080: an empty table, and the largest puzzle's 858 pieces each with its own texture,
-// its shadow then the piece, shown on the back buffer and presented, as the game draws a frame.
-// Run with --benchmark_min_time=10s for the ten-second figures.
+// Frames a second of the real renderer on GL (needs DISPLAY: Xvfb + Mesa llvmpipe in our runs) at
+// 1920 x 1080, frame phases as the game runs them: an empty table, and the largest puzzle's 858
+// pieces, each its shadow then the piece, drawn as sprites, the scene shown on the back buffer and
+// presented. mode 0: every piece a texture of its own, drawn whole (the renderer before the piece
+// sets); 1: the pieces one set (one array texture) as the cut makes them, drawn whole; 2: the set
+// with each piece's content measured, as the game draws it (empty margins left out). cpu_ms is the
+// whole process's CPU time a frame, the rasteriser's threads included.
+// Run with --benchmark_min_time=10 for the ten-second figures.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
-#include "platform/gpu.h"
+#include "ST/grafix.h"
 #include "platform/window.h"
 
 namespace {
 
-using plat::gpu::State;
-using plat::gpu::Texture;
-using plat::gpu::Vertex;
-
 constexpr int kW = 1920, kH = 1080;
 
-void Quad(plat::gpu::Device& dev, const State& st, float x, float y, float w, float h, uint32_t argb) {
-    const Vertex v[4] = {{x, y, 0, argb, 0, 0}, {x + w, y, 0, argb, 1, 0},
-                         {x + w, y + h, 0, argb, 1, 1}, {x, y + h, 0, argb, 0, 1}};
-    const uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
-    dev.DrawTriangles(st, v, 4, idx, 6);
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+JQUAD Sprite(JINTEX tex, float w, float h) {
+    JQUAD q;
+    q.v[0] = {0, 0, 0, 0};
+    q.v[1] = {0, h, 0, 1};
+    q.v[2] = {w, h, 1, 1};
+    q.v[3] = {w, 0, 1, 0};
+    q.tex = tex;
+    return q;
 }
 
 void BM_GLFrame(benchmark::State& state) {
     const int count = int(state.range(0));
+    const int mode = int(state.range(1));
     if (!std::getenv("DISPLAY") || !plat::InitWindowing()) {
         state.SkipWithError("needs a display");
         return;
@@ -39,48 +52,72 @@ void BM_GLFrame(benchmark::State& state) {
     }
     window.SetWindowed(kW, kH);
     window.Show();
-    auto dev = plat::gpu::CreateGLDevice(window, kW, kH);
-    if (!dev) {
+    JGRAFIX g;
+    if (g.InitDevice(&window) != 0) {
         state.SkipWithError("no GL device");
         return;
     }
-    // Piece textures of the largest cut at this size: 39 x 22 cells of about 49 x 49.
+    g.SetViewSize(kW, kH);
+    // Piece textures of the largest cut of a 1920 x 1080 picture: 39 x 22 cells of about 49 x 49
+    // with room for the tabs.
     const int pw = 84, ph = 84;
-    std::vector<std::unique_ptr<Texture, void (*)(Texture*)>> pieces;
+    std::vector<JINTEX> pieces =
+        mode == 0 || count == 0 ? std::vector<JINTEX>() : JGRAFIX::TextureCreateSet(pw, ph, count);
     for (int i = 0; i < count; ++i) {
-        pieces.emplace_back(plat::gpu::CreateTexture(pw, ph), plat::gpu::DestroyTexture);
+        if (mode == 0) pieces.push_back(g.TextureCreate(pw, ph));
+        uint32_t* texels = g.LockTexture(pieces[size_t(i)]);
         for (int y = 0; y < ph; ++y)
             for (int x = 0; x < pw; ++x) {
                 const bool in = x > 16 && y > 16 && x < pw - 16 && y < ph - 16;
-                pieces.back()->texels[size_t(y) * pw + size_t(x)] =
-                    in ? 0xFF000000u | uint32_t(i * 2654435761u >> 8) : 0u;
+                texels[size_t(y) * pw + size_t(x)] = in ? 0xFF000000u | uint32_t(i * 2654435761u >> 8) : 0u;
             }
+        g.UnlockTexture(pieces[size_t(i)]);
+        if (mode == 2) JGRAFIX::MeasureContent(pieces[size_t(i)]);
     }
-    State table;
-    table.blend = false;
-    State piece;
-    piece.linear = true;
-    State show;
-    show.tex = dev->SceneTexture();
+    JINTEX white = g.TextureCreate(1, 1);
+    *g.LockTexture(white) = 0xFFFFFFFFu;
+    g.UnlockTexture(white);
+    JQUAD table = Sprite(white, kW - 80, kH - 80);
+    table.blend = 0;
+    table.colour = 0xFFE8E0D0u;
+    g.clearColour = 0xFF000000u;
+    double cpu = 0;
     for (auto _ : state) {
-        dev->BeginTarget(plat::gpu::TargetId::Scene, 0xFF000000u);
-        Quad(*dev, table, 40, 40, kW - 80, kH - 80, 0xFFE8E0D0u);
+        const double cpu0 = ProcessCpuSeconds();
+        g.BeginScene();
+        g.SetFilter(false);
+        g.DrawSprite(table, 40, 40, 1, 1, 0, 0, 0);
+        g.SetFilter(true);
         for (int i = 0; i < count; ++i) {
-            piece.tex = pieces[size_t(i)].get();
+            JQUAD q = Sprite(pieces[size_t(i)], pw, ph);
             const float x = float((i * 67) % (kW - pw)), y = float((i * 41) % (kH - ph));
-            Quad(*dev, piece, x + 4, y + 4, pw, ph, 0x66000000u);
-            Quad(*dev, piece, x, y, pw, ph, 0xFFFFFFFFu);
+            q.colour = 0x66000000u;
+            g.DrawSprite(q, x + 4, y + 4, 1, 1, 0, 0, 0);
+            q.colour = 0xFFFFFFFFu;
+            g.DrawSprite(q, x, y, 1, 1, 0, 0, 0);
         }
-        dev->BeginTarget(plat::gpu::TargetId::BackBuffer, 0xFF000000u);
-        Quad(*dev, show, 0, 0, kW, kH, 0xFFFFFFFFu);
-        dev->Present();
+        g.SetFilter(false);
+        g.EndScene();
+        g.BeginBackBufferPass();
+        g.EndScenePresent();
         plat::PollEvents();
+        cpu += ProcessCpuSeconds() - cpu0;
     }
+    for (JINTEX t : pieces) g.TextureRelease(t);
+    g.TextureRelease(white);
     state.SetItemsProcessed(state.iterations());
+    state.counters["cpu_ms"] = 1000.0 * cpu / double(std::max<int64_t>(1, state.iterations()));
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 }  // namespace
 
-BENCHMARK(BM_GLFrame)->Arg(0)->Arg(858)->ArgName("pieces")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GLFrame)
+    ->Args({0, 0})
+    ->Args({858, 0})
+    ->Args({858, 1})
+    ->Args({858, 2})
+    ->ArgNames({"pieces", "mode"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_MAIN();

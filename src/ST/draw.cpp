@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "ST/grafix.h"
@@ -42,6 +43,30 @@ void JGRAFIX::SpriteCorners(const JQUAD& r, float x, float y, float sx, float sy
     }
 }
 
+namespace {
+
+// a + (b - a) t, exactly a at 0 and b at 1, so an edge that is not trimmed stays where it was.
+float Lerp(float a, float b, float t) {
+    if (t == 0.0f) return a;
+    if (t == 1.0f) return b;
+    return a + (b - a) * t;
+}
+
+// The span [lo, hi] of texel coordinates (0..size) a draw must keep: a linear or nearest sample
+// at c reads texels floor(c - 0.5) and floor(c + 0.5) (mod size), so samples outside
+// [first - 0.5, last + 1.5] read only zeros; one texel of margin on each side keeps float
+// rounding well inside. Content at a texture edge wraps around (repeat addressing), so then
+// the whole span stays.
+void KeptSpan(int first, int last, int size, float& lo, float& hi) {
+    lo = 0.0f;
+    hi = float(size);
+    if (first <= 0 || last >= size - 1) return;
+    lo = float(first - 1);
+    hi = float(last + 2);
+}
+
+}  // namespace
+
 void JGRAFIX::DrawSprite(const JQUAD& r, float x, float y, float sx, float sy, float angle, int px,
                          int py) {
     float pos[4][2];
@@ -51,7 +76,51 @@ void JGRAFIX::DrawSprite(const JQUAD& r, float x, float y, float sx, float sy, f
         staging[i] = {pos[i][0], pos[i][1], z, r.colour, r.v[i].u, r.v[i].v};
     SetTexture(r.tex);
     SetBlendMode(r.blend);
+    // Blended, a texel of zero leaves the target as it is (its alpha is the source factor).
+    if (blendOn && !TrimQuadToContent(r.tex, staging)) return;
     DrawQuad(1);
+}
+
+bool TrimQuadToContent(const plat::gpu::Texture* t, plat::gpu::Vertex quad[4]) {
+    if (!t || !t->contentKnown || t->renderTarget) return true;
+    // Only the plain layout: u along 0 -> 3, v along 0 -> 1, within one copy of the texture.
+    const float u0 = quad[0].u, u1 = quad[3].u, v0 = quad[0].v, v1 = quad[1].v;
+    if (quad[1].u != u0 || quad[2].u != u1 || quad[3].v != v0 || quad[2].v != v1 || !(u0 >= 0.0f) ||
+        !(u1 > u0) || u1 > 1.0f || !(v0 >= 0.0f) || !(v1 > v0) || v1 > 1.0f)
+        return true;
+    const plat::gpu::Texture::Rect& c = t->content;
+    if (c.x1 < c.x0 || c.y1 < c.y0) return false;  // nothing but zeros: nothing to draw
+    float loX, hiX, loY, hiY;
+    KeptSpan(c.x0, c.x1, t->w, loX, hiX);
+    KeptSpan(c.y0, c.y1, t->h, loY, hiY);
+    const float W = float(t->w), H = float(t->h);
+    const float ua = std::max(u0 * W, loX), ub = std::min(u1 * W, hiX);
+    const float va = std::max(v0 * H, loY), vb = std::min(v1 * H, hiY);
+    if (!(ua < ub) || !(va < vb)) return false;
+    // Fractions along the quad: exactly 0 and 1 where a side is kept.
+    const float spanU = (u1 - u0) * W, spanV = (v1 - v0) * H;
+    const float ta = ua == u0 * W ? 0.0f : (ua - u0 * W) / spanU;
+    const float tb = ub == u1 * W ? 1.0f : (ub - u0 * W) / spanU;
+    const float sa = va == v0 * H ? 0.0f : (va - v0 * H) / spanV;
+    const float sb = vb == v1 * H ? 1.0f : (vb - v0 * H) / spanV;
+    if (ta == 0.0f && tb == 1.0f && sa == 0.0f && sb == 1.0f) return true;
+    const plat::gpu::Vertex q[4] = {quad[0], quad[1], quad[2], quad[3]};
+    // Corner (t, s) of the quad: t along the top and bottom edges, s from top to bottom.
+    auto at = [&](int i, float t, float s, float u, float v) {
+        const float topX = Lerp(q[0].x, q[3].x, t), topY = Lerp(q[0].y, q[3].y, t);
+        const float botX = Lerp(q[1].x, q[2].x, t), botY = Lerp(q[1].y, q[2].y, t);
+        quad[i].x = Lerp(topX, botX, s);
+        quad[i].y = Lerp(topY, botY, s);
+        quad[i].u = u;
+        quad[i].v = v;
+    };
+    const float uA = ta == 0.0f ? u0 : ua / W, uB = tb == 1.0f ? u1 : ub / W;
+    const float vA = sa == 0.0f ? v0 : va / H, vB = sb == 1.0f ? v1 : vb / H;
+    at(0, ta, sa, uA, vA);
+    at(1, ta, sb, uA, vB);
+    at(2, tb, sb, uB, vB);
+    at(3, tb, sa, uB, vA);
+    return true;
 }
 
 void JGRAFIX::DrawLine(float x1, float y1, float x2, float y2, uint32_t colour) {

@@ -112,7 +112,6 @@ int JGRAFIX::EndScene() {
 
 int JGRAFIX::BeginBackBufferPass() {
     if (frameState != 2 || !dev) return -1;
-    dev->BeginTarget(TargetId::BackBuffer, clearColour);
     frameState = 3;
     const float W = float(bbW), H = float(bbH);
     staging[0] = {0, 0, 0, 0xFFFFFFFFu, 0, 0};
@@ -122,7 +121,8 @@ int JGRAFIX::BeginBackBufferPass() {
     SetTexture(GetSceneTexture());
     SetBlendMode(1);
     SetupCamera();
-    DrawQuad(1);
+    // The scene over the clear colour, the whole back buffer.
+    dev->ShowScene(CurrentState(), clearColour);
     SetViewSize(viewW, viewH);
     return 0;
 }

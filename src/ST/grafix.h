@@ -120,6 +120,11 @@ public:
     // A zero-filled w x h texture made without touching the renderer's state, so many can be
     // made at once on worker threads; null for a size TextureCreate refuses too.
     static JINTEX TextureCreateAnyThread(int w, int h);
+    // count w x h textures drawn from one GPU texture, so draws of any of them in one state go
+    // out together; each is released on its own. Zero-filled, or (zeroed false) of any contents
+    // for a caller that writes every texel first. Any thread, no renderer state touched. Empty
+    // when they cannot be made.
+    static std::vector<JINTEX> TextureCreateSet(int w, int h, int count, bool zeroed = true);
     // Texture from an image file at its own size; last size = the image's. On failure the
     // default texture (last size 8x8) and the log line "\n\nTextue not load <name>".
     JINTEX TextureLoad(const char* fileName);
@@ -135,6 +140,9 @@ public:
     // Marks the texels changed (uploaded before the next draw that uses them). 0, or -1 for
     // null or a render target.
     int UnlockTexture(JINTEX t);
+    // Measures where t's texels are not zero, so blended sprite draws of t leave out its empty
+    // margins. Any thread, no renderer state touched; a later LockTexture forgets it.
+    static void MeasureContent(JINTEX t);
     // Frees the texture: 0; -1 and nothing done for null, the default and the scene texture.
     int TextureRelease(JINTEX t);
     int lastTexW = 8, lastTexH = 8;  // size of the last texture created, loaded or locked
@@ -149,7 +157,9 @@ public:
 
     // Quad r at (x, y) scaled by (sx, sy; sy 0 means sx) and turned by angle (radians,
     // clockwise on screen) about the pivot (px, py) in quad pixels. Sets r's texture and
-    // blend mode; leaves the filter.
+    // blend mode; leaves the filter. With blending on and the texture's content measured, only the
+    // part of the quad that can sample a texel that is not zero is drawn (the rest would leave
+    // the target as it is).
     void DrawSprite(const JQUAD& r, float x, float y, float sx, float sy, float angle, int px,
                     int py);
     // One line in the current blend mode, untextured.
@@ -200,6 +210,13 @@ private:
     float scaleX = 1.0f, scaleY = 1.0f;
     int scaledW = 0, scaledH = 0;
 };
+
+// Cuts a quad (corners top-left, bottom-left, bottom-right, top-right; u along the top edge, v
+// down the left one, within 0..1) that is drawn blended with t down to the part that can sample a
+// texel of t that is not zero (t's measured content, JGRAFIX::MeasureContent); the rest would
+// leave the target as it is. Sides that stay keep their exact corners. False when nothing is
+// left to draw. A quad of another layout, or a texture not measured, is left as it is.
+bool TrimQuadToContent(const plat::gpu::Texture* t, plat::gpu::Vertex quad[4]);
 
 // p clamped to 0..100, over 100.
 float PercentToUnit(int p);

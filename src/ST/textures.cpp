@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -29,6 +30,10 @@ JINTEX JGRAFIX::TextureCreate(int w, int h) {
 }
 
 JINTEX JGRAFIX::TextureCreateAnyThread(int w, int h) { return plat::gpu::CreateTexture(w, h); }
+
+std::vector<JINTEX> JGRAFIX::TextureCreateSet(int w, int h, int count, bool zeroed) {
+    return plat::gpu::CreateTextureArray(w, h, count, zeroed);
+}
 
 JINTEX JGRAFIX::TextureLoad(const char* fileName) {
     std::string name = fileName ? fileName : "";
@@ -102,8 +107,30 @@ uint32_t* JGRAFIX::LockTexture(JINTEX t) {
     if (!t) return nullptr;
     lastTexW = t->w;
     lastTexH = t->h;
-    if (t->renderTarget || t->texels.empty()) return nullptr;
-    return t->texels.data();
+    if (t->renderTarget) return nullptr;
+    t->contentKnown = false;
+    return t->Texels();
+}
+
+void JGRAFIX::MeasureContent(JINTEX t) {
+    if (!t || t->renderTarget) return;
+    const uint32_t* texels = t->Texels();
+    if (!texels) return;
+    plat::gpu::Texture::Rect r{t->w, t->h, -1, -1};
+    for (int y = 0; y < t->h; ++y) {
+        const uint32_t* row = texels + std::size_t(y) * std::size_t(t->w);
+        int x0 = 0;
+        while (x0 < t->w && row[x0] == 0) ++x0;
+        if (x0 == t->w) continue;
+        int x1 = t->w - 1;
+        while (row[x1] == 0) --x1;
+        r.x0 = std::min(r.x0, x0);
+        r.x1 = std::max(r.x1, x1);
+        r.y0 = std::min(r.y0, y);
+        r.y1 = y;
+    }
+    t->content = r;
+    t->contentKnown = true;
 }
 
 int JGRAFIX::UnlockTexture(JINTEX t) {

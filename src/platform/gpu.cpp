@@ -1,5 +1,7 @@
 #include "platform/gpu.h"
 
+#include <cstdlib>
+
 #include "platform/gpu_internal.h"
 
 namespace plat::gpu {
@@ -18,12 +20,50 @@ Texture* CreateTexture(int w, int h) {
     return t;
 }
 
+namespace {
+void QueueDeadName(uint32_t name) {
+    if (!name) return;
+    std::lock_guard<std::mutex> lock(g_deadMutex);
+    g_deadNames.push_back(name);
+}
+}  // namespace
+
+std::vector<Texture*> CreateTextureArray(int w, int h, int count, bool zeroed) {
+    if (w < 1 || h < 1 || w > 16384 || h > 16384 || count < 1 || count > kMaxArrayLayers) return {};
+    const std::size_t layer = std::size_t(w) * std::size_t(h);
+    auto array = std::make_shared<TextureArray>();
+    const std::size_t n = layer * std::size_t(count);
+    array->texels = {static_cast<uint32_t*>(zeroed ? std::calloc(n, sizeof(uint32_t))
+                                                   : std::malloc(n * sizeof(uint32_t))),
+                     std::free};
+    if (!array->texels) return {};
+    array->w = w;
+    array->h = h;
+    array->layers = count;
+    std::vector<Texture*> out(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        auto* t = new Texture;
+        t->w = w;
+        t->h = h;
+        t->array = array;
+        t->layer = i;
+        out[std::size_t(i)] = t;
+    }
+    array->live = out;
+    return out;
+}
+
+uint32_t* Texture::Texels() {
+    if (array) return array->texels.get() + std::size_t(layer) * std::size_t(w) * std::size_t(h);
+    return texels.empty() ? nullptr : texels.data();
+}
+
+TextureArray::~TextureArray() { QueueDeadName(glName); }
+
 void DestroyTexture(Texture* tex) {
     if (!tex) return;
-    if (tex->glName && !tex->renderTarget) {
-        std::lock_guard<std::mutex> lock(g_deadMutex);
-        g_deadNames.push_back(tex->glName);
-    }
+    if (tex->array) tex->array->live[std::size_t(tex->layer)] = nullptr;
+    if (!tex->renderTarget) QueueDeadName(tex->glName);
     delete tex;
 }
 
@@ -32,6 +72,17 @@ std::vector<uint32_t> TakeDeadTextureNames() {
     std::vector<uint32_t> out;
     out.swap(g_deadNames);
     return out;
+}
+
+void Device::ShowScene(const State& st, uint32_t clearArgb) {
+    BeginTarget(TargetId::BackBuffer, clearArgb);
+    const float W = float(w_), H = float(h_);
+    const Vertex quad[4] = {{0, 0, 0, 0xFFFFFFFFu, 0, 0},
+                            {0, H, 0, 0xFFFFFFFFu, 0, 1},
+                            {W, H, 0, 0xFFFFFFFFu, 1, 1},
+                            {W, 0, 0, 0xFFFFFFFFu, 1, 0}};
+    const uint16_t idx[6] = {0, 2, 1, 0, 3, 2};
+    DrawTriangles(st, quad, 4, idx, 6);
 }
 
 NullDevice::NullDevice() { scene_.renderTarget = true; }

@@ -17,22 +17,54 @@ class Window;
 
 namespace gpu {
 
+struct TextureArray;
+
 // A texture: the CPU copy of its texels (0xAARRGGBB, top row first, w words a row, zero when
 // made) is the truth; the device uploads it when a draw uses it and it is dirty. A render-target
-// texture (the scene) has no CPU copy.
+// texture (the scene) has no CPU copy. A layer of a TextureArray keeps its texels in the array's
+// store (its own `texels` stays empty); draws of any layers of one array share one GL texture,
+// so they go out as one draw.
 struct Texture {
     int w = 0, h = 0;
     std::vector<uint32_t> texels;
     bool dirty = true;
     bool renderTarget = false;
     uint32_t glName = 0;  // owned by the device that uploaded it; 0 until first use
+    std::shared_ptr<TextureArray> array;  // set for a layer
+    int layer = 0;
+    // Every texel outside columns x0..x1 and rows y0..y1 (inclusive) is zero, so a blended draw
+    // may leave out what samples only those; the whole texture until someone measures it.
+    struct Rect {
+        int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    };
+    Rect content;
+    bool contentKnown = false;
+
+    // The w * h texels, wherever they live; null for a render target.
+    uint32_t* Texels();
+};
+
+// The store and GL texture of same-sized layers; alive while any of its layers is.
+struct TextureArray {
+    int w = 0, h = 0, layers = 0;
+    std::unique_ptr<uint32_t[], void (*)(void*)> texels{nullptr, nullptr};  // layers * w * h
+    std::vector<Texture*> live;  // the layer textures, null once destroyed
+    uint32_t glName = 0;         // owned by the device that uploaded it
+    ~TextureArray();
 };
 
 // A new zero-filled w x h texture (caller owns; free with DestroyTexture). Null when w or h is
 // below 1 or above 16384.
 Texture* CreateTexture(int w, int h);
-// Frees the texture; its GL name is queued and deleted by the device on the main thread at its
-// next frame phase. Null is fine. Any thread.
+// count w x h textures sharing one array texture (each owned by the caller, freed with
+// DestroyTexture). Zero-filled, or with texels of any value when the caller writes every one of
+// them before anything reads them (zeroed false). Empty when a size is refused as CreateTexture
+// does, count is below 1 or above kMaxArrayLayers, or the store cannot be had.
+inline constexpr int kMaxArrayLayers = 2048;
+std::vector<Texture*> CreateTextureArray(int w, int h, int count, bool zeroed = true);
+// Frees the texture (a layer: its place in the array, and the array with its last layer); GL
+// names are queued and deleted by the device on the main thread at its next frame phase. Null
+// is fine. Any thread.
 void DestroyTexture(Texture* tex);
 
 struct Vertex {  // 24 bytes
@@ -99,6 +131,10 @@ public:
     // Square point sprites of pointSize back-buffer pixels (at most 64), the whole texture on
     // each, centred on the point.
     virtual void DrawPoints(const State& st, const PointVertex* pts, int n, float pointSize) = 0;
+    // Selects the back buffer, clears it to clearArgb and draws st's texture (the scene) over the
+    // whole of it in st, as BeginTarget and a quad of white vertices do; a device may do it in
+    // one pass when st is the plain case (scene texture, alpha blending, identity world).
+    virtual void ShowScene(const State& st, uint32_t clearArgb);
     // Shows the back buffer in the window (scaled to the window's drawable size) and swaps.
     virtual void Present() = 0;
     // The target's pixels as 0xAARRGGBB, top row first; empty when there is nothing to read.

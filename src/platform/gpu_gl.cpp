@@ -17,47 +17,87 @@ namespace plat::gpu {
 namespace {
 
 const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec4 aColour;
 layout(location = 2) in vec2 aUV;
+layout(location = 3) in float aLayer;
 uniform vec3 uRow0;      // world: x' = a x + c y + tx
 uniform vec3 uRow1;      //        y' = b x + d y + ty
 uniform vec2 uTarget;    // target size in pixels
 uniform float uPointSize;
 out vec4 vColour;
 out vec2 vUV;
+flat out float vLayer;
 void main() {
-    vec2 p = vec2(dot(uRow0, vec3(aPos.xy, 1.0)), dot(uRow1, vec3(aPos.xy, 1.0)));
+    vec2 p = vec2(dot(uRow0, vec3(aPos, 1.0)), dot(uRow1, vec3(aPos, 1.0)));
     // Pixel row 0 goes to the target's first row, which is the top of every texture here.
     gl_Position = vec4(p / uTarget * 2.0 - 1.0, 0.0, 1.0);
     gl_PointSize = uPointSize;
     vColour = aColour;
     vUV = aUV;
+    vLayer = aLayer;
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
+// One source, two programs: SAMPLE is a plain texture's or a layer of an array texture's texel.
+const char* kFragmentShader = R"(
 in vec4 vColour;
 in vec2 vUV;
-uniform sampler2D uTex;
+flat in float vLayer;
 uniform int uAdd;
 uniform int uPoints;
 out vec4 oColour;
 void main() {
-    vec4 t = texture(uTex, uPoints != 0 ? gl_PointCoord : vUV);
+    vec4 t = SAMPLE;
     if (uAdd != 0)
         oColour = vec4(clamp(t.rgb + vColour.rgb, 0.0, 1.0), t.a * vColour.a);
     else
         oColour = t * vColour;
 }
 )";
+const char* kPlainSampler = R"(#version 330 core
+uniform sampler2D uTex;
+#define SAMPLE texture(uTex, uPoints != 0 ? gl_PointCoord : vUV)
+)";
+const char* kArraySampler = R"(#version 330 core
+uniform sampler2DArray uTex;
+#define SAMPLE texture(uTex, vec3(vUV, vLayer))
+)";
+
+// The scene shown on the back buffer over its clear colour in one pass: what clearing and
+// then blending the scene with (source alpha, 1 - source alpha) on every channel gives.
+const char* kCompositeVertexShader = R"(#version 330 core
+void main() {
+    vec2 corner = vec2(gl_VertexID & 1, gl_VertexID >> 1);
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* kCompositeFragmentShader = R"(#version 330 core
+uniform sampler2D uTex;
+uniform vec4 uClear;
+out vec4 oColour;
+void main() {
+    vec4 s = texelFetch(uTex, ivec2(gl_FragCoord.xy), 0);
+    oColour = s * s.a + uClear * (1.0 - s.a);
+}
+)";
+
+// What the GL device draws from: the caller's vertex without its depth, with the layer of an
+// array texture (0 for a plain one).
+struct GLVertex {  // 24 bytes
+    float x, y;
+    uint32_t argb;
+    float u, v;
+    float layer;
+};
 
 constexpr GLsizeiptr kRingBytes = 4 << 20;
 constexpr GLsizeiptr kAlign = 48;  // a multiple of both vertex sizes
 
-GLuint Compile(GLenum type, const char* src) {
+GLuint Compile(GLenum type, const char* head, const char* src) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[2] = {head, src};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -70,6 +110,49 @@ GLuint Compile(GLenum type, const char* src) {
     }
     return s;
 }
+
+GLuint Link(const char* vsHead, const char* vsSrc, const char* fsHead, const char* fsSrc) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vsHead, vsSrc);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fsHead, fsSrc);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        LogLine("shader link failed");
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+// A drawing program and where its uniforms are.
+struct Program {
+    GLuint name = 0;
+    GLint row0 = -1, row1 = -1, target = -1, pointSize = -1, add = -1, points = -1;
+    bool Make(const char* samplerHead) {
+        name = Link("", kVertexShader, samplerHead, kFragmentShader);
+        if (!name) return false;
+        glUseProgram(name);
+        row0 = glGetUniformLocation(name, "uRow0");
+        row1 = glGetUniformLocation(name, "uRow1");
+        target = glGetUniformLocation(name, "uTarget");
+        pointSize = glGetUniformLocation(name, "uPointSize");
+        add = glGetUniformLocation(name, "uAdd");
+        points = glGetUniformLocation(name, "uPoints");
+        glUniform1i(glGetUniformLocation(name, "uTex"), 0);
+        return true;
+    }
+};
 
 struct GLTarget {
     GLuint fbo = 0, tex = 0;
@@ -93,6 +176,7 @@ public:
                        int ni) override;
     void DrawLines(const State& st, const Vertex* verts, int nv) override;
     void DrawPoints(const State& st, const PointVertex* pts, int n, float pointSize) override;
+    void ShowScene(const State& st, uint32_t clearArgb) override;
     void Present() override;
     std::vector<uint32_t> ReadTarget(TargetId target) override;
 
@@ -100,8 +184,15 @@ private:
     bool MakeTarget(GLTarget& t, int w, int h);
     void FreeTarget(GLTarget& t);
     void Apply(const State& st, bool points, float pointSize);
+    // The GL texture a draw of t samples (uploaded first when it is new or changed).
     GLuint TextureName(const Texture* t);
+    // A layer drawn from its array texture (false: the array is too large for this context and
+    // each layer is a texture of its own).
+    bool FromArray(const Texture* t) const;
+    GLuint ArrayName(Texture* t);
     GLintptr Upload(const void* data, GLsizeiptr bytes);
+    void AddVertices(std::vector<GLVertex>& to, const Vertex* verts, int nv, const uint16_t* idx,
+                     int ni, float layer);
     void FlushDeadTextures();
     // Triangles of consecutive draws in one state go out as one draw.
     bool Batches(const State& st) const;
@@ -109,15 +200,18 @@ private:
 
     Window& window_;
     std::string describe_;
-    GLuint program_ = 0, vaoQuad_ = 0, vaoPoint_ = 0, vbo_ = 0, sampler_ = 0, white_ = 0;
-    GLint uRow0_ = -1, uRow1_ = -1, uTarget_ = -1, uPointSize_ = -1, uAdd_ = -1, uPoints_ = -1;
+    Program plain_, layered_;
+    GLuint composite_ = 0;
+    GLint compositeClear_ = -1;
+    GLuint vaoQuad_ = 0, vaoPoint_ = 0, vaoEmpty_ = 0, vbo_ = 0, sampler_ = 0, white_ = 0;
     GLintptr ringPos_ = 0;
     GLTarget scene_, back_;
     Texture sceneTex_;
-    std::vector<Vertex> batch_;  // triangles waiting for their draw, in batchState_
+    std::vector<GLVertex> batch_;  // triangles waiting for their draw, in batchState_
+    std::vector<GLVertex> lines_;  // scratch of DrawLines
     State batchState_;
     GLuint batchTex_ = 0;        // the texture name batchState_ was applied with
-    GLint maxTexSize_ = 4096;
+    GLint maxTexSize_ = 4096, maxLayers_ = 256, max3DSize_ = 256;
 };
 
 bool GLDevice::Init(int w, int h) {
@@ -133,29 +227,15 @@ bool GLDevice::Init(int w, int h) {
     if (major < 3) return false;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexSize_);
 
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) return false;
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        LogLine("shader link failed");
-        return false;
-    }
-    glUseProgram(program_);
-    uRow0_ = glGetUniformLocation(program_, "uRow0");
-    uRow1_ = glGetUniformLocation(program_, "uRow1");
-    uTarget_ = glGetUniformLocation(program_, "uTarget");
-    uPointSize_ = glGetUniformLocation(program_, "uPointSize");
-    uAdd_ = glGetUniformLocation(program_, "uAdd");
-    uPoints_ = glGetUniformLocation(program_, "uPoints");
-    glUniform1i(glGetUniformLocation(program_, "uTex"), 0);
+    glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &maxLayers_);
+    glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &max3DSize_);
+
+    if (!layered_.Make(kArraySampler) || !plain_.Make(kPlainSampler)) return false;
+    composite_ = Link("", kCompositeVertexShader, "", kCompositeFragmentShader);
+    if (!composite_) return false;
+    glUseProgram(composite_);
+    glUniform1i(glGetUniformLocation(composite_, "uTex"), 0);
+    compositeClear_ = glGetUniformLocation(composite_, "uClear");
 
     glGenBuffers(1, &vbo_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -164,20 +244,24 @@ bool GLDevice::Init(int w, int h) {
     glGenVertexArrays(1, &vaoQuad_);
     glBindVertexArray(vaoQuad_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(GLVertex), reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
     // ARGB words are B, G, R, A in memory.
-    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(12));
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GLVertex), reinterpret_cast<void*>(8));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(16));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GLVertex), reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(GLVertex), reinterpret_cast<void*>(20));
 
     glGenVertexArrays(1, &vaoPoint_);
     glBindVertexArray(vaoPoint_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PointVertex), reinterpret_cast<void*>(0));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(PointVertex), reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PointVertex), reinterpret_cast<void*>(12));
     glVertexAttrib2f(2, 0.0f, 0.0f);
+    glVertexAttrib1f(3, 0.0f);
+    glGenVertexArrays(1, &vaoEmpty_);
 
     glGenSamplers(1, &sampler_);
     glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -264,37 +348,71 @@ void GLDevice::BeginTarget(TargetId target, uint32_t clearArgb) {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
+bool GLDevice::FromArray(const Texture* t) const {
+    if (!t || !t->array) return false;
+    const TextureArray& a = *t->array;
+    return a.layers <= maxLayers_ && a.w <= max3DSize_ && a.h <= max3DSize_;
+}
+
+GLuint GLDevice::ArrayName(Texture* t) {
+    TextureArray& a = *t->array;
+    if (!a.glName) {
+        // Every layer at once; those alive are then up to date.
+        glGenTextures(1, &a.glName);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, a.glName);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, a.w, a.h, a.layers, 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, a.texels.get());
+        for (Texture* layer : a.live)
+            if (layer) layer->dirty = false;
+        return a.glName;
+    }
+    if (t->dirty) {
+        glBindTexture(GL_TEXTURE_2D_ARRAY, a.glName);
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, t->layer, a.w, a.h, 1, GL_BGRA,
+                        GL_UNSIGNED_INT_8_8_8_8_REV, t->Texels());
+        t->dirty = false;
+    }
+    return a.glName;
+}
+
 GLuint GLDevice::TextureName(const Texture* ct) {
     if (!ct) return white_;
     auto* t = const_cast<Texture*>(ct);
     if (t->renderTarget) return t->glName ? t->glName : white_;
-    if (t->w < 1 || t->h < 1 || t->texels.size() < std::size_t(t->w) * std::size_t(t->h)) return white_;
+    if (FromArray(t)) return ArrayName(t);
+    const uint32_t* texels = t->Texels();
+    if (t->w < 1 || t->h < 1 || !texels ||
+        (!t->array && t->texels.size() < std::size_t(t->w) * std::size_t(t->h)))
+        return white_;
     if (!t->glName) {
         glGenTextures(1, &t->glName);
         glBindTexture(GL_TEXTURE_2D, t->glName);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->w, t->h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                     t->texels.data());
+                     texels);
         t->dirty = false;
         return t->glName;
     }
     if (t->dirty) {
         glBindTexture(GL_TEXTURE_2D, t->glName);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->w, t->h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                        t->texels.data());
+                        texels);
         t->dirty = false;
     }
     return t->glName;
 }
 
 void GLDevice::Apply(const State& st, bool points, float pointSize) {
-    glUseProgram(program_);
-    glUniform3f(uRow0_, st.world.a, st.world.c, st.world.tx);
-    glUniform3f(uRow1_, st.world.b, st.world.d, st.world.ty);
-    glUniform2f(uTarget_, float(w_), float(h_));
-    glUniform1f(uPointSize_, std::clamp(pointSize, 1.0f, 64.0f));
-    glUniform1i(uAdd_, st.op == ColorOp::Add ? 1 : 0);
-    glUniform1i(uPoints_, points ? 1 : 0);
+    const bool layered = FromArray(st.tex);
+    const Program& p = layered ? layered_ : plain_;
+    glUseProgram(p.name);
+    glUniform3f(p.row0, st.world.a, st.world.c, st.world.tx);
+    glUniform3f(p.row1, st.world.b, st.world.d, st.world.ty);
+    glUniform2f(p.target, float(w_), float(h_));
+    glUniform1f(p.pointSize, std::clamp(pointSize, 1.0f, 64.0f));
+    glUniform1i(p.add, st.op == ColorOp::Add ? 1 : 0);
+    glUniform1i(p.points, points ? 1 : 0);
     if (st.blend) {
         glEnable(GL_BLEND);
         // Alpha is blended with the same factors as colour, as the fixed-function pipe did.
@@ -306,7 +424,8 @@ void GLDevice::Apply(const State& st, bool points, float pointSize) {
     glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, filter);
     glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, filter);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, TextureName(st.tex));
+    const GLuint name = TextureName(st.tex);
+    glBindTexture(layered ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D, name);
 }
 
 GLintptr GLDevice::Upload(const void* data, GLsizeiptr bytes) {
@@ -334,23 +453,37 @@ bool GLDevice::Batches(const State& st) const {
     const State& b = batchState_;
     const Affine& m = st.world;
     const Affine& n = b.world;
-    if (st.tex != b.tex || st.blend != b.blend || st.additive != b.additive || st.op != b.op ||
+    if (st.blend != b.blend || st.additive != b.additive || st.op != b.op ||
         st.linear != b.linear || m.a != n.a || m.b != n.b || m.c != n.c || m.d != n.d ||
         m.tx != n.tx || m.ty != n.ty)
         return false;
-    // The same texture object, bound as it was: not freed and remade at the same address, and
-    // not changed since the batch uploaded it.
-    if (const Texture* t = st.tex; t && !t->renderTarget && (t->dirty || t->glName != batchTex_))
+    // Layers of one array share its GL texture; any other texture batches only with itself.
+    const bool layered = FromArray(st.tex);
+    if (layered ? !FromArray(b.tex) || st.tex->array != b.tex->array : st.tex != b.tex) return false;
+    // The same texture, bound as it was: not freed and remade at the same address, and not
+    // changed since the batch uploaded it.
+    if (const Texture* t = st.tex; t && !t->renderTarget &&
+                                   (t->dirty || (layered ? t->array->glName : t->glName) != batchTex_))
         return false;
     return true;
 }
 
 void GLDevice::FlushBatch() {
     if (batch_.empty()) return;
-    GLintptr at = Upload(batch_.data(), GLsizeiptr(batch_.size() * sizeof(Vertex)));
+    GLintptr at = Upload(batch_.data(), GLsizeiptr(batch_.size() * sizeof(GLVertex)));
     glBindVertexArray(vaoQuad_);
-    glDrawArrays(GL_TRIANGLES, GLint(at / GLintptr(sizeof(Vertex))), GLsizei(batch_.size()));
+    glDrawArrays(GL_TRIANGLES, GLint(at / GLintptr(sizeof(GLVertex))), GLsizei(batch_.size()));
     batch_.clear();
+}
+
+void GLDevice::AddVertices(std::vector<GLVertex>& to, const Vertex* verts, int nv,
+                           const uint16_t* idx, int ni, float layer) {
+    for (int i = 0; i < ni; ++i) {
+        const int k = idx ? idx[i] : i;
+        if (k >= nv) continue;
+        const Vertex& v = verts[k];
+        to.push_back({v.x, v.y, v.argb, v.u, v.v, layer});
+    }
 }
 
 void GLDevice::DrawTriangles(const State& st, const Vertex* verts, int nv, const uint16_t* idx, int ni) {
@@ -365,17 +498,18 @@ void GLDevice::DrawTriangles(const State& st, const Vertex* verts, int nv, const
         batchState_ = st;
         batchTex_ = st.tex ? TextureName(st.tex) : 0;
     }
-    for (int i = 0; i < ni; ++i)
-        if (idx[i] < nv) batch_.push_back(verts[idx[i]]);
+    AddVertices(batch_, verts, nv, idx, ni, FromArray(st.tex) ? float(st.tex->layer) : 0.0f);
 }
 
 void GLDevice::DrawLines(const State& st, const Vertex* verts, int nv) {
     if (nv < 2) return;
     FlushBatch();
     Apply(st, false, 1.0f);
-    GLintptr at = Upload(verts, GLsizeiptr(nv) * GLsizeiptr(sizeof(Vertex)));
+    lines_.clear();
+    AddVertices(lines_, verts, nv, nullptr, nv, FromArray(st.tex) ? float(st.tex->layer) : 0.0f);
+    GLintptr at = Upload(lines_.data(), GLsizeiptr(lines_.size() * sizeof(GLVertex)));
     glBindVertexArray(vaoQuad_);
-    glDrawArrays(GL_LINES, GLint(at / GLintptr(sizeof(Vertex))), nv);
+    glDrawArrays(GL_LINES, GLint(at / GLintptr(sizeof(GLVertex))), GLsizei(lines_.size()));
 }
 
 void GLDevice::DrawPoints(const State& st, const PointVertex* pts, int n, float pointSize) {
@@ -385,6 +519,30 @@ void GLDevice::DrawPoints(const State& st, const PointVertex* pts, int n, float 
     GLintptr at = Upload(pts, GLsizeiptr(n) * GLsizeiptr(sizeof(PointVertex)));
     glBindVertexArray(vaoPoint_);
     glDrawArrays(GL_POINTS, GLint(at / GLintptr(sizeof(PointVertex))), n);
+}
+
+void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
+    const Affine& m = st.world;
+    const bool plain = st.tex == &sceneTex_ && st.blend && !st.additive && st.op == ColorOp::Modulate &&
+                       m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.tx == 0 && m.ty == 0;
+    if (!plain) {
+        Device::ShowScene(st, clearArgb);
+        return;
+    }
+    // One pass instead of a clear and a blended copy of the whole target.
+    FlushBatch();
+    FlushDeadTextures();
+    glBindFramebuffer(GL_FRAMEBUFFER, back_.fbo);
+    glViewport(0, 0, w_, h_);
+    glUseProgram(composite_);
+    glUniform4f(compositeClear_, float((clearArgb >> 16) & 0xFF) / 255.0f,
+                float((clearArgb >> 8) & 0xFF) / 255.0f, float(clearArgb & 0xFF) / 255.0f,
+                float(clearArgb >> 24) / 255.0f);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene_.tex);
+    glBindVertexArray(vaoEmpty_);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
 void GLDevice::Present() {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "ST/grafix.h"
 #include "platform/gpu.h"
 #include "platform/image.h"
 #include "platform/window.h"
@@ -31,20 +32,48 @@ uint32_t Hash(uint32_t x) {
     return x ^ (x >> 16);
 }
 
+using TexturePtr = std::unique_ptr<Texture, void (*)(Texture*)>;
+
 // A piece-like texture: a rounded blob with a one-texel soft ring, coloured stripes inside.
-std::unique_ptr<Texture, void (*)(Texture*)> PieceTexture(int w, int h, uint32_t seed) {
-    std::unique_ptr<Texture, void (*)(Texture*)> t(plat::gpu::CreateTexture(w, h),
-                                                     plat::gpu::DestroyTexture);
+void PaintPiece(Texture* t, uint32_t seed) {
+    const int w = t->w, h = t->h;
+    uint32_t* texels = t->Texels();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const float dx = (x - w / 2.0f) / (w / 2.0f - 2), dy = (y - h / 2.0f) / (h / 2.0f - 2);
             const float d = dx * dx * dx * dx + dy * dy * dy * dy;
             const uint32_t a = d < 0.8f ? 255u : d < 1.0f ? uint32_t((1.0f - d) * 5.0f * 255.0f) : 0u;
             const uint32_t rgb = Hash(seed * 977u + uint32_t((x + y) / 5)) & 0x00FFFFFFu;
-            t->texels[size_t(y) * size_t(w) + size_t(x)] = (a << 24) | rgb;
+            texels[size_t(y) * size_t(w) + size_t(x)] = (a << 24) | rgb;
         }
-    return t;
 }
+
+// The 40 pieces of the table: widths 36, 37, 38 in turn, each its own texture, or (layered)
+// layers of three arrays, one per width.
+std::vector<TexturePtr> PieceTextures(bool layered, bool measured) {
+    std::vector<TexturePtr> pieces;
+    std::vector<Texture*> sets[3];
+    if (layered)
+        for (int k = 0; k < 3; ++k) sets[k] = plat::gpu::CreateTextureArray(36 + k, 40, 14);
+    for (uint32_t i = 0; i < 40; ++i) {
+        const int k = int(i % 3);
+        Texture* t = layered ? sets[k][i / 3] : plat::gpu::CreateTexture(36 + k, 40);
+        PaintPiece(t, i + 1);
+        if (measured) JGRAFIX::MeasureContent(t);
+        pieces.emplace_back(t, plat::gpu::DestroyTexture);
+    }
+    // The layers nobody draws go now; the arrays stay with the pieces.
+    if (layered)
+        for (int k = 0; k < 3; ++k)
+            for (size_t j = 40 / 3 + (k < 40 % 3 ? 1 : 0); j < sets[k].size(); ++j)
+                plat::gpu::DestroyTexture(sets[k][j]);
+    return pieces;
+}
+
+// How the pieces are drawn: each a texture of its own, layers of array textures, or layers with
+// their measured content, the empty margins of every blended quad left out.
+enum class Pieces { Own, Layered, Trimmed };
+Pieces g_pieces = Pieces::Own;
 
 // A quad of the whole texture at (x, y), turned by angle about its centre.
 void Quad(plat::gpu::Device& dev, const State& st, float x, float y, float w, float h, float angle,
@@ -57,11 +86,20 @@ void Quad(plat::gpu::Device& dev, const State& st, float x, float y, float w, fl
         const float lx = corners[i][0] - w / 2, ly = corners[i][1] - h / 2;
         v[i] = {cx + lx * c - ly * s, cy + lx * s + ly * c, 0, argb, corners[i][2], corners[i][3]};
     }
+    if (g_pieces == Pieces::Trimmed && st.blend) {
+        // The renderer's corner order: top-left, bottom-left, bottom-right, top-right.
+        Vertex q[4] = {v[0], v[3], v[2], v[1]};
+        if (!TrimQuadToContent(st.tex, q)) return;
+        v[0] = q[0], v[1] = q[3], v[2] = q[2], v[3] = q[1];
+    }
     const uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
     dev.DrawTriangles(st, v, 4, idx, 6);
 }
 
-TEST(PerfTable, TheDrawnTableMatchesTheReference) {
+// Draws the table twice (the second frame with every texture already uploaded) and compares
+// the back buffer with the reference.
+void DrawAndCompare(Pieces how) {
+    g_pieces = how;
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
     ASSERT_TRUE(plat::InitWindowing());
     plat::Window window;
@@ -71,8 +109,7 @@ TEST(PerfTable, TheDrawnTableMatchesTheReference) {
     auto dev = plat::gpu::CreateGLDevice(window, kW, kH);
     ASSERT_TRUE(dev);
 
-    std::vector<std::unique_ptr<Texture, void (*)(Texture*)>> pieces;
-    for (uint32_t i = 0; i < 40; ++i) pieces.push_back(PieceTexture(36 + int(i % 3), 40, i + 1));
+    std::vector<TexturePtr> pieces = PieceTextures(how != Pieces::Own, how == Pieces::Trimmed);
 
     for (int frame = 0; frame < 2; ++frame) {
         dev->BeginTarget(plat::gpu::TargetId::Scene, 0xFF000000u);
@@ -107,10 +144,9 @@ TEST(PerfTable, TheDrawnTableMatchesTheReference) {
         Quad(*dev, big, 20, 120, 36, 40, 0.3f, 0x40FFFFFFu);
 
         // The scene on the back buffer as the renderer shows it, then an overlay.
-        dev->BeginTarget(plat::gpu::TargetId::BackBuffer, 0xFF000000u);
         State show;
         show.tex = dev->SceneTexture();
-        Quad(*dev, show, 0, 0, kW, kH, 0, 0xFFFFFFFFu);
+        dev->ShowScene(show, 0xFF000000u);
         State overlay;
         overlay.tex = pieces[37].get();
         Quad(*dev, overlay, 560, 10, 36, 40, 0, 0xFFFFFFFFu);
@@ -121,7 +157,7 @@ TEST(PerfTable, TheDrawnTableMatchesTheReference) {
     shot.h = kH;
     shot.argb = dev->ReadTarget(plat::gpu::TargetId::BackBuffer);
     ASSERT_EQ(shot.argb.size(), size_t(kW) * size_t(kH));
-    if (std::getenv("PELMORA_WRITE_REFERENCE")) {
+    if (std::getenv("PELMORA_WRITE_REFERENCE") && how == Pieces::Own) {
         ASSERT_TRUE(plat::WritePNG(kReference, shot));
         GTEST_SKIP() << "reference written to " << kReference;
     }
@@ -141,4 +177,80 @@ TEST(PerfTable, TheDrawnTableMatchesTheReference) {
     EXPECT_EQ(differing, 0) << "worst channel difference " << worst << "; drawn: /tmp/perf_table_drawn.png";
 }
 
+TEST(PerfTable, TheDrawnTableMatchesTheReference) { DrawAndCompare(Pieces::Own); }
+
+// The pieces as layers of array textures draw the same picture in far fewer draws.
+TEST(PerfTable, PiecesFromArrayTexturesDrawTheSameTable) { DrawAndCompare(Pieces::Layered); }
+
+// Leaving out the empty margins of the quads (turned, scaled and additive ones too) changes no
+// pixel beyond rounding.
+TEST(PerfTable, PiecesWithoutTheirEmptyMarginsDrawTheSameTable) { DrawAndCompare(Pieces::Trimmed); }
+
 }  // namespace
+
+// Pieces with wide empty margins (one touching its texture's edge, so repeat addressing wraps
+// it), turned, scaled and faded, drawn whole and then without their margins: the same pixels
+// within rounding.
+TEST(PerfTable, LeavingOutWideMarginsChangesPixelsOnlyByRounding) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+    ASSERT_TRUE(plat::InitWindowing());
+    plat::Window window;
+    ASSERT_TRUE(window.Create(kW, kH, "perf margins", "REVEZEV", nullptr));
+    window.SetWindowed(kW, kH);
+    window.Show();
+    auto dev = plat::gpu::CreateGLDevice(window, kW, kH);
+    ASSERT_TRUE(dev);
+    constexpr int kPw = 48, kPh = 44, kCount = 12;
+    std::vector<Texture*> set = plat::gpu::CreateTextureArray(kPw, kPh, kCount);
+    ASSERT_EQ(set.size(), size_t(kCount));
+    std::vector<TexturePtr> pieces;
+    for (int i = 0; i < kCount; ++i) {
+        Texture* t = set[size_t(i)];
+        // Content at a different place in each: the last one reaches the right edge.
+        const int x0 = 6 + i % 5, y0 = 4 + i % 7, x1 = i == kCount - 1 ? kPw - 1 : 30 + i % 4, y1 = 26 + i % 6;
+        uint32_t* texels = t->Texels();
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const bool edge = x == x0 || y == y0 || x == x1 || y == y1;
+                texels[size_t(y) * kPw + size_t(x)] =
+                    (edge ? 0x60000000u : 0xFF000000u) | (Hash(uint32_t(i * 131 + x * 7 + y)) & 0x00FFFFFFu);
+            }
+        JGRAFIX::MeasureContent(t);
+        pieces.emplace_back(t, plat::gpu::DestroyTexture);
+    }
+    std::vector<uint32_t> drawn[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        g_pieces = pass == 0 ? Pieces::Layered : Pieces::Trimmed;
+        dev->BeginTarget(plat::gpu::TargetId::Scene, 0xFF203040u);
+        State st;
+        st.linear = true;
+        for (int i = 0; i < kCount; ++i) {
+            st.tex = pieces[size_t(i)].get();
+            st.world = {};
+            if (i % 4 == 3) st.world.a = st.world.d = 1.7f;  // scaled up
+            if (i % 4 == 2) st.world.a = st.world.d = 0.6f;  // scaled down
+            const float x = float(20 + (i * 97) % 520), y = float(20 + (i * 53) % 380);
+            const float angle = i % 3 == 0 ? 0.37f * float(i + 1) : 0.0f;
+            st.additive = false;
+            Quad(*dev, st, x + 3, y + 3, kPw, kPh, angle, 0x66000000u);
+            Quad(*dev, st, x, y, kPw, kPh, angle, 0xFFFFFFFFu);
+            st.additive = true;
+            Quad(*dev, st, x, y, kPw, kPh, angle, 0x50FFFFFFu);
+        }
+        drawn[pass] = dev->ReadTarget(plat::gpu::TargetId::Scene);
+    }
+    g_pieces = Pieces::Own;
+    ASSERT_EQ(drawn[0].size(), drawn[1].size());
+    // A moved corner changes the interpolation's float rounding, so a texel weight may round the
+    // other way: one step per blended draw at most, and three draws stack here.
+    int worst = 0, beyondOne = 0;
+    for (size_t i = 0; i < drawn[0].size(); ++i) {
+        int d = 0;
+        for (int sh = 0; sh < 32; sh += 8)
+            d = std::max(d, std::abs(int((drawn[0][i] >> sh) & 0xFF) - int((drawn[1][i] >> sh) & 0xFF)));
+        worst = std::max(worst, d);
+        beyondOne += d > 1;
+    }
+    EXPECT_LE(worst, 3);
+    EXPECT_LE(beyondOne, kW * kH / 10000) << "worst " << worst;
+}

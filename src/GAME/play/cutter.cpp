@@ -488,6 +488,12 @@ void CutPiece(const Claims& claims, int seedX, int seedY, const uint32_t* src, i
 
 }  // namespace
 
+namespace {
+void ClearPiece(uint32_t* piece, const CUT_LAYOUT& layout) {
+    std::fill(piece, piece + size_t(layout.pw) * size_t(layout.ph), 0u);
+}
+}  // namespace
+
 int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* src, uint32_t* mask,
                      int W, int H, uint32_t* const* pieces, int threads) {
     const CUT_GRID& g = layout.grid;
@@ -530,6 +536,8 @@ int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* 
         std::atomic<bool> conflict{false};
         std::atomic<size_t> claimedTotal{0};
         CutParallelFor(count, threads, [&](int idx) {
+            // Cleared here, by the thread about to fill it, while it is in this core's cache.
+            ClearPiece(pieces[idx], layout);
             if (!seeded[size_t(idx)] || conflict.load(std::memory_order_relaxed)) return;
             thread_local PieceWork work;
             size_t claimed = 0;
@@ -561,9 +569,7 @@ int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* 
             ring.Restore();
             return missing;
         }
-        CutParallelFor(count, threads, [&](int idx) {
-            std::fill(pieces[idx], pieces[idx] + size_t(layout.pw) * size_t(layout.ph), 0u);
-        });
+        CutParallelFor(count, threads, [&](int idx) { ClearPiece(pieces[idx], layout); });
     }
 
     // Fills in cell order: a region taken by one cell is closed to the next.
@@ -571,6 +577,7 @@ int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* 
     for (int row = 0; row < g.rows; ++row) {
         for (int col = 0; col < g.cols; ++col) {
             const int idx = row * g.cols + col;
+            if (threads <= 1 || count <= 1 || count > kMaxLabel) ClearPiece(pieces[idx], layout);
             int sx = 0, sy = 0;
             if (!FindFillSeed(cells[idx], col, row, g, src, mask, W, H, sx, sy)) {
                 ++missing;

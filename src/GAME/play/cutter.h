@@ -76,7 +76,8 @@ void FeatherTexels(uint32_t* texels, int w, int h, std::vector<int>& remembered)
 // The whole cut of one picture: cells from BuildCutPattern, src a copy of the picture
 // (consumed: taken texels get alpha 0), mask with the cut lines as alpha 0 on opaque
 // white (its outer ring is closed for the cut and given back afterwards), pieces[i] the
-// zeroed pw x ph texels of cell i (row-major). threads <= 1 runs on the calling thread;
+// pw x ph texels of cell i (row-major), of any contents: each is cleared just before its fill,
+// on the thread that fills it. threads <= 1 runs on the calling thread;
 // any number of threads gives the same bytes. Returns the number of cells whose fill
 // found no seed.
 int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* src, uint32_t* mask,

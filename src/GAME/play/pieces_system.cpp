@@ -452,21 +452,15 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
     typeborder = 0;
 
     const int count = cols * rows;
-    std::vector<JINTEX> textures(size_t(count), nullptr);
-    std::vector<uint32_t*> texels(size_t(count), nullptr);
-    // Made on the cut's threads: zero-filling hundreds of fresh textures one after another
-    // would take the main thread longer than the fills themselves.
-    CutParallelFor(count, threads, [&](int i) {
-        textures[size_t(i)] = JGRAFIX::TextureCreateAnyThread(layout.pw, layout.ph);
-    });
-    for (int i = 0; i < count; ++i) {
-        if (!textures[size_t(i)]) {
-            Log("narezator: no texture for piece " + std::to_string(i));
-            for (JINTEX t : textures) Gfx().TextureRelease(t);
-            return 0;
-        }
-        texels[size_t(i)] = Gfx().LockTexture(textures[size_t(i)]);
+    // One set, so the pile goes out in a few draws. Not zeroed here: the cut clears each piece on
+    // the thread that fills it, just before it does.
+    std::vector<JINTEX> textures = JGRAFIX::TextureCreateSet(layout.pw, layout.ph, count, false);
+    if (textures.size() != size_t(count)) {
+        Log("narezator: no textures for " + std::to_string(count) + " pieces");
+        return 0;
     }
+    std::vector<uint32_t*> texels(size_t(count), nullptr);
+    for (int i = 0; i < count; ++i) texels[size_t(i)] = Gfx().LockTexture(textures[size_t(i)]);
     uint32_t* maskTexels = Gfx().LockTexture(mask);
     const int missing =
         CutPictureTexels(cells, layout, source.get(), maskTexels, W, H, texels.data(), threads);
@@ -507,6 +501,9 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
             grid.push_back(piece);
         }
     }
+
+    // Where each piece's texels are, so its draws leave out the empty margins kept for tabs.
+    CutParallelFor(count, threads, [&](int i) { JGRAFIX::MeasureContent(textures[size_t(i)]); });
 
     InitBorderCounters();
     CollectBorderPieces();

@@ -96,18 +96,29 @@ void Quad(plat::gpu::Device& dev, const State& st, float x, float y, float w, fl
     dev.DrawTriangles(st, v, 4, idx, 6);
 }
 
-// Draws the table twice (the second frame with every texture already uploaded) and compares
-// the back buffer with the reference.
-void DrawAndCompare(Pieces how) {
-    g_pieces = how;
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
-    ASSERT_TRUE(plat::InitWindowing());
+// A kW x kH window with its GL device.
+class PerfTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+        ASSERT_TRUE(plat::InitWindowing());
+        ASSERT_TRUE(window.Create(kW, kH, "perf table", "REVEZEV", nullptr));
+        window.SetWindowed(kW, kH);
+        window.Show();
+        dev = plat::gpu::CreateGLDevice(window, kW, kH);
+        ASSERT_TRUE(dev);
+    }
+    void TearDown() override { g_pieces = Pieces::Own; }
+    // Draws the table twice (the second frame with every texture already uploaded) and
+    // compares the back buffer with the reference.
+    void DrawAndCompare(Pieces how);
+
     plat::Window window;
-    ASSERT_TRUE(window.Create(kW, kH, "perf table", "REVEZEV", nullptr));
-    window.SetWindowed(kW, kH);
-    window.Show();
-    auto dev = plat::gpu::CreateGLDevice(window, kW, kH);
-    ASSERT_TRUE(dev);
+    std::unique_ptr<plat::gpu::Device> dev;
+};
+
+void PerfTable::DrawAndCompare(Pieces how) {
+    g_pieces = how;
 
     std::vector<TexturePtr> pieces = PieceTextures(how != Pieces::Own, how == Pieces::Trimmed);
 
@@ -177,30 +188,21 @@ void DrawAndCompare(Pieces how) {
     EXPECT_EQ(differing, 0) << "worst channel difference " << worst << "; drawn: /tmp/perf_table_drawn.png";
 }
 
-TEST(PerfTable, TheDrawnTableMatchesTheReference) { DrawAndCompare(Pieces::Own); }
+TEST_F(PerfTable, TheDrawnTableMatchesTheReference) { DrawAndCompare(Pieces::Own); }
 
 // The pieces as layers of array textures draw the same picture in far fewer draws.
-TEST(PerfTable, PiecesFromArrayTexturesDrawTheSameTable) { DrawAndCompare(Pieces::Layered); }
+TEST_F(PerfTable, PiecesFromArrayTexturesDrawTheSameTable) { DrawAndCompare(Pieces::Layered); }
 
 // Leaving out the empty margins of the quads (turned, scaled and additive ones too) changes no
 // pixel beyond rounding.
-TEST(PerfTable, PiecesWithoutTheirEmptyMarginsDrawTheSameTable) { DrawAndCompare(Pieces::Trimmed); }
+TEST_F(PerfTable, PiecesWithoutTheirEmptyMarginsDrawTheSameTable) { DrawAndCompare(Pieces::Trimmed); }
 
 }  // namespace
 
 // Pieces with wide empty margins (one touching its texture's edge, so repeat addressing wraps
 // it), turned, scaled and faded, drawn whole and then without their margins: the same pixels
 // within rounding.
-TEST(PerfTable, LeavingOutWideMarginsChangesPixelsOnlyByRounding) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
-    ASSERT_TRUE(plat::InitWindowing());
-    plat::Window window;
-    ASSERT_TRUE(window.Create(kW, kH, "perf margins", "REVEZEV", nullptr));
-    window.SetWindowed(kW, kH);
-    window.Show();
-    auto dev = plat::gpu::CreateGLDevice(window, kW, kH);
-    ASSERT_TRUE(dev);
-    constexpr int kPw = 48, kPh = 44, kCount = 12;
+TEST_F(PerfTable, LeavingOutWideMarginsChangesPixelsOnlyByRounding) {    constexpr int kPw = 48, kPh = 44, kCount = 12;
     std::vector<Texture*> set = plat::gpu::CreateTextureArray(kPw, kPh, kCount);
     ASSERT_EQ(set.size(), size_t(kCount));
     std::vector<TexturePtr> pieces;
@@ -239,7 +241,6 @@ TEST(PerfTable, LeavingOutWideMarginsChangesPixelsOnlyByRounding) {
         }
         drawn[pass] = dev->ReadTarget(plat::gpu::TargetId::Scene);
     }
-    g_pieces = Pieces::Own;
     ASSERT_EQ(drawn[0].size(), drawn[1].size());
     // A moved corner changes the interpolation's float rounding, so a texel weight may round the
     // other way: one step per blended draw at most, and three draws stack here.

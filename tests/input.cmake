@@ -5,9 +5,9 @@ pelmora_test(input_e2e LABEL e2e
   LIBS platform)
 add_dependencies(input_e2e pelmora2)
 
-# The input queue's rules, one table of event streams.
+# The input queue's rules: tables of key and mouse event streams.
 pelmora_test(input_unit LABEL unit
-  SOURCES unit/input_queue_test.cpp
+  SOURCES unit/input_queue_test.cpp unit/input_mouse_queue_test.cpp
   LIBS ST PkgConfig::MINIZIP PkgConfig::ZLIB)
 
 # Plain files read whole: only regular files within their size limit (FIFO, device, huge file).

@@ -9,6 +9,10 @@ namespace {
 constexpr int kShift = 16;
 constexpr int kShiftLock = 20;
 
+int* ButtonCounter(JINPUT& in, int button) {
+    return button == 0 ? &in.left : button == 1 ? &in.right : &in.middle;
+}
+
 int AgeButton(int c) {
     if (c > 127) return 3;
     return c != 0 ? c + 1 : 0;
@@ -53,13 +57,10 @@ void JINPUT::KeyUp(int vk) {
     if (keys[vk] != 0) keys[vk] = int8_t(-1);
 }
 
-void JINPUT::ButtonDown(int button) {
-    int* c = button == 0 ? &left : button == 1 ? &right : &middle;
-    ++*c;
-}
+void JINPUT::ButtonDown(int button) { ++*ButtonCounter(*this, button); }
 
 void JINPUT::ButtonUp(int button) {
-    int* c = button == 0 ? &left : button == 1 ? &right : &middle;
+    int* c = ButtonCounter(*this, button);
     if (*c > 0) *c = -1;
 }
 
@@ -93,6 +94,15 @@ bool JINPUT::MustWait(const Event& e) const {
         // A character on its own after some other key's press would be read with that key
         // (Backspace first, say), or overwrite the character pending.
         return charPending || (e.vk == kNoKey && framePressed != kNoKey);
+    case Event::BUTTON_DOWN:
+        // A press would turn a release not yet read (-1) into 0.
+        return (buttonReleased & (1 << e.vk)) != 0;
+    case Event::BUTTON_UP:
+        // A release would hide a press not yet read.
+        return (buttonPressed & (1 << e.vk)) != 0;
+    case Event::MOVE:
+        // A press or release is read where it happened.
+        return (buttonPressed | buttonReleased) != 0;
     }
     return false;
 }
@@ -115,6 +125,17 @@ void JINPUT::Apply(const Event& e) {
         // A character from no key of ours is text; one from a key is text unless that key
         // never types (as the key-down rule has it).
         StoreChar(e.cp, e.vk <= 0 || !IsNonCharacterKey(e.vk));
+        break;
+    case Event::BUTTON_DOWN:
+        ButtonDown(e.vk);
+        buttonPressed |= 1 << e.vk;
+        break;
+    case Event::BUTTON_UP:
+        ButtonUp(e.vk);
+        buttonReleased |= 1 << e.vk;
+        break;
+    case Event::MOVE:
+        MouseMove(e.vk, int(e.cp));
         break;
     }
 }
@@ -139,6 +160,32 @@ void JINPUT::KeyEvent(int vk, bool down) {
     e.kind = down ? Event::DOWN : Event::UP;
     e.vk = vk;
     lastArrivedDown = down ? vk : kNoKey;
+    Arrive(e);
+}
+
+void JINPUT::MouseMoveEvent(int nx, int ny) {
+    if (queued.empty()) {
+        MouseMove(nx, ny);
+        return;
+    }
+    // Only the last place matters while events wait.
+    if (queued.back().kind == Event::MOVE) {
+        queued.back().vk = nx;
+        queued.back().cp = char32_t(ny);
+        return;
+    }
+    Event e;
+    e.kind = Event::MOVE;
+    e.vk = nx;
+    e.cp = char32_t(ny);
+    Arrive(e);
+}
+
+void JINPUT::ButtonEvent(int button, bool down) {
+    if (button < 0 || button > 2) return;
+    Event e;
+    e.kind = down ? Event::BUTTON_DOWN : Event::BUTTON_UP;
+    e.vk = button;
     Arrive(e);
 }
 
@@ -169,6 +216,8 @@ int JINPUT::NextFrame() {
     dx = 0;
     // The events that waited open the new frame, as far as they fit into it.
     framePressed = kNoKey;
+    buttonPressed = 0;
+    buttonReleased = 0;
     while (!queued.empty() && !MustWait(queued.front())) {
         Apply(queued.front());
         queued.pop_front();

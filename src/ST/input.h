@@ -51,6 +51,13 @@ struct JINPUT {
     // on its own (no key of ours before it: a composed character, a key without a code) is
     // text too.
     void CharEvent(char32_t codePoint);
+    // Mouse events, as the window procedure hands them over (logical pixels). A button
+    // pressed in a frame is released in a later one, and a release not yet read is never
+    // overwritten by a press, so a quick click (a touchpad tap, a press and release between two
+    // frames) is read as a click; a move that comes after a waiting event waits with it, so a
+    // click is read where it happened.
+    void MouseMoveEvent(int x, int y);
+    void ButtonEvent(int button, bool down);
     // Events waiting for a later frame.
     std::size_t QueuedEvents() const { return queued.size(); }
     // Ages the counters (left, middle, right, then keys except slot 20) and clears the frame's
@@ -66,9 +73,10 @@ struct JINPUT {
 
 private:
     struct Event {
-        enum Kind : uint8_t { DOWN, UP, CHAR } kind = DOWN;
-        int vk = 0;        // DOWN, UP; for CHAR the key that typed it, kNoKey when none
-        char32_t cp = 0;   // CHAR
+        enum Kind : uint8_t { DOWN, UP, CHAR, BUTTON_DOWN, BUTTON_UP, MOVE } kind = DOWN;
+        int vk = 0;        // DOWN, UP; for CHAR the key that typed it, kNoKey when none;
+                           // the button for BUTTON_DOWN, BUTTON_UP; x for MOVE
+        char32_t cp = 0;   // CHAR; y for MOVE
     };
     static constexpr int kNoKey = -1;
     bool MustWait(const Event& e) const;
@@ -79,6 +87,8 @@ private:
     std::deque<Event> queued;
     int framePressed = kNoKey;    // the key pressed in this frame
     int lastArrivedDown = kNoKey; // the key whose down was the last event to arrive
+    int buttonPressed = 0;        // bit per button pressed in this frame
+    int buttonReleased = 0;       // bit per button released in this frame
 };
 
 // Whether vk is one of the codes that never mark a typed character.

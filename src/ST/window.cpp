@@ -34,15 +34,10 @@ public:
         int x = 0, y = 0;
         MapClientToLogical(cx, cy, int(g.ViewOffsetX()), int(g.ViewOffsetY()), g.ScaledWidth(),
                            g.ScaledHeight(), g.GetScreenWidth(), g.GetScreenHeight(), &x, &y);
-        app->input.MouseMove(x, y);
+        app->input.MouseMoveEvent(x, y);
     }
-    void MouseButton(int button, bool down) override {
-        if (down)
-            JGAMENAME->input.ButtonDown(button);
-        else
-            JGAMENAME->input.ButtonUp(button);
-    }
-    // Keys and characters go through the input's queue, which spreads a burst over frames.
+    // Input goes through the input's queue, which spreads a burst over frames.
+    void MouseButton(int button, bool down) override { JGAMENAME->input.ButtonEvent(button, down); }
     void Key(int vk, bool down) override { JGAMENAME->input.KeyEvent(vk, down); }
     void Char(char32_t cp) override { JGAMENAME->input.CharEvent(cp); }
     void Focus(bool gained) override {

@@ -3,7 +3,8 @@
 // every character arrives, in order, Latin with Shift and doubled letters as well as Cyrillic
 // typed on a Russian layout, and the Return sent right behind them is still seen as a press.
 // (Letters missing from the layout are no test: xdotool lends them a spare key code and takes
-// it back before the game can read the key.)
+// it back before the game can read the key.) Clicks with no time between press and release, as
+// a touchpad tap gives them, work the buttons as slow ones do.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -75,6 +76,27 @@ TEST_F(Typing, NamesTypedInOneBurstArriveWhole) {
     EXPECT_EQ(ReadBytes(Root() + "/LC.pzl"), "Жанна") << Log();
     EXPECT_TRUE(fs::is_directory(Root() + "/Жанна"));
     RestoreLayout();  // Q is on the Latin layout
+    Key("ctrl+q", 81);
+    EXPECT_EQ(WaitExit(), 108) << Log();
+}
+
+TEST_F(Typing, ClicksWithNoHoldWorkTheButtons) {
+    Start();
+    WaitForMenu();
+    // Press and release in one X request: they reach the game between two frames.
+    auto tap = [&](const std::string& target) {
+        auto [x, y] = ToWindow(Target(target).first, Target(target).second);
+        Focus();
+        Shell("xdotool mousemove --window " + win + " " + std::to_string(x) + " " +
+              std::to_string(y) + " sleep 0.2 click 1");
+    };
+    const int opened = Count("layout managerAdd");
+    tap("upPanel");
+    ASSERT_TRUE(WaitLog("layout managerAdd", opened + 1)) << "the name plate opens the manager\n"
+                                                          << Log();
+    const int chosen = Count("manager send new name");
+    tap("managerOk");
+    ASSERT_TRUE(WaitLog("manager send new name", chosen + 1)) << "OK closes it\n" << Log();
     Key("ctrl+q", 81);
     EXPECT_EQ(WaitExit(), 108) << Log();
 }

@@ -305,9 +305,18 @@ void PollEvents(double waitSeconds) {
         // Destroyed by another client (a session closing it): GLFW drops that event, and a
         // paused game makes no request that would fail, so look for it here.
         XEvent ev;
-        if (XCheckTypedWindowEvent(glfwGetX11Display(), glfwGetX11Window(g_window->handle_),
-                                   DestroyNotify, &ev))
-            g_windowGone = true;
+        Display* dpy = glfwGetX11Display();
+        const ::Window xw = glfwGetX11Window(g_window->handle_);
+        if (XCheckTypedWindowEvent(dpy, xw, DestroyNotify, &ev)) g_windowGone = true;
+        // The event can still slip into GLFW's own read between this look and the next one;
+        // a cheap round trip now and then settles it (the error handler marks the window gone).
+        static auto lastAsk = std::chrono::steady_clock::now();
+        const auto now = std::chrono::steady_clock::now();
+        if (!g_windowGone && now - lastAsk > std::chrono::milliseconds(250)) {
+            lastAsk = now;
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(dpy, xw, &attributes)) g_windowGone = true;
+        }
     }
     glfwPollEvents();
     static bool reported = false;

@@ -380,7 +380,11 @@ TEST_F(App, WindowProcedureFeedsTheApplication) {
     proc->MouseButton(0, true);
     EXPECT_EQ(app->input.left, 1);
     proc->MouseButton(0, false);
+    EXPECT_EQ(app->input.left, 1) << "a release in the frame of its press waits for the next";
+    app->input.NextFrame();
     EXPECT_EQ(app->input.left, -1);
+    app->input.NextFrame();
+    EXPECT_EQ(app->input.left, 0);
 
     proc->Key(16, true);
     proc->Key('A', true);

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 inline uint32_t Alpha(uint32_t t) {
@@ -271,27 +275,43 @@ static inline void Shade(uint32_t& t, int amount) {
     t = (t & 0xFF000000) | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
 }
 
+namespace {
+
+// The bevel's band along an edge: bw texels, lightened by enter[i] where the shape starts
+// and darkened by leave[i] where it ends, i counted from the edge.
+struct BevelBand {
+    int bw;
+    int enter[5], leave[5];
+    explicit BevelBand(int w) {
+        const int b = int(double(0.02f) * w);
+        int s;
+        if (b <= 1) {
+            bw = 2;
+            s = 20;
+        } else if (b <= 5) {
+            bw = b;
+            s = 6 * b;
+        } else {
+            bw = 5;
+            s = 30;
+        }
+        for (int i = 0; i < bw; ++i) {
+            enter[i] = s - i * bw;
+            leave[i] = -std::abs(s + (i + 1) * (1 - bw));
+        }
+    }
+};
+
+}  // namespace
+
 // Shading inside [x0, x1] x [y0, y1], the bounds of the non-empty texels; texels
 // outside are empty and stay so, which makes the result that of a full scan. The
 // column pass runs row by row with one state per column: columns never touch each other.
 static void BevelRect(uint32_t* texels, int w, int h, int x0, int y0, int x1, int y1) {
-    const int b = int(double(0.02f) * w);
-    int bw, s;
-    if (b <= 1) {
-        bw = 2;
-        s = 20;
-    } else if (b <= 5) {
-        bw = b;
-        s = 6 * b;
-    } else {
-        bw = 5;
-        s = 30;
-    }
-    int enter[5], leave[5];
-    for (int i = 0; i < bw; ++i) {
-        enter[i] = s - i * bw;
-        leave[i] = -std::abs(s + (i + 1) * (1 - bw));
-    }
+    const BevelBand band(w);
+    const int bw = band.bw;
+    const int* enter = band.enter;
+    const int* leave = band.leave;
     const size_t W = size_t(w);
 
     thread_local std::vector<uint8_t> inside;
@@ -362,56 +382,60 @@ uint32_t OpaqueNeighbourTexels(const uint32_t* texels, int w, int h, int y, int 
     return c;
 }
 
-// Texels farther than one from [x0, x1] x [y0, y1] touch nothing opaque and are left
-// as they are by a full scan.
-static void FeatherRect(uint32_t* texels, int w, int h, int x0, int y0, int x1, int y1,
-                        std::vector<int>& remembered) {
-    remembered.clear();
-    thread_local std::vector<int> notches, frontier, next;
-    thread_local std::vector<uint8_t> isRemembered;
-    notches.clear();
-    x0 = std::max(0, x0 - 1);
-    y0 = std::max(0, y0 - 1);
-    x1 = std::min(w - 1, x1 + 1);
-    y1 = std::min(h - 1, y1 + 1);
-    const size_t W = size_t(w);
-    auto opaque = [](uint32_t t) { return (t >> 24) == 255; };
-    for (int y = y0; y <= y1; ++y) {
-        uint32_t* row = texels + size_t(y) * W;
-        const uint32_t* up = y > 0 ? row - W : nullptr;
-        const uint32_t* down = y + 1 < h ? row + W : nullptr;
-        for (int x = x0; x <= x1; ++x) {
-            uint32_t& t = row[x];
-            if ((t >> 24) != 0) continue;
-            const uint32_t l = x > 0 ? row[x - 1] : 0, r = x + 1 < w ? row[x + 1] : 0;
-            const uint32_t u = up ? up[x] : 0, d = down ? down[x] : 0;
-            // Most transparent texels lie away from the shape: nothing around them at all.
-            if (((l | r | u | d) >> 24) == 0) continue;
-            // Neighbours left, right, up, down; a later opaque one wins the colour.
-            int n = 0;
-            uint32_t colour = 0;
-            if (opaque(l)) ++n, colour = l;
-            if (opaque(r)) ++n, colour = r;
-            if (opaque(u)) ++n, colour = u;
-            if (opaque(d)) ++n, colour = d;
-            if (n == 1) {
-                remembered.push_back(y * w + x);
-            } else if (n == 2) {
-                t = (colour & 0x00FFFFFF) | (230u << 24);
-                notches.push_back(y * w + x);
-            } else if (n >= 3) {
-                t = colour;
-            }
-        }
-    }
-    if (remembered.empty() || notches.empty()) return;
+namespace {
 
-    // Pass t gives alpha t - 20 to the remembered texels still transparent next to a texel
-    // of alpha exactly t. Those are the neighbours of what the previous pass set (the
-    // notches for the first), so each pass only looks there.
+// One texel of the soft edge's scan: a transparent texel next to one opaque texel is
+// remembered for the ring, next to two it becomes a notch of alpha 230, next to more it is
+// filled. Returns true when it was filled (it is then opaque).
+inline bool FeatherTexel(uint32_t* row, const uint32_t* up, const uint32_t* down, int x, int y,
+                         int w, std::vector<int>& remembered, std::vector<int>& notches) {
+    uint32_t& t = row[x];
+    if ((t >> 24) != 0) return false;
+    const uint32_t l = x > 0 ? row[x - 1] : 0, r = x + 1 < w ? row[x + 1] : 0;
+    const uint32_t u = up ? up[x] : 0, d = down ? down[x] : 0;
+    // Most transparent texels lie away from the shape: nothing around them at all.
+    if (((l | r | u | d) >> 24) == 0) return false;
+    auto opaque = [](uint32_t c) { return (c >> 24) == 255; };
+    // Neighbours left, right, up, down; a later opaque one wins the colour.
+    int n = 0;
+    uint32_t colour = 0;
+    if (opaque(l)) ++n, colour = l;
+    if (opaque(r)) ++n, colour = r;
+    if (opaque(u)) ++n, colour = u;
+    if (opaque(d)) ++n, colour = d;
+    if (n == 1) {
+        remembered.push_back(y * w + x);
+    } else if (n == 2) {
+        t = (colour & 0x00FFFFFF) | (230u << 24);
+        notches.push_back(y * w + x);
+    } else if (n >= 3) {
+        t = colour;
+        return true;
+    }
+    return false;
+}
+
+struct FeatherLists {
+    std::vector<int> notches, frontier, next;
+    std::vector<uint8_t> isRemembered;
+};
+
+FeatherLists& ThreadFeatherLists() {
+    thread_local FeatherLists lists;
+    return lists;
+}
+
+// Pass t gives alpha t - 20 to the remembered texels still transparent next to a texel
+// of alpha exactly t. Those are the neighbours of what the previous pass set (the
+// notches for the first), so each pass only looks there.
+void FadeRing(uint32_t* texels, int w, int h, const std::vector<int>& remembered, FeatherLists& lists) {
+    if (remembered.empty() || lists.notches.empty()) return;
+    std::vector<uint8_t>& isRemembered = lists.isRemembered;
+    std::vector<int>& frontier = lists.frontier;
+    std::vector<int>& next = lists.next;
     if (isRemembered.size() < size_t(w) * size_t(h)) isRemembered.assign(size_t(w) * size_t(h), 0);
     for (int i : remembered) isRemembered[size_t(i)] = 1;
-    frontier = notches;
+    frontier = lists.notches;
     for (int a = 230; a >= 50 && !frontier.empty(); a -= 20) {
         next.clear();
         for (int f : frontier) {
@@ -429,6 +453,29 @@ static void FeatherRect(uint32_t* texels, int w, int h, int x0, int y0, int x1, 
         std::swap(frontier, next);
     }
     for (int i : remembered) isRemembered[size_t(i)] = 0;
+}
+
+}  // namespace
+
+// Texels farther than one from [x0, x1] x [y0, y1] touch nothing opaque and are left
+// as they are by a full scan.
+static void FeatherRect(uint32_t* texels, int w, int h, int x0, int y0, int x1, int y1,
+                        std::vector<int>& remembered) {
+    remembered.clear();
+    FeatherLists& lists = ThreadFeatherLists();
+    lists.notches.clear();
+    x0 = std::max(0, x0 - 1);
+    y0 = std::max(0, y0 - 1);
+    x1 = std::min(w - 1, x1 + 1);
+    y1 = std::min(h - 1, y1 + 1);
+    const size_t W = size_t(w);
+    for (int y = y0; y <= y1; ++y) {
+        uint32_t* row = texels + size_t(y) * W;
+        const uint32_t* up = y > 0 ? row - W : nullptr;
+        const uint32_t* down = y + 1 < h ? row + W : nullptr;
+        for (int x = x0; x <= x1; ++x) FeatherTexel(row, up, down, x, y, w, remembered, lists.notches);
+    }
+    FadeRing(texels, w, h, remembered, lists);
 }
 
 void FeatherTexels(uint32_t* texels, int w, int h, std::vector<int>& remembered) {
@@ -472,6 +519,155 @@ struct PieceWork {
     std::vector<int> remembered;
 };
 
+// ---- The shading of a freshly filled piece, following its edges ----
+//
+// Both shading passes only act where the shape starts or ends, so instead of visiting every
+// texel with its branches, each row is turned into bits (texel not 0; texel not 0 with alpha
+// 0, the cut-line texels) eight texels at a time, and the work goes to the set bits of
+// what changes from row to row and along the row. The order of every texel's changes is
+// the full scan's, so the bytes are the same.
+
+// Bits of row[0 .. n): nz for texels not 0, line for those of them with alpha 0. Reads up
+// to 7 texels past n (the caller keeps them inside the texture); bits past n are cleared.
+void RowBits(const uint32_t* row, int n, uint64_t* nz, uint64_t* line) {
+    const int words = (n + 63) / 64;
+    for (int k = 0; k < words; ++k) nz[k] = line[k] = 0;
+    for (int i = 0; i < n; i += 8) {
+        unsigned zero8, alpha0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 4));
+        auto bits = [](__m128i m) { return unsigned(_mm_movemask_ps(_mm_castsi128_ps(m))); };
+        zero8 = bits(_mm_cmpeq_epi32(a, zero)) | bits(_mm_cmpeq_epi32(b, zero)) << 4;
+        alpha0 = bits(_mm_cmpeq_epi32(_mm_srli_epi32(a, 24), zero)) |
+                 bits(_mm_cmpeq_epi32(_mm_srli_epi32(b, 24), zero)) << 4;
+#else
+        zero8 = alpha0 = 0;
+        for (int k = 0; k < 8; ++k) {
+            zero8 |= unsigned(row[i + k] == 0) << k;
+            alpha0 |= unsigned((row[i + k] >> 24) == 0) << k;
+        }
+#endif
+        const unsigned nz8 = ~zero8 & 0xFFu;
+        nz[i >> 6] |= uint64_t(nz8) << (i & 63);
+        line[i >> 6] |= uint64_t(alpha0 & nz8) << (i & 63);
+    }
+    if (n & 63) {
+        const uint64_t keep = (uint64_t(1) << (n & 63)) - 1;
+        nz[words - 1] &= keep;
+        line[words - 1] &= keep;
+    }
+}
+
+inline int LowBit(uint64_t v) {
+    return __builtin_ctzll(v);
+}
+
+// The first bit at or after i that is `set` (1) or not (0) in bits[0 .. n); n when none.
+int NextBit(const uint64_t* bits, int i, int n, bool set) {
+    while (i < n) {
+        uint64_t word = bits[i >> 6] ^ (set ? 0 : ~uint64_t(0));
+        word &= ~uint64_t(0) << (i & 63);
+        if (word) return std::min(n, (i & ~63) + LowBit(word));
+        i = (i & ~63) + 64;
+    }
+    return n;
+}
+
+// Bevel and soft edge of a piece as the fill left it (texels 0, opaque, or cut-line texels
+// of alpha 0) whose bounds [x0, x1] x [y0, y1] keep one texel from the left and top sides
+// and two from the right and bottom ones: the bytes of BevelRect then FeatherRect.
+void ShadeFilledPiece(uint32_t* texels, int w, int h, int x0, int y0, int x1, int y1,
+                      std::vector<int>& remembered) {
+    const size_t W = size_t(w);
+    const BevelBand band(w);
+    const int bw = band.bw;
+    // Bit i of a row stands for texel x0 - 1 + i; rows y0 - 2 .. y1 + 2, the outer ones empty.
+    const int bx = x0 - 1;
+    const int n = x1 - x0 + 3;
+    const int words = (n + 63) / 64;
+    const int rows = y1 - y0 + 5;
+    thread_local std::vector<uint64_t> buffer;
+    buffer.assign(size_t(rows) * size_t(words) * 3 + size_t(words) * 2, 0);
+    uint64_t* const nzAll = buffer.data();
+    uint64_t* const opaqueAll = nzAll + size_t(rows) * size_t(words);
+    uint64_t* const lineAll = opaqueAll + size_t(rows) * size_t(words);
+    uint64_t* const inside = lineAll + size_t(rows) * size_t(words);
+    uint64_t* const candidates = inside + words;
+    auto bitsOf = [&](uint64_t* all, int y) { return all + size_t(y - y0 + 2) * size_t(words); };
+    for (int y = y0; y <= y1; ++y)
+        RowBits(texels + size_t(y) * W + size_t(bx), n, bitsOf(nzAll, y), bitsOf(lineAll, y));
+
+    // Column pass, row by row down to the empty row below: cut-line texels turn opaque,
+    // then a column entering the shape lightens the texels below (those of alpha 0 still
+    // skipped), one leaving it darkens those above.
+    for (int y = y0; y <= y1 + 1; ++y) {
+        uint32_t* row = texels + size_t(y) * W;
+        const uint64_t* nz = bitsOf(nzAll, y);
+        const uint64_t* line = bitsOf(lineAll, y);
+        for (int k = 0; k < words; ++k) {
+            for (uint64_t m = line[k]; m; m &= m - 1) row[bx + 64 * k + LowBit(m)] |= 0xFF000000;
+            for (uint64_t m = nz[k] & ~inside[k]; m; m &= m - 1) {
+                uint32_t* t = row + bx + 64 * k + LowBit(m);
+                for (int i = 0; i < bw && y + i < h; ++i, t += W) Shade(*t, band.enter[i]);
+            }
+            for (uint64_t m = inside[k] & ~nz[k]; m; m &= m - 1) {
+                uint32_t* t = row + bx + 64 * k + LowBit(m) - W;
+                for (int i = 0; i < bw && y - 1 - i >= 0; ++i, t -= W) Shade(*t, band.leave[i]);
+            }
+            inside[k] = nz[k];
+        }
+    }
+    // Row pass: each run of the shape along a row is lightened from its start and darkened
+    // from its end, in order along the row.
+    for (int y = y0; y <= y1; ++y) {
+        uint32_t* row = texels + size_t(y) * W + size_t(bx);
+        const uint64_t* nz = bitsOf(nzAll, y);
+        for (int a = NextBit(nz, 0, n, true); a < n;) {
+            const int e = NextBit(nz, a, n, false);  // the texel after x1 is empty
+            for (int i = 0; i < bw && bx + a + i < w; ++i) Shade(row[a + i], band.enter[i]);
+            for (int i = 0; i < bw && bx + e - 1 - i >= 0; ++i) Shade(row[e - 1 - i], band.leave[i]);
+            a = NextBit(nz, e, n, true);
+        }
+    }
+
+    // Soft edge: every texel not 0 is now opaque. A transparent texel acts only next to an
+    // opaque one: below an opaque texel (the row above as already changed), above one, or
+    // beside one; a texel filled opaque makes its right neighbour a candidate too.
+    remembered.clear();
+    FeatherLists& lists = ThreadFeatherLists();
+    lists.notches.clear();
+    std::copy(nzAll, nzAll + size_t(rows) * size_t(words), opaqueAll);
+    for (int y = y0 - 1; y <= y1 + 1; ++y) {
+        uint32_t* row = texels + size_t(y) * W;
+        const uint32_t* up = y > 0 ? row - W : nullptr;
+        const uint32_t* down = row + W;  // y1 + 2 < h
+        uint64_t* self = bitsOf(opaqueAll, y);
+        const uint64_t* above = bitsOf(opaqueAll, y - 1);
+        const uint64_t* below = bitsOf(opaqueAll, y + 1);
+        for (int k = 0; k < words; ++k) {
+            const uint64_t leftIn = k > 0 ? self[k - 1] >> 63 : 0;
+            const uint64_t rightIn = k + 1 < words ? self[k + 1] << 63 : 0;
+            const uint64_t near = above[k] | below[k] | (self[k] << 1) | leftIn | (self[k] >> 1) | rightIn;
+            candidates[k] = near & ~self[k];
+        }
+        if (n & 63) candidates[words - 1] &= (uint64_t(1) << (n & 63)) - 1;
+        for (int k = 0; k < words; ++k) {
+            for (uint64_t m = candidates[k]; m; m &= m - 1) {
+                const int i = 64 * k + LowBit(m);
+                if (!FeatherTexel(row, up, down, bx + i, y, w, remembered, lists.notches)) continue;
+                self[k] |= uint64_t(1) << (i & 63);
+                const int r = i + 1;
+                if (r >= n || ((self[r >> 6] >> (r & 63)) & 1)) continue;
+                if ((r >> 6) == k) m |= uint64_t(1) << (r & 63);
+                else candidates[r >> 6] |= uint64_t(1) << (r & 63);
+            }
+        }
+    }
+    FadeRing(texels, w, h, remembered, lists);
+}
+
 // Fills one cell into its zeroed texture, then shades what the fill wrote.
 template <class Claims>
 void CutPiece(const Claims& claims, int seedX, int seedY, const uint32_t* src, int W, int H,
@@ -482,6 +678,10 @@ void CutPiece(const Claims& claims, int seedX, int seedY, const uint32_t* src, i
                                 col * g.cellW + g.cellW / 2, row * g.cellH + g.cellH / 2,
                                 work.stack);
     if (b.Empty()) return;
+    if (b.x0 >= 1 && b.y0 >= 1 && b.x1 <= pw - 3 && b.y1 <= ph - 3) {
+        ShadeFilledPiece(piece, pw, ph, b.x0, b.y0, b.x1, b.y1, work.remembered);
+        return;
+    }
     BevelRect(piece, pw, ph, b.x0, b.y0, b.x1, b.y1);
     FeatherRect(piece, pw, ph, b.x0, b.y0, b.x1, b.y1, work.remembered);
 }

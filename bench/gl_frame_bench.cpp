@@ -3,8 +3,10 @@
 // pieces, each its shadow then the piece, drawn as sprites, the scene shown on the back buffer and
 // presented. mode 0: every piece a texture of its own, drawn whole (the renderer before the piece
 // sets); 1: the pieces one set (one array texture) as the cut makes them, drawn whole; 2: the set
-// with each piece's content measured, as the game draws it (empty margins left out). cpu_ms is the
-// whole process's CPU time a frame, the rasteriser's threads included.
+// with each piece's content measured, as the game draws it (empty margins left out); 3: as 2, the
+// table and its pieces in the renderer's cached layer with one piece (shadow and piece) moving over
+// them every frame, as while the player drags one (with 0 pieces: the bare table in the layer).
+// cpu_ms is the whole process's CPU time a frame, the rasteriser's threads included.
 // Run with --benchmark_min_time=10 for the ten-second figures.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -72,7 +74,7 @@ void BM_GLFrame(benchmark::State& state) {
                 texels[size_t(y) * pw + size_t(x)] = in ? 0xFF000000u | uint32_t(i * 2654435761u >> 8) : 0u;
             }
         g.UnlockTexture(pieces[size_t(i)]);
-        if (mode == 2) JGRAFIX::MeasureContent(pieces[size_t(i)]);
+        if (mode >= 2) JGRAFIX::MeasureContent(pieces[size_t(i)]);
     }
     JINTEX white = g.TextureCreate(1, 1);
     *g.LockTexture(white) = 0xFFFFFFFFu;
@@ -82,9 +84,11 @@ void BM_GLFrame(benchmark::State& state) {
     table.colour = 0xFFE8E0D0u;
     g.clearColour = 0xFF000000u;
     double cpu = 0;
+    int frame = 0;
     for (auto _ : state) {
         const double cpu0 = ProcessCpuSeconds();
         g.BeginScene();
+        if (mode == 3) g.BeginCachedLayer();
         g.SetFilter(false);
         g.DrawSprite(table, 40, 40, 1, 1, 0, 0, 0);
         g.SetFilter(true);
@@ -96,6 +100,17 @@ void BM_GLFrame(benchmark::State& state) {
             q.colour = 0xFFFFFFFFu;
             g.DrawSprite(q, x, y, 1, 1, 0, 0, 0);
         }
+        g.EndCachedLayer();
+        if (mode == 3 && count > 0) {
+            // The dragged piece, lifted: its shadow further off, the piece over it.
+            JQUAD q = Sprite(pieces[0], pw, ph);
+            const float x = float(200 + (frame * 7) % 1400), y = float(300 + (frame * 3) % 500);
+            q.colour = 0x66000000u;
+            g.DrawSprite(q, x + 12, y + 12, 1, 1, 0, 0, 0);
+            q.colour = 0xFFFFFFFFu;
+            g.DrawSprite(q, x, y, 1, 1, 0, 0, 0);
+        }
+        ++frame;
         g.SetFilter(false);
         g.EndScene();
         g.BeginBackBufferPass();
@@ -117,6 +132,8 @@ BENCHMARK(BM_GLFrame)
     ->Args({858, 0})
     ->Args({858, 1})
     ->Args({858, 2})
+    ->Args({0, 3})
+    ->Args({858, 3})
     ->ArgNames({"pieces", "mode"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -16,8 +16,7 @@ float PercentToUnit(int p) {
 }
 
 void JGRAFIX::DrawQuad(int mode) {
-    if (!dev) return;
-    dev->DrawTriangles(CurrentState(), staging, 4, kQuadIndex, mode == 1 ? 6 : 3);
+    SendTriangles(CurrentState(), staging, 4, kQuadIndex, mode == 1 ? 6 : 3);
 }
 
 void JGRAFIX::SpriteCorners(const JQUAD& r, float x, float y, float sx, float sy, float angle,
@@ -128,7 +127,7 @@ void JGRAFIX::DrawLine(float x1, float y1, float x2, float y2, uint32_t colour) 
     plat::gpu::Vertex v[2] = {{x1, y1, 1.0f, colour, 0, 0}, {x2, y2, 1.0f, colour, 0, 0}};
     plat::gpu::State st = CurrentState();
     st.tex = nullptr;
-    dev->DrawLines(st, v, 2);
+    SendLines(st, v, 2);
 }
 
 void JGRAFIX::DrawFrameRect(float x1, float y1, float x2, float y2, uint32_t lineColour,
@@ -163,7 +162,7 @@ void JGRAFIX::DrawPoints(JINTEX tex, float pointSize, int blend, const GPU_POINT
     if (!dev || !pts) return;
     plat::gpu::State st = CurrentState();
     for (int at = 0; at < n; at += kPointBatch)
-        dev->DrawPoints(st, pts + at, std::min(kPointBatch, n - at), pointSize);
+        SendPoints(st, pts + at, std::min(kPointBatch, n - at), pointSize);
 }
 
 void JGRAFIX::DrawPoints(JIN::PARTIC* e) {
@@ -180,9 +179,9 @@ void JGRAFIX::DrawPoints(JIN::PARTIC* e) {
         if (!p.alive) continue;
         batch[n++] = {p.x, p.y, p.z, p.colour};
         if (n == kPointBatch) {
-            dev->DrawPoints(st, batch, n, size);
+            SendPoints(st, batch, n, size);
             n = 0;
         }
     }
-    if (n > 0) dev->DrawPoints(st, batch, n, size);
+    if (n > 0) SendPoints(st, batch, n, size);
 }

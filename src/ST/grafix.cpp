@@ -39,6 +39,8 @@ int JGRAFIX::InitDevice(plat::Window* win) {
     SetupCamera();
     MakeDefaultTexture();
     frameState = 0;
+    layer = Layer::Off;
+    ForgetLayer();
     plat::LogLine("Grafix ok");
     return 0;
 }
@@ -55,6 +57,8 @@ void JGRAFIX::MakeDefaultTexture() {
 void JGRAFIX::ChangeVideoMode(int w, int h, bool full) {
     if (w == curW && h == curH && full == curFull) return;
     plat::LogLine("ChangeVideoMode...");
+    DrawLayerStraight();
+    ForgetLayer();
     if (dev && !dev->ResizeTargets(w, h)) {
         // The old targets stay; the frame keeps its former size rather than drawing nowhere.
         plat::LogLine("ChangeVideoMode: targets of " + std::to_string(w) + "x" + std::to_string(h) +
@@ -76,6 +80,8 @@ void JGRAFIX::ChangeVideoMode(int w, int h, bool full) {
 }
 
 void JGRAFIX::ResetDevice() {
+    DrawLayerStraight();
+    ForgetLayer();
     ResetStates();
     SetupCamera();
 }
@@ -100,12 +106,23 @@ int JGRAFIX::BeginScene() {
         return 2;
     }
     dev->BeginTarget(TargetId::Scene, clearColour);
+    sceneClear = clearColour;
+    sceneTouched = false;
+    layer = Layer::Off;
+    layerThisFrame = false;
     frameState = 1;
     return 0;
 }
 
 int JGRAFIX::EndScene() {
     if (frameState != 1) return -1;
+    EndCachedLayer();
+    // A screen without a layer gives the cache's memory back (made again when a layer next
+    // needs it).
+    if (!layerThisFrame && dev->LayerCacheId() != 0) {
+        dev->DropLayerCache();
+        ForgetLayer();
+    }
     frameState = 2;
     return 0;
 }

@@ -76,6 +76,24 @@ public:
     int EndScenePresent();       // 3 -> 0: presents
     int FrameState() const { return frameState; }
 
+    // ---- cached layer (main thread, in the scene) ----
+
+    // A run of draws at the very start of the scene (nothing drawn since its clear) that is
+    // often the same from frame to frame, such as a table under a dragged piece. Its draws are
+    // kept, not sent; at its end, when they are exactly those of the last layer (vertices,
+    // states, the same textures with the same texels, the same target size and clear colour),
+    // the pixels kept from then are copied into the scene; otherwise the draws go into the
+    // layer cache (cleared as the scene was), which is then copied. Either way the scene holds
+    // the pixels that drawing the run straight into it gives. Anywhere else, or without a layer
+    // cache on the device, the run is drawn straight.
+    enum class LayerResult { Closed, Straight, Drawn, Copied };
+    // True when a layer opens; false when one is already open or the scene is not at its start.
+    bool BeginCachedLayer();
+    // Closes the open layer (Closed, nothing done, when none is open) and tells how its pixels
+    // got into the scene.
+    LayerResult EndCachedLayer();
+    bool LayerOpen() const { return layer != Layer::Off; }
+
     // ---- view and states (record only; any thread under frameLock) ----
 
     // Logical size w x h mapped onto the back buffer by one uniform scale and centring offsets.
@@ -184,6 +202,40 @@ public:
                               int px, int py, float out[4][2]);
 
 private:
+    // One draw kept by the open layer: its vertices, indices or points are runs of the
+    // recording's arrays.
+    struct LayerDraw {
+        plat::gpu::Primitive prim = plat::gpu::Primitive::Triangles;
+        plat::gpu::State state;
+        uint64_t texGeneration = 0;
+        uint32_t first = 0, count = 0, firstIndex = 0, indexCount = 0;
+        float pointSize = 0;
+    };
+    struct LayerRecording {
+        std::vector<LayerDraw> draws;
+        std::vector<plat::gpu::Vertex> verts;
+        std::vector<uint16_t> indices;
+        std::vector<plat::gpu::PointVertex> points;
+        int w = 0, h = 0;
+        uint32_t clear = 0;
+        void Clear();
+        bool SameAs(const LayerRecording& o) const;
+    };
+
+    // Every draw goes to the device through these: kept while a layer is open, else sent.
+    void SendTriangles(const plat::gpu::State& st, const plat::gpu::Vertex* verts, int nv,
+                       const uint16_t* idx, int ni);
+    void SendLines(const plat::gpu::State& st, const plat::gpu::Vertex* verts, int nv);
+    void SendPoints(const plat::gpu::State& st, const plat::gpu::PointVertex* pts, int n,
+                    float pointSize);
+    void ReplayLayer(const LayerRecording& r);
+    // The open layer's draws so far go straight into the scene and the rest of it follows them
+    // there: for what the layer cannot keep (a texture changed or freed in its middle, a draw
+    // of a render target, the device changing).
+    void DrawLayerStraight();
+    // Forgets the layer cache's pixels (they no longer match any recording).
+    void ForgetLayer();
+
     plat::gpu::State CurrentState() const;
     void ApplyMapping();
     void MakeDefaultTexture();
@@ -200,6 +252,15 @@ private:
     plat::gpu::ColorOp colorOp = plat::gpu::ColorOp::Modulate;
     JINTEX curTex = nullptr;
     plat::gpu::Affine world;
+
+    // Cached layer: none open, its draws kept, or drawn straight from some point on.
+    enum class Layer { Off, Recording, Straight };
+    Layer layer = Layer::Off;
+    bool sceneTouched = false;  // something drawn into the scene since its clear
+    bool layerThisFrame = false;
+    uint32_t sceneClear = 0;    // the colour the scene was cleared to
+    LayerRecording layerNow, layerKept;
+    uint64_t layerKeptIn = 0;   // the layer cache holding layerKept's pixels; 0 for none
 
     JINTEX defaultTexture = nullptr;
     int bbW = 1024, bbH = 768;  // back buffer

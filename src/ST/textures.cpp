@@ -108,7 +108,10 @@ uint32_t* JGRAFIX::LockTexture(JINTEX t) {
     lastTexW = t->w;
     lastTexH = t->h;
     if (t->renderTarget) return nullptr;
+    // The layer's draws so far are drawn with the texels as they are now.
+    DrawLayerStraight();
     t->contentKnown = false;
+    t->generation = plat::gpu::NewTextureGeneration();
     return t->Texels();
 }
 
@@ -135,7 +138,9 @@ void JGRAFIX::MeasureContent(JINTEX t) {
 
 int JGRAFIX::UnlockTexture(JINTEX t) {
     if (!t || t->renderTarget) return -1;
+    DrawLayerStraight();
     t->dirty = true;
+    t->generation = plat::gpu::NewTextureGeneration();
     return 0;
 }
 
@@ -143,6 +148,7 @@ int JGRAFIX::TextureRelease(JINTEX t) {
     // The default and the scene texture are shared by everyone that borrowed them.
     if (!t || t == defaultTexture || t->renderTarget) return -1;
     if (dev && t == dev->SceneTexture()) return -1;
+    DrawLayerStraight();
     plat::gpu::DestroyTexture(t);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "platform/gpu.h"
 
+#include <atomic>
 #include <cstdlib>
 
 #include "platform/gpu_internal.h"
@@ -9,7 +10,13 @@ namespace plat::gpu {
 namespace {
 std::mutex g_deadMutex;
 std::vector<uint32_t> g_deadNames;
+std::atomic<uint64_t> g_generations{0};
+std::atomic<uint64_t> g_layerCaches{0};
 }  // namespace
+
+uint64_t NewTextureGeneration() { return g_generations.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+uint64_t NewLayerCacheId() { return g_layerCaches.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 Texture* CreateTexture(int w, int h) {
     if (w < 1 || h < 1 || w > 16384 || h > 16384) return nullptr;
@@ -93,11 +100,13 @@ bool NullDevice::ResizeTargets(int w, int h) {
     h_ = h;
     scene_.w = w;
     scene_.h = h;
+    layerCacheId_ = 0;
     return true;
 }
 
 void NullDevice::BeginTarget(TargetId target, uint32_t clearArgb) {
     current_ = target;
+    toLayer_ = false;
     (target == TargetId::Scene ? clearScene_ : clearBack_) = clearArgb;
     ++clears;
 }
@@ -107,6 +116,7 @@ void NullDevice::DrawTriangles(const State& st, const Vertex* verts, int nv, con
     DrawRecord r;
     r.prim = Primitive::Triangles;
     r.target = current_;
+    r.layerCache = toLayer_;
     r.state = st;
     for (int i = 0; i < ni; ++i)
         if (idx[i] < nv) r.verts.push_back(verts[idx[i]]);
@@ -117,6 +127,7 @@ void NullDevice::DrawLines(const State& st, const Vertex* verts, int nv) {
     DrawRecord r;
     r.prim = Primitive::Lines;
     r.target = current_;
+    r.layerCache = toLayer_;
     r.state = st;
     r.verts.assign(verts, verts + nv);
     draws.push_back(std::move(r));
@@ -126,6 +137,7 @@ void NullDevice::DrawPoints(const State& st, const PointVertex* pts, int n, floa
     DrawRecord r;
     r.prim = Primitive::Points;
     r.target = current_;
+    r.layerCache = toLayer_;
     r.state = st;
     r.points.assign(pts, pts + n);
     r.pointSize = pointSize;
@@ -135,6 +147,20 @@ void NullDevice::DrawPoints(const State& st, const PointVertex* pts, int n, floa
 std::vector<uint32_t> NullDevice::ReadTarget(TargetId target) {
     return std::vector<uint32_t>(std::size_t(w_) * std::size_t(h_),
                                  target == TargetId::Scene ? clearScene_ : clearBack_);
+}
+
+bool NullDevice::BeginLayerCache(uint32_t) {
+    if (!layerCacheOn) return false;
+    if (!layerCacheId_) layerCacheId_ = NewLayerCacheId();
+    current_ = TargetId::Scene;
+    toLayer_ = true;
+    ++clears;
+    return true;
+}
+
+void NullDevice::CopyLayerCacheToScene() {
+    toLayer_ = false;
+    ++layerCopies;
 }
 
 std::unique_ptr<Device> CreateNullDevice(int w, int h) {

@@ -19,6 +19,11 @@ namespace gpu {
 
 struct TextureArray;
 
+// A number no texture has had before: a texture takes one when made and another whenever its
+// texels may have changed, so (address, generation) never names two different contents even
+// when a freed texture's address is reused. Any thread.
+uint64_t NewTextureGeneration();
+
 // A texture: the CPU copy of its texels (0xAARRGGBB, top row first, w words a row, zero when
 // made) is the truth; the device uploads it when a draw uses it and it is dirty. A render-target
 // texture (the scene) has no CPU copy. A layer of a TextureArray keeps its texels in the array's
@@ -39,6 +44,8 @@ struct Texture {
     };
     Rect content;
     bool contentKnown = false;
+    // Changes whenever the texels may have changed (see NewTextureGeneration).
+    uint64_t generation = NewTextureGeneration();
 
     // The w * h texels, wherever they live; null for a render target.
     uint32_t* Texels();
@@ -105,6 +112,7 @@ struct DrawRecord {
     std::vector<Vertex> verts;
     std::vector<PointVertex> points;
     float pointSize = 0;
+    bool layerCache = false;  // drawn into the layer cache (target is then Scene)
 };
 
 class Device {
@@ -140,6 +148,24 @@ public:
     // The target's pixels as 0xAARRGGBB, top row first; empty when there is nothing to read.
     virtual std::vector<uint32_t> ReadTarget(TargetId target) = 0;
 
+    // The layer cache: one more target of the scene's size and format that keeps the pixels of
+    // a run of draws from one frame to the next. Made on first use, so screens without a layer
+    // pay nothing; resizing the targets drops it. A device without one draws layers straight.
+    // Selects the layer cache for the following draws (made now when missing) and clears it to
+    // clearArgb; false, nothing selected, when the device has none or cannot make it.
+    virtual bool BeginLayerCache(uint32_t clearArgb) {
+        (void)clearArgb;
+        return false;
+    }
+    // Copies the layer cache into the scene target texel to pixel (the same pixels as drawing
+    // the run there) and selects the scene for the following draws.
+    virtual void CopyLayerCacheToScene() {}
+    // 0 while there is no layer cache; a number never used before each time one is made, so a
+    // caller knows whether the pixels it left there are still there.
+    virtual uint64_t LayerCacheId() const { return 0; }
+    // Frees the layer cache's memory.
+    virtual void DropLayerCache() {}
+
 protected:
     int w_ = 0, h_ = 0;
 };
@@ -159,14 +185,24 @@ public:
     void DrawPoints(const State& st, const PointVertex* pts, int n, float pointSize) override;
     void Present() override { ++presents; }
     std::vector<uint32_t> ReadTarget(TargetId target) override;
+    bool BeginLayerCache(uint32_t clearArgb) override;
+    void CopyLayerCacheToScene() override;
+    uint64_t LayerCacheId() const override { return layerCacheId_; }
+    void DropLayerCache() override { layerCacheId_ = 0; }
 
     std::vector<DrawRecord> draws;  // tests inspect and clear it
     int presents = 0;
     int clears = 0;
+    // Off by default, so layout tests see every draw of every frame; a test of the layer cache
+    // turns it on. Draws into the cache are recorded with layerCache set.
+    bool layerCacheOn = false;
+    int layerCopies = 0;
 
 private:
     Texture scene_;
     TargetId current_ = TargetId::Scene;
+    bool toLayer_ = false;
+    uint64_t layerCacheId_ = 0;
     uint32_t clearScene_ = 0, clearBack_ = 0;
 };
 

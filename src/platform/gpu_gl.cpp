@@ -164,6 +164,7 @@ public:
     ~GLDevice() override {
         FreeTarget(scene_);
         FreeTarget(back_);
+        FreeTarget(layer_);
     }
 
     bool Init(int w, int h);
@@ -179,6 +180,10 @@ public:
     void ShowScene(const State& st, uint32_t clearArgb) override;
     void Present() override;
     std::vector<uint32_t> ReadTarget(TargetId target) override;
+    bool BeginLayerCache(uint32_t clearArgb) override;
+    void CopyLayerCacheToScene() override;
+    uint64_t LayerCacheId() const override { return layerId_; }
+    void DropLayerCache() override;
 
 private:
     bool MakeTarget(GLTarget& t, int w, int h);
@@ -190,6 +195,7 @@ private:
     // each layer is a texture of its own).
     bool FromArray(const Texture* t) const;
     GLuint ArrayName(Texture* t);
+    void Clear(uint32_t clearArgb);  // the bound target
     GLintptr Upload(const void* data, GLsizeiptr bytes);
     void AddVertices(std::vector<GLVertex>& to, const Vertex* verts, int nv, const uint16_t* idx,
                      int ni, float layer);
@@ -206,6 +212,8 @@ private:
     GLuint vaoQuad_ = 0, vaoPoint_ = 0, vaoEmpty_ = 0, vbo_ = 0, sampler_ = 0, white_ = 0;
     GLintptr ringPos_ = 0;
     GLTarget scene_, back_;
+    GLTarget layer_;  // the layer cache, made on first use
+    uint64_t layerId_ = 0;
     Texture sceneTex_;
     std::vector<GLVertex> batch_;  // triangles waiting for their draw, in batchState_
     std::vector<GLVertex> lines_;  // scratch of DrawLines
@@ -320,6 +328,7 @@ bool GLDevice::ResizeTargets(int w, int h) {
     }
     FreeTarget(scene_);
     FreeTarget(back_);
+    DropLayerCache();
     scene_ = scene;
     back_ = back;
     w_ = w;
@@ -343,9 +352,47 @@ void GLDevice::BeginTarget(TargetId target, uint32_t clearArgb) {
     FlushDeadTextures();
     glBindFramebuffer(GL_FRAMEBUFFER, target == TargetId::Scene ? scene_.fbo : back_.fbo);
     glViewport(0, 0, w_, h_);
+    Clear(clearArgb);
+}
+
+void GLDevice::Clear(uint32_t clearArgb) {
     glClearColor(float((clearArgb >> 16) & 0xFF) / 255.0f, float((clearArgb >> 8) & 0xFF) / 255.0f,
                  float(clearArgb & 0xFF) / 255.0f, float(clearArgb >> 24) / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
+}
+
+bool GLDevice::BeginLayerCache(uint32_t clearArgb) {
+    FlushBatch();
+    FlushDeadTextures();
+    if (!layer_.fbo) {
+        if (!MakeTarget(layer_, w_, h_)) {
+            FreeTarget(layer_);
+            return false;
+        }
+        layerId_ = NewLayerCacheId();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, layer_.fbo);
+    glViewport(0, 0, w_, h_);
+    Clear(clearArgb);
+    return true;
+}
+
+void GLDevice::CopyLayerCacheToScene() {
+    FlushBatch();
+    if (layer_.fbo) {
+        // Same size and format, no scaling, nearest: a copy of every texel as it is.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
+        glBlitFramebuffer(0, 0, w_, h_, 0, 0, w_, h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+    glViewport(0, 0, w_, h_);
+}
+
+void GLDevice::DropLayerCache() {
+    FlushBatch();
+    FreeTarget(layer_);
+    layerId_ = 0;
 }
 
 bool GLDevice::FromArray(const Texture* t) const {

@@ -1,4 +1,5 @@
-// Shared between the GPU backends: the queue of GL texture names freed off the main thread.
+// Shared between the GPU backends: the queue of GL texture names freed off the main thread, and
+// the numbering of layer caches.
 #pragma once
 
 #include <cstdint>
@@ -9,5 +10,8 @@ namespace plat::gpu {
 
 // GL names of destroyed textures, handed over once to the device for deletion.
 std::vector<uint32_t> TakeDeadTextureNames();
+
+// A layer cache id never handed out before (never 0).
+uint64_t NewLayerCacheId();
 
 }  // namespace plat::gpu

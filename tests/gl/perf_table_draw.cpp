@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -96,6 +98,8 @@ void Quad(plat::gpu::Device& dev, const State& st, float x, float y, float w, fl
     dev.DrawTriangles(st, v, 4, idx, 6);
 }
 
+void ExpectTheReference(const std::vector<uint32_t>& drawn);
+
 // A kW x kH window with its GL device.
 class PerfTable : public ::testing::Test {
 protected:
@@ -163,15 +167,24 @@ void PerfTable::DrawAndCompare(Pieces how) {
         Quad(*dev, overlay, 560, 10, 36, 40, 0, 0xFFFFFFFFu);
         dev->Present();
     }
-    plat::Image shot;
-    shot.w = kW;
-    shot.h = kH;
-    shot.argb = dev->ReadTarget(plat::gpu::TargetId::BackBuffer);
-    ASSERT_EQ(shot.argb.size(), size_t(kW) * size_t(kH));
+    const std::vector<uint32_t> drawn = dev->ReadTarget(plat::gpu::TargetId::BackBuffer);
     if (std::getenv("PELMORA_WRITE_REFERENCE") && how == Pieces::Own) {
+        plat::Image shot;
+        shot.w = kW;
+        shot.h = kH;
+        shot.argb = drawn;
         ASSERT_TRUE(plat::WritePNG(kReference, shot));
         GTEST_SKIP() << "reference written to " << kReference;
     }
+    ExpectTheReference(drawn);
+}
+
+void ExpectTheReference(const std::vector<uint32_t>& drawn) {
+    plat::Image shot;
+    shot.w = kW;
+    shot.h = kH;
+    shot.argb = drawn;
+    ASSERT_EQ(shot.argb.size(), size_t(kW) * size_t(kH));
     plat::Image ref;
     ASSERT_TRUE(plat::DecodeImageFile(kReference, ref)) << kReference;
     ASSERT_EQ(ref.w, kW);
@@ -255,3 +268,164 @@ TEST_F(PerfTable, LeavingOutWideMarginsChangesPixelsOnlyByRounding) {    constex
     EXPECT_LE(worst, 3);
     EXPECT_LE(beyondOne, kW * kH / 10000) << "worst " << worst;
 }
+
+namespace {
+
+// The same table through the renderer (JGRAFIX) on its own GL device, the table and its loose
+// pieces and group in the cached layer, the lifted piece drawn over it as a drag does.
+class PerfLayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+        ASSERT_TRUE(plat::InitWindowing());
+        ASSERT_TRUE(window.Create(kW, kH, "perf layer", "REVEZEV", nullptr));
+        window.SetWindowed(kW, kH);
+        window.Show();
+        ASSERT_EQ(g.InitDevice(&window), 0);
+        ASSERT_FALSE(g.Device()->IsNull());
+        g.SetViewSize(kW, kH);
+        g.clearColour = 0xFF000000u;
+    }
+    void TearDown() override { g_pieces = Pieces::Own; }
+
+    // A quad as Quad draws it, through the renderer in its current blend mode and filter.
+    void Draw(JINTEX tex, float x, float y, float w, float h, float angle, uint32_t argb) {
+        const float c = std::cos(angle), s = std::sin(angle);
+        const float cx = x + w / 2, cy = y + h / 2;
+        // The renderer's corner order: top-left, bottom-left, bottom-right, top-right.
+        const float corners[4][4] = {{0, 0, 0, 0}, {0, h, 0, 1}, {w, h, 1, 1}, {w, 0, 1, 0}};
+        Vertex q[4];
+        for (int i = 0; i < 4; ++i) {
+            const float lx = corners[i][0] - w / 2, ly = corners[i][1] - h / 2;
+            q[i] = {cx + lx * c - ly * s, cy + lx * s + ly * c, 0, argb, corners[i][2], corners[i][3]};
+        }
+        if (g_pieces == Pieces::Trimmed && g.GetBlendMode() != 0 && !TrimQuadToContent(tex, q)) return;
+        for (int i = 0; i < 4; ++i) g.staging[i] = q[i];
+        g.SetTexture(tex);
+        g.DrawQuad(1);
+    }
+
+    // One frame of the table (nudge moves the first loose piece); the layer's result, Closed
+    // when drawn without the layer.
+    JGRAFIX::LayerResult Frame(const std::vector<TexturePtr>& pieces, bool layer, float nudge = 0) {
+        EXPECT_EQ(g.BeginScene(), 0);
+        if (layer) {
+            EXPECT_TRUE(g.BeginCachedLayer());
+        }
+        g.SetBlendMode(0);
+        g.SetFilter(false);
+        Draw(nullptr, 20, 20, kW - 40, kH - 40, 0, 0xFFE8E0D0u);
+        g.SetBlendMode(1);
+        g.SetFilter(true);
+        for (int i = 0; i < 30; ++i) {
+            Texture* t = pieces[size_t(i)].get();
+            const float x = float(30 + (i * 67) % 540) + (i == 0 ? nudge : 0.0f), y = float(30 + (i * 41) % 380);
+            const float angle = i % 5 == 0 ? 0.5f * float(i % 4 + 1) : 0.0f;
+            Draw(t, x + 4, y + 4, float(t->w), float(t->h), angle, 0x66000000u);
+            Draw(t, x, y, float(t->w), float(t->h), angle, 0xFFFFFFFFu);
+        }
+        for (int pass = 0; pass < 2; ++pass)
+            for (int i = 30; i < 36; ++i) {
+                const float x = 400.0f + float((i - 30) % 3) * 30.0f, y = 300.0f + float((i - 30) / 3) * 34.0f;
+                if (pass == 0) {
+                    Draw(pieces[size_t(i)].get(), x + 4, y + 4, 36, 40, 0, 0x66000000u);
+                } else {
+                    Draw(pieces[size_t(i)].get(), x, y, 36, 40, 0, 0xFFFFFFFFu);
+                }
+            }
+        const JGRAFIX::LayerResult result = g.EndCachedLayer();
+        g.SetViewScaling(2.0f, 2.0f, false);
+        g.SetViewTranslation(100, 0, 0);
+        Draw(pieces[36].get(), 20, 120, 36, 40, 0.3f, 0xFFFFFFFFu);
+        g.SetBlendMode(2);
+        Draw(pieces[36].get(), 20, 120, 36, 40, 0.3f, 0x40FFFFFFu);
+        g.SetupCamera();
+        g.EndScene();
+        g.BeginBackBufferPass();
+        g.SetBlendMode(1);
+        g.SetFilter(false);
+        Draw(pieces[37].get(), 560, 10, 36, 40, 0, 0xFFFFFFFFu);
+        g.EndScenePresent();
+        return result;
+    }
+    std::vector<uint32_t> Shown() { return g.Device()->ReadTarget(plat::gpu::TargetId::BackBuffer); }
+
+    plat::Window window;
+    JGRAFIX g;
+};
+
+// Drawn into the layer cache and copied, then copied alone: the reference picture both times.
+TEST_F(PerfLayer, TheTableThroughTheCachedLayerMatchesTheReference) {
+    for (Pieces how : {Pieces::Own, Pieces::Layered, Pieces::Trimmed}) {
+        SCOPED_TRACE(int(how));
+        g_pieces = how;
+        std::vector<TexturePtr> pieces = PieceTextures(how != Pieces::Own, how == Pieces::Trimmed);
+        EXPECT_EQ(Frame(pieces, true), JGRAFIX::LayerResult::Drawn);
+        const std::vector<uint32_t> first = Shown();
+        ExpectTheReference(first);
+        EXPECT_EQ(Frame(pieces, true), JGRAFIX::LayerResult::Copied);
+        const std::vector<uint32_t> second = Shown();
+        EXPECT_TRUE(second == first) << "the copy is not the drawn layer";
+        ExpectTheReference(second);
+    }
+}
+
+// A piece moved, a texture locked with new texels, a texture freed and another made in its place:
+// the next frame shows it, exactly as drawing the table without the layer does.
+TEST_F(PerfLayer, AChangeInsideTheLayerShowsOnTheNextFrame) {
+    g_pieces = Pieces::Trimmed;
+    std::vector<TexturePtr> pieces = PieceTextures(true, true);
+    float nudge = 0;
+    Frame(pieces, true);
+    ASSERT_EQ(Frame(pieces, true), JGRAFIX::LayerResult::Copied);
+    std::vector<uint32_t> before = Shown();
+    bool sameAddress = false;
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"a piece moved", [&] { nudge = 9; }},
+        {"a texture locked with new texels",
+         [&] {
+             Texture* t = pieces[3].get();
+             ASSERT_TRUE(g.LockTexture(t));
+             PaintPiece(t, 99);
+             g.UnlockTexture(t);
+             JGRAFIX::MeasureContent(t);
+         }},
+        {"a texture freed and another made in its place",
+         [&] {
+             Texture* old = pieces[4].get();
+             const int w = old->w, h = old->h;
+             // The allocator's cache of freed blocks of this size emptied first, so the new
+             // texture is most likely made where the freed one was.
+             std::vector<TexturePtr> spare;
+             for (int i = 0; i < 64; ++i) spare.emplace_back(g.TextureCreate(1, 1), plat::gpu::DestroyTexture);
+             pieces[4].reset();
+             Texture* t = g.TextureCreate(w, h);
+             sameAddress = t == old;
+             PaintPiece(t, 77);
+             JGRAFIX::MeasureContent(t);
+             pieces[4].reset(t);
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply();
+        EXPECT_EQ(Frame(pieces, true, nudge), JGRAFIX::LayerResult::Drawn);
+        const std::vector<uint32_t> changed = Shown();
+        EXPECT_FALSE(changed == before) << "the change is not on the screen";
+        EXPECT_EQ(Frame(pieces, true, nudge), JGRAFIX::LayerResult::Copied);
+        EXPECT_TRUE(Shown() == changed);
+        EXPECT_EQ(Frame(pieces, false, nudge), JGRAFIX::LayerResult::Closed);
+        EXPECT_TRUE(Shown() == changed) << "the layer's picture differs from the table drawn straight";
+        before = changed;
+        // Back to a kept layer for the next change.
+        Frame(pieces, true, nudge);
+        ASSERT_EQ(Frame(pieces, true, nudge), JGRAFIX::LayerResult::Copied);
+    }
+    if (!sameAddress) std::cout << "note: the remade texture got another address\n";
+}
+
+}  // namespace

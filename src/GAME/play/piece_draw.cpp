@@ -212,6 +212,11 @@ int PUZZLE_PIECES_SYSTEM::Draw(int) {
     if (subState != 4) return 0;
 
     AlignGroups();
+    // The table and its flat pieces rarely change while a piece is dragged over them: kept in
+    // the renderer's cached layer, they are copied rather than drawn again. The screen may have
+    // opened the layer already (with what lies under the table); else it opens here when
+    // nothing was drawn before.
+    JINNAME->BeginCachedLayer();
     if (tableSprite) tableSprite->Draw(0);
     if (ghostPicture && picture) {
         picture->quad.colour = 0xAAFFFFFFu;
@@ -219,6 +224,8 @@ int PUZZLE_PIECES_SYSTEM::Draw(int) {
         picture->quad.colour = 0xFFFFFFFFu;
     }
     DrawTablePieces();
+    JINNAME->EndCachedLayer();
+    if (hintSparkles) hintSparkles->Draw(0);
     if (scorePanel) {
         scorePanel->Draw(0);
         if (hooks.drawScore) hooks.drawScore(JGAMENAME->centreX, scorePanel->imageHeight / 3);
@@ -272,7 +279,6 @@ void PUZZLE_PIECES_SYSTEM::DrawTablePieces() {
         }
     }
     JINNAME->SetFilter(false);
-    if (hintSparkles) hintSparkles->Draw(0);
 }
 
 void PUZZLE_PIECES_SYSTEM::DrawTopPieces() {

@@ -181,9 +181,13 @@ void PUZZLE::Reset(int area) {
 
 int PUZZLE::Draw(int) {
     if (state != STATE_PLAY) return 0;
+    // The floor and the border under the table go into the renderer's cached layer with it;
+    // the table closes the layer after its flat pieces.
+    JINNAME->BeginCachedLayer();
     linoleum->Draw(0);
     DrawBorder();
     if (piecesSystem) piecesSystem->Draw(0);
+    JINNAME->EndCachedLayer();
     DrawPlayPanel();
     return 0;
 }

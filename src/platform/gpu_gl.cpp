@@ -191,8 +191,13 @@ public:
 private:
     // Binds fbo (0: the window) for drawing over the targets' size, with our row 0 at the top.
     void BindDraw(GLuint fbo);
-    // Clears the scene if its clear still waits for a draw (see sceneClearPending_).
-    void ClearSceneNow();
+    // Gives the scene its texels if they still wait for a use: the clear, or the layer cache's
+    // copy (see sceneClearPending_, sceneIsLayer_).
+    void SettleScene();
+    // A draw of st into the bound target needs the scene settled first.
+    bool NeedsScene(const State& st) const {
+        return (sceneClearPending_ || sceneIsLayer_) && (bound_ == scene_.fbo || st.tex == &sceneTex_);
+    }
     // Where the back buffer's pass goes this frame: the window itself when it has the targets'
     // size and can be drawn with row 0 at the top, else our own target copied at Present.
     GLuint BackBufferFbo();
@@ -228,6 +233,9 @@ private:
     // needless. Only while the scene is selected or the layer cache is being drawn.
     bool sceneClearPending_ = false;
     uint32_t sceneClearArgb_ = 0;
+    // The scene is the layer cache's copy, not made yet: shown straight from the cache when
+    // nothing is drawn over it (a table at rest), copied at the first draw or read.
+    bool sceneIsLayer_ = false;
     // The window's row 0 is its bottom; with clip control the window is drawn row 0 at the top
     // as our targets are, so the back buffer's pass can go straight into it.
     void(APIENTRYP clipControl_)(GLenum, GLenum) = nullptr;
@@ -354,28 +362,27 @@ void GLDevice::FreeTarget(GLTarget& t) {
 bool GLDevice::ResizeTargets(int w, int h) {
     if (w < 1 || h < 1 || w > maxTexSize_ || h > maxTexSize_) return false;
     FlushBatch();
-    GLTarget scene, back;
-    if (!MakeTarget(scene, w, h) || !MakeTarget(back, w, h)) {
+    GLTarget scene;
+    if (!MakeTarget(scene, w, h)) {
         // The old targets stay, so the game keeps drawing somewhere.
         LogLine("render target " + std::to_string(w) + "x" + std::to_string(h) + " incomplete");
         FreeTarget(scene);
-        FreeTarget(back);
         return false;
     }
+    sceneClearPending_ = sceneIsLayer_ = false;
     FreeTarget(scene_);
+    // Made at the size when a pass needs it (not while the window is drawn straight).
     FreeTarget(back_);
     DropLayerCache();
     scene_ = scene;
-    back_ = back;
     w_ = w;
     h_ = h;
     sceneTex_.w = w;
     sceneTex_.h = h;
     sceneTex_.glName = scene_.tex;
     sceneTex_.dirty = false;
-    sceneClearPending_ = false;
     toWindow_ = shownDirect_ = false;
-    BindDraw(back_.fbo);
+    BindDraw(scene_.fbo);
     return true;
 }
 
@@ -392,16 +399,22 @@ void GLDevice::BindDraw(GLuint fbo) {
     }
 }
 
-void GLDevice::ClearSceneNow() {
-    if (!sceneClearPending_) return;
-    sceneClearPending_ = false;
+void GLDevice::SettleScene() {
+    if (!sceneClearPending_ && !sceneIsLayer_) return;
+    FlushBatch();
     const GLuint was = bound_;
-    if (was != scene_.fbo) {
-        FlushBatch();
-        BindDraw(scene_.fbo);
+    if (sceneIsLayer_) {
+        // Same size and format, no scaling, nearest: a copy of every texel as it is.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
+        glBlitFramebuffer(0, 0, w_, h_, 0, 0, w_, h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, was);
+    } else {
+        if (was != scene_.fbo) BindDraw(scene_.fbo);
+        Clear(sceneClearArgb_);
+        if (was != scene_.fbo) BindDraw(was);
     }
-    Clear(sceneClearArgb_);
-    if (was != scene_.fbo) BindDraw(was);
+    sceneClearPending_ = sceneIsLayer_ = false;
 }
 
 GLuint GLDevice::BackBufferFbo() {
@@ -414,7 +427,15 @@ GLuint GLDevice::BackBufferFbo() {
         toWindow_ = passFb_.w == w_ && passFb_.h == h_ && passFb_.w == presentedFb_.w &&
                     passFb_.h == presentedFb_.h;
     }
-    return toWindow_ ? 0 : back_.fbo;
+    if (toWindow_) return 0;
+    if (!back_.fbo && !MakeTarget(back_, w_, h_)) {
+        // Without memory for it the window is drawn anyway, wrong in size rather than blank.
+        LogLine("back buffer target " + std::to_string(w_) + "x" + std::to_string(h_) + " incomplete");
+        FreeTarget(back_);
+        toWindow_ = true;
+        return 0;
+    }
+    return back_.fbo;
 }
 
 void GLDevice::FlushDeadTextures() {
@@ -428,10 +449,11 @@ void GLDevice::BeginTarget(TargetId target, uint32_t clearArgb) {
     if (target == TargetId::Scene) {
         BindDraw(scene_.fbo);
         sceneClearPending_ = true;
+        sceneIsLayer_ = false;
         sceneClearArgb_ = clearArgb;
         return;
     }
-    ClearSceneNow();  // the scene is shown as it is, drawn or not
+    SettleScene();  // the scene is shown as it is, drawn or not
     BindDraw(BackBufferFbo());
     Clear(clearArgb);
 }
@@ -445,6 +467,7 @@ void GLDevice::Clear(uint32_t clearArgb) {
 bool GLDevice::BeginLayerCache(uint32_t clearArgb) {
     FlushBatch();
     FlushDeadTextures();
+    if (sceneIsLayer_) SettleScene();  // the cache is about to change
     if (!layer_.fbo) {
         const GLuint was = bound_;
         if (!MakeTarget(layer_, w_, h_)) {
@@ -464,17 +487,15 @@ bool GLDevice::BeginLayerCache(uint32_t clearArgb) {
 void GLDevice::CopyLayerCacheToScene() {
     FlushBatch();
     if (layer_.fbo) {
-        // Same size and format, no scaling, nearest: a copy of every texel as it is.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
-        glBlitFramebuffer(0, 0, w_, h_, 0, 0, w_, h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        sceneClearPending_ = false;  // every texel written
+        // Every texel will come from the cache: no clear, and no copy until one is needed.
+        sceneClearPending_ = false;
+        sceneIsLayer_ = true;
     }
     BindDraw(scene_.fbo);
 }
 
 void GLDevice::DropLayerCache() {
-    FlushBatch();
+    if (sceneIsLayer_) SettleScene();
     FreeTarget(layer_);
     layerId_ = 0;
 }
@@ -622,7 +643,7 @@ void GLDevice::DrawTriangles(const State& st, const Vertex* verts, int nv, const
     bool any = false;
     for (int i = 0; i < ni && !any; ++i) any = idx[i] < nv;
     if (!any) return;
-    if (sceneClearPending_ && bound_ == scene_.fbo) ClearSceneNow();
+    if (NeedsScene(st)) SettleScene();
     if (!Batches(st)) {
         FlushBatch();
         // Applied now, so the texture is uploaded as it is at this draw.
@@ -636,7 +657,7 @@ void GLDevice::DrawTriangles(const State& st, const Vertex* verts, int nv, const
 void GLDevice::DrawLines(const State& st, const Vertex* verts, int nv) {
     if (nv < 2) return;
     FlushBatch();
-    if (sceneClearPending_ && bound_ == scene_.fbo) ClearSceneNow();
+    if (NeedsScene(st)) SettleScene();
     Apply(st, false, 1.0f);
     lines_.clear();
     AddVertices(lines_, verts, nv, nullptr, nv, FromArray(st.tex) ? float(st.tex->layer) : 0.0f);
@@ -648,7 +669,7 @@ void GLDevice::DrawLines(const State& st, const Vertex* verts, int nv) {
 void GLDevice::DrawPoints(const State& st, const PointVertex* pts, int n, float pointSize) {
     if (n <= 0) return;
     FlushBatch();
-    if (sceneClearPending_ && bound_ == scene_.fbo) ClearSceneNow();
+    if (NeedsScene(st)) SettleScene();
     Apply(st, true, pointSize);
     GLintptr at = Upload(pts, GLsizeiptr(n) * GLsizeiptr(sizeof(PointVertex)));
     glBindVertexArray(vaoPoint_);
@@ -666,7 +687,7 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
     // One pass instead of a clear and a blended copy of the whole target.
     FlushBatch();
     FlushDeadTextures();
-    ClearSceneNow();
+    if (sceneClearPending_) SettleScene();
     const GLuint to = BackBufferFbo();
     BindDraw(to);
     glUseProgram(composite_);
@@ -676,7 +697,8 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
                 float(clearArgb >> 24) / 255.0f);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, scene_.tex);
+    // A scene that is the layer cache's copy is shown from the cache itself.
+    glBindTexture(GL_TEXTURE_2D, sceneIsLayer_ ? layer_.tex : scene_.tex);
     glBindVertexArray(vaoEmpty_);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
@@ -685,12 +707,14 @@ void GLDevice::Present() {
     FlushBatch();
     if (window_.IsGone()) return;
     if (toWindow_) {
-        // The pass was drawn in the window: nothing to copy.
+        // The pass was drawn in the window: nothing to copy, and our own back buffer's memory
+        // goes back until a pass needs it again.
         window_.SwapBuffers();
         toWindow_ = false;
         shownDirect_ = true;
         presentedFb_ = passFb_;
-        BindDraw(back_.fbo);
+        FreeTarget(back_);
+        BindDraw(scene_.fbo);
         return;
     }
     Size fb = window_.FramebufferSize();
@@ -707,7 +731,7 @@ void GLDevice::Present() {
 
 std::vector<uint32_t> GLDevice::ReadTarget(TargetId target) {
     FlushBatch();
-    if (target == TargetId::Scene) ClearSceneNow();
+    if (target == TargetId::Scene) SettleScene();
     std::vector<uint32_t> px(std::size_t(w_) * std::size_t(h_));
     if (px.empty()) return px;
     // The back buffer drawn in the window is read from there: its back buffer, which holds the
@@ -732,6 +756,7 @@ std::vector<uint32_t> GLDevice::ReadTarget(TargetId target) {
         }
         return top;
     }
+    if (target == TargetId::BackBuffer && !back_.fbo) return {};  // no pass drawn yet
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target == TargetId::Scene ? scene_.fbo : back_.fbo);
     glReadPixels(0, 0, w_, h_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, px.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

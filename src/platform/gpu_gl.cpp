@@ -86,6 +86,25 @@ void main() {
 }
 )";
 
+// A texture copied onto the whole target texel to pixel (nearest, clamped): the plainest shader.
+const char* kCopyVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 2) in vec2 aUV;
+out vec2 vUV;
+void main() {
+    gl_Position = vec4(aPos, 0.0, 1.0);
+    vUV = aUV;
+}
+)";
+const char* kCopyFragmentShader = R"(#version 330 core
+uniform sampler2D uTex;
+in vec2 vUV;
+out vec4 oColour;
+void main() {
+    oColour = texture(uTex, vUV);
+}
+)";
+
 // What the GL device draws from: the caller's vertex without its depth, with the layer of an
 // array texture (0 for a plain one).
 struct GLVertex {  // 24 bytes
@@ -270,6 +289,7 @@ private:
     bool upperLeft_ = false;      // clip control's origin as last set
     Size passFb_, presentedFb_;   // the window's size at this pass, at the last Present
     GLint compositeFlip_ = -1;
+    GLuint copy_ = 0, copySampler_ = 0;  // the copy program and its sampler
     uint64_t layerId_ = 0;
     Texture sceneTex_;
     std::vector<GLVertex> batch_;  // triangles waiting for their draw, in batchState_
@@ -313,6 +333,10 @@ bool GLDevice::Init(int w, int h) {
     glUniform1i(glGetUniformLocation(composite_, "uTex"), 0);
     compositeClear_ = glGetUniformLocation(composite_, "uClear");
     compositeFlip_ = glGetUniformLocation(composite_, "uFlipRows");
+    copy_ = Link("", kCopyVertexShader, "", kCopyFragmentShader);
+    if (!copy_) return false;
+    glUseProgram(copy_);
+    glUniform1i(glGetUniformLocation(copy_, "uTex"), 0);
 
     glGenBuffers(1, &vbo_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -346,6 +370,11 @@ bool GLDevice::Init(int w, int h) {
     glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindSampler(0, sampler_);
+    glGenSamplers(1, &copySampler_);
+    glSamplerParameteri(copySampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(copySampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(copySampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(copySampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     const uint32_t whiteTexel = 0xFFFFFFFFu;
     glGenTextures(1, &white_);
@@ -780,10 +809,19 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
     if (sceneIsLayer_ && !part && !fresh_.Empty()) SettleScene();
     BindDraw(to);
     if (part) {
-        // Our row 0 is the top, the window's the bottom.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, shown_.fbo);
-        glBlitFramebuffer(0, 0, w_, h_, 0, h_, w_, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, to);
+        // A textured quad, not a framebuffer blit: Mesa's software rasteriser runs the blit
+        // through its general blitter, measurably slower. Clip y -1 is the target's row 0 here.
+        const GLVertex quad[4] = {{-1, -1, 0xFFFFFFFFu, 0, 0, 0}, {1, -1, 0xFFFFFFFFu, 1, 0, 0},
+                                  {-1, 1, 0xFFFFFFFFu, 0, 1, 0}, {1, 1, 0xFFFFFFFFu, 1, 1, 0}};
+        const GLintptr at = Upload(quad, sizeof quad);
+        glUseProgram(copy_);
+        glDisable(GL_BLEND);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, shown_.tex);
+        glBindSampler(0, copySampler_);
+        glBindVertexArray(vaoQuad_);
+        glDrawArrays(GL_TRIANGLE_STRIP, GLint(at / GLintptr(sizeof(GLVertex))), 4);
+        glBindSampler(0, sampler_);
         if (fresh_.Empty()) return;
         glEnable(GL_SCISSOR_TEST);
         glScissor(fresh_.x0, h_ - fresh_.y1, fresh_.x1 - fresh_.x0, fresh_.y1 - fresh_.y0);

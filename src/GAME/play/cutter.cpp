@@ -873,9 +873,10 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
         // The picture rows come from far away in memory: ask for them a few rows ahead.
         constexpr int kAhead = 4;
         if (ty + kAhead >= rowFirst && ty + kAhead < rowEnd) {
-            const uint32_t* s = src + size_t(ty + kAhead - f.shiftY) * size_t(W) - f.shiftX;
-            for (int x = texelFirst; x < texelEnd; x += 16) __builtin_prefetch(s + x);
-            __builtin_prefetch(s + texelEnd - 1);
+            const uint32_t* s = src + size_t(ty + kAhead - f.shiftY) * size_t(W) + size_t(texelFirst - f.shiftX);
+            const int n = texelEnd - texelFirst;
+            for (int x = 0; x < n; x += 16) __builtin_prefetch(s + x);
+            if (n > 0) __builtin_prefetch(s + n - 1);
         }
         if (ty < rowFirst || ty >= rowEnd) continue;
         const uint64_t* t = at(*touch, ty);

@@ -361,10 +361,12 @@ uint32_t OpaqueNeighbourTexels(const uint32_t* texels, int w, int h, int y, int 
 namespace {
 
 // One texel of the soft edge's scan: a transparent texel next to one opaque texel is
-// remembered for the ring, next to two it becomes a notch of alpha 230, next to more it is
-// filled. Returns true when it was filled (it is then opaque).
+// remembered for the ring (marks.Remember(x, y)), next to two it becomes a notch of alpha 230
+// (marks.Notch(x, y)), next to more it is filled. Returns true when it was filled (it is then
+// opaque).
+template <class Marks>
 inline bool FeatherTexel(uint32_t* row, const uint32_t* up, const uint32_t* down, int x, int y,
-                         int w, std::vector<int>& remembered, std::vector<int>& notches) {
+                         int w, Marks& marks) {
     uint32_t& t = row[x];
     if ((t >> 24) != 0) return false;
     const uint32_t l = x > 0 ? row[x - 1] : 0, r = x + 1 < w ? row[x + 1] : 0;
@@ -380,10 +382,10 @@ inline bool FeatherTexel(uint32_t* row, const uint32_t* up, const uint32_t* down
     if (opaque(u)) ++n, colour = u;
     if (opaque(d)) ++n, colour = d;
     if (n == 1) {
-        remembered.push_back(y * w + x);
+        marks.Remember(x, y);
     } else if (n == 2) {
         t = (colour & 0x00FFFFFF) | (230u << 24);
-        notches.push_back(y * w + x);
+        marks.Notch(x, y);
     } else if (n >= 3) {
         t = colour;
         return true;
@@ -392,8 +394,17 @@ inline bool FeatherTexel(uint32_t* row, const uint32_t* up, const uint32_t* down
 }
 
 struct FeatherLists {
-    std::vector<int> notches, frontier, next;
+    std::vector<CUT_POINT> notches, frontier, next;
     std::vector<uint8_t> isRemembered;
+};
+
+// The scan's marks as lists: texel indices for the ring, points for the notches.
+struct FeatherListMarks {
+    std::vector<int>& remembered;
+    FeatherLists& lists;
+    int w;
+    void Remember(int x, int y) { remembered.push_back(y * w + x); }
+    void Notch(int x, int y) { lists.notches.push_back({x, y}); }
 };
 
 FeatherLists& ThreadFeatherLists() {
@@ -407,21 +418,20 @@ FeatherLists& ThreadFeatherLists() {
 void FadeRing(uint32_t* texels, int w, int h, const std::vector<int>& remembered, FeatherLists& lists) {
     if (remembered.empty() || lists.notches.empty()) return;
     std::vector<uint8_t>& isRemembered = lists.isRemembered;
-    std::vector<int>& frontier = lists.frontier;
-    std::vector<int>& next = lists.next;
+    std::vector<CUT_POINT>& frontier = lists.frontier;
+    std::vector<CUT_POINT>& next = lists.next;
     if (isRemembered.size() < size_t(w) * size_t(h)) isRemembered.assign(size_t(w) * size_t(h), 0);
     for (int i : remembered) isRemembered[size_t(i)] = 1;
     frontier = lists.notches;
     for (int a = 230; a >= 50 && !frontier.empty(); a -= 20) {
         next.clear();
-        for (int f : frontier) {
-            const int fx = f % w, fy = f / w;
-            const int around[4] = {fx > 0 ? f - 1 : -1, fx + 1 < w ? f + 1 : -1,
-                                   fy > 0 ? f - w : -1, fy + 1 < h ? f + w : -1};
-            for (int q : around) {
-                if (q < 0 || !isRemembered[size_t(q)] || (texels[q] >> 24) != 0) continue;
-                const int qx = q % w, qy = q / w;
-                texels[q] = (OpaqueNeighbourTexels(texels, w, h, qy, qx) & 0x00FFFFFF) |
+        for (const CUT_POINT f : frontier) {
+            const CUT_POINT around[4] = {{f.x - 1, f.y}, {f.x + 1, f.y}, {f.x, f.y - 1}, {f.x, f.y + 1}};
+            for (const CUT_POINT q : around) {
+                if (q.x < 0 || q.y < 0 || q.x >= w || q.y >= h) continue;
+                const size_t i = size_t(q.y) * size_t(w) + size_t(q.x);
+                if (!isRemembered[i] || (texels[i] >> 24) != 0) continue;
+                texels[i] = (OpaqueNeighbourTexels(texels, w, h, q.y, q.x) & 0x00FFFFFF) |
                             (uint32_t(a - 20) << 24);
                 next.push_back(q);
             }
@@ -449,7 +459,8 @@ static void FeatherRect(uint32_t* texels, int w, int h, int x0, int y0, int x1, 
         uint32_t* row = texels + size_t(y) * W;
         const uint32_t* up = y > 0 ? row - W : nullptr;
         const uint32_t* down = y + 1 < h ? row + W : nullptr;
-        for (int x = x0; x <= x1; ++x) FeatherTexel(row, up, down, x, y, w, remembered, lists.notches);
+        FeatherListMarks marks{remembered, lists, w};
+        for (int x = x0; x <= x1; ++x) FeatherTexel(row, up, down, x, y, w, marks);
     }
     FadeRing(texels, w, h, remembered, lists);
 }
@@ -463,42 +474,19 @@ namespace {
 // ---- The shading of a freshly filled piece, following its edges ----
 //
 // Both shading passes only act where the shape starts or ends, so instead of visiting every
-// texel with its branches, each row is turned into bits (texel not 0; texel not 0 with alpha
-// 0, the cut-line texels) eight texels at a time, and the work goes to the set bits of
-// what changes from row to row and along the row. The order of every texel's changes is
-// the full scan's, so the bytes are the same.
+// texel with its branches, they work on the fill's rows of bits (texel not 0; texel not 0
+// with alpha 0, the cut-line texels) and go to the set bits of what changes from row to row
+// and along the row; the soft edge's ring fades pass by pass on bits too. The order of every
+// texel's changes is the full scan's (or does not matter), so the bytes are the same.
 
-// Bits of row[0 .. n): nz for texels not 0, line for those of them with alpha 0. Reads up
-// to 7 texels past n (the caller keeps them inside the texture); bits past n are cleared.
-void RowBits(const uint32_t* row, int n, uint64_t* nz, uint64_t* line) {
-    const int words = (n + 63) / 64;
-    for (int k = 0; k < words; ++k) nz[k] = line[k] = 0;
-    for (int i = 0; i < n; i += 8) {
-        unsigned zero8, alpha0;
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 4));
-        auto bits = [](__m128i m) { return unsigned(_mm_movemask_ps(_mm_castsi128_ps(m))); };
-        zero8 = bits(_mm_cmpeq_epi32(a, zero)) | bits(_mm_cmpeq_epi32(b, zero)) << 4;
-        alpha0 = bits(_mm_cmpeq_epi32(_mm_srli_epi32(a, 24), zero)) |
-                 bits(_mm_cmpeq_epi32(_mm_srli_epi32(b, 24), zero)) << 4;
-#else
-        zero8 = alpha0 = 0;
-        for (int k = 0; k < 8; ++k) {
-            zero8 |= unsigned(row[i + k] == 0) << k;
-            alpha0 |= unsigned((row[i + k] >> 24) == 0) << k;
-        }
-#endif
-        const unsigned nz8 = ~zero8 & 0xFFu;
-        nz[i >> 6] |= uint64_t(nz8) << (i & 63);
-        line[i >> 6] |= uint64_t(alpha0 & nz8) << (i & 63);
-    }
-    if (n & 63) {
-        const uint64_t keep = (uint64_t(1) << (n & 63)) - 1;
-        nz[words - 1] &= keep;
-        line[words - 1] &= keep;
-    }
+// Bits x .. x + 63 of a row of `words` words (bit 0 is texel x); texels outside read 0.
+inline uint64_t BitsAt(const uint64_t* row, int words, int x) {
+    if (x < 0) return x <= -64 ? 0 : row[0] << -x;
+    const int k = x >> 6, s = x & 63;
+    const uint64_t lo = k < words ? row[k] : 0;
+    if (s == 0) return lo;
+    const uint64_t hi = k + 1 < words ? row[k + 1] : 0;
+    return lo >> s | hi << (64 - s);
 }
 
 inline int LowBit(uint64_t v) {
@@ -506,7 +494,7 @@ inline int LowBit(uint64_t v) {
 }
 
 // The first bit at or after i that is `set` (1) or not (0) in bits[0 .. n); n when none.
-int NextBit(const uint64_t* bits, int i, int n, bool set) {
+inline int NextBit(const uint64_t* bits, int i, int n, bool set) {
     while (i < n) {
         uint64_t word = bits[i >> 6] ^ (set ? 0 : ~uint64_t(0));
         word &= ~uint64_t(0) << (i & 63);
@@ -518,9 +506,11 @@ int NextBit(const uint64_t* bits, int i, int n, bool set) {
 
 // Bevel and soft edge of a piece as the fill left it (texels 0, opaque, or cut-line texels
 // of alpha 0) whose bounds [x0, x1] x [y0, y1] keep one texel from the left and top sides
-// and two from the right and bottom ones: the bytes of BevelRect then FeatherRect.
+// and two from the right and bottom ones: the bytes of BevelRect then FeatherRect. The fill
+// gives its texels as bits, rows of rowWords words (bit x of row y for texel (x, y)): nzRows
+// for those not 0, lineRows for the cut-line texels among them.
 void ShadeFilledPiece(uint32_t* texels, int w, int h, int x0, int y0, int x1, int y1,
-                      std::vector<int>& remembered) {
+                      const uint64_t* nzRows, const uint64_t* lineRows, int rowWords) {
     const size_t W = size_t(w);
     const BevelBand band(w);
     const int bw = band.bw;
@@ -530,15 +520,27 @@ void ShadeFilledPiece(uint32_t* texels, int w, int h, int x0, int y0, int x1, in
     const int words = (n + 63) / 64;
     const int rows = y1 - y0 + 5;
     thread_local std::vector<uint64_t> buffer;
-    buffer.assign(size_t(rows) * size_t(words) * 3 + size_t(words) * 2, 0);
+    const size_t plane = size_t(rows) * size_t(words);
+    buffer.assign(plane * 6 + size_t(words) * 2, 0);
     uint64_t* const nzAll = buffer.data();
-    uint64_t* const opaqueAll = nzAll + size_t(rows) * size_t(words);
-    uint64_t* const lineAll = opaqueAll + size_t(rows) * size_t(words);
-    uint64_t* const inside = lineAll + size_t(rows) * size_t(words);
+    uint64_t* const opaqueAll = nzAll + plane;
+    uint64_t* const lineAll = opaqueAll + plane;
+    uint64_t* const ringAll = lineAll + plane;   // remembered for the ring, not yet faded
+    uint64_t* const fadeFrom = ringAll + plane;  // texels of the alpha a pass reads
+    uint64_t* const fadeTo = fadeFrom + plane;
+    uint64_t* const inside = fadeTo + plane;
     uint64_t* const candidates = inside + words;
     auto bitsOf = [&](uint64_t* all, int y) { return all + size_t(y - y0 + 2) * size_t(words); };
-    for (int y = y0; y <= y1; ++y)
-        RowBits(texels + size_t(y) * W + size_t(bx), n, bitsOf(nzAll, y), bitsOf(lineAll, y));
+    const uint64_t lastWord = (n & 63) ? (uint64_t(1) << (n & 63)) - 1 : ~uint64_t(0);
+    for (int y = y0; y <= y1; ++y) {
+        uint64_t* nz = bitsOf(nzAll, y);
+        uint64_t* line = bitsOf(lineAll, y);
+        for (int k = 0; k < words; ++k) {
+            const uint64_t keep = k + 1 < words ? ~uint64_t(0) : lastWord;
+            nz[k] = BitsAt(nzRows + size_t(y) * size_t(rowWords), rowWords, bx + 64 * k) & keep;
+            line[k] = BitsAt(lineRows + size_t(y) * size_t(rowWords), rowWords, bx + 64 * k) & keep;
+        }
+    }
 
     // Column pass, row by row down to the empty row below: cut-line texels turn opaque,
     // then a column entering the shape lightens the texels below (those of alpha 0 still
@@ -576,10 +578,16 @@ void ShadeFilledPiece(uint32_t* texels, int w, int h, int x0, int y0, int x1, in
     // Soft edge: every texel not 0 is now opaque. A transparent texel acts only next to an
     // opaque one: below an opaque texel (the row above as already changed), above one, or
     // beside one; a texel filled opaque makes its right neighbour a candidate too.
-    remembered.clear();
-    FeatherLists& lists = ThreadFeatherLists();
-    lists.notches.clear();
-    std::copy(nzAll, nzAll + size_t(rows) * size_t(words), opaqueAll);
+    struct BitMarks {
+        uint64_t* ring;
+        uint64_t* notches;
+        size_t at(int x, int y) const { return size_t(y - y0 + 2) * size_t(words) + size_t((x - bx) >> 6); }
+        uint64_t bit(int x) const { return uint64_t(1) << ((x - bx) & 63); }
+        void Remember(int x, int y) { ring[at(x, y)] |= bit(x); }
+        void Notch(int x, int y) { notches[at(x, y)] |= bit(x); }
+        int bx, y0, words;
+    } marks{ringAll, fadeFrom, bx, y0, words};
+    std::copy(nzAll, nzAll + plane, opaqueAll);
     for (int y = y0 - 1; y <= y1 + 1; ++y) {
         uint32_t* row = texels + size_t(y) * W;
         const uint32_t* up = y > 0 ? row - W : nullptr;
@@ -597,7 +605,7 @@ void ShadeFilledPiece(uint32_t* texels, int w, int h, int x0, int y0, int x1, in
         for (int k = 0; k < words; ++k) {
             for (uint64_t m = candidates[k]; m; m &= m - 1) {
                 const int i = 64 * k + LowBit(m);
-                if (!FeatherTexel(row, up, down, bx + i, y, w, remembered, lists.notches)) continue;
+                if (!FeatherTexel(row, up, down, bx + i, y, w, marks)) continue;
                 self[k] |= uint64_t(1) << (i & 63);
                 const int r = i + 1;
                 if (r >= n || ((self[r >> 6] >> (r & 63)) & 1)) continue;
@@ -606,7 +614,37 @@ void ShadeFilledPiece(uint32_t* texels, int w, int h, int x0, int y0, int x1, in
             }
         }
     }
-    FadeRing(texels, w, h, remembered, lists);
+
+    // The ring, pass by pass: pass a gives alpha a - 20 to the remembered texels still
+    // transparent beside a texel of alpha exactly a, those the pass before set (the notches
+    // for the first). Each takes the colour of its opaque neighbours, which the ring never
+    // changes, so the order within a pass does not matter.
+    uint64_t* from = fadeFrom;
+    uint64_t* to = fadeTo;
+    for (int a = 230; a >= 50; a -= 20) {
+        bool any = false;
+        for (int y = y0 - 1; y <= y1 + 1; ++y) {
+            const uint64_t* f = bitsOf(from, y);
+            const uint64_t* above = bitsOf(from, y - 1);
+            const uint64_t* below = bitsOf(from, y + 1);
+            uint64_t* ring = bitsOf(ringAll, y);
+            uint64_t* set = bitsOf(to, y);
+            for (int k = 0; k < words; ++k) {
+                const uint64_t leftIn = k > 0 ? f[k - 1] >> 63 : 0;
+                const uint64_t rightIn = k + 1 < words ? f[k + 1] << 63 : 0;
+                set[k] = ring[k] & (above[k] | below[k] | f[k] << 1 | leftIn | f[k] >> 1 | rightIn);
+                ring[k] &= ~set[k];
+                for (uint64_t m = set[k]; m; m &= m - 1) {
+                    const int x = bx + 64 * k + LowBit(m);
+                    texels[size_t(y) * W + size_t(x)] =
+                        (OpaqueNeighbourTexels(texels, w, h, y, x) & 0x00FFFFFF) | uint32_t(a - 20) << 24;
+                    any = true;
+                }
+            }
+        }
+        if (!any) break;
+        std::swap(from, to);
+    }
 }
 
 // ---- The fills on bit planes ----
@@ -645,14 +683,14 @@ void AlphaZeroBits(const uint32_t* row, int n, uint64_t* bits) {
     for (int k = 0; k < words; ++k) bits[k] = 0;
     int i = 0;
 #if defined(__SSE2__)
+    // Sixteen alphas packed into bytes, one compare and one mask for all of them.
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= n; i += 8) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 4));
-        const __m128i za = _mm_cmpeq_epi32(_mm_srli_epi32(a, 24), zero);
-        const __m128i zb = _mm_cmpeq_epi32(_mm_srli_epi32(b, 24), zero);
-        const unsigned m = unsigned(_mm_movemask_ps(_mm_castsi128_ps(za))) |
-                           unsigned(_mm_movemask_ps(_mm_castsi128_ps(zb))) << 4;
+    auto load = [&](int k) {
+        return _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + k)), 24);
+    };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i alphas = _mm_packus_epi16(_mm_packs_epi32(load(0), load(4)), _mm_packs_epi32(load(8), load(12)));
+        const unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(alphas, zero)));
         bits[i >> 6] |= uint64_t(m) << (i & 63);
     }
 #endif
@@ -688,16 +726,6 @@ void CutPlanes::Build(const uint32_t* src, const uint32_t* mask, int w, int h, i
     });
 }
 
-// Bits x .. x + 63 of a row of `words` words (bit 0 is texel x); texels outside read 0.
-inline uint64_t BitsAt(const uint64_t* row, int words, int x) {
-    if (x < 0) return x <= -64 ? 0 : row[0] << -x;
-    const int k = x >> 6, s = x & 63;
-    const uint64_t lo = k < words ? row[k] : 0;
-    if (s == 0) return lo;
-    const uint64_t hi = k + 1 < words ? row[k + 1] : 0;
-    return lo >> s | hi << (64 - s);
-}
-
 // Bits of word k that lie in [x0, x1].
 inline uint64_t RangeMask(int k, int x0, int x1) {
     const int lo = std::max(x0 - 64 * k, 0), hi = std::min(x1 - 64 * k, 63);
@@ -718,6 +746,7 @@ inline int RunStart(const uint64_t* row, int x) {
 // Per-thread state of the fills, kept from piece to piece.
 struct PieceWork {
     std::vector<uint64_t> open, line, region, touch;  // ph rows of `words` words, piece texels
+    std::vector<uint64_t> lines, nz;  // the cut-line texels written that are not 0; those or the region
     std::vector<CUT_POINT> stack;
     std::vector<int> remembered;
 };
@@ -779,10 +808,9 @@ struct PieceFill {
 // One cell of the cut: its region (the open texels 4-connected to the seed within the piece's
 // texture) and the cut-line texels beside it, written into the whole piece, then shaded. A
 // seed with no open neighbour stays untaken and only the lines around it are written. Reads
-// the open texels at the start, or (inOrder) those not yet claimed; leaves the region's bits,
-// in piece texels, in work.region.
-
-PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY, const uint32_t* src,
+// the open texels at the start, or (inOrder) those not yet claimed, and then also marks the
+// taken texels in src (alpha 0). Leaves the region's bits, in piece texels, in work.region.
+PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY, uint32_t* src,
                     uint32_t* piece, const CUT_LAYOUT& layout, int col, int row, PieceWork& work) {
     const int pw = layout.pw, ph = layout.ph, W = planes.W, H = planes.H;
     const CUT_GRID& g = layout.grid;
@@ -865,6 +893,7 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
 
     // Every texel of the piece once: the region opaque, the lines beside it (or beside a lone
     // seed) with alpha 0, the rest 0.
+    work.lines.assign(size, 0);
     CUT_RECT box;
     const int texelFirst = std::max(0, f.shiftX), texelEnd = std::min(pw, W + f.shiftX);
     for (int ty = 0; ty < ph; ++ty) {
@@ -884,6 +913,7 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
         const uint64_t* down = ty + 1 < ph ? at(*touch, ty + 1) : nullptr;
         const uint64_t* l = at(work.line, ty);
         const uint64_t* r = at(work.region, ty);
+        uint64_t* lines = at(work.lines, ty);
         const size_t base = size_t(ty - f.shiftY) * size_t(W);
         for (int k = 0; k < words; ++k) {
             const uint64_t beside = t[k] << 1 | (k > 0 ? t[k - 1] >> 63 : 0) | t[k] >> 1 |
@@ -899,25 +929,34 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
             for (uint64_t m = edge; m; m &= m - 1) {
                 const int x = 64 * k + LowBit(m);
                 out[x] = src[base + size_t(x - f.shiftX)] & 0x00FFFFFF;
+                if (out[x] != 0) lines[k] |= m & -m;
             }
         }
         for (int a = NextBit(r, 0, pw, true); a < pw;) {
             const int e = NextBit(r, a, pw, false);
-            const uint32_t* s = src + base + size_t(a - f.shiftX);
+            uint32_t* s = src + base + size_t(a - f.shiftX);
             for (int x = a; x < e; ++x) out[x] = s[x - a] | 0xFF000000;
+            // In order, the taken texels are marked at once, as the next fill must see them.
+            if (inOrder)
+                for (int x = a; x < e; ++x) s[x - a] &= 0x00FFFFFF;
             a = NextBit(r, e, pw, true);
         }
     }
-    if (box.Empty()) return f;
-    if (box.x0 >= 1 && box.y0 >= 1 && box.x1 <= pw - 3 && box.y1 <= ph - 3) {
-        ShadeFilledPiece(piece, pw, ph, box.x0, box.y0, box.x1, box.y1, work.remembered);
-    } else {
-        BevelRect(piece, pw, ph, box.x0, box.y0, box.x1, box.y1);
-        FeatherRect(piece, pw, ph, box.x0, box.y0, box.x1, box.y1, work.remembered);
+    if (!box.Empty()) {
+        if (box.x0 >= 1 && box.y0 >= 1 && box.x1 <= pw - 3 && box.y1 <= ph - 3) {
+            // Region texels are opaque, so not 0; the lines beside it only where their colour is.
+            work.nz.resize(size);
+            for (size_t i = 0; i < size; ++i) work.nz[i] = work.region[i] | work.lines[i];
+            ShadeFilledPiece(piece, pw, ph, box.x0, box.y0, box.x1, box.y1, work.nz.data(),
+                             work.lines.data(), words);
+        } else {
+            BevelRect(piece, pw, ph, box.x0, box.y0, box.x1, box.y1);
+            FeatherRect(piece, pw, ph, box.x0, box.y0, box.x1, box.y1, work.remembered);
+        }
+        // The soft edge reaches one texel past what the fill wrote; measured while in cache.
+        f.content = NonZeroBounds(piece, pw, std::max(0, box.x0 - 1), std::max(0, box.y0 - 1),
+                                  std::min(pw - 1, box.x1 + 1), std::min(ph - 1, box.y1 + 1));
     }
-    // The soft edge reaches one texel past what the fill wrote; measured while still in cache.
-    f.content = NonZeroBounds(piece, pw, std::max(0, box.x0 - 1), std::max(0, box.y0 - 1),
-                              std::min(pw - 1, box.x1 + 1), std::min(ph - 1, box.y1 + 1));
     return f;
 }
 
@@ -1026,11 +1065,8 @@ int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* 
         }
         const PieceFill fill = FillPiece(planes, true, sx, sy, src, pieces[idx], layout, col, row, work);
         if (content) content[idx] = fill.content;
-        ForRegionWords(work, layout, fill, [&](int y, int k, uint64_t bits) {
-            planes.Row(planes.claimed, y)[k] |= bits;
-            uint32_t* s = src + size_t(y) * size_t(W) + size_t(64 * k);
-            for (uint64_t m = bits; m; m &= m - 1) s[LowBit(m)] &= 0x00FFFFFF;
-        });
+        ForRegionWords(work, layout, fill,
+                       [&](int y, int k, uint64_t bits) { planes.Row(planes.claimed, y)[k] |= bits; });
     }
     return missing;
 }

@@ -584,8 +584,13 @@ void ShadeFilledPiece(uint32_t* texels, int w, int h, int x0, int y0, int x1, in
         size_t at(int x, int y) const { return size_t(y - y0 + 2) * size_t(words) + size_t((x - bx) >> 6); }
         uint64_t bit(int x) const { return uint64_t(1) << ((x - bx) & 63); }
         void Remember(int x, int y) { ring[at(x, y)] |= bit(x); }
-        void Notch(int x, int y) { notches[at(x, y)] |= bit(x); }
+        void Notch(int x, int y) {
+            notches[at(x, y)] |= bit(x);
+            first = std::min(first, y);
+            last = std::max(last, y);
+        }
         int bx, y0, words;
+        int first = 1 << 30, last = -1;  // rows holding notches
     } marks{ringAll, fadeFrom, bx, y0, words};
     std::copy(nzAll, nzAll + plane, opaqueAll);
     for (int y = y0 - 1; y <= y1 + 1; ++y) {
@@ -621,9 +626,12 @@ void ShadeFilledPiece(uint32_t* texels, int w, int h, int x0, int y0, int x1, in
     // changes, so the order within a pass does not matter.
     uint64_t* from = fadeFrom;
     uint64_t* to = fadeTo;
-    for (int a = 230; a >= 50; a -= 20) {
-        bool any = false;
-        for (int y = y0 - 1; y <= y1 + 1; ++y) {
+    int first = marks.first, last = marks.last;  // rows the last pass set
+    for (int a = 230; a >= 50 && first <= last; a -= 20) {
+        const int scanFirst = std::max(y0 - 1, first - 1), scanLast = std::min(y1 + 1, last + 1);
+        first = 1 << 30;
+        last = -1;
+        for (int y = scanFirst; y <= scanLast; ++y) {
             const uint64_t* f = bitsOf(from, y);
             const uint64_t* above = bitsOf(from, y - 1);
             const uint64_t* below = bitsOf(from, y + 1);
@@ -638,11 +646,14 @@ void ShadeFilledPiece(uint32_t* texels, int w, int h, int x0, int y0, int x1, in
                     const int x = bx + 64 * k + LowBit(m);
                     texels[size_t(y) * W + size_t(x)] =
                         (OpaqueNeighbourTexels(texels, w, h, y, x) & 0x00FFFFFF) | uint32_t(a - 20) << 24;
-                    any = true;
+                    first = std::min(first, y);
+                    last = y;
                 }
             }
         }
-        if (!any) break;
+        // The rows read next time must hold only this pass's bits.
+        for (int y = scanFirst; y <= scanLast; ++y)
+            std::fill(bitsOf(from, y), bitsOf(from, y) + words, uint64_t(0));
         std::swap(from, to);
     }
 }

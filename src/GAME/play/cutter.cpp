@@ -672,6 +672,10 @@ struct CutPlanes {
     // The texels the fills took, for the fills in order and for the source's marks.
     std::vector<uint64_t> claimed;
 
+    // Sizes the planes for a w x h picture, none of its rows made yet.
+    void Start(int w, int h);
+    // Makes rows [y0, y1) from the picture as it is at the start of the cut.
+    void MakeRows(const uint32_t* src, const uint32_t* mask, int y0, int y1);
     void Build(const uint32_t* src, const uint32_t* mask, int w, int h, int threads);
     uint64_t* Row(std::vector<uint64_t>& plane, int y) { return plane.data() + size_t(y) * size_t(stride); }
     const uint64_t* Row(const std::vector<uint64_t>& plane, int y) const {
@@ -708,7 +712,7 @@ void AlphaZeroBits(const uint32_t* row, int n, uint64_t* bits) {
     for (; i < n; ++i) bits[i >> 6] |= uint64_t((row[i] >> 24) == 0) << (i & 63);
 }
 
-void CutPlanes::Build(const uint32_t* src, const uint32_t* mask, int w, int h, int threads) {
+void CutPlanes::Start(int w, int h) {
     W = w;
     H = h;
     stride = W / 64 + 2;  // a spare word, so a row's bits can be read 64 at a time anywhere
@@ -716,25 +720,32 @@ void CutPlanes::Build(const uint32_t* src, const uint32_t* mask, int w, int h, i
     line.resize(size);
     open.resize(size);
     claimed.assign(size, 0);
+}
+
+void CutPlanes::MakeRows(const uint32_t* src, const uint32_t* mask, int y0, int y1) {
     const int words = (W + 63) / 64;
     const uint64_t lastWord = (W & 63) ? (uint64_t(1) << (W & 63)) - 1 : ~uint64_t(0);
-    CutParallelFor((H + 15) / 16, threads, [&](int band) {
-        for (int y = band * 16; y < std::min(H, band * 16 + 16); ++y) {
-            uint64_t* l = Row(line, y);
-            uint64_t* o = Row(open, y);
-            AlphaZeroBits(mask + size_t(y) * size_t(W), W, l);
-            AlphaZeroBits(src + size_t(y) * size_t(W), W, o);
-            for (int k = words; k < stride; ++k) l[k] = o[k] = 0;
-            // The picture's edge closes every fill.
-            if (y == 0 || y == H - 1)
-                for (int k = 0; k < words; ++k) l[k] = ~uint64_t(0);
-            l[0] |= 1;
-            l[(W - 1) >> 6] |= uint64_t(1) << ((W - 1) & 63);
-            l[words - 1] &= lastWord;
-            for (int k = 0; k < words; ++k) o[k] = ~(o[k] | l[k]);
-            o[words - 1] &= lastWord;
-        }
-    });
+    for (int y = y0; y < y1; ++y) {
+        uint64_t* l = Row(line, y);
+        uint64_t* o = Row(open, y);
+        AlphaZeroBits(mask + size_t(y) * size_t(W), W, l);
+        AlphaZeroBits(src + size_t(y) * size_t(W), W, o);
+        for (int k = words; k < stride; ++k) l[k] = o[k] = 0;
+        // The picture's edge closes every fill.
+        if (y == 0 || y == H - 1)
+            for (int k = 0; k < words; ++k) l[k] = ~uint64_t(0);
+        l[0] |= 1;
+        l[(W - 1) >> 6] |= uint64_t(1) << ((W - 1) & 63);
+        l[words - 1] &= lastWord;
+        for (int k = 0; k < words; ++k) o[k] = ~(o[k] | l[k]);
+        o[words - 1] &= lastWord;
+    }
+}
+
+void CutPlanes::Build(const uint32_t* src, const uint32_t* mask, int w, int h, int threads) {
+    Start(w, h);
+    CutParallelFor((H + 15) / 16, threads,
+                   [&](int band) { MakeRows(src, mask, band * 16, std::min(H, band * 16 + 16)); });
 }
 
 // Bits of word k that lie in [x0, x1].
@@ -1001,9 +1012,11 @@ int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* 
     const int count = g.cols * g.rows;
     thread_local CutPlanes callerPlanes;
     CutPlanes& planes = callerPlanes;  // the workers share the caller's
-    planes.Build(src, mask, W, H, threads);
+    int madeRows = 0;
 
     if (threads > 1 && count > 1) {
+        planes.Build(src, mask, W, H, threads);
+        madeRows = H;
         // Side by side, every fill sees the picture as it was before the cut. Where no two
         // regions share a texel, and no lone seed lies in another's region, each fill found
         // what it finds in order (earlier fills took nothing it could reach), so the bytes
@@ -1061,13 +1074,27 @@ int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* 
         std::fill(planes.claimed.begin(), planes.claimed.end(), 0);
     }
 
-    // Fills in cell order: a region taken by one cell is closed to the next.
+    // Fills in cell order: a region taken by one cell is closed to the next. On one thread the
+    // planes are made a few rows ahead of what the fills read, so the picture's rows are still
+    // in cache when a fill copies them; rows not made yet are untouched by the fills.
+    if (madeRows == 0) planes.Start(W, H);
+    auto makeRows = [&](int y) {
+        if (y < madeRows) return;
+        const int end = std::min(H, std::max(y + 1, madeRows + 32));
+        planes.MakeRows(src, mask, madeRows, end);
+        madeRows = end;
+    };
     thread_local PieceWork work;
     int missing = 0;
     for (int idx = 0; idx < count; ++idx) {
         const int col = idx % g.cols, row = idx / g.cols;
+        // The rows under the piece's texture, whose centre row is the cell's.
+        makeRows(std::min(H, row * g.cellH + g.cellH / 2 + layout.ph / 2) - 1);
         int sx = 0, sy = 0;
-        auto open = [&](int x, int y) { return planes.Open(x, y, true); };
+        auto open = [&](int x, int y) {
+            makeRows(y);
+            return planes.Open(x, y, true);
+        };
         if (!FindSeed(cells[idx], col, row, g, W, H, open, sx, sy)) {
             std::fill(pieces[idx], pieces[idx] + size_t(layout.pw) * size_t(layout.ph), 0u);
             if (content) content[idx] = CUT_RECT{};

@@ -395,11 +395,12 @@ protected:
         g.DrawQuad(1);
     }
 
-    // One frame of the table (nudge moves the first loose piece), the lifted piece over it unless
-    // the table is at rest, and in the back buffer's pass a small view of the whole scene if asked
-    // (as the magnifier samples it); the layer's result, Closed when drawn without the layer.
+    // One frame of the table (nudge moves the first loose piece), the lifted piece over it (lift
+    // pixels to the right, with its shadow) unless the table is at rest, and in the back buffer's pass a small view
+    // of the whole scene if asked (as the magnifier samples it); the layer's result, Closed when
+    // drawn without the layer.
     JGRAFIX::LayerResult Frame(const std::vector<TexturePtr>& pieces, bool layer, float nudge = 0,
-                               bool atRest = false, bool sceneView = false) {
+                               bool atRest = false, bool sceneView = false, float lift = 0) {
         EXPECT_EQ(g.BeginScene(), 0);
         if (layer) {
             EXPECT_TRUE(g.BeginCachedLayer());
@@ -429,9 +430,11 @@ protected:
         if (!atRest) {
             g.SetViewScaling(2.0f, 2.0f, false);
             g.SetViewTranslation(100, 0, 0);
-            Draw(pieces[36].get(), 20, 120, 36, 40, 0.3f, 0xFFFFFFFFu);
+            // Dragged (lift), it casts its shadow further off, drawn first.
+            if (lift != 0) Draw(pieces[36].get(), 26 + lift, 126, 36, 40, 0.3f, 0x66000000u);
+            Draw(pieces[36].get(), 20 + lift, 120, 36, 40, 0.3f, 0xFFFFFFFFu);
             g.SetBlendMode(2);
-            Draw(pieces[36].get(), 20, 120, 36, 40, 0.3f, 0x40FFFFFFu);
+            Draw(pieces[36].get(), 20 + lift, 120, 36, 40, 0.3f, 0x40FFFFFFu);
             g.SetupCamera();
         }
         g.EndScene();
@@ -490,6 +493,33 @@ TEST_F(PerfLayer, ATableAtRestShowsTheSameFromTheLayer) {
         EXPECT_EQ(Frame(pieces, true, 0, true, sceneView), JGRAFIX::LayerResult::Copied);
         EXPECT_TRUE(Shown() == straight);
         EXPECT_TRUE(g.Device()->ReadTarget(plat::gpu::TargetId::Scene) == scene);
+    }
+}
+
+// A piece dragged over the table in the layer, frame after frame (the window shows the layer's
+// kept composite and only the piece's part composited again): what drawing it all straight shows.
+TEST_F(PerfLayer, APieceDraggedOverTheLayerShowsTheSame) {
+    g_pieces = Pieces::Trimmed;
+    std::vector<TexturePtr> pieces = PieceTextures(true, true);
+    const float lifts[] = {0, 7.5f, 60.25f, 150, 151, 290.5f, 0};
+    for (bool sceneView : {false, true}) {
+        SCOPED_TRACE(sceneView ? "the scene sampled" : "the scene shown");
+        std::vector<std::vector<uint32_t>> straight;
+        Frame(pieces, false, 0, false, sceneView);  // the window drawn straight from here on
+        for (float lift : lifts) {
+            Frame(pieces, false, 0, false, sceneView, lift);
+            straight.push_back(Shown());
+        }
+        for (size_t i = 0; i < std::size(lifts); ++i) {
+            SCOPED_TRACE(lifts[i]);
+            EXPECT_EQ(Frame(pieces, true, 0, false, sceneView, lifts[i]),
+                      i == 0 ? JGRAFIX::LayerResult::Drawn : JGRAFIX::LayerResult::Copied);
+            EXPECT_TRUE(Shown() == straight[i]);
+        }
+        // At rest again, and then dragged.
+        EXPECT_EQ(Frame(pieces, true, 0, true, sceneView), JGRAFIX::LayerResult::Copied);
+        EXPECT_EQ(Frame(pieces, true, 0, false, sceneView, lifts[2]), JGRAFIX::LayerResult::Copied);
+        EXPECT_TRUE(Shown() == straight[2]);
     }
 }
 

@@ -298,6 +298,8 @@ int PUZZLE_PIECES_SYSTEM::Update(int, float) {
             return TABLE_NOTHING;
         case 3:
             Narezator();
+            // The cut's copies and scratch are freed; their pages go back now, not at exit.
+            plat::ReleaseFreeMemory();
             subState = 4;
             Reset(0);
             return TABLE_NOTHING;
@@ -504,6 +506,9 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
 
     // Where each piece's texels are, so its draws leave out the empty margins kept for tabs.
     CutParallelFor(count, threads, [&](int i) { JGRAFIX::MeasureContent(textures[size_t(i)]); });
+    // Nothing writes or reads a piece's texels after this: once the device holds them, the
+    // set's copy in memory can go.
+    textures[0]->array->keepTexels = false;
 
     InitBorderCounters();
     CollectBorderPieces();

@@ -146,9 +146,13 @@ public:
     // whole of it in st, as BeginTarget and a quad of white vertices do; a device may do it in
     // one pass when st is the plain case (scene texture, alpha blending, identity world).
     virtual void ShowScene(const State& st, uint32_t clearArgb);
-    // Shows the back buffer in the window (scaled to the window's drawable size) and swaps.
+    // Shows the back buffer in the window (scaled to the window's drawable size) and swaps. A
+    // device may draw the back buffer's pass in the window itself when it has the targets' size,
+    // leaving nothing to copy here.
     virtual void Present() = 0;
-    // The target's pixels as 0xAARRGGBB, top row first; empty when there is nothing to read.
+    // The target's pixels as 0xAARRGGBB, top row first; empty when there is nothing to read. The
+    // back buffer reads as the last pass drawn there, before or after its Present; drawn in the
+    // window, it has no alpha (0xFF).
     virtual std::vector<uint32_t> ReadTarget(TargetId target) = 0;
 
     // The layer cache: one more target of the scene's size and format that keeps the pixels of

@@ -75,9 +75,12 @@ void main() {
 const char* kCompositeFragmentShader = R"(#version 330 core
 uniform sampler2D uTex;
 uniform vec4 uClear;
+uniform int uFlipRows;  // the target's height when its row 0 is the bottom (the window), else 0
 out vec4 oColour;
 void main() {
-    vec4 s = texelFetch(uTex, ivec2(gl_FragCoord.xy), 0);
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    if (uFlipRows != 0) at.y = uFlipRows - 1 - at.y;
+    vec4 s = texelFetch(uTex, at, 0);
     oColour = s * s.a + uClear * (1.0 - s.a);
 }
 )";
@@ -186,6 +189,13 @@ public:
     void DropLayerCache() override;
 
 private:
+    // Binds fbo (0: the window) for drawing over the targets' size, with our row 0 at the top.
+    void BindDraw(GLuint fbo);
+    // Clears the scene if its clear still waits for a draw (see sceneClearPending_).
+    void ClearSceneNow();
+    // Where the back buffer's pass goes this frame: the window itself when it has the targets'
+    // size and can be drawn with row 0 at the top, else our own target copied at Present.
+    GLuint BackBufferFbo();
     bool MakeTarget(GLTarget& t, int w, int h);
     void FreeTarget(GLTarget& t);
     void Apply(const State& st, bool points, float pointSize);
@@ -213,6 +223,19 @@ private:
     GLintptr ringPos_ = 0;
     GLTarget scene_, back_;
     GLTarget layer_;  // the layer cache, made on first use
+    GLuint bound_ = 0;  // the framebuffer draws go to
+    // The scene's clear waits for its first draw: a layer copy covering the whole scene makes it
+    // needless. Only while the scene is selected or the layer cache is being drawn.
+    bool sceneClearPending_ = false;
+    uint32_t sceneClearArgb_ = 0;
+    // The window's row 0 is its bottom; with clip control the window is drawn row 0 at the top
+    // as our targets are, so the back buffer's pass can go straight into it.
+    void(APIENTRYP clipControl_)(GLenum, GLenum) = nullptr;
+    bool toWindow_ = false;       // this frame's back-buffer pass is in the window
+    bool shownDirect_ = false;    // the last Present showed a pass drawn in the window
+    bool upperLeft_ = false;      // clip control's origin as last set
+    Size passFb_, presentedFb_;   // the window's size at this pass, at the last Present
+    GLint compositeFlip_ = -1;
     uint64_t layerId_ = 0;
     Texture sceneTex_;
     std::vector<GLVertex> batch_;  // triangles waiting for their draw, in batchState_
@@ -237,6 +260,17 @@ bool GLDevice::Init(int w, int h) {
 
     glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &maxLayers_);
     glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &max3DSize_);
+    GLint minor = 0;
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    bool clipControl = major > 4 || (major == 4 && minor >= 5);
+    GLint extensions = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+    for (GLint i = 0; i < extensions && !clipControl; ++i) {
+        const char* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+        clipControl = e && std::strcmp(e, "GL_ARB_clip_control") == 0;
+    }
+    if (clipControl)
+        clipControl_ = reinterpret_cast<void(APIENTRYP)(GLenum, GLenum)>(glfwGetProcAddress("glClipControl"));
 
     if (!layered_.Make(kArraySampler) || !plain_.Make(kPlainSampler)) return false;
     composite_ = Link("", kCompositeVertexShader, "", kCompositeFragmentShader);
@@ -244,6 +278,7 @@ bool GLDevice::Init(int w, int h) {
     glUseProgram(composite_);
     glUniform1i(glGetUniformLocation(composite_, "uTex"), 0);
     compositeClear_ = glGetUniformLocation(composite_, "uClear");
+    compositeFlip_ = glGetUniformLocation(composite_, "uFlipRows");
 
     glGenBuffers(1, &vbo_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -305,11 +340,12 @@ bool GLDevice::MakeTarget(GLTarget& t, int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.tex, 0);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, bound_);
     return ok;
 }
 
 void GLDevice::FreeTarget(GLTarget& t) {
+    if (t.fbo && t.fbo == bound_) bound_ = 0;  // GL falls back to the window
     if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
     if (t.tex) glDeleteTextures(1, &t.tex);
     t = GLTarget{};
@@ -337,9 +373,48 @@ bool GLDevice::ResizeTargets(int w, int h) {
     sceneTex_.h = h;
     sceneTex_.glName = scene_.tex;
     sceneTex_.dirty = false;
-    glBindFramebuffer(GL_FRAMEBUFFER, back_.fbo);
-    glViewport(0, 0, w, h);
+    sceneClearPending_ = false;
+    toWindow_ = shownDirect_ = false;
+    BindDraw(back_.fbo);
     return true;
+}
+
+void GLDevice::BindDraw(GLuint fbo) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, w_, h_);
+    bound_ = fbo;
+    const bool upperLeft = fbo == 0 && clipControl_;
+    if (upperLeft != upperLeft_) {
+        upperLeft_ = upperLeft;
+        clipControl_(upperLeft ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+        // Point sprites keep their texture upright in either.
+        glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, upperLeft ? GL_UPPER_LEFT : GL_LOWER_LEFT);
+    }
+}
+
+void GLDevice::ClearSceneNow() {
+    if (!sceneClearPending_) return;
+    sceneClearPending_ = false;
+    const GLuint was = bound_;
+    if (was != scene_.fbo) {
+        FlushBatch();
+        BindDraw(scene_.fbo);
+    }
+    Clear(sceneClearArgb_);
+    if (was != scene_.fbo) BindDraw(was);
+}
+
+GLuint GLDevice::BackBufferFbo() {
+    shownDirect_ = false;
+    toWindow_ = false;
+    if (clipControl_ && !window_.IsGone()) {
+        // The window's GL buffers take a new size of the window at a swap, so the window is drawn
+        // straight only when a frame was presented at this size before.
+        passFb_ = window_.FramebufferSize();
+        toWindow_ = passFb_.w == w_ && passFb_.h == h_ && passFb_.w == presentedFb_.w &&
+                    passFb_.h == presentedFb_.h;
+    }
+    return toWindow_ ? 0 : back_.fbo;
 }
 
 void GLDevice::FlushDeadTextures() {
@@ -350,8 +425,14 @@ void GLDevice::FlushDeadTextures() {
 void GLDevice::BeginTarget(TargetId target, uint32_t clearArgb) {
     FlushBatch();
     FlushDeadTextures();
-    glBindFramebuffer(GL_FRAMEBUFFER, target == TargetId::Scene ? scene_.fbo : back_.fbo);
-    glViewport(0, 0, w_, h_);
+    if (target == TargetId::Scene) {
+        BindDraw(scene_.fbo);
+        sceneClearPending_ = true;
+        sceneClearArgb_ = clearArgb;
+        return;
+    }
+    ClearSceneNow();  // the scene is shown as it is, drawn or not
+    BindDraw(BackBufferFbo());
     Clear(clearArgb);
 }
 
@@ -365,14 +446,17 @@ bool GLDevice::BeginLayerCache(uint32_t clearArgb) {
     FlushBatch();
     FlushDeadTextures();
     if (!layer_.fbo) {
+        const GLuint was = bound_;
         if (!MakeTarget(layer_, w_, h_)) {
             FreeTarget(layer_);
+            // Draws go on where they went: the caller draws the run straight instead.
+            BindDraw(was);
             return false;
         }
         layerId_ = NewLayerCacheId();
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, layer_.fbo);
-    glViewport(0, 0, w_, h_);
+    // The scene's own clear still waits: the copy of the cache will cover it.
+    BindDraw(layer_.fbo);
     Clear(clearArgb);
     return true;
 }
@@ -384,9 +468,9 @@ void GLDevice::CopyLayerCacheToScene() {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
         glBlitFramebuffer(0, 0, w_, h_, 0, 0, w_, h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        sceneClearPending_ = false;  // every texel written
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
-    glViewport(0, 0, w_, h_);
+    BindDraw(scene_.fbo);
 }
 
 void GLDevice::DropLayerCache() {
@@ -539,6 +623,7 @@ void GLDevice::DrawTriangles(const State& st, const Vertex* verts, int nv, const
     bool any = false;
     for (int i = 0; i < ni && !any; ++i) any = idx[i] < nv;
     if (!any) return;
+    if (sceneClearPending_ && bound_ == scene_.fbo) ClearSceneNow();
     if (!Batches(st)) {
         FlushBatch();
         // Applied now, so the texture is uploaded as it is at this draw.
@@ -552,6 +637,7 @@ void GLDevice::DrawTriangles(const State& st, const Vertex* verts, int nv, const
 void GLDevice::DrawLines(const State& st, const Vertex* verts, int nv) {
     if (nv < 2) return;
     FlushBatch();
+    if (sceneClearPending_ && bound_ == scene_.fbo) ClearSceneNow();
     Apply(st, false, 1.0f);
     lines_.clear();
     AddVertices(lines_, verts, nv, nullptr, nv, FromArray(st.tex) ? float(st.tex->layer) : 0.0f);
@@ -563,6 +649,7 @@ void GLDevice::DrawLines(const State& st, const Vertex* verts, int nv) {
 void GLDevice::DrawPoints(const State& st, const PointVertex* pts, int n, float pointSize) {
     if (n <= 0) return;
     FlushBatch();
+    if (sceneClearPending_ && bound_ == scene_.fbo) ClearSceneNow();
     Apply(st, true, pointSize);
     GLintptr at = Upload(pts, GLsizeiptr(n) * GLsizeiptr(sizeof(PointVertex)));
     glBindVertexArray(vaoPoint_);
@@ -580,9 +667,11 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
     // One pass instead of a clear and a blended copy of the whole target.
     FlushBatch();
     FlushDeadTextures();
-    glBindFramebuffer(GL_FRAMEBUFFER, back_.fbo);
-    glViewport(0, 0, w_, h_);
+    ClearSceneNow();
+    const GLuint to = BackBufferFbo();
+    BindDraw(to);
     glUseProgram(composite_);
+    glUniform1i(compositeFlip_, to == 0 ? h_ : 0);
     glUniform4f(compositeClear_, float((clearArgb >> 16) & 0xFF) / 255.0f,
                 float((clearArgb >> 8) & 0xFF) / 255.0f, float(clearArgb & 0xFF) / 255.0f,
                 float(clearArgb >> 24) / 255.0f);
@@ -596,7 +685,17 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
 void GLDevice::Present() {
     FlushBatch();
     if (window_.IsGone()) return;
+    if (toWindow_) {
+        // The pass was drawn in the window: nothing to copy.
+        window_.SwapBuffers();
+        toWindow_ = false;
+        shownDirect_ = true;
+        presentedFb_ = passFb_;
+        BindDraw(back_.fbo);
+        return;
+    }
     Size fb = window_.FramebufferSize();
+    presentedFb_ = fb;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, back_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, fb.w, fb.h);
@@ -604,14 +703,36 @@ void GLDevice::Present() {
     glBlitFramebuffer(0, 0, w_, h_, 0, fb.h, fb.w, 0, GL_COLOR_BUFFER_BIT,
                       (fb.w == w_ && fb.h == h_) ? GL_NEAREST : GL_LINEAR);
     window_.SwapBuffers();
-    glBindFramebuffer(GL_FRAMEBUFFER, back_.fbo);
-    glViewport(0, 0, w_, h_);
+    BindDraw(back_.fbo);
 }
 
 std::vector<uint32_t> GLDevice::ReadTarget(TargetId target) {
     FlushBatch();
+    if (target == TargetId::Scene) ClearSceneNow();
     std::vector<uint32_t> px(std::size_t(w_) * std::size_t(h_));
     if (px.empty()) return px;
+    // The back buffer drawn in the window is read from there: its back buffer, which holds the
+    // pass in progress and, after Present on Mesa's software windows, the frame just shown. The
+    // window keeps no alpha.
+    if (target == TargetId::BackBuffer && (toWindow_ || shownDirect_)) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        // Bytes, not BGRA words: Mesa's software windows read BGRA words as black.
+        glReadPixels(0, 0, w_, h_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        std::vector<uint32_t> top(px.size());
+        // The window's row 0 is its bottom; R, G, B, A bytes in each word.
+        for (int y = 0; y < h_; ++y) {
+            const uint32_t* from = px.data() + std::size_t(h_ - 1 - y) * std::size_t(w_);
+            uint32_t* to = top.data() + std::size_t(y) * std::size_t(w_);
+            for (int x = 0; x < w_; ++x) {
+                uint8_t b[4];
+                std::memcpy(b, from + x, 4);
+                to[x] = 0xFF000000u | uint32_t(b[0]) << 16 | uint32_t(b[1]) << 8 | uint32_t(b[2]);
+            }
+        }
+        return top;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target == TargetId::Scene ? scene_.fbo : back_.fbo);
     glReadPixels(0, 0, w_, h_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, px.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -5,6 +5,7 @@
 // reference instead (only when the drawing is meant to change).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -101,6 +102,41 @@ void Quad(plat::gpu::Device& dev, const State& st, float x, float y, float w, fl
 
 void ExpectTheReference(const std::vector<uint32_t>& drawn);
 
+// The table into the scene: loose pieces (some turned), a group, a lifted piece scaled through
+// the world transform with an additive glow.
+void DrawTable(plat::gpu::Device& dev, const std::vector<TexturePtr>& pieces) {
+    dev.BeginTarget(plat::gpu::TargetId::Scene, 0xFF000000u);
+    State table;  // the table: untextured, opaque
+    table.blend = false;
+    Quad(dev, table, 20, 20, kW - 40, kH - 40, 0, 0xFFE8E0D0u);
+    State st;
+    st.linear = true;
+    // Loose pieces in pile order, bottom first: shadow, then piece; every fifth one turned.
+    for (int i = 0; i < 30; ++i) {
+        st.tex = pieces[size_t(i)].get();
+        const float x = float(30 + (i * 67) % 540), y = float(30 + (i * 41) % 380);
+        const float angle = i % 5 == 0 ? 0.5f * float(i % 4 + 1) : 0.0f;
+        Quad(dev, st, x + 4, y + 4, float(st.tex->w), float(st.tex->h), angle, 0x66000000u);
+        Quad(dev, st, x, y, float(st.tex->w), float(st.tex->h), angle, 0xFFFFFFFFu);
+    }
+    // A group: all its shadows first, then its pieces, butted together.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 30; i < 36; ++i) {
+            st.tex = pieces[size_t(i)].get();
+            const float x = 400.0f + float((i - 30) % 3) * 30.0f, y = 300.0f + float((i - 30) / 3) * 34.0f;
+            if (pass == 0) Quad(dev, st, x + 4, y + 4, 36, 40, 0, 0x66000000u);
+            else Quad(dev, st, x, y, 36, 40, 0, 0xFFFFFFFFu);
+        }
+    // A lifted piece at twice the size through the world transform, with an additive glow.
+    State big = st;
+    big.tex = pieces[36].get();
+    big.world.a = big.world.d = 2.0f;
+    big.world.tx = 100;
+    Quad(dev, big, 20, 120, 36, 40, 0.3f, 0xFFFFFFFFu);
+    big.additive = true;
+    Quad(dev, big, 20, 120, 36, 40, 0.3f, 0x40FFFFFFu);
+}
+
 // A kW x kH window with its GL device.
 class PerfTable : public ::testing::Test {
 protected:
@@ -130,37 +166,7 @@ void PerfTable::DrawAndCompare(Pieces how) {
         for (int k = 0; k < 3; ++k) pieces[size_t(k)]->array->keepTexels = false;
 
     for (int frame = 0; frame < 2; ++frame) {
-        dev->BeginTarget(plat::gpu::TargetId::Scene, 0xFF000000u);
-        State table;  // the table: untextured, opaque
-        table.blend = false;
-        Quad(*dev, table, 20, 20, kW - 40, kH - 40, 0, 0xFFE8E0D0u);
-        State st;
-        st.linear = true;
-        // Loose pieces in pile order, bottom first: shadow, then piece; every fifth one turned.
-        for (int i = 0; i < 30; ++i) {
-            st.tex = pieces[size_t(i)].get();
-            const float x = float(30 + (i * 67) % 540), y = float(30 + (i * 41) % 380);
-            const float angle = i % 5 == 0 ? 0.5f * float(i % 4 + 1) : 0.0f;
-            Quad(*dev, st, x + 4, y + 4, float(st.tex->w), float(st.tex->h), angle, 0x66000000u);
-            Quad(*dev, st, x, y, float(st.tex->w), float(st.tex->h), angle, 0xFFFFFFFFu);
-        }
-        // A group: all its shadows first, then its pieces, butted together.
-        for (int pass = 0; pass < 2; ++pass)
-            for (int i = 30; i < 36; ++i) {
-                st.tex = pieces[size_t(i)].get();
-                const float x = 400.0f + float((i - 30) % 3) * 30.0f, y = 300.0f + float((i - 30) / 3) * 34.0f;
-                if (pass == 0) Quad(*dev, st, x + 4, y + 4, 36, 40, 0, 0x66000000u);
-                else Quad(*dev, st, x, y, 36, 40, 0, 0xFFFFFFFFu);
-            }
-        // A lifted piece at twice the size through the world transform, with an additive glow.
-        State big = st;
-        big.tex = pieces[36].get();
-        big.world.a = big.world.d = 2.0f;
-        big.world.tx = 100;
-        Quad(*dev, big, 20, 120, 36, 40, 0.3f, 0xFFFFFFFFu);
-        big.additive = true;
-        Quad(*dev, big, 20, 120, 36, 40, 0.3f, 0x40FFFFFFu);
-
+        DrawTable(*dev, pieces);
         // The scene on the back buffer as the renderer shows it, then an overlay.
         State show;
         show.tex = dev->SceneTexture();
@@ -197,10 +203,12 @@ void ExpectTheReference(const std::vector<uint32_t>& drawn) {
     ASSERT_TRUE(plat::DecodeImageFile(kReference, ref)) << kReference;
     ASSERT_EQ(ref.w, kW);
     ASSERT_EQ(ref.h, kH);
+    // The colours, which are what the window shows: it keeps no alpha, and the back buffer read
+    // from the window has none (the reference's was the device's own target's).
     int worst = 0, differing = 0;
     for (size_t i = 0; i < shot.argb.size(); ++i) {
         int d = 0;
-        for (int sh = 0; sh < 32; sh += 8)
+        for (int sh = 0; sh < 24; sh += 8)
             d = std::max(d, std::abs(int((shot.argb[i] >> sh) & 0xFF) - int((ref.argb[i] >> sh) & 0xFF)));
         worst = std::max(worst, d);
         differing += d > 1;
@@ -221,6 +229,88 @@ TEST_F(PerfTable, PiecesWithoutTheirEmptyMarginsDrawTheSameTable) { DrawAndCompa
 // Sets whose texels in memory go once the device holds them draw the same table, the second
 // frame from the device's copy alone.
 TEST_F(PerfTable, PieceSetsReleasedAfterUploadDrawTheSameTable) { DrawAndCompare(Pieces::Released); }
+
+// The back buffer's pass drawn straight into the window (whose row 0 is its bottom) shows what
+// the pass drawn in the device's own target and copied to the window showed. The first frame at
+// a window size goes the copied way (the window's buffers take its size at a swap), the next
+// ones straight. Turned quads off the pixel grid, lines and point sprites of a lopsided texture,
+// in the scene and over it, catch any row flipped or rasterised the other way.
+TEST_F(PerfTable, ThePassDrawnStraightIntoTheWindowShowsTheSamePixels) {
+    g_pieces = Pieces::Trimmed;
+    std::vector<TexturePtr> pieces = PieceTextures(true, true);
+    // Red top half, green bottom left, blue bottom right.
+    TexturePtr mark(plat::gpu::CreateTexture(8, 8), plat::gpu::DestroyTexture);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            mark->Texels()[y * 8 + x] = y < 4 ? 0xFFFF0000u : x < 4 ? 0xFF00FF00u : 0xFF0000FFu;
+    auto sprinkle = [&](float x0, float y0, float size) {
+        State st;
+        st.tex = mark.get();
+        plat::gpu::PointVertex pts[12];
+        for (int i = 0; i < 12; ++i)
+            pts[i] = {x0 + float(i % 4) * 23.25f, y0 + float(i / 4) * 19.5f, 0, 0xFFFFFFFFu};
+        dev->DrawPoints(st, pts, 12, size);
+    };
+    auto overlay = [&] {
+        State st;
+        st.linear = true;
+        for (int i = 0; i < 6; ++i) {
+            st.tex = pieces[size_t(37 + i % 3)].get();
+            Quad(*dev, st, 480.5f + float(i % 3) * 41.25f, 20.5f + float(i / 3) * 45.5f, 36, 40,
+                 0.2f * float(i), i % 2 ? 0xC0FFFFFFu : 0xFFFFFFFFu);
+        }
+        State glow = st;
+        glow.additive = true;
+        Quad(*dev, glow, 500, 200.5f, 36, 40, 0.7f, 0x60FFFFFFu);
+        State line;
+        Vertex lines[6] = {{10.5f, 460.5f, 0, 0xFFFF00FFu, 0, 0}, {630.5f, 470.5f, 0, 0xFFFF00FFu, 0, 0},
+                           {5.5f, 5.5f, 0, 0xFF00FFFFu, 0, 0},     {5.5f, 475.5f, 0, 0xFF00FFFFu, 0, 0},
+                           {12, 300, 0, 0x80FFFFFFu, 0, 0},         {620, 12, 0, 0x80FFFFFFu, 0, 0}};
+        dev->DrawLines(line, lines, 6);
+        sprinkle(40.5f, 400.25f, 9);
+        sprinkle(300, 420, 16);
+    };
+    std::vector<uint32_t> during[3], shown[3];
+    for (int frame = 0; frame < 3; ++frame) {
+        DrawTable(*dev, pieces);
+        sprinkle(200.25f, 200.75f, 7);
+        State show;
+        show.tex = dev->SceneTexture();
+        dev->ShowScene(show, 0xFF000000u);
+        overlay();
+        during[frame] = dev->ReadTarget(plat::gpu::TargetId::BackBuffer);
+        dev->Present();
+        shown[frame] = dev->ReadTarget(plat::gpu::TargetId::BackBuffer);
+    }
+    // Only a pass drawn in the window reads without alpha: the table's soft edges leave some in
+    // the device's own target.
+    auto opaque = [](const std::vector<uint32_t>& px) {
+        return std::all_of(px.begin(), px.end(), [](uint32_t p) { return p >> 24 == 0xFF; });
+    };
+    EXPECT_FALSE(opaque(during[0])) << "the first frame was drawn in the window";
+    EXPECT_TRUE(opaque(during[2])) << "the third frame was not drawn in the window";
+    // The copied frame's pixels, where the marks must be upright.
+    auto at = [&](int x, int y) { return during[0][size_t(y) * kW + size_t(x)] & 0x00FFFFFFu; };
+    EXPECT_EQ(at(300 + 23, 420 + 19 - 4), 0xFF0000u);
+    EXPECT_EQ(at(300 + 23 - 4, 420 + 19 + 4), 0x00FF00u);
+    EXPECT_EQ(at(300 + 23 + 4, 420 + 19 + 4), 0x0000FFu);
+    for (int frame = 1; frame < 3; ++frame) {
+        for (const std::vector<uint32_t>* px : {&during[frame], &shown[frame], &shown[0]}) {
+            ASSERT_EQ(px->size(), during[0].size());
+            int differing = 0;
+            for (size_t i = 0; i < px->size(); ++i)
+                differing += ((*px)[i] & 0x00FFFFFFu) != (during[0][i] & 0x00FFFFFFu);
+            EXPECT_EQ(differing, 0) << "frame " << frame;
+            if (differing) {
+                plat::Image img;
+                img.w = kW;
+                img.h = kH;
+                img.argb = *px;
+                plat::WritePNG("/tmp/perf_window_pass.png", img);
+            }
+        }
+    }
+}
 
 }  // namespace
 
@@ -360,7 +450,13 @@ protected:
         g.EndScenePresent();
         return result;
     }
-    std::vector<uint32_t> Shown() { return g.Device()->ReadTarget(plat::gpu::TargetId::BackBuffer); }
+    // The colours of the back buffer: what the window shows (the first frame's back buffer is the
+    // device's own target, the later ones the window's, which keeps no alpha).
+    std::vector<uint32_t> Shown() {
+        std::vector<uint32_t> px = g.Device()->ReadTarget(plat::gpu::TargetId::BackBuffer);
+        for (uint32_t& p : px) p |= 0xFF000000u;
+        return px;
+    }
 
     plat::Window window;
     JGRAFIX g;

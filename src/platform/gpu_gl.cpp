@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -161,6 +162,14 @@ struct GLTarget {
     GLuint fbo = 0, tex = 0;
 };
 
+// Target pixels x0 <= x < x1, y0 <= y < y1 (row 0 at the top).
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    bool Holds(const PixelRect& r) const { return r.x0 >= x0 && r.y0 >= y0 && r.x1 <= x1 && r.y1 <= y1; }
+    long long Area() const { return Empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
+};
+
 class GLDevice final : public Device {
 public:
     explicit GLDevice(Window& w) : window_(w) {}
@@ -168,6 +177,7 @@ public:
         FreeTarget(scene_);
         FreeTarget(back_);
         FreeTarget(layer_);
+        FreeTarget(shown_);
     }
 
     bool Init(int w, int h);
@@ -191,8 +201,20 @@ public:
 private:
     // Binds fbo (0: the window) for drawing over the targets' size, with our row 0 at the top.
     void BindDraw(GLuint fbo);
-    // Clears the scene if its clear still waits for a draw (see sceneClearPending_).
-    void ClearSceneNow();
+    // Gives the scene its texels if they still wait for a use: the clear, or the layer cache's
+    // copy (see sceneClearPending_, sceneIsLayer_).
+    void SettleScene();
+    // Before a draw of st that covers at most `area` of the bound target: the scene's texels it
+    // blends with or samples.
+    void BeforeDraw(const State& st, const PixelRect& area);
+    // Copies what `area` adds to the part of the scene taken from the layer cache (fresh_).
+    void FillFromLayer(PixelRect area);
+    // The target pixels vertices may cover through the world transform, `pad` pixels around.
+    PixelRect Covered(const Affine& m, const float* xy, int n, int stride, float pad) const;
+    // The composite of tex over clearArgb into the bound target (flipRows: see the shader).
+    void Composite(GLuint tex, uint32_t clearArgb, int flipRows);
+    // shown_ up to date for the layer cache over clearArgb; false when it cannot be made.
+    bool ShownLayer(uint32_t clearArgb);
     // Where the back buffer's pass goes this frame: the window itself when it has the targets'
     // size and can be drawn with row 0 at the top, else our own target copied at Present.
     GLuint BackBufferFbo();
@@ -228,6 +250,18 @@ private:
     // needless. Only while the scene is selected or the layer cache is being drawn.
     bool sceneClearPending_ = false;
     uint32_t sceneClearArgb_ = 0;
+    // The scene is the layer cache's copy, not made yet: shown straight from the cache when
+    // nothing is drawn over it (a table at rest), copied at the first draw or read.
+    bool sceneIsLayer_ = false;
+    // While sceneIsLayer_: the part of the scene already copied from the cache, for draws over it
+    // (a dragged piece); the rest of the scene is not the cache's yet.
+    PixelRect fresh_;
+    // The layer cache composited over the clear colour, kept while the cache and the colour stay:
+    // a frame with a small part drawn over the cache shows this copy and composites only that part.
+    GLTarget shown_;
+    uint64_t layerGen_ = 0, shownGen_ = 0;  // layerGen_ changes whenever the cache is drawn
+    uint64_t lastShowGen_ = 0;              // layerGen_ at the last ShowScene
+    uint32_t shownClear_ = 0;
     // The window's row 0 is its bottom; with clip control the window is drawn row 0 at the top
     // as our targets are, so the back buffer's pass can go straight into it.
     void(APIENTRYP clipControl_)(GLenum, GLenum) = nullptr;
@@ -354,28 +388,28 @@ void GLDevice::FreeTarget(GLTarget& t) {
 bool GLDevice::ResizeTargets(int w, int h) {
     if (w < 1 || h < 1 || w > maxTexSize_ || h > maxTexSize_) return false;
     FlushBatch();
-    GLTarget scene, back;
-    if (!MakeTarget(scene, w, h) || !MakeTarget(back, w, h)) {
+    GLTarget scene;
+    if (!MakeTarget(scene, w, h)) {
         // The old targets stay, so the game keeps drawing somewhere.
         LogLine("render target " + std::to_string(w) + "x" + std::to_string(h) + " incomplete");
         FreeTarget(scene);
-        FreeTarget(back);
         return false;
     }
+    sceneClearPending_ = sceneIsLayer_ = false;
+    fresh_ = {};
     FreeTarget(scene_);
+    // Made at the size when a pass needs it (not while the window is drawn straight).
     FreeTarget(back_);
     DropLayerCache();
     scene_ = scene;
-    back_ = back;
     w_ = w;
     h_ = h;
     sceneTex_.w = w;
     sceneTex_.h = h;
     sceneTex_.glName = scene_.tex;
     sceneTex_.dirty = false;
-    sceneClearPending_ = false;
     toWindow_ = shownDirect_ = false;
-    BindDraw(back_.fbo);
+    BindDraw(scene_.fbo);
     return true;
 }
 
@@ -392,16 +426,66 @@ void GLDevice::BindDraw(GLuint fbo) {
     }
 }
 
-void GLDevice::ClearSceneNow() {
-    if (!sceneClearPending_) return;
-    sceneClearPending_ = false;
-    const GLuint was = bound_;
-    if (was != scene_.fbo) {
+void GLDevice::SettleScene() {
+    if (sceneIsLayer_) {
+        FillFromLayer({0, 0, w_, h_});
+    } else if (sceneClearPending_) {
         FlushBatch();
-        BindDraw(scene_.fbo);
+        const GLuint was = bound_;
+        if (was != scene_.fbo) BindDraw(scene_.fbo);
+        Clear(sceneClearArgb_);
+        if (was != scene_.fbo) BindDraw(was);
     }
-    Clear(sceneClearArgb_);
-    if (was != scene_.fbo) BindDraw(was);
+    sceneClearPending_ = sceneIsLayer_ = false;
+    fresh_ = {};
+}
+
+void GLDevice::FillFromLayer(PixelRect a) {
+    a = {std::max(a.x0, 0), std::max(a.y0, 0), std::min(a.x1, w_), std::min(a.y1, h_)};
+    if (a.Empty() || fresh_.Holds(a)) return;
+    const PixelRect f = fresh_;
+    const PixelRect n = f.Empty() ? a
+                                  : PixelRect{std::min(f.x0, a.x0), std::min(f.y0, a.y0),
+                                              std::max(f.x1, a.x1), std::max(f.y1, a.y1)};
+    // n less f: the bands above and below f, and beside it. Copies of texels as they are (same
+    // size and format, nearest); f keeps what was drawn over it.
+    PixelRect parts[4] = {n, {}, {}, {}};
+    if (!f.Empty()) {
+        parts[0] = {n.x0, n.y0, n.x1, f.y0};
+        parts[1] = {n.x0, f.y1, n.x1, n.y1};
+        parts[2] = {n.x0, f.y0, f.x0, f.y1};
+        parts[3] = {f.x1, f.y0, n.x1, f.y1};
+    }
+    FlushBatch();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
+    for (const PixelRect& r : parts)
+        if (!r.Empty())
+            glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, bound_);
+    fresh_ = n;
+}
+
+PixelRect GLDevice::Covered(const Affine& m, const float* xy, int n, int stride, float pad) const {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int i = 0; i < n; ++i, xy += stride) {
+        const float x = m.a * xy[0] + m.c * xy[1] + m.tx, y = m.b * xy[0] + m.d * xy[1] + m.ty;
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    // Anything not finite or far outside: the whole target.
+    if (!(x0 >= -1e6f && y0 >= -1e6f && x1 <= 1e6f && y1 <= 1e6f)) return {0, 0, w_, h_};
+    return {int(std::floor(x0 - pad)), int(std::floor(y0 - pad)), int(std::ceil(x1 + pad)) + 1,
+            int(std::ceil(y1 + pad)) + 1};
+}
+
+void GLDevice::BeforeDraw(const State& st, const PixelRect& area) {
+    if (st.tex == &sceneTex_ && (sceneClearPending_ || sceneIsLayer_)) {
+        SettleScene();
+    } else if (bound_ == scene_.fbo) {
+        if (sceneClearPending_) SettleScene();
+        else if (sceneIsLayer_) FillFromLayer(area);
+    }
 }
 
 GLuint GLDevice::BackBufferFbo() {
@@ -414,7 +498,15 @@ GLuint GLDevice::BackBufferFbo() {
         toWindow_ = passFb_.w == w_ && passFb_.h == h_ && passFb_.w == presentedFb_.w &&
                     passFb_.h == presentedFb_.h;
     }
-    return toWindow_ ? 0 : back_.fbo;
+    if (toWindow_) return 0;
+    if (!back_.fbo && !MakeTarget(back_, w_, h_)) {
+        // Without memory for it the window is drawn anyway, wrong in size rather than blank.
+        LogLine("back buffer target " + std::to_string(w_) + "x" + std::to_string(h_) + " incomplete");
+        FreeTarget(back_);
+        toWindow_ = true;
+        return 0;
+    }
+    return back_.fbo;
 }
 
 void GLDevice::FlushDeadTextures() {
@@ -428,10 +520,12 @@ void GLDevice::BeginTarget(TargetId target, uint32_t clearArgb) {
     if (target == TargetId::Scene) {
         BindDraw(scene_.fbo);
         sceneClearPending_ = true;
+        sceneIsLayer_ = false;
+        fresh_ = {};
         sceneClearArgb_ = clearArgb;
         return;
     }
-    ClearSceneNow();  // the scene is shown as it is, drawn or not
+    SettleScene();  // the scene is shown as it is, drawn or not
     BindDraw(BackBufferFbo());
     Clear(clearArgb);
 }
@@ -445,6 +539,7 @@ void GLDevice::Clear(uint32_t clearArgb) {
 bool GLDevice::BeginLayerCache(uint32_t clearArgb) {
     FlushBatch();
     FlushDeadTextures();
+    if (sceneIsLayer_) SettleScene();  // the cache is about to change
     if (!layer_.fbo) {
         const GLuint was = bound_;
         if (!MakeTarget(layer_, w_, h_)) {
@@ -456,6 +551,7 @@ bool GLDevice::BeginLayerCache(uint32_t clearArgb) {
         layerId_ = NewLayerCacheId();
     }
     // The scene's own clear still waits: the copy of the cache will cover it.
+    layerGen_ = NewLayerCacheId();
     BindDraw(layer_.fbo);
     Clear(clearArgb);
     return true;
@@ -464,18 +560,20 @@ bool GLDevice::BeginLayerCache(uint32_t clearArgb) {
 void GLDevice::CopyLayerCacheToScene() {
     FlushBatch();
     if (layer_.fbo) {
-        // Same size and format, no scaling, nearest: a copy of every texel as it is.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
-        glBlitFramebuffer(0, 0, w_, h_, 0, 0, w_, h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        sceneClearPending_ = false;  // every texel written
+        // Every texel will come from the cache: no clear, and no copy until one is needed.
+        sceneClearPending_ = false;
+        sceneIsLayer_ = true;
+        fresh_ = {};
     }
     BindDraw(scene_.fbo);
 }
 
 void GLDevice::DropLayerCache() {
+    if (sceneIsLayer_) SettleScene();
     FlushBatch();
     FreeTarget(layer_);
+    FreeTarget(shown_);
+    shownGen_ = 0;
     layerId_ = 0;
 }
 
@@ -623,7 +721,8 @@ void GLDevice::DrawTriangles(const State& st, const Vertex* verts, int nv, const
     bool any = false;
     for (int i = 0; i < ni && !any; ++i) any = idx[i] < nv;
     if (!any) return;
-    if (sceneClearPending_ && bound_ == scene_.fbo) ClearSceneNow();
+    if ((sceneClearPending_ || sceneIsLayer_) && (bound_ == scene_.fbo || st.tex == &sceneTex_))
+        BeforeDraw(st, Covered(st.world, &verts[0].x, nv, int(sizeof(Vertex) / sizeof(float)), 2));
     if (!Batches(st)) {
         FlushBatch();
         // Applied now, so the texture is uploaded as it is at this draw.
@@ -637,7 +736,8 @@ void GLDevice::DrawTriangles(const State& st, const Vertex* verts, int nv, const
 void GLDevice::DrawLines(const State& st, const Vertex* verts, int nv) {
     if (nv < 2) return;
     FlushBatch();
-    if (sceneClearPending_ && bound_ == scene_.fbo) ClearSceneNow();
+    if ((sceneClearPending_ || sceneIsLayer_) && (bound_ == scene_.fbo || st.tex == &sceneTex_))
+        BeforeDraw(st, Covered(st.world, &verts[0].x, nv, int(sizeof(Vertex) / sizeof(float)), 2));
     Apply(st, false, 1.0f);
     lines_.clear();
     AddVertices(lines_, verts, nv, nullptr, nv, FromArray(st.tex) ? float(st.tex->layer) : 0.0f);
@@ -649,7 +749,9 @@ void GLDevice::DrawLines(const State& st, const Vertex* verts, int nv) {
 void GLDevice::DrawPoints(const State& st, const PointVertex* pts, int n, float pointSize) {
     if (n <= 0) return;
     FlushBatch();
-    if (sceneClearPending_ && bound_ == scene_.fbo) ClearSceneNow();
+    if ((sceneClearPending_ || sceneIsLayer_) && (bound_ == scene_.fbo || st.tex == &sceneTex_))
+        BeforeDraw(st, Covered(st.world, &pts[0].x, n, int(sizeof(PointVertex) / sizeof(float)),
+                               std::clamp(pointSize, 1.0f, 64.0f) / 2 + 2));
     Apply(st, true, pointSize);
     GLintptr at = Upload(pts, GLsizeiptr(n) * GLsizeiptr(sizeof(PointVertex)));
     glBindVertexArray(vaoPoint_);
@@ -667,31 +769,72 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
     // One pass instead of a clear and a blended copy of the whole target.
     FlushBatch();
     FlushDeadTextures();
-    ClearSceneNow();
+    if (sceneClearPending_) SettleScene();
     const GLuint to = BackBufferFbo();
+    // A scene that is the layer cache with a small part drawn over it (a dragged piece): the
+    // cache's own composite, kept from frame to frame, then that part composited again. Not
+    // while the cache changes from one frame to the next.
+    const bool steady = layerGen_ == lastShowGen_;
+    lastShowGen_ = layerGen_;
+    const bool part = sceneIsLayer_ && steady && to == 0 && 2 * fresh_.Area() < (long long)w_ * h_ &&
+                      ShownLayer(clearArgb);
+    if (sceneIsLayer_ && !part && !fresh_.Empty()) SettleScene();
     BindDraw(to);
+    if (part) {
+        // Our row 0 is the top, the window's the bottom.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, shown_.fbo);
+        glBlitFramebuffer(0, 0, w_, h_, 0, h_, w_, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, to);
+        if (fresh_.Empty()) return;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(fresh_.x0, h_ - fresh_.y1, fresh_.x1 - fresh_.x0, fresh_.y1 - fresh_.y0);
+        Composite(scene_.tex, clearArgb, h_);
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    // A scene that is the layer cache's copy is shown from the cache itself.
+    Composite(sceneIsLayer_ ? layer_.tex : scene_.tex, clearArgb, to == 0 ? h_ : 0);
+}
+
+void GLDevice::Composite(GLuint tex, uint32_t clearArgb, int flipRows) {
     glUseProgram(composite_);
-    glUniform1i(compositeFlip_, to == 0 ? h_ : 0);
+    glUniform1i(compositeFlip_, flipRows);
     glUniform4f(compositeClear_, float((clearArgb >> 16) & 0xFF) / 255.0f,
                 float((clearArgb >> 8) & 0xFF) / 255.0f, float(clearArgb & 0xFF) / 255.0f,
                 float(clearArgb >> 24) / 255.0f);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, scene_.tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
     glBindVertexArray(vaoEmpty_);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+bool GLDevice::ShownLayer(uint32_t clearArgb) {
+    if (!shown_.fbo && !MakeTarget(shown_, w_, h_)) {
+        FreeTarget(shown_);
+        return false;
+    }
+    if (shownGen_ != layerGen_ || shownClear_ != clearArgb) {
+        BindDraw(shown_.fbo);
+        Composite(layer_.tex, clearArgb, 0);
+        shownGen_ = layerGen_;
+        shownClear_ = clearArgb;
+    }
+    return true;
 }
 
 void GLDevice::Present() {
     FlushBatch();
     if (window_.IsGone()) return;
     if (toWindow_) {
-        // The pass was drawn in the window: nothing to copy.
+        // The pass was drawn in the window: nothing to copy, and our own back buffer's memory
+        // goes back until a pass needs it again.
         window_.SwapBuffers();
         toWindow_ = false;
         shownDirect_ = true;
         presentedFb_ = passFb_;
-        BindDraw(back_.fbo);
+        FreeTarget(back_);
+        BindDraw(scene_.fbo);
         return;
     }
     Size fb = window_.FramebufferSize();
@@ -708,7 +851,7 @@ void GLDevice::Present() {
 
 std::vector<uint32_t> GLDevice::ReadTarget(TargetId target) {
     FlushBatch();
-    if (target == TargetId::Scene) ClearSceneNow();
+    if (target == TargetId::Scene) SettleScene();
     std::vector<uint32_t> px(std::size_t(w_) * std::size_t(h_));
     if (px.empty()) return px;
     // The back buffer drawn in the window is read from there: its back buffer, which holds the
@@ -733,6 +876,7 @@ std::vector<uint32_t> GLDevice::ReadTarget(TargetId target) {
         }
         return top;
     }
+    if (target == TargetId::BackBuffer && !back_.fbo) return {};  // no pass drawn yet
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target == TargetId::Scene ? scene_.fbo : back_.fbo);
     glReadPixels(0, 0, w_, h_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, px.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -407,9 +407,12 @@ protected:
         g.DrawQuad(1);
     }
 
-    // One frame of the table (nudge moves the first loose piece); the layer's result, Closed
-    // when drawn without the layer.
-    JGRAFIX::LayerResult Frame(const std::vector<TexturePtr>& pieces, bool layer, float nudge = 0) {
+    // One frame of the table (nudge moves the first loose piece), the lifted piece over it (lift
+    // pixels to the right, with its shadow) unless the table is at rest, and in the back buffer's pass a small view
+    // of the whole scene if asked (as the magnifier samples it); the layer's result, Closed when
+    // drawn without the layer.
+    JGRAFIX::LayerResult Frame(const std::vector<TexturePtr>& pieces, bool layer, float nudge = 0,
+                               bool atRest = false, bool sceneView = false, float lift = 0) {
         EXPECT_EQ(g.BeginScene(), 0);
         if (layer) {
             EXPECT_TRUE(g.BeginCachedLayer());
@@ -436,17 +439,22 @@ protected:
                 }
             }
         const JGRAFIX::LayerResult result = g.EndCachedLayer();
-        g.SetViewScaling(2.0f, 2.0f, false);
-        g.SetViewTranslation(100, 0, 0);
-        Draw(pieces[36].get(), 20, 120, 36, 40, 0.3f, 0xFFFFFFFFu);
-        g.SetBlendMode(2);
-        Draw(pieces[36].get(), 20, 120, 36, 40, 0.3f, 0x40FFFFFFu);
-        g.SetupCamera();
+        if (!atRest) {
+            g.SetViewScaling(2.0f, 2.0f, false);
+            g.SetViewTranslation(100, 0, 0);
+            // Dragged (lift), it casts its shadow further off, drawn first.
+            if (lift != 0) Draw(pieces[36].get(), 26 + lift, 126, 36, 40, 0.3f, 0x66000000u);
+            Draw(pieces[36].get(), 20 + lift, 120, 36, 40, 0.3f, 0xFFFFFFFFu);
+            g.SetBlendMode(2);
+            Draw(pieces[36].get(), 20 + lift, 120, 36, 40, 0.3f, 0x40FFFFFFu);
+            g.SetupCamera();
+        }
         g.EndScene();
         g.BeginBackBufferPass();
         g.SetBlendMode(1);
         g.SetFilter(false);
         Draw(pieces[37].get(), 560, 10, 36, 40, 0, 0xFFFFFFFFu);
+        if (sceneView) Draw(g.GetSceneTexture(), 440, 320, 160, 120, 0, 0xFFFFFFFFu);
         g.EndScenePresent();
         return result;
     }
@@ -477,6 +485,55 @@ TEST_F(PerfLayer, TheTableThroughTheCachedLayerMatchesTheReference) {
         const std::vector<uint32_t> second = Shown();
         EXPECT_TRUE(second == first) << "the copy is not the drawn layer";
         ExpectTheReference(second);
+    }
+}
+
+// A table at rest (nothing drawn over the layer) is shown from the layer cache without its copy
+// to the scene; a draw that samples the scene, or a read of it, still finds the table there.
+TEST_F(PerfLayer, ATableAtRestShowsTheSameFromTheLayer) {
+    g_pieces = Pieces::Trimmed;
+    std::vector<TexturePtr> pieces = PieceTextures(true, true);
+    for (bool sceneView : {false, true}) {
+        SCOPED_TRACE(sceneView ? "the scene sampled" : "the scene shown");
+        Frame(pieces, false, 0, true, sceneView);
+        Frame(pieces, false, 0, true, sceneView);  // the window drawn straight from here on
+        const std::vector<uint32_t> straight = Shown();
+        const std::vector<uint32_t> scene = g.Device()->ReadTarget(plat::gpu::TargetId::Scene);
+        EXPECT_EQ(Frame(pieces, true, 0, true, sceneView), JGRAFIX::LayerResult::Drawn);
+        EXPECT_TRUE(Shown() == straight);
+        // The lifted piece in the scene, so a scene left as it was would show it.
+        EXPECT_EQ(Frame(pieces, true, 0, false, sceneView), JGRAFIX::LayerResult::Copied);
+        EXPECT_FALSE(Shown() == straight);
+        EXPECT_EQ(Frame(pieces, true, 0, true, sceneView), JGRAFIX::LayerResult::Copied);
+        EXPECT_TRUE(Shown() == straight);
+        EXPECT_TRUE(g.Device()->ReadTarget(plat::gpu::TargetId::Scene) == scene);
+    }
+}
+
+// A piece dragged over the table in the layer, frame after frame (the window shows the layer's
+// kept composite and only the piece's part composited again): what drawing it all straight shows.
+TEST_F(PerfLayer, APieceDraggedOverTheLayerShowsTheSame) {
+    g_pieces = Pieces::Trimmed;
+    std::vector<TexturePtr> pieces = PieceTextures(true, true);
+    const float lifts[] = {0, 7.5f, 60.25f, 150, 151, 290.5f, 0};
+    for (bool sceneView : {false, true}) {
+        SCOPED_TRACE(sceneView ? "the scene sampled" : "the scene shown");
+        std::vector<std::vector<uint32_t>> straight;
+        Frame(pieces, false, 0, false, sceneView);  // the window drawn straight from here on
+        for (float lift : lifts) {
+            Frame(pieces, false, 0, false, sceneView, lift);
+            straight.push_back(Shown());
+        }
+        for (size_t i = 0; i < std::size(lifts); ++i) {
+            SCOPED_TRACE(lifts[i]);
+            EXPECT_EQ(Frame(pieces, true, 0, false, sceneView, lifts[i]),
+                      i == 0 ? JGRAFIX::LayerResult::Drawn : JGRAFIX::LayerResult::Copied);
+            EXPECT_TRUE(Shown() == straight[i]);
+        }
+        // At rest again, and then dragged.
+        EXPECT_EQ(Frame(pieces, true, 0, true, sceneView), JGRAFIX::LayerResult::Copied);
+        EXPECT_EQ(Frame(pieces, true, 0, false, sceneView, lifts[2]), JGRAFIX::LayerResult::Copied);
+        EXPECT_TRUE(Shown() == straight[2]);
     }
 }
 

@@ -1,5 +1,5 @@
 // The cut of the largest puzzle the options allow (Min 22, full distortion) on the picture
-// sizes the game uses: source copy, pattern, zeroed piece textures, fills and shading, the
+// sizes the game uses: source copy, pattern, piece textures, fills and shading, the
 // final line drawing, on one core and spread over the machine's cores (the result is the
 // same bytes either way).
 #include <benchmark/benchmark.h>
@@ -38,15 +38,19 @@ void BM_Cut(benchmark::State& state) {
         CopyTexels(src.get(), picture.data(), n, threads);
         FillTexels(mask.data(), n, 0xFFFFFFFFu, threads);
         BuildCutPattern(W, H, Min, distort, cells.data(), mask.data(), 0x00FFFFFF, threads);
-        // The piece textures as the game makes them: one set, each piece cleared by the thread
-        // that fills it; then measured for drawing.
+        // The piece textures as the game makes them: one set, each piece written whole by the
+        // thread that fills it, its content measured there.
         std::vector<JINTEX> pieces = JGRAFIX::TextureCreateSet(layout.pw, layout.ph, count, false);
         std::vector<uint32_t*> ptrs(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) ptrs[size_t(i)] = pieces[size_t(i)]->Texels();
+        std::vector<CUT_RECT> content(static_cast<size_t>(count));
         benchmark::DoNotOptimize(CutPictureTexels(cells.data(), layout, src.get(), mask.data(), W,
-                                                  H, ptrs.data(), threads));
+                                                  H, ptrs.data(), threads, content.data()));
         CutLinesToZero(mask.data(), n, threads);
-        CutParallelFor(count, threads, [&](int i) { JGRAFIX::MeasureContent(pieces[size_t(i)]); });
+        for (int i = 0; i < count; ++i) {
+            const CUT_RECT& r = content[size_t(i)];
+            JGRAFIX::SetContent(pieces[size_t(i)], r.x0, r.y0, r.x1, r.y1);
+        }
         benchmark::ClobberMemory();
         state.PauseTiming();
         for (JINTEX t : pieces) plat::gpu::DestroyTexture(t);

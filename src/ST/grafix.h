@@ -161,6 +161,9 @@ public:
     // Measures where t's texels are not zero, so blended sprite draws of t leave out its empty
     // margins. Any thread, no renderer state touched; a later LockTexture forgets it.
     static void MeasureContent(JINTEX t);
+    // The same from bounds the caller already has (inclusive texels; x1 < x0 for no texel):
+    // for a producer that measured them while writing the texels.
+    static void SetContent(JINTEX t, int x0, int y0, int x1, int y1);
     // Frees the texture: 0; -1 and nothing done for null, the default and the scene texture.
     int TextureRelease(JINTEX t);
     int lastTexW = 8, lastTexH = 8;  // size of the last texture created, loaded or locked

@@ -3,6 +3,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ST/app.h"
 #include "ST/filesys.h"
 #include "ST/grafix.h"
@@ -115,24 +119,67 @@ uint32_t* JGRAFIX::LockTexture(JINTEX t) {
     return t->Texels();
 }
 
+namespace {
+
+// The first texel of row[from .. to) that is not 0, or `to`.
+int FirstNonZero(const uint32_t* row, int from, int to) {
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= to; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, zero)) != 0xFFFF) break;
+    }
+#endif
+    while (x < to && row[x] == 0) ++x;
+    return x;
+}
+
+// The last texel of row[from .. to) that is not 0, or from - 1.
+int LastNonZero(const uint32_t* row, int from, int to) {
+    int x = to;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; x - 4 >= from; x -= 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x - 4));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, zero)) != 0xFFFF) break;
+    }
+#endif
+    while (x > from && row[x - 1] == 0) --x;
+    return x - 1;
+}
+
+}  // namespace
+
 void JGRAFIX::MeasureContent(JINTEX t) {
     if (!t || t->renderTarget) return;
     const uint32_t* texels = t->Texels();
     if (!texels) return;
-    plat::gpu::Texture::Rect r{t->w, t->h, -1, -1};
-    for (int y = 0; y < t->h; ++y) {
-        const uint32_t* row = texels + std::size_t(y) * std::size_t(t->w);
-        int x0 = 0;
-        while (x0 < t->w && row[x0] == 0) ++x0;
-        if (x0 == t->w) continue;
-        int x1 = t->w - 1;
-        while (row[x1] == 0) --x1;
-        r.x0 = std::min(r.x0, x0);
-        r.x1 = std::max(r.x1, x1);
-        r.y0 = std::min(r.y0, y);
-        r.y1 = y;
+    const int w = t->w, h = t->h;
+    auto row = [&](int y) { return texels + std::size_t(y) * std::size_t(w); };
+    plat::gpu::Texture::Rect r{w, h, -1, -1};
+    // Piece textures keep wide empty margins: the top and bottom rows are read until the first
+    // texel that is not 0, and each row between only as far as it could widen the bounds.
+    int y0 = 0;
+    while (y0 < h && FirstNonZero(row(y0), 0, w) == w) ++y0;
+    if (y0 < h) {
+        int y1 = h - 1;
+        while (FirstNonZero(row(y1), 0, w) == w) --y1;
+        r.y0 = y0;
+        r.y1 = y1;
+        for (int y = y0; y <= y1; ++y) {
+            r.x0 = std::min(r.x0, FirstNonZero(row(y), 0, r.x0));
+            r.x1 = std::max(r.x1, LastNonZero(row(y), r.x1 + 1, w));
+        }
     }
     t->content = r;
+    t->contentKnown = true;
+}
+
+void JGRAFIX::SetContent(JINTEX t, int x0, int y0, int x1, int y1) {
+    if (!t || t->renderTarget) return;
+    t->content = x1 < x0 || y1 < y0 ? plat::gpu::Texture::Rect{t->w, t->h, -1, -1}
+                                    : plat::gpu::Texture::Rect{x0, y0, x1, y1};
     t->contentKnown = true;
 }
 

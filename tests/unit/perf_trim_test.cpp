@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ST/grafix.h"
 #include "platform/gpu.h"
@@ -127,6 +129,38 @@ TEST(TrimQuad, SpritesAreCutOnlyWhenBlended) {
         for (const Vertex& v : dev.draws[0].verts) minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
         EXPECT_EQ(minX, blend ? 109.0f : 100.0f) << "blend " << blend;
         EXPECT_EQ(maxX, blend ? 122.0f : 140.0f) << "blend " << blend;
+    }
+}
+
+// The measured content is the bounds of the texels that are not 0, whatever their layout: sizes
+// not a multiple of the scan's steps, texels in the corners, lone texels in the middle rows.
+TEST(MeasureContent, BoundsOfTheTexelsThatAreNotZero) {
+    struct Case {
+        int w, h;
+        std::vector<std::pair<int, int>> set;  // (x, y) of the texels that are not 0
+    } cases[] = {
+        {96, 96, {}},
+        {1, 1, {{0, 0}}},
+        {7, 5, {{6, 4}}},
+        {96, 96, {{0, 0}, {95, 95}}},
+        {97, 33, {{50, 3}, {2, 20}, {96, 21}, {40, 32}}},
+        {13, 9, {{4, 4}, {5, 4}, {12, 6}}},
+        {96, 96, {{47, 10}, {46, 11}, {48, 11}, {10, 50}, {85, 50}, {47, 90}}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Texture, void (*)(Texture*)> t(plat::gpu::CreateTexture(c.w, c.h), plat::gpu::DestroyTexture);
+        int x0 = c.w, y0 = c.h, x1 = -1, y1 = -1;
+        for (auto [x, y] : c.set) {
+            t->texels[size_t(y) * size_t(c.w) + size_t(x)] = 0x00000001u;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+        JGRAFIX::MeasureContent(t.get());
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " with " << c.set.size() << " texels");
+        EXPECT_TRUE(t->contentKnown);
+        EXPECT_EQ(t->content.x0, x0);
+        EXPECT_EQ(t->content.y0, y0);
+        EXPECT_EQ(t->content.x1, x1);
+        EXPECT_EQ(t->content.y1, y1);
     }
 }
 

@@ -396,3 +396,40 @@ TEST(Cutter, CutBytesArePinned) {
         }
     }
 }
+
+// The bounds the cut measures while each piece is in cache are those of a plain scan of the
+// finished piece (the sprite draws leave out everything else), on one and several threads, and
+// for pieces on the picture's edges, with holes and with black lines.
+TEST(Cutter, ContentBoundsAreThoseOfTheTexelsThatAreNotZero) {
+    struct Case {
+        int W, H, Min;
+        float distort;
+        bool hole;
+    };
+    const Case cases[] = {{800, 600, 13, 1.0f, true}, {1024, 768, 5, 1.0f, false}, {600, 800, 4, 0.0f, false}};
+    for (const Case& k : cases) {
+        for (int threads : {1, 8}) {
+            SCOPED_TRACE(testing::Message() << k.W << "x" << k.H << " Min " << k.Min << " threads " << threads);
+            Cut cut(Scene(k.W, k.H, k.hole), k.W, k.H, k.Min, k.distort);
+            auto p = cut.Pointers();
+            std::vector<CUT_RECT> content(cut.pieces.size());
+            CutPictureTexels(cut.cells.data(), cut.layout, cut.src.data(), cut.mask.data(), k.W, k.H, p.data(),
+                             threads, content.data());
+            const int pw = cut.layout.pw, ph = cut.layout.ph;
+            size_t differing = 0;
+            for (size_t i = 0; i < cut.pieces.size(); ++i) {
+                CUT_RECT plain;
+                for (int y = 0; y < ph; ++y)
+                    for (int x = 0; x < pw; ++x)
+                        if (cut.pieces[i][size_t(y * pw + x)] != 0) {
+                            plain.x0 = std::min(plain.x0, x), plain.y0 = std::min(plain.y0, y);
+                            plain.x1 = std::max(plain.x1, x), plain.y1 = std::max(plain.y1, y);
+                        }
+                const CUT_RECT& c = content[i];
+                differing += plain.Empty() != c.Empty() ||
+                             (!plain.Empty() && (plain.x0 != c.x0 || plain.y0 != c.y0 || plain.x1 != c.x1 || plain.y1 != c.y1));
+            }
+            EXPECT_EQ(differing, 0u);
+        }
+    }
+}

@@ -254,6 +254,25 @@ TEST_F(PiecesSystem, SamePictureAndOptionsCutIdentically) {
     delete b;
 }
 
+// The cut hands each piece texture the bounds of its texels that are not 0, as measuring the
+// finished texture finds them, so sprite draws leave out exactly the empty margins.
+TEST_F(PiecesSystem, PieceTexturesKnowTheirContent) {
+    auto* sys = Cut(800, 600, 9, true, 1.0f);
+    ASSERT_FALSE(sys->grid.empty());
+    for (size_t i = 0; i < sys->grid.size(); ++i) {
+        const JINTEX t = sys->grid[i]->sprite->quad.tex;
+        ASSERT_TRUE(t->contentKnown) << "piece " << i;
+        const plat::gpu::Texture::Rect known = t->content;
+        Texels(sys->grid[i]);  // reading the texels locks them, which forgets the bounds
+        JGRAFIX::MeasureContent(t);
+        EXPECT_EQ(known.x0, t->content.x0) << "piece " << i;
+        EXPECT_EQ(known.y0, t->content.y0) << "piece " << i;
+        EXPECT_EQ(known.x1, t->content.x1) << "piece " << i;
+        EXPECT_EQ(known.y1, t->content.y1) << "piece " << i;
+    }
+    delete sys;
+}
+
 // One cell wider than the table, and a grid of a single cell: no division by zero, no
 // landing spot off the table's left edge, no ring to run along.
 TEST_F(PiecesSystem, SingleCellWiderThanTheTable) {

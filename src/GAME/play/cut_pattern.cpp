@@ -459,7 +459,8 @@ void BuildCutPattern(int W, int H, int Min, float distort, CUT_CELL* cells, uint
                                      drawMin);
         return;
     }
-    const int chunk = 32;
+    // Small items, so the threads finish together.
+    const int chunk = 8;
     CutParallelFor((n + chunk - 1) / chunk, threads, [&](int part) {
         for (int i = part * chunk; i < n && i < (part + 1) * chunk; ++i) {
             const Edge& e = edges[size_t(i)];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -52,21 +53,22 @@ void MaskOuterRing(uint32_t* mask, int W, int H) {
     }
 }
 
-static bool SeedUsable(const CUT_CELL& cell, int cx, int cy, const uint32_t* src,
-                       const uint32_t* mask, int W, int H, int x, int y) {
-    if (x < 0 || y < 0 || x >= W || y >= H) return false;
-    const size_t i = size_t(y) * size_t(W) + size_t(x);
-    if (Alpha(mask[i]) == 0 || Alpha(src[i]) == 0) return false;
-    return PointInCutOutline(cell.p, 24, cx, cy, x, y);
-}
+namespace {
 
-bool FindFillSeed(const CUT_CELL& cell, int col, int row, const CUT_GRID& grid, const uint32_t* src,
-                  const uint32_t* mask, int W, int H, int& seedX, int& seedY) {
+// The seed search of FindFillSeed, with `open(x, y)` telling whether a texel inside the picture
+// is neither a cut line nor taken.
+template <class Open>
+bool FindSeed(const CUT_CELL& cell, int col, int row, const CUT_GRID& grid, int W, int H,
+              const Open& open, int& seedX, int& seedY) {
     const int cx = col * grid.cellW + grid.cellW / 2;
     const int cy = row * grid.cellH + grid.cellH / 2;
+    auto usable = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= W || y >= H || !open(x, y)) return false;
+        return PointInCutOutline(cell.p, 24, cx, cy, x, y);
+    };
     seedX = cx + (cell.p[7].x + cell.p[23].x) / 2;
     seedY = cy + (cell.p[1].y + cell.p[13].y) / 2;
-    if (SeedUsable(cell, cx, cy, src, mask, W, H, seedX, seedY)) return true;
+    if (usable(seedX, seedY)) return true;
 
     // The rounded cell size drifts from the picture on the last rows and columns, so
     // the midpoint can miss the cell's region there; look around it instead.
@@ -77,7 +79,7 @@ bool FindFillSeed(const CUT_CELL& cell, int col, int row, const CUT_GRID& grid, 
         for (int dy = -r; dy <= r; ++dy) {
             const bool edgeRow = dy == -r || dy == r;
             for (int dx = -r; dx <= r; dx += edgeRow ? 1 : 2 * r) {
-                if (SeedUsable(cell, cx, cy, src, mask, W, H, ox + dx, oy + dy)) {
+                if (usable(ox + dx, oy + dy)) {
                     seedX = ox + dx;
                     seedY = oy + dy;
                     return true;
@@ -87,6 +89,17 @@ bool FindFillSeed(const CUT_CELL& cell, int col, int row, const CUT_GRID& grid, 
         }
     }
     return false;
+}
+
+}  // namespace
+
+bool FindFillSeed(const CUT_CELL& cell, int col, int row, const CUT_GRID& grid, const uint32_t* src,
+                  const uint32_t* mask, int W, int H, int& seedX, int& seedY) {
+    auto open = [&](int x, int y) {
+        const size_t i = size_t(y) * size_t(W) + size_t(x);
+        return Alpha(mask[i]) != 0 && Alpha(src[i]) != 0;
+    };
+    return FindSeed(cell, col, row, grid, W, H, open, seedX, seedY);
 }
 
 namespace {
@@ -111,43 +124,6 @@ inline void By8(size_t first, size_t last, F f) {
         for (int k = 0; k < 8; ++k) f(i + size_t(k));
     for (; i < last; ++i) f(i);
 }
-
-// States of a picture texel for fills running side by side; any other value is the label
-// (cell index + 1) of the fill that claimed it.
-constexpr uint16_t kFreeTexel = 0;
-constexpr uint16_t kTakenTexel = 0xFFFE;  // alpha 0 in the picture: closed from the start
-constexpr uint16_t kLineTexel = 0xFFFF;   // a cut line or the picture's edge
-constexpr int kMaxLabel = 0xFFFD;
-
-inline bool IsLabel(uint16_t state) {
-    return uint32_t(state) - 1u < uint32_t(kMaxLabel);
-}
-
-// Fills running side by side read one state word per texel, claim texels with their
-// label and leave the source alone (the caller marks the taken texels afterwards). A
-// texel found with another label, or claimed twice (the labels then count fewer texels
-// than the fills claimed), means two fills met, and the side-by-side result might differ
-// from the one-after-another one; the caller then cuts again in order.
-struct LabelClaims {
-    uint16_t* labels;
-    uint16_t self;
-    std::atomic<bool>* conflict;
-    size_t* claimed;
-    uint16_t Load(size_t i) const {
-        return std::atomic_ref<uint16_t>(labels[i]).load(std::memory_order_relaxed);
-    }
-    bool Line(size_t i) const { return Load(i) == kLineTexel; }
-    bool Free(size_t i) const {
-        const uint16_t l = Load(i);
-        if (IsLabel(l) && l != self) conflict->store(true, std::memory_order_relaxed);
-        return l == kFreeTexel;
-    }
-    bool Claim(size_t i) const {
-        std::atomic_ref<uint16_t>(labels[i]).store(self, std::memory_order_relaxed);
-        ++*claimed;
-        return true;
-    }
-};
 
 template <class Claims>
 CUT_RECT SpanFill(const Claims& claims, int seedX, int seedY, const uint32_t* src, int W,
@@ -385,10 +361,12 @@ uint32_t OpaqueNeighbourTexels(const uint32_t* texels, int w, int h, int y, int 
 namespace {
 
 // One texel of the soft edge's scan: a transparent texel next to one opaque texel is
-// remembered for the ring, next to two it becomes a notch of alpha 230, next to more it is
-// filled. Returns true when it was filled (it is then opaque).
+// remembered for the ring (marks.Remember(x, y)), next to two it becomes a notch of alpha 230
+// (marks.Notch(x, y)), next to more it is filled. Returns true when it was filled (it is then
+// opaque).
+template <class Marks>
 inline bool FeatherTexel(uint32_t* row, const uint32_t* up, const uint32_t* down, int x, int y,
-                         int w, std::vector<int>& remembered, std::vector<int>& notches) {
+                         int w, Marks& marks) {
     uint32_t& t = row[x];
     if ((t >> 24) != 0) return false;
     const uint32_t l = x > 0 ? row[x - 1] : 0, r = x + 1 < w ? row[x + 1] : 0;
@@ -404,10 +382,10 @@ inline bool FeatherTexel(uint32_t* row, const uint32_t* up, const uint32_t* down
     if (opaque(u)) ++n, colour = u;
     if (opaque(d)) ++n, colour = d;
     if (n == 1) {
-        remembered.push_back(y * w + x);
+        marks.Remember(x, y);
     } else if (n == 2) {
         t = (colour & 0x00FFFFFF) | (230u << 24);
-        notches.push_back(y * w + x);
+        marks.Notch(x, y);
     } else if (n >= 3) {
         t = colour;
         return true;
@@ -416,8 +394,17 @@ inline bool FeatherTexel(uint32_t* row, const uint32_t* up, const uint32_t* down
 }
 
 struct FeatherLists {
-    std::vector<int> notches, frontier, next;
+    std::vector<CUT_POINT> notches, frontier, next;
     std::vector<uint8_t> isRemembered;
+};
+
+// The scan's marks as lists: texel indices for the ring, points for the notches.
+struct FeatherListMarks {
+    std::vector<int>& remembered;
+    FeatherLists& lists;
+    int w;
+    void Remember(int x, int y) { remembered.push_back(y * w + x); }
+    void Notch(int x, int y) { lists.notches.push_back({x, y}); }
 };
 
 FeatherLists& ThreadFeatherLists() {
@@ -431,21 +418,20 @@ FeatherLists& ThreadFeatherLists() {
 void FadeRing(uint32_t* texels, int w, int h, const std::vector<int>& remembered, FeatherLists& lists) {
     if (remembered.empty() || lists.notches.empty()) return;
     std::vector<uint8_t>& isRemembered = lists.isRemembered;
-    std::vector<int>& frontier = lists.frontier;
-    std::vector<int>& next = lists.next;
+    std::vector<CUT_POINT>& frontier = lists.frontier;
+    std::vector<CUT_POINT>& next = lists.next;
     if (isRemembered.size() < size_t(w) * size_t(h)) isRemembered.assign(size_t(w) * size_t(h), 0);
     for (int i : remembered) isRemembered[size_t(i)] = 1;
     frontier = lists.notches;
     for (int a = 230; a >= 50 && !frontier.empty(); a -= 20) {
         next.clear();
-        for (int f : frontier) {
-            const int fx = f % w, fy = f / w;
-            const int around[4] = {fx > 0 ? f - 1 : -1, fx + 1 < w ? f + 1 : -1,
-                                   fy > 0 ? f - w : -1, fy + 1 < h ? f + w : -1};
-            for (int q : around) {
-                if (q < 0 || !isRemembered[size_t(q)] || (texels[q] >> 24) != 0) continue;
-                const int qx = q % w, qy = q / w;
-                texels[q] = (OpaqueNeighbourTexels(texels, w, h, qy, qx) & 0x00FFFFFF) |
+        for (const CUT_POINT f : frontier) {
+            const CUT_POINT around[4] = {{f.x - 1, f.y}, {f.x + 1, f.y}, {f.x, f.y - 1}, {f.x, f.y + 1}};
+            for (const CUT_POINT q : around) {
+                if (q.x < 0 || q.y < 0 || q.x >= w || q.y >= h) continue;
+                const size_t i = size_t(q.y) * size_t(w) + size_t(q.x);
+                if (!isRemembered[i] || (texels[i] >> 24) != 0) continue;
+                texels[i] = (OpaqueNeighbourTexels(texels, w, h, q.y, q.x) & 0x00FFFFFF) |
                             (uint32_t(a - 20) << 24);
                 next.push_back(q);
             }
@@ -473,7 +459,8 @@ static void FeatherRect(uint32_t* texels, int w, int h, int x0, int y0, int x1, 
         uint32_t* row = texels + size_t(y) * W;
         const uint32_t* up = y > 0 ? row - W : nullptr;
         const uint32_t* down = y + 1 < h ? row + W : nullptr;
-        for (int x = x0; x <= x1; ++x) FeatherTexel(row, up, down, x, y, w, remembered, lists.notches);
+        FeatherListMarks marks{remembered, lists, w};
+        for (int x = x0; x <= x1; ++x) FeatherTexel(row, up, down, x, y, w, marks);
     }
     FadeRing(texels, w, h, remembered, lists);
 }
@@ -484,80 +471,22 @@ void FeatherTexels(uint32_t* texels, int w, int h, std::vector<int>& remembered)
 
 namespace {
 
-// The mask's outer ring as the caller gave it.
-class CUT_RING {
-public:
-    CUT_RING(uint32_t* mask, int W, int H) : mask(mask), W(W), H(H) {
-        ForEach([&](size_t i) { saved.push_back(mask[i]); });
-    }
-    void Restore() {
-        size_t k = 0;
-        ForEach([&](size_t i) { mask[i] = saved[k++]; });
-    }
-
-private:
-    template <class F>
-    void ForEach(F f) {
-        if (W <= 0 || H <= 0) return;
-        for (int x = 0; x < W; ++x) {
-            f(size_t(x));
-            f(size_t(H - 1) * size_t(W) + size_t(x));
-        }
-        for (int y = 0; y < H; ++y) {
-            f(size_t(y) * size_t(W));
-            f(size_t(y) * size_t(W) + size_t(W - 1));
-        }
-    }
-    uint32_t* mask;
-    int W, H;
-    std::vector<uint32_t> saved;
-};
-
-// Per-thread buffers of the fills, kept from piece to piece.
-struct PieceWork {
-    std::vector<CUT_POINT> stack;
-    std::vector<int> remembered;
-};
-
 // ---- The shading of a freshly filled piece, following its edges ----
 //
 // Both shading passes only act where the shape starts or ends, so instead of visiting every
-// texel with its branches, each row is turned into bits (texel not 0; texel not 0 with alpha
-// 0, the cut-line texels) eight texels at a time, and the work goes to the set bits of
-// what changes from row to row and along the row. The order of every texel's changes is
-// the full scan's, so the bytes are the same.
+// texel with its branches, they work on the fill's rows of bits (texel not 0; texel not 0
+// with alpha 0, the cut-line texels) and go to the set bits of what changes from row to row
+// and along the row; the soft edge's ring fades pass by pass on bits too. The order of every
+// texel's changes is the full scan's (or does not matter), so the bytes are the same.
 
-// Bits of row[0 .. n): nz for texels not 0, line for those of them with alpha 0. Reads up
-// to 7 texels past n (the caller keeps them inside the texture); bits past n are cleared.
-void RowBits(const uint32_t* row, int n, uint64_t* nz, uint64_t* line) {
-    const int words = (n + 63) / 64;
-    for (int k = 0; k < words; ++k) nz[k] = line[k] = 0;
-    for (int i = 0; i < n; i += 8) {
-        unsigned zero8, alpha0;
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 4));
-        auto bits = [](__m128i m) { return unsigned(_mm_movemask_ps(_mm_castsi128_ps(m))); };
-        zero8 = bits(_mm_cmpeq_epi32(a, zero)) | bits(_mm_cmpeq_epi32(b, zero)) << 4;
-        alpha0 = bits(_mm_cmpeq_epi32(_mm_srli_epi32(a, 24), zero)) |
-                 bits(_mm_cmpeq_epi32(_mm_srli_epi32(b, 24), zero)) << 4;
-#else
-        zero8 = alpha0 = 0;
-        for (int k = 0; k < 8; ++k) {
-            zero8 |= unsigned(row[i + k] == 0) << k;
-            alpha0 |= unsigned((row[i + k] >> 24) == 0) << k;
-        }
-#endif
-        const unsigned nz8 = ~zero8 & 0xFFu;
-        nz[i >> 6] |= uint64_t(nz8) << (i & 63);
-        line[i >> 6] |= uint64_t(alpha0 & nz8) << (i & 63);
-    }
-    if (n & 63) {
-        const uint64_t keep = (uint64_t(1) << (n & 63)) - 1;
-        nz[words - 1] &= keep;
-        line[words - 1] &= keep;
-    }
+// Bits x .. x + 63 of a row of `words` words (bit 0 is texel x); texels outside read 0.
+inline uint64_t BitsAt(const uint64_t* row, int words, int x) {
+    if (x < 0) return x <= -64 ? 0 : row[0] << -x;
+    const int k = x >> 6, s = x & 63;
+    const uint64_t lo = k < words ? row[k] : 0;
+    if (s == 0) return lo;
+    const uint64_t hi = k + 1 < words ? row[k + 1] : 0;
+    return lo >> s | hi << (64 - s);
 }
 
 inline int LowBit(uint64_t v) {
@@ -565,7 +494,7 @@ inline int LowBit(uint64_t v) {
 }
 
 // The first bit at or after i that is `set` (1) or not (0) in bits[0 .. n); n when none.
-int NextBit(const uint64_t* bits, int i, int n, bool set) {
+inline int NextBit(const uint64_t* bits, int i, int n, bool set) {
     while (i < n) {
         uint64_t word = bits[i >> 6] ^ (set ? 0 : ~uint64_t(0));
         word &= ~uint64_t(0) << (i & 63);
@@ -577,9 +506,11 @@ int NextBit(const uint64_t* bits, int i, int n, bool set) {
 
 // Bevel and soft edge of a piece as the fill left it (texels 0, opaque, or cut-line texels
 // of alpha 0) whose bounds [x0, x1] x [y0, y1] keep one texel from the left and top sides
-// and two from the right and bottom ones: the bytes of BevelRect then FeatherRect.
+// and two from the right and bottom ones: the bytes of BevelRect then FeatherRect. The fill
+// gives its texels as bits, rows of rowWords words (bit x of row y for texel (x, y)): nzRows
+// for those not 0, lineRows for the cut-line texels among them.
 void ShadeFilledPiece(uint32_t* texels, int w, int h, int x0, int y0, int x1, int y1,
-                      std::vector<int>& remembered) {
+                      const uint64_t* nzRows, const uint64_t* lineRows, int rowWords) {
     const size_t W = size_t(w);
     const BevelBand band(w);
     const int bw = band.bw;
@@ -589,15 +520,27 @@ void ShadeFilledPiece(uint32_t* texels, int w, int h, int x0, int y0, int x1, in
     const int words = (n + 63) / 64;
     const int rows = y1 - y0 + 5;
     thread_local std::vector<uint64_t> buffer;
-    buffer.assign(size_t(rows) * size_t(words) * 3 + size_t(words) * 2, 0);
+    const size_t plane = size_t(rows) * size_t(words);
+    buffer.assign(plane * 6 + size_t(words) * 2, 0);
     uint64_t* const nzAll = buffer.data();
-    uint64_t* const opaqueAll = nzAll + size_t(rows) * size_t(words);
-    uint64_t* const lineAll = opaqueAll + size_t(rows) * size_t(words);
-    uint64_t* const inside = lineAll + size_t(rows) * size_t(words);
+    uint64_t* const opaqueAll = nzAll + plane;
+    uint64_t* const lineAll = opaqueAll + plane;
+    uint64_t* const ringAll = lineAll + plane;   // remembered for the ring, not yet faded
+    uint64_t* const fadeFrom = ringAll + plane;  // texels of the alpha a pass reads
+    uint64_t* const fadeTo = fadeFrom + plane;
+    uint64_t* const inside = fadeTo + plane;
     uint64_t* const candidates = inside + words;
     auto bitsOf = [&](uint64_t* all, int y) { return all + size_t(y - y0 + 2) * size_t(words); };
-    for (int y = y0; y <= y1; ++y)
-        RowBits(texels + size_t(y) * W + size_t(bx), n, bitsOf(nzAll, y), bitsOf(lineAll, y));
+    const uint64_t lastWord = (n & 63) ? (uint64_t(1) << (n & 63)) - 1 : ~uint64_t(0);
+    for (int y = y0; y <= y1; ++y) {
+        uint64_t* nz = bitsOf(nzAll, y);
+        uint64_t* line = bitsOf(lineAll, y);
+        for (int k = 0; k < words; ++k) {
+            const uint64_t keep = k + 1 < words ? ~uint64_t(0) : lastWord;
+            nz[k] = BitsAt(nzRows + size_t(y) * size_t(rowWords), rowWords, bx + 64 * k) & keep;
+            line[k] = BitsAt(lineRows + size_t(y) * size_t(rowWords), rowWords, bx + 64 * k) & keep;
+        }
+    }
 
     // Column pass, row by row down to the empty row below: cut-line texels turn opaque,
     // then a column entering the shape lightens the texels below (those of alpha 0 still
@@ -635,10 +578,21 @@ void ShadeFilledPiece(uint32_t* texels, int w, int h, int x0, int y0, int x1, in
     // Soft edge: every texel not 0 is now opaque. A transparent texel acts only next to an
     // opaque one: below an opaque texel (the row above as already changed), above one, or
     // beside one; a texel filled opaque makes its right neighbour a candidate too.
-    remembered.clear();
-    FeatherLists& lists = ThreadFeatherLists();
-    lists.notches.clear();
-    std::copy(nzAll, nzAll + size_t(rows) * size_t(words), opaqueAll);
+    struct BitMarks {
+        uint64_t* ring;
+        uint64_t* notches;
+        size_t at(int x, int y) const { return size_t(y - y0 + 2) * size_t(words) + size_t((x - bx) >> 6); }
+        uint64_t bit(int x) const { return uint64_t(1) << ((x - bx) & 63); }
+        void Remember(int x, int y) { ring[at(x, y)] |= bit(x); }
+        void Notch(int x, int y) {
+            notches[at(x, y)] |= bit(x);
+            first = std::min(first, y);
+            last = std::max(last, y);
+        }
+        int bx, y0, words;
+        int first = 1 << 30, last = -1;  // rows holding notches
+    } marks{ringAll, fadeFrom, bx, y0, words};
+    std::copy(nzAll, nzAll + plane, opaqueAll);
     for (int y = y0 - 1; y <= y1 + 1; ++y) {
         uint32_t* row = texels + size_t(y) * W;
         const uint32_t* up = y > 0 ? row - W : nullptr;
@@ -656,7 +610,7 @@ void ShadeFilledPiece(uint32_t* texels, int w, int h, int x0, int y0, int x1, in
         for (int k = 0; k < words; ++k) {
             for (uint64_t m = candidates[k]; m; m &= m - 1) {
                 const int i = 64 * k + LowBit(m);
-                if (!FeatherTexel(row, up, down, bx + i, y, w, remembered, lists.notches)) continue;
+                if (!FeatherTexel(row, up, down, bx + i, y, w, marks)) continue;
                 self[k] |= uint64_t(1) << (i & 63);
                 const int r = i + 1;
                 if (r >= n || ((self[r >> 6] >> (r & 63)) & 1)) continue;
@@ -665,132 +619,495 @@ void ShadeFilledPiece(uint32_t* texels, int w, int h, int x0, int y0, int x1, in
             }
         }
     }
-    FadeRing(texels, w, h, remembered, lists);
-}
 
-// Fills one cell into its zeroed texture, then shades what the fill wrote.
-template <class Claims>
-void CutPiece(const Claims& claims, int seedX, int seedY, const uint32_t* src, int W, int H,
-              uint32_t* piece, const CUT_LAYOUT& layout, int col, int row, PieceWork& work) {
-    const int pw = layout.pw, ph = layout.ph;
-    const CUT_GRID& g = layout.grid;
-    const CUT_RECT b = SpanFill(claims, seedX, seedY, src, W, H, piece, pw, ph,
-                                col * g.cellW + g.cellW / 2, row * g.cellH + g.cellH / 2,
-                                work.stack);
-    if (b.Empty()) return;
-    if (b.x0 >= 1 && b.y0 >= 1 && b.x1 <= pw - 3 && b.y1 <= ph - 3) {
-        ShadeFilledPiece(piece, pw, ph, b.x0, b.y0, b.x1, b.y1, work.remembered);
-        return;
+    // The ring, pass by pass: pass a gives alpha a - 20 to the remembered texels still
+    // transparent beside a texel of alpha exactly a, those the pass before set (the notches
+    // for the first). Each takes the colour of its opaque neighbours, which the ring never
+    // changes, so the order within a pass does not matter.
+    uint64_t* from = fadeFrom;
+    uint64_t* to = fadeTo;
+    int first = marks.first, last = marks.last;  // rows the last pass set
+    for (int a = 230; a >= 50 && first <= last; a -= 20) {
+        const int scanFirst = std::max(y0 - 1, first - 1), scanLast = std::min(y1 + 1, last + 1);
+        first = 1 << 30;
+        last = -1;
+        for (int y = scanFirst; y <= scanLast; ++y) {
+            const uint64_t* f = bitsOf(from, y);
+            const uint64_t* above = bitsOf(from, y - 1);
+            const uint64_t* below = bitsOf(from, y + 1);
+            uint64_t* ring = bitsOf(ringAll, y);
+            uint64_t* set = bitsOf(to, y);
+            for (int k = 0; k < words; ++k) {
+                const uint64_t leftIn = k > 0 ? f[k - 1] >> 63 : 0;
+                const uint64_t rightIn = k + 1 < words ? f[k + 1] << 63 : 0;
+                set[k] = ring[k] & (above[k] | below[k] | f[k] << 1 | leftIn | f[k] >> 1 | rightIn);
+                ring[k] &= ~set[k];
+                for (uint64_t m = set[k]; m; m &= m - 1) {
+                    const int x = bx + 64 * k + LowBit(m);
+                    texels[size_t(y) * W + size_t(x)] =
+                        (OpaqueNeighbourTexels(texels, w, h, y, x) & 0x00FFFFFF) | uint32_t(a - 20) << 24;
+                    first = std::min(first, y);
+                    last = y;
+                }
+            }
+        }
+        // The rows read next time must hold only this pass's bits.
+        for (int y = scanFirst; y <= scanLast; ++y)
+            std::fill(bitsOf(from, y), bitsOf(from, y) + words, uint64_t(0));
+        std::swap(from, to);
     }
-    BevelRect(piece, pw, ph, b.x0, b.y0, b.x1, b.y1);
-    FeatherRect(piece, pw, ph, b.x0, b.y0, b.x1, b.y1, work.remembered);
+}
+
+// ---- The fills on bit planes ----
+//
+// The fills see the picture as bits, one per texel: the cut lines (and the picture's edge)
+// and the texels open at the start (neither a line nor of alpha 0). A fill copies the bits
+// under its piece's texture into the texture's own coordinates and floods them there, a few
+// kilobytes per piece, and then writes every texel of the piece once, row by row.
+
+// Bits of the whole picture, rows of `stride` words; bits past the row's end are 0.
+struct CutPlanes {
+    int W = 0, H = 0, stride = 0;
+    std::vector<uint64_t> line, open;
+    // The texels the fills took, for the fills in order and for the source's marks.
+    std::vector<uint64_t> claimed;
+
+    // Sizes the planes for a w x h picture, none of its rows made yet.
+    void Start(int w, int h);
+    // Makes rows [y0, y1) from the picture as it is at the start of the cut.
+    void MakeRows(const uint32_t* src, const uint32_t* mask, int y0, int y1);
+    void Build(const uint32_t* src, const uint32_t* mask, int w, int h, int threads);
+    uint64_t* Row(std::vector<uint64_t>& plane, int y) { return plane.data() + size_t(y) * size_t(stride); }
+    const uint64_t* Row(const std::vector<uint64_t>& plane, int y) const {
+        return plane.data() + size_t(y) * size_t(stride);
+    }
+    // Whether texel (x, y) of the picture is open: at the start, or still (in order).
+    bool Open(int x, int y, bool inOrder) const {
+        const size_t k = size_t(y) * size_t(stride) + size_t(x >> 6);
+        const uint64_t word = inOrder ? open[k] & ~claimed[k] : open[k];
+        return (word >> (x & 63)) & 1;
+    }
+    bool Claimed(int x, int y) const {
+        return (claimed[size_t(y) * size_t(stride) + size_t(x >> 6)] >> (x & 63)) & 1;
+    }
+};
+
+// Bit i set where texel i of row[0 .. n) has alpha 0; bits past n are 0.
+void AlphaZeroBits(const uint32_t* row, int n, uint64_t* bits) {
+    const int words = (n + 63) / 64;
+    for (int k = 0; k < words; ++k) bits[k] = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    // Sixteen alphas packed into bytes, one compare and one mask for all of them.
+    const __m128i zero = _mm_setzero_si128();
+    auto load = [&](int k) {
+        return _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + k)), 24);
+    };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i alphas = _mm_packus_epi16(_mm_packs_epi32(load(0), load(4)), _mm_packs_epi32(load(8), load(12)));
+        const unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(alphas, zero)));
+        bits[i >> 6] |= uint64_t(m) << (i & 63);
+    }
+#endif
+    for (; i < n; ++i) bits[i >> 6] |= uint64_t((row[i] >> 24) == 0) << (i & 63);
+}
+
+void CutPlanes::Start(int w, int h) {
+    W = w;
+    H = h;
+    stride = W / 64 + 2;  // a spare word, so a row's bits can be read 64 at a time anywhere
+    const size_t size = size_t(H) * size_t(stride);
+    line.resize(size);
+    open.resize(size);
+    claimed.assign(size, 0);
+}
+
+void CutPlanes::MakeRows(const uint32_t* src, const uint32_t* mask, int y0, int y1) {
+    const int words = (W + 63) / 64;
+    const uint64_t lastWord = (W & 63) ? (uint64_t(1) << (W & 63)) - 1 : ~uint64_t(0);
+    for (int y = y0; y < y1; ++y) {
+        uint64_t* l = Row(line, y);
+        uint64_t* o = Row(open, y);
+        AlphaZeroBits(mask + size_t(y) * size_t(W), W, l);
+        AlphaZeroBits(src + size_t(y) * size_t(W), W, o);
+        for (int k = words; k < stride; ++k) l[k] = o[k] = 0;
+        // The picture's edge closes every fill.
+        if (y == 0 || y == H - 1)
+            for (int k = 0; k < words; ++k) l[k] = ~uint64_t(0);
+        l[0] |= 1;
+        l[(W - 1) >> 6] |= uint64_t(1) << ((W - 1) & 63);
+        l[words - 1] &= lastWord;
+        for (int k = 0; k < words; ++k) o[k] = ~(o[k] | l[k]);
+        o[words - 1] &= lastWord;
+    }
+}
+
+void CutPlanes::Build(const uint32_t* src, const uint32_t* mask, int w, int h, int threads) {
+    Start(w, h);
+    CutParallelFor((H + 15) / 16, threads,
+                   [&](int band) { MakeRows(src, mask, band * 16, std::min(H, band * 16 + 16)); });
+}
+
+// Bits of word k that lie in [x0, x1].
+inline uint64_t RangeMask(int k, int x0, int x1) {
+    const int lo = std::max(x0 - 64 * k, 0), hi = std::min(x1 - 64 * k, 63);
+    return (~uint64_t(0) << lo) & (~uint64_t(0) >> (63 - hi));
+}
+
+// The first texel of the run of set bits holding x (whose bit is set).
+inline int RunStart(const uint64_t* row, int x) {
+    int k = x >> 6;
+    uint64_t clear = ~row[k] & ((uint64_t(2) << (x & 63)) - 1);
+    while (!clear) {
+        if (--k < 0) return 0;
+        clear = ~row[k];
+    }
+    return 64 * k + 64 - __builtin_clzll(clear);
+}
+
+// Per-thread state of the fills, kept from piece to piece.
+struct PieceWork {
+    std::vector<uint64_t> open, line, region, touch;  // ph rows of `words` words, piece texels
+    std::vector<uint64_t> lines, nz;  // the cut-line texels written that are not 0; those or the region
+    std::vector<CUT_POINT> stack;
+    std::vector<int> remembered;
+};
+
+// The first texel of row[from .. to) that is not 0, or `to`.
+int FirstNonZero(const uint32_t* row, int from, int to) {
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= to; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, zero)) != 0xFFFF) break;
+    }
+#endif
+    while (x < to && row[x] == 0) ++x;
+    return x;
+}
+
+// The last texel of row[from .. to) that is not 0, or from - 1.
+int LastNonZero(const uint32_t* row, int from, int to) {
+    int x = to;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; x - 4 >= from; x -= 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x - 4));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, zero)) != 0xFFFF) break;
+    }
+#endif
+    while (x > from && row[x - 1] == 0) --x;
+    return x - 1;
+}
+
+// Bounds of the texels not 0 within [x0, x1] x [y0, y1] of a texture w texels wide; the rows
+// between the first and the last that hold one are read only as far as they could widen them.
+CUT_RECT NonZeroBounds(const uint32_t* texels, int w, int x0, int y0, int x1, int y1) {
+    auto row = [&](int y) { return texels + size_t(y) * size_t(w); };
+    auto empty = [&](int y) { return FirstNonZero(row(y), x0, x1 + 1) > x1; };
+    CUT_RECT r;
+    while (y0 <= y1 && empty(y0)) ++y0;
+    if (y0 > y1) return r;
+    while (empty(y1)) --y1;
+    r.y0 = y0;
+    r.y1 = y1;
+    r.x0 = x1 + 1;
+    r.x1 = x0 - 1;
+    for (int y = y0; y <= y1; ++y) {
+        r.x0 = FirstNonZero(row(y), x0, r.x0);
+        r.x1 = LastNonZero(row(y), r.x1 + 1, x1 + 1);
+    }
+    return r;
+}
+
+struct PieceFill {
+    int shiftX, shiftY;     // piece texel = picture texel + shift
+    bool isolated = false;  // the seed had no open neighbour
+    CUT_RECT content;       // the texels not 0 once shaded
+};
+
+// One cell of the cut: its region (the open texels 4-connected to the seed within the piece's
+// texture) and the cut-line texels beside it, written into the whole piece, then shaded. A
+// seed with no open neighbour stays untaken and only the lines around it are written. Reads
+// the open texels at the start, or (inOrder) those not yet claimed, and then also marks the
+// taken texels in src (alpha 0). Leaves the region's bits, in piece texels, in work.region.
+PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY, uint32_t* src,
+                    uint32_t* piece, const CUT_LAYOUT& layout, int col, int row, PieceWork& work) {
+    const int pw = layout.pw, ph = layout.ph, W = planes.W, H = planes.H;
+    const CUT_GRID& g = layout.grid;
+    PieceFill f;
+    f.shiftX = (pw - pw / 2) - (col * g.cellW + g.cellW / 2);
+    f.shiftY = (ph - ph / 2) - (row * g.cellH + g.cellH / 2);
+    const int words = (pw + 63) / 64;
+    const uint64_t lastWord = (pw & 63) ? (uint64_t(1) << (pw & 63)) - 1 : ~uint64_t(0);
+    const size_t size = size_t(ph) * size_t(words);
+    work.open.assign(size, 0);
+    work.line.assign(size, 0);
+    work.region.assign(size, 0);
+    auto at = [&](std::vector<uint64_t>& plane, int y) { return plane.data() + size_t(y) * size_t(words); };
+
+    // The planes under the texture; rows and texels outside the picture stay 0.
+    const int rowFirst = std::max(0, f.shiftY), rowEnd = std::min(ph, H + f.shiftY);
+    for (int ty = rowFirst; ty < rowEnd; ++ty) {
+        const uint64_t* open = planes.Row(planes.open, ty - f.shiftY);
+        const uint64_t* claimed = planes.Row(planes.claimed, ty - f.shiftY);
+        const uint64_t* line = planes.Row(planes.line, ty - f.shiftY);
+        uint64_t* o = at(work.open, ty);
+        uint64_t* l = at(work.line, ty);
+        for (int k = 0; k < words; ++k) {
+            const int x = 64 * k - f.shiftX;
+            const uint64_t keep = k + 1 < words ? ~uint64_t(0) : lastWord;
+            o[k] = BitsAt(open, planes.stride, x) & keep;
+            if (inOrder) o[k] &= ~BitsAt(claimed, planes.stride, x);
+            l[k] = BitsAt(line, planes.stride, x) & keep;
+        }
+    }
+
+    const int sx = seedX + f.shiftX, sy = seedY + f.shiftY;
+    auto bit = [&](std::vector<uint64_t>& plane, int x, int y) {
+        return x >= 0 && y >= 0 && x < pw && y < ph && ((at(plane, y)[x >> 6] >> (x & 63)) & 1);
+    };
+    const bool seedInside = sx >= 0 && sy >= 0 && sx < pw && sy < ph && seedX < W && seedY < H;
+    const bool reachable = bit(work.open, sx + 1, sy) || bit(work.open, sx - 1, sy) ||
+                           bit(work.open, sx, sy + 1) || bit(work.open, sx, sy - 1);
+    std::vector<uint64_t>* touch = &work.region;
+    if (seedInside && reachable && bit(work.open, sx, sy)) {
+        // Span fill: each run of open bits is taken whole and the open runs touching it in the
+        // rows above and below are queued; the result is the region whatever the order.
+        std::vector<CUT_POINT>& stack = work.stack;
+        stack.clear();
+        stack.push_back({sx, sy});
+        while (!stack.empty()) {
+            const CUT_POINT p = stack.back();
+            stack.pop_back();
+            uint64_t* o = at(work.open, p.y);
+            if (!((o[p.x >> 6] >> (p.x & 63)) & 1)) continue;
+            const int x0 = RunStart(o, p.x);
+            const int x1 = NextBit(o, p.x, pw, false) - 1;
+            uint64_t* r = at(work.region, p.y);
+            for (int k = x0 >> 6; k <= x1 >> 6; ++k) {
+                const uint64_t m = RangeMask(k, x0, x1);
+                o[k] &= ~m;
+                r[k] |= m;
+            }
+            for (const int y : {p.y - 1, p.y + 1}) {
+                if (y < 0 || y >= ph) continue;
+                const uint64_t* n = at(work.open, y);
+                uint64_t carry = 0;
+                for (int k = x0 >> 6; k <= x1 >> 6; ++k) {
+                    const uint64_t m = n[k] & RangeMask(k, x0, x1);
+                    for (uint64_t starts = m & ~(m << 1 | carry); starts; starts &= starts - 1)
+                        stack.push_back({64 * k + LowBit(starts), y});
+                    carry = m >> 63;
+                }
+            }
+        }
+    } else if (seedInside) {
+        f.isolated = true;
+        work.touch.assign(size, 0);
+        touch = &work.touch;
+        at(work.touch, sy)[sx >> 6] |= uint64_t(1) << (sx & 63);
+    } else {
+        std::fill(piece, piece + size_t(pw) * size_t(ph), 0u);
+        return f;
+    }
+
+    // Every texel of the piece once: the region opaque, the lines beside it (or beside a lone
+    // seed) with alpha 0, the rest 0.
+    work.lines.assign(size, 0);
+    CUT_RECT box;
+    const int texelFirst = std::max(0, f.shiftX), texelEnd = std::min(pw, W + f.shiftX);
+    for (int ty = 0; ty < ph; ++ty) {
+        uint32_t* out = piece + size_t(ty) * size_t(pw);
+        std::fill(out, out + pw, 0u);
+        // The picture rows come from far away in memory: ask for them a few rows ahead.
+        constexpr int kAhead = 4;
+        if (ty + kAhead >= rowFirst && ty + kAhead < rowEnd) {
+            const uint32_t* s = src + size_t(ty + kAhead - f.shiftY) * size_t(W) + size_t(texelFirst - f.shiftX);
+            const int n = texelEnd - texelFirst;
+            for (int x = 0; x < n; x += 16) __builtin_prefetch(s + x);
+            if (n > 0) __builtin_prefetch(s + n - 1);
+        }
+        if (ty < rowFirst || ty >= rowEnd) continue;
+        const uint64_t* t = at(*touch, ty);
+        const uint64_t* up = ty > 0 ? at(*touch, ty - 1) : nullptr;
+        const uint64_t* down = ty + 1 < ph ? at(*touch, ty + 1) : nullptr;
+        const uint64_t* l = at(work.line, ty);
+        const uint64_t* r = at(work.region, ty);
+        uint64_t* lines = at(work.lines, ty);
+        const size_t base = size_t(ty - f.shiftY) * size_t(W);
+        for (int k = 0; k < words; ++k) {
+            const uint64_t beside = t[k] << 1 | (k > 0 ? t[k - 1] >> 63 : 0) | t[k] >> 1 |
+                                    (k + 1 < words ? t[k + 1] << 63 : 0) | (up ? up[k] : 0) |
+                                    (down ? down[k] : 0);
+            const uint64_t edge = l[k] & beside;
+            const uint64_t both = edge | r[k];
+            if (!both) continue;
+            box.x0 = std::min(box.x0, 64 * k + LowBit(both));
+            box.x1 = std::max(box.x1, 64 * k + 63 - __builtin_clzll(both));
+            box.y0 = std::min(box.y0, ty);
+            box.y1 = ty;
+            for (uint64_t m = edge; m; m &= m - 1) {
+                const int x = 64 * k + LowBit(m);
+                out[x] = src[base + size_t(x - f.shiftX)] & 0x00FFFFFF;
+                if (out[x] != 0) lines[k] |= m & -m;
+            }
+        }
+        for (int a = NextBit(r, 0, pw, true); a < pw;) {
+            const int e = NextBit(r, a, pw, false);
+            uint32_t* s = src + base + size_t(a - f.shiftX);
+            for (int x = a; x < e; ++x) out[x] = s[x - a] | 0xFF000000;
+            // In order, the taken texels are marked at once, as the next fill must see them.
+            if (inOrder)
+                for (int x = a; x < e; ++x) s[x - a] &= 0x00FFFFFF;
+            a = NextBit(r, e, pw, true);
+        }
+    }
+    if (!box.Empty()) {
+        if (box.x0 >= 1 && box.y0 >= 1 && box.x1 <= pw - 3 && box.y1 <= ph - 3) {
+            // Region texels are opaque, so not 0; the lines beside it only where their colour is.
+            work.nz.resize(size);
+            for (size_t i = 0; i < size; ++i) work.nz[i] = work.region[i] | work.lines[i];
+            ShadeFilledPiece(piece, pw, ph, box.x0, box.y0, box.x1, box.y1, work.nz.data(),
+                             work.lines.data(), words);
+        } else {
+            BevelRect(piece, pw, ph, box.x0, box.y0, box.x1, box.y1);
+            FeatherRect(piece, pw, ph, box.x0, box.y0, box.x1, box.y1, work.remembered);
+        }
+        // The soft edge reaches one texel past what the fill wrote; measured while in cache.
+        f.content = NonZeroBounds(piece, pw, std::max(0, box.x0 - 1), std::max(0, box.y0 - 1),
+                                  std::min(pw - 1, box.x1 + 1), std::min(ph - 1, box.y1 + 1));
+    }
+    return f;
+}
+
+// Calls f(pictureRow, wordIndex, bits) for the words of the picture's planes that the region
+// (in piece texels) covers.
+template <class F>
+void ForRegionWords(const PieceWork& work, const CUT_LAYOUT& layout, const PieceFill& fill, F f) {
+    const int words = (layout.pw + 63) / 64;
+    for (int ty = 0; ty < layout.ph; ++ty) {
+        const uint64_t* r = work.region.data() + size_t(ty) * size_t(words);
+        for (int k = 0; k < words; ++k) {
+            if (!r[k]) continue;
+            // Texel 64k of the piece is picture texel x; the region lies inside the picture.
+            const int x = 64 * k - fill.shiftX, y = ty - fill.shiftY;
+            if (x >= 0) {
+                const int s = x & 63;
+                f(y, x >> 6, r[k] << s);
+                if (s && (r[k] >> (64 - s))) f(y, (x >> 6) + 1, r[k] >> (64 - s));
+            } else {
+                f(y, 0, r[k] >> -x);
+            }
+        }
+    }
 }
 
 }  // namespace
 
-namespace {
-void ClearPiece(uint32_t* piece, const CUT_LAYOUT& layout) {
-    std::fill(piece, piece + size_t(layout.pw) * size_t(layout.ph), 0u);
-}
-}  // namespace
-
-int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* src, uint32_t* mask,
-                     int W, int H, uint32_t* const* pieces, int threads) {
+int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* src, const uint32_t* mask,
+                     int W, int H, uint32_t* const* pieces, int threads, CUT_RECT* content) {
     const CUT_GRID& g = layout.grid;
     const int count = g.cols * g.rows;
-    CUT_RING ring(mask, W, H);
-    MaskOuterRing(mask, W, H);
-    // Row bands for the passes over the whole picture.
-    const int band = 16;
-    const int bands = (H + band - 1) / band;
-    auto bandRange = [&](int b) {
-        return std::pair<size_t, size_t>{size_t(b) * band * size_t(W),
-                                         size_t(std::min(H, (b + 1) * band)) * size_t(W)};
-    };
-    thread_local PieceWork callerWork;
+    thread_local CutPlanes callerPlanes;
+    CutPlanes& planes = callerPlanes;  // the workers share the caller's
+    int madeRows = 0;
 
-    if (threads > 1 && count > 1 && count <= kMaxLabel) {
-        // Seeds from the untouched picture: without a conflict the fills below are the
-        // ones-after-another fills, and then these are their seeds too.
-        std::vector<CUT_POINT> seeds(static_cast<size_t>(count));
-        std::vector<uint8_t> seeded(static_cast<size_t>(count), 0);
-        CutParallelFor(count, threads, [&](int idx) {
-            CUT_POINT& s = seeds[size_t(idx)];
-            seeded[size_t(idx)] =
-                FindFillSeed(cells[idx], idx % g.cols, idx / g.cols, g, src, mask, W, H, s.x, s.y);
-        });
-        // One state word per texel instead of the mask and the source: kept for the next
-        // cut, which writes it all again.
-        thread_local std::vector<uint16_t> labelBuffer;
-        if (labelBuffer.size() < size_t(W) * size_t(H)) labelBuffer.resize(size_t(W) * size_t(H));
-        uint16_t* labels = labelBuffer.data();
-        CutParallelFor(bands, threads, [&](int b) {
-            const auto [first, last] = bandRange(b);
-            // A line texel reads kLineTexel whatever its source alpha.
-            By8(first, last, [&](size_t i) {
-                const uint32_t line = (mask[i] >> 24) == 0 ? kLineTexel : 0u;
-                const uint32_t taken = (src[i] >> 24) == 0 ? kTakenTexel : 0u;
-                labels[i] = uint16_t(line | taken);
-            });
-        });
+    if (threads > 1 && count > 1) {
+        planes.Build(src, mask, W, H, threads);
+        madeRows = H;
+        // Side by side, every fill sees the picture as it was before the cut. Where no two
+        // regions share a texel, and no lone seed lies in another's region, each fill found
+        // what it finds in order (earlier fills took nothing it could reach), so the bytes
+        // are the same; otherwise the cut runs again in order.
+        std::vector<uint8_t> seeded(size_t(count), 0);
+        std::vector<CUT_POINT> lone;  // lone seeds, checked afterwards
+        std::mutex loneLock;
         std::atomic<bool> conflict{false};
-        std::atomic<size_t> claimedTotal{0};
         CutParallelFor(count, threads, [&](int idx) {
-            // Cleared here, by the thread about to fill it, while it is in this core's cache.
-            ClearPiece(pieces[idx], layout);
-            if (!seeded[size_t(idx)] || conflict.load(std::memory_order_relaxed)) return;
+            if (conflict.load(std::memory_order_relaxed)) return;
+            const int col = idx % g.cols, row = idx / g.cols;
+            int sx = 0, sy = 0;
+            auto open = [&](int x, int y) { return planes.Open(x, y, false); };
             thread_local PieceWork work;
-            size_t claimed = 0;
-            const LabelClaims claims{labels, uint16_t(idx + 1), &conflict, &claimed};
-            CutPiece(claims, seeds[size_t(idx)].x, seeds[size_t(idx)].y, src, W, H, pieces[idx],
-                     layout, idx % g.cols, idx / g.cols, work);
-            claimedTotal.fetch_add(claimed, std::memory_order_relaxed);
-        });
-        // A texel claimed twice shows as fewer labels than claims.
-        std::atomic<size_t> labelled{0};
-        if (!conflict.load()) {
-            CutParallelFor(bands, threads, [&](int b) {
-                const auto [first, last] = bandRange(b);
-                size_t n = 0;
-                By8(first, last, [&](size_t i) { n += IsLabel(labels[i]); });
-                labelled.fetch_add(n, std::memory_order_relaxed);
+            if (!FindSeed(cells[idx], col, row, g, W, H, open, sx, sy)) {
+                std::fill(pieces[idx], pieces[idx] + size_t(layout.pw) * size_t(layout.ph), 0u);
+                if (content) content[idx] = CUT_RECT{};
+                return;
+            }
+            seeded[size_t(idx)] = 1;
+            const PieceFill fill = FillPiece(planes, false, sx, sy, src, pieces[idx], layout, col, row, work);
+            if (content) content[idx] = fill.content;
+            if (fill.isolated) {
+                std::lock_guard<std::mutex> lock(loneLock);
+                lone.push_back({sx, sy});
+            }
+            bool met = false;
+            ForRegionWords(work, layout, fill, [&](int y, int k, uint64_t bits) {
+                uint64_t& word = planes.Row(planes.claimed, y)[k];
+                met |= (std::atomic_ref<uint64_t>(word).fetch_or(bits, std::memory_order_relaxed) & bits) != 0;
             });
-        }
-        if (!conflict.load() && labelled.load() == claimedTotal.load()) {
-            // Mark the taken texels in the source, as the fills in order do.
-            CutParallelFor(bands, threads, [&](int b) {
-                const auto [first, last] = bandRange(b);
-                By8(first, last, [&](size_t i) {
-                    src[i] &= IsLabel(labels[i]) ? 0x00FFFFFFu : 0xFFFFFFFFu;
-                });
+            if (met) conflict.store(true, std::memory_order_relaxed);
+        });
+        for (const CUT_POINT p : lone)
+            if (planes.Claimed(p.x, p.y)) conflict = true;
+        if (!conflict.load()) {
+            // The source as the fills in order leave it: taken texels of alpha 0.
+            CutParallelFor((H + 15) / 16, threads, [&](int band) {
+                for (int y = band * 16; y < std::min(H, band * 16 + 16); ++y) {
+                    const uint64_t* c = planes.Row(planes.claimed, y);
+                    uint32_t* s = src + size_t(y) * size_t(W);
+                    for (int k = 0; k < (W + 63) / 64; ++k) {
+                        if (c[k] == ~uint64_t(0)) {
+                            for (int i = 0; i < 64; ++i) s[64 * k + i] &= 0x00FFFFFF;
+                        } else {
+                            for (uint64_t m = c[k]; m; m &= m - 1) s[64 * k + LowBit(m)] &= 0x00FFFFFF;
+                        }
+                    }
+                }
             });
             int missing = 0;
             for (uint8_t s : seeded) missing += s == 0;
-            ring.Restore();
             return missing;
         }
-        CutParallelFor(count, threads, [&](int idx) { ClearPiece(pieces[idx], layout); });
+        std::fill(planes.claimed.begin(), planes.claimed.end(), 0);
     }
 
-    // Fills in cell order: a region taken by one cell is closed to the next.
+    // Fills in cell order: a region taken by one cell is closed to the next. On one thread the
+    // planes are made a few rows ahead of what the fills read, so the picture's rows are still
+    // in cache when a fill copies them; rows not made yet are untouched by the fills.
+    if (madeRows == 0) planes.Start(W, H);
+    auto makeRows = [&](int y) {
+        if (y < madeRows) return;
+        const int end = std::min(H, std::max(y + 1, madeRows + 32));
+        planes.MakeRows(src, mask, madeRows, end);
+        madeRows = end;
+    };
+    thread_local PieceWork work;
     int missing = 0;
-    for (int row = 0; row < g.rows; ++row) {
-        for (int col = 0; col < g.cols; ++col) {
-            const int idx = row * g.cols + col;
-            if (threads <= 1 || count <= 1 || count > kMaxLabel) ClearPiece(pieces[idx], layout);
-            int sx = 0, sy = 0;
-            if (!FindFillSeed(cells[idx], col, row, g, src, mask, W, H, sx, sy)) {
-                ++missing;
-                continue;
-            }
-            CutPiece(SourceClaims{src, mask}, sx, sy, src, W, H, pieces[idx], layout, col, row,
-                     callerWork);
+    for (int idx = 0; idx < count; ++idx) {
+        const int col = idx % g.cols, row = idx / g.cols;
+        // The rows under the piece's texture, whose centre row is the cell's.
+        makeRows(std::min(H, row * g.cellH + g.cellH / 2 + layout.ph / 2) - 1);
+        int sx = 0, sy = 0;
+        auto open = [&](int x, int y) {
+            makeRows(y);
+            return planes.Open(x, y, true);
+        };
+        if (!FindSeed(cells[idx], col, row, g, W, H, open, sx, sy)) {
+            std::fill(pieces[idx], pieces[idx] + size_t(layout.pw) * size_t(layout.ph), 0u);
+            if (content) content[idx] = CUT_RECT{};
+            ++missing;
+            continue;
         }
+        const PieceFill fill = FillPiece(planes, true, sx, sy, src, pieces[idx], layout, col, row, work);
+        if (content) content[idx] = fill.content;
+        ForRegionWords(work, layout, fill,
+                       [&](int y, int k, uint64_t bits) { planes.Row(planes.claimed, y)[k] |= bits; });
     }
-    ring.Restore();
     return missing;
 }
-
 namespace {
 
 // Items of a few hundred kilotexels: fewer wake-ups than rows, enough to share.

@@ -75,13 +75,14 @@ void FeatherTexels(uint32_t* texels, int w, int h, std::vector<int>& remembered)
 
 // The whole cut of one picture: cells from BuildCutPattern, src a copy of the picture
 // (consumed: taken texels get alpha 0), mask with the cut lines as alpha 0 on opaque
-// white (its outer ring is closed for the cut and given back afterwards), pieces[i] the
-// pw x ph texels of cell i (row-major), of any contents: each is cleared just before its fill,
-// on the thread that fills it. threads <= 1 runs on the calling thread;
-// any number of threads gives the same bytes. Returns the number of cells whose fill
-// found no seed.
-int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* src, uint32_t* mask,
-                     int W, int H, uint32_t* const* pieces, int threads);
+// white (the picture's edge counts as a line too), pieces[i] the pw x ph texels of cell i
+// (row-major), of any contents: each is written whole by the thread that fills it.
+// threads <= 1 runs on the calling thread; any number of threads gives the same bytes.
+// content, when not null, gets each piece's bounds of the texels that are not 0 (empty for
+// an empty piece), measured while the piece is still in cache. Returns the number of cells
+// whose fill found no seed.
+int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* src, const uint32_t* mask,
+                     int W, int H, uint32_t* const* pieces, int threads, CUT_RECT* content = nullptr);
 
 // Passes over whole pictures (n texels), spread over up to `threads` threads.
 void CopyTexels(uint32_t* to, const uint32_t* from, size_t n, int threads);

@@ -464,8 +464,9 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
     std::vector<uint32_t*> texels(size_t(count), nullptr);
     for (int i = 0; i < count; ++i) texels[size_t(i)] = Gfx().LockTexture(textures[size_t(i)]);
     uint32_t* maskTexels = Gfx().LockTexture(mask);
-    const int missing =
-        CutPictureTexels(cells, layout, source.get(), maskTexels, W, H, texels.data(), threads);
+    std::vector<CUT_RECT> content(static_cast<size_t>(count));
+    const int missing = CutPictureTexels(cells, layout, source.get(), maskTexels, W, H, texels.data(),
+                                         threads, content.data());
     // The lines once more as value 0: the same texels the drawing above marked.
     CutLinesToZero(maskTexels, n, threads);
     Gfx().UnlockTexture(mask);
@@ -505,7 +506,10 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
     }
 
     // Where each piece's texels are, so its draws leave out the empty margins kept for tabs.
-    CutParallelFor(count, threads, [&](int i) { JGRAFIX::MeasureContent(textures[size_t(i)]); });
+    for (int i = 0; i < count; ++i) {
+        const CUT_RECT& r = content[size_t(i)];
+        JGRAFIX::SetContent(textures[size_t(i)], r.x0, r.y0, r.x1, r.y1);
+    }
     // Nothing writes or reads a piece's texels after this: once the device holds them, the
     // set's copy in memory can go.
     textures[0]->array->keepTexels = false;

@@ -982,6 +982,38 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
     return f;
 }
 
+// Per four bits, the masks that clear the alpha of the texels whose bit is set.
+struct AlphaClearMasks {
+    uint32_t lane[16][4];
+    constexpr AlphaClearMasks() : lane{} {
+        for (int v = 0; v < 16; ++v)
+            for (int j = 0; j < 4; ++j) lane[v][j] = ((v >> j) & 1) ? 0x00FFFFFFu : 0xFFFFFFFFu;
+    }
+};
+constexpr AlphaClearMasks kAlphaClear;
+
+// Alpha 0 for the texels of row[0 .. n) whose bit is set; the taken texels are most of a row
+// but interleaved with lines, so whole words go four texels at a time without a branch.
+void ClearAlphaWhere(uint32_t* row, const uint64_t* bits, int n) {
+    for (int k = 0; 64 * k < n; ++k) {
+        const uint64_t word = bits[k];
+        if (!word) continue;
+        uint32_t* t = row + 64 * k;
+#if defined(__SSE2__)
+        if (64 * k + 64 <= n) {
+            for (int j = 0; j < 16; ++j) {
+                const __m128i keep =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(kAlphaClear.lane[(word >> (4 * j)) & 15]));
+                __m128i* at = reinterpret_cast<__m128i*>(t + 4 * j);
+                _mm_storeu_si128(at, _mm_and_si128(_mm_loadu_si128(at), keep));
+            }
+            continue;
+        }
+#endif
+        for (uint64_t m = word; m; m &= m - 1) t[LowBit(m)] &= 0x00FFFFFF;
+    }
+}
+
 // Calls f(pictureRow, wordIndex, bits) for the words of the picture's planes that the region
 // (in piece texels) covers.
 template <class F>
@@ -1055,17 +1087,8 @@ int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* 
         if (!conflict.load()) {
             // The source as the fills in order leave it: taken texels of alpha 0.
             CutParallelFor((H + 15) / 16, threads, [&](int band) {
-                for (int y = band * 16; y < std::min(H, band * 16 + 16); ++y) {
-                    const uint64_t* c = planes.Row(planes.claimed, y);
-                    uint32_t* s = src + size_t(y) * size_t(W);
-                    for (int k = 0; k < (W + 63) / 64; ++k) {
-                        if (c[k] == ~uint64_t(0)) {
-                            for (int i = 0; i < 64; ++i) s[64 * k + i] &= 0x00FFFFFF;
-                        } else {
-                            for (uint64_t m = c[k]; m; m &= m - 1) s[64 * k + LowBit(m)] &= 0x00FFFFFF;
-                        }
-                    }
-                }
+                for (int y = band * 16; y < std::min(H, band * 16 + 16); ++y)
+                    ClearAlphaWhere(src + size_t(y) * size_t(W), planes.Row(planes.claimed, y), W);
             });
             int missing = 0;
             for (uint8_t s : seeded) missing += s == 0;

@@ -10,6 +10,7 @@
 #include "platform/window.h"
 
 int main() {
+    plat::TuneMemory();
     // A missing display is reported when the device cannot be made ("Error Init Render").
     plat::InitWindowing();
     JIN::ST_GAME* app = JIN::ST_GAME::Instance();

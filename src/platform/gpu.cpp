@@ -61,7 +61,10 @@ std::vector<Texture*> CreateTextureArray(int w, int h, int count, bool zeroed) {
 }
 
 uint32_t* Texture::Texels() {
-    if (array) return array->texels.get() + std::size_t(layer) * std::size_t(w) * std::size_t(h);
+    if (array) {
+        uint32_t* store = array->texels.get();
+        return store ? store + std::size_t(layer) * std::size_t(w) * std::size_t(h) : nullptr;
+    }
     return texels.empty() ? nullptr : texels.data();
 }
 

@@ -57,6 +57,9 @@ struct TextureArray {
     std::unique_ptr<uint32_t[], void (*)(void*)> texels{nullptr, nullptr};  // layers * w * h
     std::vector<Texture*> live;  // the layer textures, null once destroyed
     uint32_t glName = 0;         // owned by the device that uploaded it
+    // False: the device frees the store once it holds every layer, and the layers' Texels() are
+    // null from then on (for sets whose texels never change after they are first drawn).
+    bool keepTexels = true;
     ~TextureArray();
 };
 

@@ -623,9 +623,10 @@ GLuint GLDevice::ArrayName(Texture* t) {
                      GL_UNSIGNED_INT_8_8_8_8_REV, a.texels.get());
         for (Texture* layer : a.live)
             if (layer) layer->dirty = false;
+        if (!a.keepTexels) a.texels.reset();
         return a.glName;
     }
-    if (t->dirty) {
+    if (t->dirty && t->Texels()) {
         glBindTexture(GL_TEXTURE_2D_ARRAY, a.glName);
         glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, t->layer, a.w, a.h, 1, GL_BGRA,
                         GL_UNSIGNED_INT_8_8_8_8_REV, t->Texels());

@@ -1,5 +1,6 @@
 #include "platform/system.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -51,6 +52,16 @@ void ShowMessage(const char* caption, const char* text) {
     }
     LogLine(std::string("MESSAGE [") + c + "] " + t);
 }
+
+void TuneMemory() {
+    // A fixed threshold also turns off glibc's sliding one, which after the first large free
+    // would keep every later texture-sized block in the heap.
+    constexpr int kMapFrom = 256 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kMapFrom);
+    mallopt(M_TRIM_THRESHOLD, 2 * kMapFrom);
+}
+
+void ReleaseFreeMemory() { malloc_trim(0); }
 
 void Exit(int code) {
     {

@@ -41,6 +41,15 @@ void LogLineOf(const Parts&... parts) {
 // "MESSAGE [caption] text" in the log.
 void ShowMessage(const char* caption, const char* text);
 
+// The allocator's settings for a process that makes and frees large buffers (textures, a
+// picture's copies during the cut): every block of 256 KiB or more is mapped on its own, so it
+// goes back to the system when freed instead of raising the threshold and staying in the heap.
+// Call once at start, before other threads allocate.
+void TuneMemory();
+// Gives the system back the free pages the allocator holds, after a burst of temporary
+// allocations (a cut). Any thread; costs a few milliseconds at most.
+void ReleaseFreeMemory();
+
 // Flushes standard output and error, then ends the process at once with code (static
 // destructors do not run, so a still-running loading thread cannot race them).
 [[noreturn]] void Exit(int code);

@@ -73,9 +73,10 @@ std::vector<TexturePtr> PieceTextures(bool layered, bool measured) {
     return pieces;
 }
 
-// How the pieces are drawn: each a texture of its own, layers of array textures, or layers with
-// their measured content, the empty margins of every blended quad left out.
-enum class Pieces { Own, Layered, Trimmed };
+// How the pieces are drawn: each a texture of its own, layers of array textures, layers with
+// their measured content, the empty margins of every blended quad left out, or layers of arrays
+// whose texels in memory are let go once uploaded.
+enum class Pieces { Own, Layered, Trimmed, Released };
 Pieces g_pieces = Pieces::Own;
 
 // A quad of the whole texture at (x, y), turned by angle about its centre.
@@ -161,6 +162,8 @@ void PerfTable::DrawAndCompare(Pieces how) {
     g_pieces = how;
 
     std::vector<TexturePtr> pieces = PieceTextures(how != Pieces::Own, how == Pieces::Trimmed);
+    if (how == Pieces::Released)
+        for (int k = 0; k < 3; ++k) pieces[size_t(k)]->array->keepTexels = false;
 
     for (int frame = 0; frame < 2; ++frame) {
         DrawTable(*dev, pieces);
@@ -172,6 +175,11 @@ void PerfTable::DrawAndCompare(Pieces how) {
         overlay.tex = pieces[37].get();
         Quad(*dev, overlay, 560, 10, 36, 40, 0, 0xFFFFFFFFu);
         dev->Present();
+        if (how == Pieces::Released)
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(pieces[size_t(k)]->array->texels, nullptr) << "set " << k << " kept its texels";
+                EXPECT_EQ(pieces[size_t(k)]->Texels(), nullptr);
+            }
     }
     const std::vector<uint32_t> drawn = dev->ReadTarget(plat::gpu::TargetId::BackBuffer);
     if (std::getenv("PELMORA_WRITE_REFERENCE") && how == Pieces::Own) {
@@ -217,6 +225,10 @@ TEST_F(PerfTable, PiecesFromArrayTexturesDrawTheSameTable) { DrawAndCompare(Piec
 // Leaving out the empty margins of the quads (turned, scaled and additive ones too) changes no
 // pixel beyond rounding.
 TEST_F(PerfTable, PiecesWithoutTheirEmptyMarginsDrawTheSameTable) { DrawAndCompare(Pieces::Trimmed); }
+
+// Sets whose texels in memory go once the device holds them draw the same table, the second
+// frame from the device's copy alone.
+TEST_F(PerfTable, PieceSetsReleasedAfterUploadDrawTheSameTable) { DrawAndCompare(Pieces::Released); }
 
 // The back buffer's pass drawn straight into the window (whose row 0 is its bottom) shows what
 // the pass drawn in the device's own target and copied to the window showed. The first frame at
@@ -460,10 +472,12 @@ protected:
 
 // Drawn into the layer cache and copied, then copied alone: the reference picture both times.
 TEST_F(PerfLayer, TheTableThroughTheCachedLayerMatchesTheReference) {
-    for (Pieces how : {Pieces::Own, Pieces::Layered, Pieces::Trimmed}) {
+    for (Pieces how : {Pieces::Own, Pieces::Layered, Pieces::Trimmed, Pieces::Released}) {
         SCOPED_TRACE(int(how));
         g_pieces = how;
         std::vector<TexturePtr> pieces = PieceTextures(how != Pieces::Own, how == Pieces::Trimmed);
+        if (how == Pieces::Released)
+            for (int k = 0; k < 3; ++k) pieces[size_t(k)]->array->keepTexels = false;
         EXPECT_EQ(Frame(pieces, true), JGRAFIX::LayerResult::Drawn);
         const std::vector<uint32_t> first = Shown();
         ExpectTheReference(first);

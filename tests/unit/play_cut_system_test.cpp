@@ -444,3 +444,29 @@ TEST_F(PiecesSystem, MaskAfterTheCutHoldsTheLinesAsZero) {
     EXPECT_EQ(differing, 0u);
     delete sys;
 }
+
+// The hover test's quick rejection of far pieces gives the answer of testing every outline:
+// pieces cut with turns (some of them turned again since), over a grid of points on the table.
+TEST_F(PiecesSystem, PieceAtPointMatchesTestingEveryOutline) {
+    auto* sys = Cut(320, 240, 5, true, 1.0f);
+    for (size_t i = 0; i < sys->grid.size(); ++i) {
+        PUZZLE_PIECE* p = sys->grid[i];
+        p->sprite->x = float(p->targetX);
+        p->sprite->y = float(p->targetY);
+        if (i % 3 == 0) p->RotateAround(p->sprite->x + 5, p->sprite->y);
+    }
+    int hits = 0;
+    for (int y = -20; y < 800; y += 3)
+        for (int x = -20; x < 1100; x += 3) {
+            int expected = 0;
+            for (size_t i = 0; i < sys->pieces.size() && expected == 0; ++i) {
+                const PUZZLE_PIECE* p = sys->pieces[i];
+                if (PointInPolygon(p->outline, int(p->sprite->x), int(p->sprite->y), x, y))
+                    expected = int(i) + 1;
+            }
+            ASSERT_EQ(sys->PieceAtPoint(x, y), expected) << x << "," << y;
+            hits += expected != 0;
+        }
+    EXPECT_GT(hits, 1000);
+    delete sys;
+}

@@ -229,6 +229,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: puzzleview [--min N] [--rotate] [--distort D] PICTURE\n");
         return 2;
     }
+    plat::TuneMemory();
     LoadResources();
     JIN::ST_GAME* app = JIN::ST_GAME::Instance();
     app->threadProc = &Build;

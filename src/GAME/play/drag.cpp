@@ -293,9 +293,10 @@ int PUZZLE_PIECES_SYSTEM::PieceAtPoint(int x, int y) {
         if (!(p->border || !borderOnly || p->nstr != 0)) continue;
         if (p->BK && !pocketOpen) continue;
         if (onlyPocket && !p->BK) continue;
-        if (PointInPolygon(p->outline, static_cast<int>(p->sprite->x),
-                           static_cast<int>(p->sprite->y), x, y))
-            return static_cast<int>(i) + 1;
+        const int cx = static_cast<int>(p->sprite->x), cy = static_cast<int>(p->sprite->y);
+        // The hover test runs every update over the whole pile: most pieces are far away.
+        if (p->reach >= 0 && (std::abs(x - cx) > p->reach || std::abs(y - cy) > p->reach)) continue;
+        if (PointInPolygon(p->outline, cx, cy, x, y)) return static_cast<int>(i) + 1;
     }
     return 0;
 }

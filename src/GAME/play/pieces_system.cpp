@@ -298,6 +298,8 @@ int PUZZLE_PIECES_SYSTEM::Update(int, float) {
             return TABLE_NOTHING;
         case 3:
             Narezator();
+            // The cut's copies and scratch are freed; their pages go back now, not at exit.
+            plat::ReleaseFreeMemory();
             subState = 4;
             Reset(0);
             return TABLE_NOTHING;
@@ -508,6 +510,9 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
         const CUT_RECT& r = content[size_t(i)];
         JGRAFIX::SetContent(textures[size_t(i)], r.x0, r.y0, r.x1, r.y1);
     }
+    // Nothing writes or reads a piece's texels after this: once the device holds them, the
+    // set's copy in memory can go.
+    textures[0]->array->keepTexels = false;
 
     InitBorderCounters();
     CollectBorderPieces();

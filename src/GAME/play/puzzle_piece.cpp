@@ -1,6 +1,8 @@
 #include "GAME/play/puzzle_piece.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "ST/app.h"
 #include "ST/sprite.h"
@@ -71,6 +73,9 @@ void FreePiece(PUZZLE_PIECE* piece) {
 
 void PUZZLE_PIECE::SetOutline(OUTLINE_POINT* head) {
     outline = head;
+    reach = 0;
+    for (const OUTLINE_POINT* n = head ? head->next : nullptr; n; n = n->next)
+        reach = std::max({reach, std::abs(int(n->x)), std::abs(int(n->y))});
 }
 
 void PUZZLE_PIECE::Setup(PIECE_SETUP s) {

@@ -51,6 +51,9 @@ struct PUZZLE_PIECE {
     int32_t liftDir = 0;      // +1 rising, -1 settling, 0 still
     float spin = 0;           // progress of the current quarter turn; 0 when none runs
     OUTLINE_POINT* outline = nullptr;  // owned head node
+    // The largest |x| or |y| of the outline's points as PointInPolygon truncates them (quarter
+    // turns keep it); a point farther along either axis is outside. -1 until SetOutline.
+    int32_t reach = -1;
     uint8_t hint = 0;
     float alpha = 0;          // opacity 0..1
     float pivotX = 0, pivotY = 0;          // centre of the current quarter turn

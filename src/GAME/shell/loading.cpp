@@ -259,13 +259,14 @@ void LoadingThread(void*) {
         blackSplain = new JSPRITE(plate);
         FillTexture(uint32_t(iBlackTransluvent), plate);
         Observe("blackSplain");
-        JGAMENAME->state = 0;
         delete loading;
         loading = nullptr;
         JGAMENAME->loadingScreen = nullptr;
+        // Told before the main loop may run the menu's first frames, whose lines follow it.
+        Log("Init Complete");
+        JGAMENAME->state = 0;
         Observe("running");
     }
-    Log("Init Complete");
 }
 
 void UpdateLoadingScreen(GAME::LOADING_SCREEN* screen) { screen->Update(0, 0.0f); }

@@ -3,13 +3,10 @@
 #include <cstring>
 #include <string>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "ST/app.h"
 #include "ST/filesys.h"
 #include "ST/grafix.h"
+#include "ST/texel_scan.h"
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/system.h"
@@ -119,37 +116,8 @@ uint32_t* JGRAFIX::LockTexture(JINTEX t) {
     return t->Texels();
 }
 
-namespace {
-
-// The first texel of row[from .. to) that is not 0, or `to`.
-int FirstNonZero(const uint32_t* row, int from, int to) {
-    int x = from;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; x + 4 <= to; x += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, zero)) != 0xFFFF) break;
-    }
-#endif
-    while (x < to && row[x] == 0) ++x;
-    return x;
-}
-
-// The last texel of row[from .. to) that is not 0, or from - 1.
-int LastNonZero(const uint32_t* row, int from, int to) {
-    int x = to;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; x - 4 >= from; x -= 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x - 4));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, zero)) != 0xFFFF) break;
-    }
-#endif
-    while (x > from && row[x - 1] == 0) --x;
-    return x - 1;
-}
-
-}  // namespace
+using texel_scan::FirstNonZero;
+using texel_scan::LastNonZero;
 
 void JGRAFIX::MeasureContent(JINTEX t) {
     if (!t || t->renderTarget) return;

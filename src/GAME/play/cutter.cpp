@@ -6,6 +6,8 @@
 #include <mutex>
 #include <utility>
 
+#include "ST/texel_scan.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -773,33 +775,8 @@ struct PieceWork {
     std::vector<int> remembered;
 };
 
-// The first texel of row[from .. to) that is not 0, or `to`.
-int FirstNonZero(const uint32_t* row, int from, int to) {
-    int x = from;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; x + 4 <= to; x += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, zero)) != 0xFFFF) break;
-    }
-#endif
-    while (x < to && row[x] == 0) ++x;
-    return x;
-}
-
-// The last texel of row[from .. to) that is not 0, or from - 1.
-int LastNonZero(const uint32_t* row, int from, int to) {
-    int x = to;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; x - 4 >= from; x -= 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x - 4));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, zero)) != 0xFFFF) break;
-    }
-#endif
-    while (x > from && row[x - 1] == 0) --x;
-    return x - 1;
-}
+using texel_scan::FirstNonZero;
+using texel_scan::LastNonZero;
 
 // Bounds of the texels not 0 within [x0, x1] x [y0, y1] of a texture w texels wide; the rows
 // between the first and the last that hold one are read only as far as they could widen them.

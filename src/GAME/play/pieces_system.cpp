@@ -512,7 +512,7 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
     }
     // Nothing writes or reads a piece's texels after this: once the device holds them, the
     // set's copy in memory can go.
-    textures[0]->array->keepTexels = false;
+    if (!textures.empty() && textures[0]->array) textures[0]->array->keepTexels = false;
 
     InitBorderCounters();
     CollectBorderPieces();

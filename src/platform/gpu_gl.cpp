@@ -114,7 +114,9 @@ struct GLVertex {  // 24 bytes
     float layer;
 };
 
-constexpr GLsizeiptr kRingBytes = 4 << 20;
+// A frame of the largest table is about 250 KB of vertices; a draw larger than the ring gets a
+// store of its own size.
+constexpr GLsizeiptr kRingBytes = 1 << 20;
 constexpr GLsizeiptr kAlign = 48;  // a multiple of both vertex sizes
 
 GLuint Compile(GLenum type, const char* head, const char* src) {
@@ -527,7 +529,12 @@ GLuint GLDevice::BackBufferFbo() {
         toWindow_ = passFb_.w == w_ && passFb_.h == h_ && passFb_.w == presentedFb_.w &&
                     passFb_.h == presentedFb_.h;
     }
-    if (toWindow_) return 0;
+    if (toWindow_) {
+        // Its memory goes back before the window's buffers grow to this size at the first pass
+        // drawn there (the last frame was presented from it).
+        FreeTarget(back_);
+        return 0;
+    }
     if (!back_.fbo && !MakeTarget(back_, w_, h_)) {
         // Without memory for it the window is drawn anyway, wrong in size rather than blank.
         LogLine("back buffer target " + std::to_string(w_) + "x" + std::to_string(h_) + " incomplete");

@@ -314,6 +314,54 @@ TEST_F(PerfTable, ThePassDrawnStraightIntoTheWindowShowsTheSamePixels) {
 
 }  // namespace
 
+// The device streams vertices through a ring of 1 MB: one batch several times its size, then
+// frames that each take a good part of it, so their vertices cross its end again and again.
+// Every 2 x 2 cell keeps the colour its quad was drawn with.
+TEST_F(PerfTable, VerticesBeyondTheRingAndAcrossItsEndDrawEveryQuad) {
+    constexpr int kCell = 2, kCols = kW / kCell, kRows = kH / kCell;
+    // One draw call's indices are 16-bit, so the quads go in runs that the device batches.
+    auto frame = [&](int quads, uint32_t seed) {
+        dev->BeginTarget(plat::gpu::TargetId::Scene, 0xFF000000u);
+        State st;
+        st.blend = false;
+        std::vector<Vertex> v;
+        std::vector<uint16_t> idx;
+        auto flush = [&] {
+            if (!v.empty()) dev->DrawTriangles(st, v.data(), int(v.size()), idx.data(), int(idx.size()));
+            v.clear();
+            idx.clear();
+        };
+        for (int q = 0; q < quads; ++q) {
+            const float x = float(q % kCols * kCell), y = float(q / kCols * kCell);
+            const uint32_t argb = 0xFF000000u | (Hash(uint32_t(q) * 31u + seed) & 0x00FFFFFFu);
+            const uint16_t b = uint16_t(v.size());
+            const Vertex c[4] = {{x, y, 0, argb, 0, 0}, {x + kCell, y, 0, argb, 1, 0},
+                                 {x + kCell, y + kCell, 0, argb, 1, 1}, {x, y + kCell, 0, argb, 0, 1}};
+            v.insert(v.end(), c, c + 4);
+            for (uint16_t k : {0, 1, 2, 0, 2, 3}) idx.push_back(uint16_t(b + k));
+            if (v.size() >= 60000) flush();
+        }
+        flush();
+        const std::vector<uint32_t> px = dev->ReadTarget(plat::gpu::TargetId::Scene);
+        State show;
+        show.tex = dev->SceneTexture();
+        dev->ShowScene(show, 0xFF000000u);
+        dev->Present();
+        int wrong = 0;
+        for (int q = 0; q < quads; ++q) {
+            const int x = q % kCols * kCell, y = q / kCols * kCell;
+            const uint32_t want = 0xFF000000u | (Hash(uint32_t(q) * 31u + seed) & 0x00FFFFFFu);
+            wrong += px[size_t(y) * kW + size_t(x)] != want || px[size_t(y + 1) * kW + size_t(x + 1)] != want;
+        }
+        return wrong;
+    };
+    // Every cell: 76,800 quads, 11 MB of vertices in one batch.
+    EXPECT_EQ(frame(kCols * kRows, 1), 0) << "one batch larger than the ring";
+    // 3,000 quads, 432 KB a frame: the ring's end is crossed every few frames.
+    for (uint32_t f = 0; f < 9; ++f) EXPECT_EQ(frame(3000, 100 + f), 0) << "frame " << f;
+    EXPECT_EQ(frame(kCols * kRows, 2), 0) << "one batch larger than the ring, after the small frames";
+}
+
 // Pieces with wide empty margins (one touching its texture's edge, so repeat addressing wraps
 // it), turned, scaled and faded, drawn whole and then without their margins: the same pixels
 // within rounding.

@@ -198,7 +198,6 @@ public:
         FreeTarget(scene_);
         FreeTarget(back_);
         FreeTarget(layer_);
-        FreeTarget(shown_);
     }
 
     bool Init(int w, int h);
@@ -234,8 +233,9 @@ private:
     PixelRect Covered(const Affine& m, const float* xy, int n, int stride, float pad) const;
     // The composite of tex over clearArgb into the bound target (flipRows: see the shader).
     void Composite(GLuint tex, uint32_t clearArgb, int flipRows);
-    // shown_ up to date for the layer cache over clearArgb; false when it cannot be made.
-    bool ShownLayer(uint32_t clearArgb);
+    // While sceneIsLayer_: the scene's texels outside fresh_ made the layer cache composited over
+    // clearArgb (see shownGen_).
+    void ShowLayerAroundFresh(uint32_t clearArgb);
     // Where the back buffer's pass goes this frame: the window itself when it has the targets'
     // size and can be drawn with row 0 at the top, else our own target copied at Present.
     GLuint BackBufferFbo();
@@ -277,12 +277,14 @@ private:
     // While sceneIsLayer_: the part of the scene already copied from the cache, for draws over it
     // (a dragged piece); the rest of the scene is not the cache's yet.
     PixelRect fresh_;
-    // The layer cache composited over the clear colour, kept while the cache and the colour stay:
-    // a frame with a small part drawn over the cache shows this copy and composites only that part.
-    GLTarget shown_;
+    // The layer cache composited over the clear colour, kept while the cache and the colour stay,
+    // in the scene's own texels outside fresh_ (while sceneIsLayer_ they are not the scene's yet):
+    // a frame with a small part drawn over the cache shows this and composites only that part.
+    // Not valid when shownGen_ is not layerGen_; where the composite is not, within shownRaw_.
     uint64_t layerGen_ = 0, shownGen_ = 0;  // layerGen_ changes whenever the cache is drawn
     uint64_t lastShowGen_ = 0;              // layerGen_ at the last ShowScene
     uint32_t shownClear_ = 0;
+    PixelRect shownRaw_;
     // The window's row 0 is its bottom; with clip control the window is drawn row 0 at the top
     // as our targets are, so the back buffer's pass can go straight into it.
     void(APIENTRYP clipControl_)(GLenum, GLenum) = nullptr;
@@ -428,6 +430,7 @@ bool GLDevice::ResizeTargets(int w, int h) {
     }
     sceneClearPending_ = sceneIsLayer_ = false;
     fresh_ = {};
+    shownGen_ = 0;
     FreeTarget(scene_);
     // Made at the size when a pass needs it (not while the window is drawn straight).
     FreeTarget(back_);
@@ -466,6 +469,7 @@ void GLDevice::SettleScene() {
         if (was != scene_.fbo) BindDraw(scene_.fbo);
         Clear(sceneClearArgb_);
         if (was != scene_.fbo) BindDraw(was);
+        shownGen_ = 0;
     }
     sceneClearPending_ = sceneIsLayer_ = false;
     fresh_ = {};
@@ -488,6 +492,10 @@ void GLDevice::FillFromLayer(PixelRect a) {
         parts[3] = {f.x1, f.y0, n.x1, f.y1};
     }
     FlushBatch();
+    if (n.x0 == 0 && n.y0 == 0 && n.x1 == w_ && n.y1 == h_) shownGen_ = 0;  // the whole scene
+    shownRaw_ = shownRaw_.Empty() ? n
+                                  : PixelRect{std::min(shownRaw_.x0, n.x0), std::min(shownRaw_.y0, n.y0),
+                                              std::max(shownRaw_.x1, n.x1), std::max(shownRaw_.y1, n.y1)};
     glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
     for (const PixelRect& r : parts)
@@ -608,7 +616,6 @@ void GLDevice::DropLayerCache() {
     if (sceneIsLayer_) SettleScene();
     FlushBatch();
     FreeTarget(layer_);
-    FreeTarget(shown_);
     shownGen_ = 0;
     layerId_ = 0;
 }
@@ -812,8 +819,8 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
     // while the cache changes from one frame to the next.
     const bool steady = layerGen_ == lastShowGen_;
     lastShowGen_ = layerGen_;
-    const bool part = sceneIsLayer_ && steady && to == 0 && 2 * fresh_.Area() < (long long)w_ * h_ &&
-                      ShownLayer(clearArgb);
+    const bool part = sceneIsLayer_ && steady && to == 0 && 2 * fresh_.Area() < (long long)w_ * h_;
+    if (part) ShowLayerAroundFresh(clearArgb);
     if (sceneIsLayer_ && !part && !fresh_.Empty()) SettleScene();
     BindDraw(to);
     if (part) {
@@ -825,7 +832,7 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
         glUseProgram(copy_);
         glDisable(GL_BLEND);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, shown_.tex);
+        glBindTexture(GL_TEXTURE_2D, scene_.tex);
         glBindSampler(0, copySampler_);
         glBindVertexArray(vaoQuad_);
         glDrawArrays(GL_TRIANGLE_STRIP, GLint(at / GLintptr(sizeof(GLVertex))), 4);
@@ -854,18 +861,35 @@ void GLDevice::Composite(GLuint tex, uint32_t clearArgb, int flipRows) {
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-bool GLDevice::ShownLayer(uint32_t clearArgb) {
-    if (!shown_.fbo && !MakeTarget(shown_, w_, h_)) {
-        FreeTarget(shown_);
-        return false;
+void GLDevice::ShowLayerAroundFresh(uint32_t clearArgb) {
+    const bool kept = shownGen_ == layerGen_ && shownClear_ == clearArgb;
+    // Where the composite is missing: all of it, or where the scene took the cache's texels since.
+    const PixelRect stale = kept ? shownRaw_ : PixelRect{0, 0, w_, h_};
+    const PixelRect f{std::max(fresh_.x0, stale.x0), std::max(fresh_.y0, stale.y0),
+                      std::min(fresh_.x1, stale.x1), std::min(fresh_.y1, stale.y1)};
+    // stale less fresh_: the bands above and below it, and beside it.
+    PixelRect parts[4] = {stale, {}, {}, {}};
+    if (!f.Empty()) {
+        parts[0] = {stale.x0, stale.y0, stale.x1, f.y0};
+        parts[1] = {stale.x0, f.y1, stale.x1, stale.y1};
+        parts[2] = {stale.x0, f.y0, f.x0, f.y1};
+        parts[3] = {f.x1, f.y0, stale.x1, f.y1};
     }
-    if (shownGen_ != layerGen_ || shownClear_ != clearArgb) {
-        BindDraw(shown_.fbo);
-        Composite(layer_.tex, clearArgb, 0);
-        shownGen_ = layerGen_;
-        shownClear_ = clearArgb;
+    bool any = false;
+    for (const PixelRect& r : parts) any = any || !r.Empty();
+    if (any) {
+        BindDraw(scene_.fbo);
+        glEnable(GL_SCISSOR_TEST);
+        for (const PixelRect& r : parts) {
+            if (r.Empty()) continue;
+            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            Composite(layer_.tex, clearArgb, 0);
+        }
+        glDisable(GL_SCISSOR_TEST);
     }
-    return true;
+    shownGen_ = layerGen_;
+    shownClear_ = clearArgb;
+    shownRaw_ = fresh_;
 }
 
 void GLDevice::Present() {

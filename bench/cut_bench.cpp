@@ -1,7 +1,6 @@
 // The cut of the largest puzzle the options allow (Min 22, full distortion) on the picture
-// sizes the game uses: source copy, pattern, piece textures, fills and shading, the
-// final line drawing, on one core and spread over the machine's cores (the result is the
-// same bytes either way).
+// sizes the game uses: pattern, piece textures, fills and shading, on one core and spread over
+// the machine's cores (the result is the same bytes either way).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,19 +33,16 @@ void BM_Cut(benchmark::State& state) {
     const size_t n = size_t(W) * size_t(H);
     for (auto _ : state) {
         // The steps of the game's cut, in its order.
-        const auto src = std::make_unique_for_overwrite<uint32_t[]>(n);
-        CopyTexels(src.get(), picture.data(), n, threads);
         FillTexels(mask.data(), n, 0xFFFFFFFFu, threads);
-        BuildCutPattern(W, H, Min, distort, cells.data(), mask.data(), 0x00FFFFFF, threads);
+        BuildCutPattern(W, H, Min, distort, cells.data(), mask.data(), 0, threads);
         // The piece textures as the game makes them: one set, each piece written whole by the
         // thread that fills it, its content measured there.
         std::vector<JINTEX> pieces = JGRAFIX::TextureCreateSet(layout.pw, layout.ph, count, false);
         std::vector<uint32_t*> ptrs(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) ptrs[size_t(i)] = pieces[size_t(i)]->Texels();
         std::vector<CUT_RECT> content(static_cast<size_t>(count));
-        benchmark::DoNotOptimize(CutPictureTexels(cells.data(), layout, src.get(), mask.data(), W,
-                                                  H, ptrs.data(), threads, content.data()));
-        CutLinesToZero(mask.data(), n, threads);
+        benchmark::DoNotOptimize(CutPicturePieces(cells.data(), layout, picture.data(), mask.data(),
+                                                  W, H, ptrs.data(), threads, content.data()));
         for (int i = 0; i < count; ++i) {
             const CUT_RECT& r = content[size_t(i)];
             JGRAFIX::SetContent(pieces[size_t(i)], r.x0, r.y0, r.x1, r.y1);

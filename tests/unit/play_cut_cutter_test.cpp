@@ -397,6 +397,54 @@ TEST(Cutter, CutBytesArePinned) {
     }
 }
 
+// The game's way: the pattern drawn in 0 and the picture only read (no copy of it, no line
+// pass afterwards). The pieces are the bytes of the marking cut, the picture is untouched and
+// the mask is the final line drawing; also when a gap in a line makes two regions meet (the
+// cut side by side then runs again in order).
+TEST(Cutter, CutReadingThePictureGivesTheSamePieces) {
+    struct Case {
+        int W, H, Min;
+        float distort;
+        bool hole, gap;
+    };
+    const Case cases[] = {{1920, 1080, 22, 1.0f, false, false}, {800, 600, 13, 1.0f, true, false},
+                          {800, 600, 6, 1.0f, false, true}, {600, 800, 4, 0.0f, true, false}};
+    for (const Case& k : cases) {
+        for (int threads : {1, 2, 8}) {
+            SCOPED_TRACE(testing::Message() << k.W << "x" << k.H << " Min " << k.Min << " threads " << threads);
+            Cut marking(Scene(k.W, k.H, k.hole), k.W, k.H, k.Min, k.distort);
+            Cut reading(Scene(k.W, k.H, k.hole), k.W, k.H, k.Min, k.distort);
+            std::fill(reading.mask.begin(), reading.mask.end(), 0xFFFFFFFFu);
+            BuildCutPattern(k.W, k.H, k.Min, k.distort, reading.cells.data(), reading.mask.data(), 0, threads);
+            if (k.gap) {
+                const CUT_POINT a = marking.Abs(1, 1, 0);
+                for (Cut* c : {&marking, &reading})
+                    for (int y = a.y + 10; y < a.y + 14; ++y)
+                        for (int x = a.x - 20; x < a.x + 20; ++x) c->mask[size_t(y * k.W + x)] = 0xFFFFFFFF;
+            }
+            for (Cut* c : {&marking, &reading})
+                for (auto& piece : c->pieces) std::fill(piece.begin(), piece.end(), 0x5A3C1E0Fu);
+            auto pm = marking.Pointers();
+            auto pr = reading.Pointers();
+            std::vector<CUT_RECT> cm(marking.pieces.size()), cr(reading.pieces.size());
+            const int missingMarking = CutPictureTexels(marking.cells.data(), marking.layout, marking.src.data(),
+                                                        marking.mask.data(), k.W, k.H, pm.data(), threads, cm.data());
+            const int missingReading = CutPicturePieces(reading.cells.data(), reading.layout, reading.src.data(),
+                                                        reading.mask.data(), k.W, k.H, pr.data(), threads, cr.data());
+            EXPECT_EQ(missingReading, missingMarking);
+            size_t differing = 0;
+            for (size_t i = 0; i < marking.pieces.size(); ++i)
+                differing += marking.pieces[i] != reading.pieces[i] || cm[i].x0 != cr[i].x0 ||
+                             cm[i].y0 != cr[i].y0 || cm[i].x1 != cr[i].x1 || cm[i].y1 != cr[i].y1;
+            EXPECT_EQ(differing, 0u);
+            EXPECT_TRUE(reading.src == reading.picture);
+            EXPECT_FALSE(marking.src == marking.picture);
+            CutLinesToZero(marking.mask.data(), marking.mask.size(), threads);
+            EXPECT_TRUE(marking.mask == reading.mask);
+        }
+    }
+}
+
 // The bounds the cut measures while each piece is in cache are those of a plain scan of the
 // finished piece (the sprite draws leave out everything else), on one and several threads, and
 // for pieces on the picture's edges, with holes and with black lines.

@@ -798,6 +798,18 @@ CUT_RECT NonZeroBounds(const uint32_t* texels, int w, int x0, int y0, int x1, in
     return r;
 }
 
+// to[i] = from[i] with alpha 255, for i in [0, n).
+inline void CopyOpaque(uint32_t* to, const uint32_t* from, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), opaque));
+#endif
+    for (; i < n; ++i) to[i] = from[i] | 0xFF000000;
+}
+
 struct PieceFill {
     int shiftX, shiftY;     // piece texel = picture texel + shift
     bool isolated = false;  // the seed had no open neighbour
@@ -808,9 +820,10 @@ struct PieceFill {
 // texture) and the cut-line texels beside it, written into the whole piece, then shaded. A
 // seed with no open neighbour stays untaken and only the lines around it are written. Reads
 // the open texels at the start, or (inOrder) those not yet claimed, and then also marks the
-// taken texels in src (alpha 0). Leaves the region's bits, in piece texels, in work.region.
-PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY, uint32_t* src,
-                    uint32_t* piece, const CUT_LAYOUT& layout, int col, int row, PieceWork& work) {
+// taken texels in `marks` (alpha 0), a picture-sized array, when there is one. Leaves the
+// region's bits, in piece texels, in work.region.
+PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY, const uint32_t* src,
+                    uint32_t* marks, uint32_t* piece, const CUT_LAYOUT& layout, int col, int row, PieceWork& work) {
     const int pw = layout.pw, ph = layout.ph, W = planes.W, H = planes.H;
     const CUT_GRID& g = layout.grid;
     PieceFill f;
@@ -933,11 +946,11 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
         }
         for (int a = NextBit(r, 0, pw, true); a < pw;) {
             const int e = NextBit(r, a, pw, false);
-            uint32_t* s = src + base + size_t(a - f.shiftX);
-            for (int x = a; x < e; ++x) out[x] = s[x - a] | 0xFF000000;
-            // In order, the taken texels are marked at once, as the next fill must see them.
-            if (inOrder)
-                for (int x = a; x < e; ++x) s[x - a] &= 0x00FFFFFF;
+            CopyOpaque(out + a, src + base + size_t(a - f.shiftX), e - a);
+            if (inOrder && marks) {
+                uint32_t* m = marks + base + size_t(a - f.shiftX);
+                for (int x = 0; x < e - a; ++x) m[x] &= 0x00FFFFFF;
+            }
             a = NextBit(r, e, pw, true);
         }
     }
@@ -1015,8 +1028,11 @@ void ForRegionWords(const PieceWork& work, const CUT_LAYOUT& layout, const Piece
 
 }  // namespace
 
-int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* src, const uint32_t* mask,
-                     int W, int H, uint32_t* const* pieces, int threads, CUT_RECT* content) {
+namespace {
+
+// The cut reading src; marks (src itself, or null) gets the taken texels' alpha 0.
+int Cut(const CUT_CELL* cells, const CUT_LAYOUT& layout, const uint32_t* src, uint32_t* marks,
+        const uint32_t* mask, int W, int H, uint32_t* const* pieces, int threads, CUT_RECT* content) {
     const CUT_GRID& g = layout.grid;
     const int count = g.cols * g.rows;
     thread_local CutPlanes callerPlanes;
@@ -1046,7 +1062,7 @@ int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* 
                 return;
             }
             seeded[size_t(idx)] = 1;
-            const PieceFill fill = FillPiece(planes, false, sx, sy, src, pieces[idx], layout, col, row, work);
+            const PieceFill fill = FillPiece(planes, false, sx, sy, src, marks, pieces[idx], layout, col, row, work);
             if (content) content[idx] = fill.content;
             if (fill.isolated) {
                 std::lock_guard<std::mutex> lock(loneLock);
@@ -1063,10 +1079,11 @@ int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* 
             if (planes.Claimed(p.x, p.y)) conflict = true;
         if (!conflict.load()) {
             // The source as the fills in order leave it: taken texels of alpha 0.
-            CutParallelFor((H + 15) / 16, threads, [&](int band) {
-                for (int y = band * 16; y < std::min(H, band * 16 + 16); ++y)
-                    ClearAlphaWhere(src + size_t(y) * size_t(W), planes.Row(planes.claimed, y), W);
-            });
+            if (marks)
+                CutParallelFor((H + 15) / 16, threads, [&](int band) {
+                    for (int y = band * 16; y < std::min(H, band * 16 + 16); ++y)
+                        ClearAlphaWhere(marks + size_t(y) * size_t(W), planes.Row(planes.claimed, y), W);
+                });
             int missing = 0;
             for (uint8_t s : seeded) missing += s == 0;
             return missing;
@@ -1101,13 +1118,27 @@ int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* 
             ++missing;
             continue;
         }
-        const PieceFill fill = FillPiece(planes, true, sx, sy, src, pieces[idx], layout, col, row, work);
+        const PieceFill fill = FillPiece(planes, true, sx, sy, src, marks, pieces[idx], layout, col, row, work);
         if (content) content[idx] = fill.content;
         ForRegionWords(work, layout, fill,
                        [&](int y, int k, uint64_t bits) { planes.Row(planes.claimed, y)[k] |= bits; });
     }
     return missing;
 }
+
+}  // namespace
+
+int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* src, const uint32_t* mask,
+                     int W, int H, uint32_t* const* pieces, int threads, CUT_RECT* content) {
+    return Cut(cells, layout, src, src, mask, W, H, pieces, threads, content);
+}
+
+int CutPicturePieces(const CUT_CELL* cells, const CUT_LAYOUT& layout, const uint32_t* picture,
+                     const uint32_t* mask, int W, int H, uint32_t* const* pieces, int threads,
+                     CUT_RECT* content) {
+    return Cut(cells, layout, picture, nullptr, mask, W, H, pieces, threads, content);
+}
+
 namespace {
 
 // Items of a few hundred kilotexels: fewer wake-ups than rows, enough to share.

@@ -83,6 +83,11 @@ void FeatherTexels(uint32_t* texels, int w, int h, std::vector<int>& remembered)
 // whose fill found no seed.
 int CutPictureTexels(const CUT_CELL* cells, const CUT_LAYOUT& layout, uint32_t* src, const uint32_t* mask,
                      int W, int H, uint32_t* const* pieces, int threads, CUT_RECT* content = nullptr);
+// The same cut reading the picture only: the same pieces and content, and the picture left as
+// it is (no copy of it needed).
+int CutPicturePieces(const CUT_CELL* cells, const CUT_LAYOUT& layout, const uint32_t* picture,
+                     const uint32_t* mask, int W, int H, uint32_t* const* pieces, int threads,
+                     CUT_RECT* content = nullptr);
 
 // Passes over whole pictures (n texels), spread over up to `threads` threads.
 void CopyTexels(uint32_t* to, const uint32_t* from, size_t n, int threads);

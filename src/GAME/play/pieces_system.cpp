@@ -437,15 +437,11 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
     }
     const int threads = CutThreads();
     const size_t n = size_t(W) * size_t(H);
-    // The fills mark taken texels in a copy, never in the picture itself.
-    const uint32_t* pictureTexels = Gfx().LockTexture(pictureTex);
-    const auto source = std::make_unique_for_overwrite<uint32_t[]>(n);
-    CopyTexels(source.get(), pictureTexels, n, threads);
-    Gfx().UnlockTexture(pictureTex);
-
     FillTexels(Gfx().LockTexture(mask), n, 0xFFFFFFFF, threads);
     Gfx().UnlockTexture(mask);
-    DrawCutPattern(0x00FFFFFF, 0, mask);
+    // Drawn in 0 straight away: the cut reads only the lines' alpha, and the mask keeps the
+    // lines as 0 afterwards.
+    DrawCutPattern(0, 0, mask);
 
     const CUT_LAYOUT layout = CutLayout(W, H, Min, distort);
     cols = layout.grid.cols;
@@ -463,12 +459,13 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
     }
     std::vector<uint32_t*> texels(size_t(count), nullptr);
     for (int i = 0; i < count; ++i) texels[size_t(i)] = Gfx().LockTexture(textures[size_t(i)]);
-    uint32_t* maskTexels = Gfx().LockTexture(mask);
+    const uint32_t* maskTexels = Gfx().LockTexture(mask);
+    const uint32_t* pictureTexels = Gfx().LockTexture(pictureTex);
     std::vector<CUT_RECT> content(static_cast<size_t>(count));
-    const int missing = CutPictureTexels(cells, layout, source.get(), maskTexels, W, H, texels.data(),
-                                         threads, content.data());
-    // The lines once more as value 0: the same texels the drawing above marked.
-    CutLinesToZero(maskTexels, n, threads);
+    // The picture is only read: no copy of it.
+    const int missing = CutPicturePieces(cells, layout, pictureTexels, maskTexels, W, H,
+                                         texels.data(), threads, content.data());
+    Gfx().UnlockTexture(pictureTex);
     Gfx().UnlockTexture(mask);
     if (missing > 0) Log("narezator: " + std::to_string(missing) + " cells found no region");
 

@@ -1,6 +1,7 @@
 #include "GAME/play/cut_pattern.h"
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -9,6 +10,10 @@
 #include <vector>
 
 #include "ST/timer.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The arithmetic below (float versus double, integer halves, truncations) decides the
 // exact shapes, which saved puzzles depend on: change none of it casually.
@@ -73,11 +78,18 @@ public:
             helpers = threads - 1;
             open = true;
             ++generation;
+            published.store(generation, std::memory_order_release);
         }
         wake.notify_all();
         Work();
+        {
+            std::unique_lock<std::mutex> lock(m);
+            open = false;
+        }
+        // The workers that joined finish within moments of the last item: wait for them
+        // awake before going to sleep.
+        SpinWhile([&] { return working.load(std::memory_order_acquire) != 0; });
         std::unique_lock<std::mutex> lock(m);
-        open = false;
         done.wait(lock, [&] { return joined == 0; });
         current = nullptr;
     }
@@ -92,8 +104,26 @@ public:
     }
 
 private:
+    // Spins while busy() holds, for at most a fraction of a millisecond.
+    template <class F>
+    static void SpinWhile(F busy) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+        while (busy()) {
+            for (int i = 0; i < 64; ++i) Pause();
+            if (std::chrono::steady_clock::now() > until) return;
+        }
+    }
+    static void Pause() {
+#if defined(__SSE2__)
+        _mm_pause();
+#endif
+    }
+
     void Loop(int id, uint64_t seen) {
         for (;;) {
+            // The cut runs its passes back to back: the next one usually comes before a
+            // sleeping thread would even have been woken.
+            SpinWhile([&] { return published.load(std::memory_order_acquire) == seen; });
             {
                 std::unique_lock<std::mutex> lock(m);
                 wake.wait(lock, [&] { return quit || generation != seen; });
@@ -102,9 +132,11 @@ private:
                 // Too late (the caller has seen every item taken) or not needed.
                 if (!open || id >= helpers) continue;
                 ++joined;
+                working.fetch_add(1, std::memory_order_relaxed);
             }
             Work();
             std::lock_guard<std::mutex> lock(m);
+            working.fetch_sub(1, std::memory_order_release);
             if (--joined == 0) done.notify_one();
         }
     }
@@ -120,6 +152,8 @@ private:
     std::vector<std::thread> pool;
     const std::function<void(int)>* current = nullptr;
     std::atomic<int> next{0};
+    std::atomic<uint64_t> published{0};  // generation, read without the lock
+    std::atomic<int> working{0};         // joined, read without the lock
     int total = 0, helpers = 0, joined = 0;
     bool open = false;
     uint64_t generation = 0;

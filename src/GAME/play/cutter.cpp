@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
@@ -756,6 +757,7 @@ struct PieceWork {
     std::vector<uint64_t> lines, nz;  // the cut-line texels written that are not 0; those or the region
     std::vector<CUT_POINT> stack;
     std::vector<int> remembered;
+    std::vector<uint32_t> piece;  // the piece being made; all 0 between pieces
 };
 
 using texel_scan::FirstNonZero;
@@ -779,6 +781,21 @@ CUT_RECT NonZeroBounds(const uint32_t* texels, int w, int x0, int y0, int x1, in
         r.x1 = LastNonZero(row(y), r.x1 + 1, x1 + 1);
     }
     return r;
+}
+
+// to[i] = from[i] for i in [0, n), with stores that go past the cache: `to` is not read again
+// while it could still be there.
+inline void StreamTexels(uint32_t* to, const uint32_t* from, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i < n && (reinterpret_cast<uintptr_t>(to + i) & 15) != 0; ++i) to[i] = from[i];
+    for (; i + 4 <= n; i += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+    // Streamed stores are not ordered with others: done before anyone else may read them.
+    _mm_sfence();
+#endif
+    for (; i < n; ++i) to[i] = from[i];
 }
 
 // to[i] = from[i] with alpha 255, for i in [0, n).
@@ -806,8 +823,13 @@ struct PieceFill {
 // taken texels in `marks` (alpha 0), a picture-sized array, when there is one. Leaves the
 // region's bits, in piece texels, in work.region.
 PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY, const uint32_t* src,
-                    uint32_t* marks, uint32_t* piece, const CUT_LAYOUT& layout, int col, int row, PieceWork& work) {
+                    uint32_t* marks, uint32_t* dest, const CUT_LAYOUT& layout, int col, int row, PieceWork& work) {
     const int pw = layout.pw, ph = layout.ph, W = planes.W, H = planes.H;
+    // The piece is made in the thread's own texels, all 0 between pieces, and then streamed to
+    // dest whole: dest is written once, without being read into the cache first.
+    const size_t texels = size_t(pw) * size_t(ph);
+    if (work.piece.size() != texels) work.piece.assign(texels, 0u);
+    uint32_t* const piece = work.piece.data();
     const CUT_GRID& g = layout.grid;
     PieceFill f;
     f.shiftX = (pw - pw / 2) - (col * g.cellW + g.cellW / 2);
@@ -882,7 +904,7 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
         touch = &work.touch;
         at(work.touch, sy)[sx >> 6] |= uint64_t(1) << (sx & 63);
     } else {
-        std::fill(piece, piece + size_t(pw) * size_t(ph), 0u);
+        std::fill(dest, dest + texels, 0u);
         return f;
     }
 
@@ -893,7 +915,6 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
     const int texelFirst = std::max(0, f.shiftX), texelEnd = std::min(pw, W + f.shiftX);
     for (int ty = 0; ty < ph; ++ty) {
         uint32_t* out = piece + size_t(ty) * size_t(pw);
-        std::fill(out, out + pw, 0u);
         // The picture rows come from far away in memory: ask for them a few rows ahead.
         constexpr int kAhead = 4;
         if (ty + kAhead >= rowFirst && ty + kAhead < rowEnd) {
@@ -951,6 +972,13 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
         // The soft edge reaches one texel past what the fill wrote; measured while in cache.
         f.content = NonZeroBounds(piece, pw, std::max(0, box.x0 - 1), std::max(0, box.y0 - 1),
                                   std::min(pw - 1, box.x1 + 1), std::min(ph - 1, box.y1 + 1));
+    }
+    StreamTexels(dest, piece, texels);
+    // Back to all 0 for the next piece: every texel written lies in the rows the shading reached.
+    if (!box.Empty()) {
+        const size_t first = size_t(std::max(0, box.y0 - 2)) * size_t(pw);
+        const size_t end = size_t(std::min(ph, box.y1 + 3)) * size_t(pw);
+        std::fill(piece + first, piece + end, 0u);
     }
     return f;
 }

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/image.h"
@@ -306,6 +307,7 @@ TEST_F(ToolsView, SortingSendsPiecesToTheQuartersAndCornersToTheCorners) {
 TEST_F(ToolsView, ThePocketTakesAPieceSlidesShutAndGivesItBack) {
     Start(4);
     const Piece top = pile.front();
+    const plat::Image before = Shot("pocket_before");
     ASSERT_TRUE(TogglePocket("opening", 1)) << Log();  // the pocket's button in the corner
     ASSERT_TRUE(WaitLine("pocket open ", 10)) << Log();
     const int pw = int(sw * 0.6), ph = int(sh * 0.6);
@@ -315,22 +317,40 @@ TEST_F(ToolsView, ThePocketTakesAPieceSlidesShutAndGivesItBack) {
         return Felt(At(img, dropX + 120, dropY + 80));
     });
     EXPECT_TRUE(Felt(At(open, dropX + 120, dropY + 80)));
+    // Spots of the panel that are felt while it is open and were not before it opened: the
+    // pile is random, and a green stretch of meadow on a piece looks like felt. Left out:
+    // where the top piece leaves from and where it will lie in the pocket.
+    std::vector<std::pair<int, int>> panel;
+    for (int y = 40; y < ph - 20; y += 40)
+        for (int x = 100; x < pw - 20; x += 40) {
+            const bool moved = (std::abs(x - top.x) < cellW && std::abs(y - top.y) < cellH) ||
+                               (std::abs(x - dropX) < cellW && std::abs(y - dropY) < cellH);
+            if (!moved && Felt(At(open, x, y)) && !Felt(At(before, x, y))) panel.push_back({x, y});
+        }
+    ASSERT_GE(panel.size(), 4u) << "no spot of the panel tells it from the table";
+    auto panelGone = [&](const plat::Image& img) {
+        for (const auto& [x, y] : panel)
+            if (Felt(At(img, x, y))) return false;
+        return true;
+    };
 
     Drag(top.x, top.y, dropX, dropY);
     ASSERT_TRUE(WaitLine("in pocket 1", 10)) << Log();
-    const plat::Image withPiece = ShotWhen("pocket_with_piece", [&](const plat::Image& img) {
-        return !Felt(At(img, dropX, dropY));
-    });
-    EXPECT_FALSE(Felt(At(withPiece, dropX, dropY))) << "the piece is not drawn in the pocket";
+    // The piece covers the felt around the drop point (most of it: it may have green meadow).
+    auto pieceShown = [&](const plat::Image& img) {
+        int covered = 0;
+        for (int dy = -40; dy <= 40; dy += 40)
+            for (int dx = -40; dx <= 40; dx += 40) covered += !Felt(At(img, dropX + dx, dropY + dy));
+        return covered >= 3;
+    };
+    const plat::Image withPiece = ShotWhen("pocket_with_piece", pieceShown);
+    EXPECT_TRUE(pieceShown(withPiece)) << "the piece is not drawn in the pocket";
 
     ASSERT_TRUE(TogglePocket("closing", 1)) << Log();
     ASSERT_TRUE(WaitLine("pocket closed ", 10, 2)) << Log();
     // Closed, the panel and its piece are off the screen.
-    const plat::Image closed = ShotWhen("pocket_closed", [&](const plat::Image& img) {
-        return !Felt(At(img, dropX + 120, dropY + 80)) && !Felt(At(img, 300, 60));
-    });
-    EXPECT_FALSE(Felt(At(closed, dropX + 120, dropY + 80)));
-    EXPECT_FALSE(Felt(At(closed, 300, 60)));
+    const plat::Image closed = ShotWhen("pocket_closed", panelGone);
+    EXPECT_TRUE(panelGone(closed)) << "the panel is still on the screen";
 
     // A spot of bare table to put it back on.
     double tx = -1, ty = -1;

@@ -1,6 +1,8 @@
 #include "GAME/play/cut_pattern.h"
 
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -9,6 +11,10 @@
 #include <vector>
 
 #include "ST/timer.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The arithmetic below (float versus double, integer halves, truncations) decides the
 // exact shapes, which saved puzzles depend on: change none of it casually.
@@ -73,11 +79,18 @@ public:
             helpers = threads - 1;
             open = true;
             ++generation;
+            published.store(generation, std::memory_order_release);
         }
         wake.notify_all();
         Work();
+        {
+            std::unique_lock<std::mutex> lock(m);
+            open = false;
+        }
+        // The workers that joined finish within moments of the last item: wait for them
+        // awake before going to sleep.
+        SpinWhile([&] { return working.load(std::memory_order_acquire) != 0; });
         std::unique_lock<std::mutex> lock(m);
-        open = false;
         done.wait(lock, [&] { return joined == 0; });
         current = nullptr;
     }
@@ -92,8 +105,26 @@ public:
     }
 
 private:
+    // Spins while busy() holds, for at most a fraction of a millisecond.
+    template <class F>
+    static void SpinWhile(F busy) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+        while (busy()) {
+            for (int i = 0; i < 64; ++i) Pause();
+            if (std::chrono::steady_clock::now() > until) return;
+        }
+    }
+    static void Pause() {
+#if defined(__SSE2__)
+        _mm_pause();
+#endif
+    }
+
     void Loop(int id, uint64_t seen) {
         for (;;) {
+            // The cut runs its passes back to back: the next one usually comes before a
+            // sleeping thread would even have been woken.
+            SpinWhile([&] { return published.load(std::memory_order_acquire) == seen; });
             {
                 std::unique_lock<std::mutex> lock(m);
                 wake.wait(lock, [&] { return quit || generation != seen; });
@@ -102,9 +133,11 @@ private:
                 // Too late (the caller has seen every item taken) or not needed.
                 if (!open || id >= helpers) continue;
                 ++joined;
+                working.fetch_add(1, std::memory_order_relaxed);
             }
             Work();
             std::lock_guard<std::mutex> lock(m);
+            working.fetch_sub(1, std::memory_order_release);
             if (--joined == 0) done.notify_one();
         }
     }
@@ -120,6 +153,8 @@ private:
     std::vector<std::thread> pool;
     const std::function<void(int)>* current = nullptr;
     std::atomic<int> next{0};
+    std::atomic<uint64_t> published{0};  // generation, read without the lock
+    std::atomic<int> working{0};         // joined, read without the lock
     int total = 0, helpers = 0, joined = 0;
     bool open = false;
     uint64_t generation = 0;
@@ -236,14 +271,90 @@ void DrawLineInto(int x0, int y0, int x1, int y1, int width, int height, uint32_
     LineInto<PlainTexels>(x0, y0, x1, y1, width, height, texels, colour);
 }
 
-template <class Texels, CUT_POINT (*Curve)(CUT_POINT, CUT_POINT, CUT_POINT, double)>
+namespace {
+
+// The weights of a quadratic Bezier at t, (1 - t)^2, 2t(1 - t) and t^2, multiplied in the
+// order QuadBezier and QuadBezierMid use: a point made from them has the same bits.
+struct BezierWeights {
+    double a, b, c;
+};
+
+BezierWeights WeightsAt(double t) {
+    const double u = 1.0 - t;
+    return {u * u, 2.0 * t * u, t * t};
+}
+
+// The curve's three points as doubles, x and y side by side.
+struct BezierPoints {
+    // QuadBezierMid runs from the middle of p0 p1 to the middle of p1 p2 (integer halves).
+    BezierPoints(CUT_POINT a, CUT_POINT b, CUT_POINT c, bool mid) {
+        if (mid) {
+            a = {(a.x + b.x) / 2, (a.y + b.y) / 2};
+            c = {(b.x + c.x) / 2, (b.y + c.y) / 2};
+        }
+#if defined(__SSE2__)
+        p0 = _mm_set_pd(double(a.y), double(a.x));
+        p1 = _mm_set_pd(double(b.y), double(b.x));
+        p2 = _mm_set_pd(double(c.y), double(c.x));
+#else
+        p0 = a, p1 = b, p2 = c;
+#endif
+    }
+    // The point at the weights' t, x and y truncated as int() does.
+    CUT_POINT At(const BezierWeights& w) const {
+#if defined(__SSE2__)
+        const __m128d v = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(w.a), p0), _mm_mul_pd(_mm_set1_pd(w.b), p1)),
+                                     _mm_mul_pd(_mm_set1_pd(w.c), p2));
+        const __m128i i = _mm_cvttpd_epi32(v);
+        return {_mm_cvtsi128_si32(i), _mm_cvtsi128_si32(_mm_srli_si128(i, 4))};
+#else
+        return {int(w.a * p0.x + w.b * p1.x + w.c * p2.x), int(w.a * p0.y + w.b * p1.y + w.c * p2.y)};
+#endif
+    }
+#if defined(__SSE2__)
+    __m128d p0, p1, p2;
+#else
+    CUT_POINT p0, p1, p2;
+#endif
+};
+
+// The 101 steps of a drawn curve: t from 0 adding 0.01 a hundred times.
+const std::array<BezierWeights, 101>& CurveSteps() {
+    static const std::array<BezierWeights, 101> steps = [] {
+        std::array<BezierWeights, 101> w{};
+        double t = 0.0;
+        w[0] = WeightsAt(t);
+        for (int i = 1; i <= 100; ++i) {
+            t += 0.01;
+            w[size_t(i)] = WeightsAt(t);
+        }
+        return w;
+    }();
+    return steps;
+}
+
+// The tab's points: t from 0 adding step while t <= 1, for the last step asked for.
+const std::vector<BezierWeights>& TabSteps(double step) {
+    thread_local double cachedStep = -1.0;
+    thread_local std::vector<BezierWeights> w;
+    if (step != cachedStep) {
+        w.clear();
+        for (double t = 0.0; t <= 1.0; t += step) w.push_back(WeightsAt(t));
+        cachedStep = step;
+    }
+    return w;
+}
+
+}  // namespace
+
+template <class Texels, bool Mid>
 static void DrawCurve(CUT_POINT p0, CUT_POINT p1, CUT_POINT p2, int width, int height,
                       uint32_t* texels, uint32_t colour) {
-    double t = 0.0;
-    CUT_POINT prev = Curve(p0, p1, p2, t);
+    const BezierPoints points(p0, p1, p2, Mid);
+    const std::array<BezierWeights, 101>& steps = CurveSteps();
+    CUT_POINT prev = points.At(steps[0]);
     for (int i = 0; i < 100; ++i) {
-        t += 0.01;
-        const CUT_POINT next = Curve(p0, p1, p2, t);
+        const CUT_POINT next = points.At(steps[size_t(i) + 1]);
         // A segment of no length plots only its start, which the next segment plots again;
         // most steps of a short curve are such.
         if (i == 99 || next.x != prev.x || next.y != prev.y)
@@ -254,12 +365,12 @@ static void DrawCurve(CUT_POINT p0, CUT_POINT p1, CUT_POINT p2, int width, int h
 
 void DrawCurveInto(CUT_POINT p0, CUT_POINT p1, CUT_POINT p2, int width, int height,
                    uint32_t* texels, uint32_t colour) {
-    DrawCurve<PlainTexels, QuadBezierMid>(p0, p1, p2, width, height, texels, colour);
+    DrawCurve<PlainTexels, true>(p0, p1, p2, width, height, texels, colour);
 }
 
 void DrawQuadCurveInto(CUT_POINT p0, CUT_POINT p1, CUT_POINT p2, int width, int height,
                        uint32_t* texels, uint32_t colour) {
-    DrawCurve<PlainTexels, QuadBezier>(p0, p1, p2, width, height, texels, colour);
+    DrawCurve<PlainTexels, false>(p0, p1, p2, width, height, texels, colour);
 }
 
 template <class Texels>
@@ -273,21 +384,22 @@ static void KnobOutline(int Ax, int Ay, int Bx, int By, const KNOB_PROFILE& prof
 
     // The tab is plotted as points, only over texels that are not 0, so the final
     // line drawing (colour 0) leaves it in place.
-    const double step = 0.002 * Min;
+    const std::vector<BezierWeights>& steps = TabSteps(0.002 * Min);
     for (int i = 0; i < 5; ++i) {
-        for (double t = 0.0; t <= 1.0; t += step) {
-            const CUT_POINT p = QuadBezierMid(K[i], K[i + 1], K[i + 2], t);
+        const BezierPoints points(K[i], K[i + 1], K[i + 2], true);
+        for (const BezierWeights& w : steps) {
+            const CUT_POINT p = points.At(w);
             if (p.x < 0 || p.y < 0 || p.x >= width || p.y >= height) continue;
             uint32_t& texel = texels[size_t(p.y) * size_t(width) + size_t(p.x)];
             if (Texels::Get(texel) != 0) Texels::Put(texel, colour);
         }
     }
-    DrawCurve<Texels, QuadBezierMid>(A, K[0], K[1], width, height, texels, colour);
-    DrawCurve<Texels, QuadBezierMid>(K[5], K[6], B, width, height, texels, colour);
-    DrawCurve<Texels, QuadBezier>(M6, {int((M6.x + B.x) * 0.5), int((M6.y + B.y) * 0.5)}, B, width,
-                                  height, texels, colour);
-    DrawCurve<Texels, QuadBezier>(A, {int((M0.x + A.x) * 0.5), int((M0.y + A.y) * 0.5)}, M0, width,
-                                  height, texels, colour);
+    DrawCurve<Texels, true>(A, K[0], K[1], width, height, texels, colour);
+    DrawCurve<Texels, true>(K[5], K[6], B, width, height, texels, colour);
+    DrawCurve<Texels, false>(M6, {int((M6.x + B.x) * 0.5), int((M6.y + B.y) * 0.5)}, B, width,
+                             height, texels, colour);
+    DrawCurve<Texels, false>(A, {int((M0.x + A.x) * 0.5), int((M0.y + A.y) * 0.5)}, M0, width,
+                             height, texels, colour);
 }
 
 void DrawKnobOutline(int Ax, int Ay, int Bx, int By, const KNOB_PROFILE& profile, int width,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
@@ -523,14 +524,12 @@ void ShadeFilledPiece(uint32_t* texels, int w, int h, int x0, int y0, int x1, in
     const int rows = y1 - y0 + 5;
     thread_local std::vector<uint64_t> buffer;
     const size_t plane = size_t(rows) * size_t(words);
-    buffer.assign(plane * 6 + size_t(words) * 2, 0);
+    buffer.assign(plane * 4 + size_t(words) * 2, 0);
     uint64_t* const nzAll = buffer.data();
     uint64_t* const opaqueAll = nzAll + plane;
     uint64_t* const lineAll = opaqueAll + plane;
-    uint64_t* const ringAll = lineAll + plane;   // remembered for the ring, not yet faded
-    uint64_t* const fadeFrom = ringAll + plane;  // texels of the alpha a pass reads
-    uint64_t* const fadeTo = fadeFrom + plane;
-    uint64_t* const inside = fadeTo + plane;
+    uint64_t* const ringAll = lineAll + plane;  // remembered for the ring, not yet faded
+    uint64_t* const inside = ringAll + plane;
     uint64_t* const candidates = inside + words;
     auto bitsOf = [&](uint64_t* all, int y) { return all + size_t(y - y0 + 2) * size_t(words); };
     const uint64_t lastWord = (n & 63) ? (uint64_t(1) << (n & 63)) - 1 : ~uint64_t(0);
@@ -580,20 +579,17 @@ void ShadeFilledPiece(uint32_t* texels, int w, int h, int x0, int y0, int x1, in
     // Soft edge: every texel not 0 is now opaque. A transparent texel acts only next to an
     // opaque one: below an opaque texel (the row above as already changed), above one, or
     // beside one; a texel filled opaque makes its right neighbour a candidate too.
+    thread_local std::vector<CUT_POINT> frontier, next;  // texels the last pass set; this pass's
+    frontier.clear();
     struct BitMarks {
         uint64_t* ring;
-        uint64_t* notches;
+        std::vector<CUT_POINT>* notches;
         size_t at(int x, int y) const { return size_t(y - y0 + 2) * size_t(words) + size_t((x - bx) >> 6); }
         uint64_t bit(int x) const { return uint64_t(1) << ((x - bx) & 63); }
         void Remember(int x, int y) { ring[at(x, y)] |= bit(x); }
-        void Notch(int x, int y) {
-            notches[at(x, y)] |= bit(x);
-            first = std::min(first, y);
-            last = std::max(last, y);
-        }
+        void Notch(int x, int y) { notches->push_back({x, y}); }
         int bx, y0, words;
-        int first = 1 << 30, last = -1;  // rows holding notches
-    } marks{ringAll, fadeFrom, bx, y0, words};
+    } marks{ringAll, &frontier, bx, y0, words};
     std::copy(nzAll, nzAll + plane, opaqueAll);
     for (int y = y0 - 1; y <= y1 + 1; ++y) {
         uint32_t* row = texels + size_t(y) * W;
@@ -625,38 +621,26 @@ void ShadeFilledPiece(uint32_t* texels, int w, int h, int x0, int y0, int x1, in
     // The ring, pass by pass: pass a gives alpha a - 20 to the remembered texels still
     // transparent beside a texel of alpha exactly a, those the pass before set (the notches
     // for the first). Each takes the colour of its opaque neighbours, which the ring never
-    // changes, so the order within a pass does not matter.
-    uint64_t* from = fadeFrom;
-    uint64_t* to = fadeTo;
-    int first = marks.first, last = marks.last;  // rows the last pass set
-    for (int a = 230; a >= 50 && first <= last; a -= 20) {
-        const int scanFirst = std::max(y0 - 1, first - 1), scanLast = std::min(y1 + 1, last + 1);
-        first = 1 << 30;
-        last = -1;
-        for (int y = scanFirst; y <= scanLast; ++y) {
-            const uint64_t* f = bitsOf(from, y);
-            const uint64_t* above = bitsOf(from, y - 1);
-            const uint64_t* below = bitsOf(from, y + 1);
-            uint64_t* ring = bitsOf(ringAll, y);
-            uint64_t* set = bitsOf(to, y);
-            for (int k = 0; k < words; ++k) {
-                const uint64_t leftIn = k > 0 ? f[k - 1] >> 63 : 0;
-                const uint64_t rightIn = k + 1 < words ? f[k + 1] << 63 : 0;
-                set[k] = ring[k] & (above[k] | below[k] | f[k] << 1 | leftIn | f[k] >> 1 | rightIn);
-                ring[k] &= ~set[k];
-                for (uint64_t m = set[k]; m; m &= m - 1) {
-                    const int x = bx + 64 * k + LowBit(m);
-                    texels[size_t(y) * W + size_t(x)] =
-                        (OpaqueNeighbourTexels(texels, w, h, y, x) & 0x00FFFFFF) | uint32_t(a - 20) << 24;
-                    first = std::min(first, y);
-                    last = y;
-                }
+    // changes, so the order within a pass does not matter. A pass sets a few texels on
+    // from those of the last, so it goes from texel to texel rather than over the rows.
+    const int lastBit = 64 * words;
+    for (int a = 230; a >= 50 && !frontier.empty(); a -= 20) {
+        next.clear();
+        for (const CUT_POINT p : frontier) {
+            const CUT_POINT around[4] = {{p.x - 1, p.y}, {p.x + 1, p.y}, {p.x, p.y - 1}, {p.x, p.y + 1}};
+            for (const CUT_POINT q : around) {
+                const int i = q.x - bx;
+                if (i < 0 || i >= lastBit || q.y < y0 - 2 || q.y > y1 + 2) continue;
+                uint64_t& word = bitsOf(ringAll, q.y)[i >> 6];
+                const uint64_t bit = uint64_t(1) << (i & 63);
+                if (!(word & bit)) continue;
+                word &= ~bit;
+                texels[size_t(q.y) * W + size_t(q.x)] =
+                    (OpaqueNeighbourTexels(texels, w, h, q.y, q.x) & 0x00FFFFFF) | uint32_t(a - 20) << 24;
+                next.push_back(q);
             }
         }
-        // The rows read next time must hold only this pass's bits.
-        for (int y = scanFirst; y <= scanLast; ++y)
-            std::fill(bitsOf(from, y), bitsOf(from, y) + words, uint64_t(0));
-        std::swap(from, to);
+        std::swap(frontier, next);
     }
 }
 
@@ -773,6 +757,7 @@ struct PieceWork {
     std::vector<uint64_t> lines, nz;  // the cut-line texels written that are not 0; those or the region
     std::vector<CUT_POINT> stack;
     std::vector<int> remembered;
+    std::vector<uint32_t> piece;  // the piece being made; all 0 between pieces
 };
 
 using texel_scan::FirstNonZero;
@@ -796,6 +781,21 @@ CUT_RECT NonZeroBounds(const uint32_t* texels, int w, int x0, int y0, int x1, in
         r.x1 = LastNonZero(row(y), r.x1 + 1, x1 + 1);
     }
     return r;
+}
+
+// to[i] = from[i] for i in [0, n), with stores that go past the cache: `to` is not read again
+// while it could still be there.
+inline void StreamTexels(uint32_t* to, const uint32_t* from, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i < n && (reinterpret_cast<uintptr_t>(to + i) & 15) != 0; ++i) to[i] = from[i];
+    for (; i + 4 <= n; i += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+    // Streamed stores are not ordered with others: done before anyone else may read them.
+    _mm_sfence();
+#endif
+    for (; i < n; ++i) to[i] = from[i];
 }
 
 // to[i] = from[i] with alpha 255, for i in [0, n).
@@ -823,8 +823,13 @@ struct PieceFill {
 // taken texels in `marks` (alpha 0), a picture-sized array, when there is one. Leaves the
 // region's bits, in piece texels, in work.region.
 PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY, const uint32_t* src,
-                    uint32_t* marks, uint32_t* piece, const CUT_LAYOUT& layout, int col, int row, PieceWork& work) {
+                    uint32_t* marks, uint32_t* dest, const CUT_LAYOUT& layout, int col, int row, PieceWork& work) {
     const int pw = layout.pw, ph = layout.ph, W = planes.W, H = planes.H;
+    // The piece is made in the thread's own texels, all 0 between pieces, and then streamed to
+    // dest whole: dest is written once, without being read into the cache first.
+    const size_t texels = size_t(pw) * size_t(ph);
+    if (work.piece.size() != texels) work.piece.assign(texels, 0u);
+    uint32_t* const piece = work.piece.data();
     const CUT_GRID& g = layout.grid;
     PieceFill f;
     f.shiftX = (pw - pw / 2) - (col * g.cellW + g.cellW / 2);
@@ -899,7 +904,7 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
         touch = &work.touch;
         at(work.touch, sy)[sx >> 6] |= uint64_t(1) << (sx & 63);
     } else {
-        std::fill(piece, piece + size_t(pw) * size_t(ph), 0u);
+        std::fill(dest, dest + texels, 0u);
         return f;
     }
 
@@ -910,7 +915,6 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
     const int texelFirst = std::max(0, f.shiftX), texelEnd = std::min(pw, W + f.shiftX);
     for (int ty = 0; ty < ph; ++ty) {
         uint32_t* out = piece + size_t(ty) * size_t(pw);
-        std::fill(out, out + pw, 0u);
         // The picture rows come from far away in memory: ask for them a few rows ahead.
         constexpr int kAhead = 4;
         if (ty + kAhead >= rowFirst && ty + kAhead < rowEnd) {
@@ -968,6 +972,13 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
         // The soft edge reaches one texel past what the fill wrote; measured while in cache.
         f.content = NonZeroBounds(piece, pw, std::max(0, box.x0 - 1), std::max(0, box.y0 - 1),
                                   std::min(pw - 1, box.x1 + 1), std::min(ph - 1, box.y1 + 1));
+    }
+    StreamTexels(dest, piece, texels);
+    // Back to all 0 for the next piece: every texel written lies in the rows the shading reached.
+    if (!box.Empty()) {
+        const size_t first = size_t(std::max(0, box.y0 - 2)) * size_t(pw);
+        const size_t end = size_t(std::min(ph, box.y1 + 3)) * size_t(pw);
+        std::fill(piece + first, piece + end, 0u);
     }
     return f;
 }

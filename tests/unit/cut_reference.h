@@ -62,6 +62,12 @@ struct Cut {
     int ShiftY(int r) const { return (layout.ph - layout.ph / 2) - (r * layout.grid.cellH + layout.grid.cellH / 2); }
 };
 
+// A mask holding the pattern drawn in 0x00FFFFFF over 0xFFFFFFFF turned into the pattern
+// drawn in 0: texels of alpha 0 become 0, all others 0xFFFFFFFF.
+inline void LinesToZero(std::vector<uint32_t>& mask) {
+    for (uint32_t& t : mask) t = (t >> 24) == 0 ? 0u : 0xFFFFFFFFu;
+}
+
 // The bevel and soft edge written straight from their rules, over the whole texture.
 inline void PlainBevel(uint32_t* t, int w, int h) {
     const int b = int(double(0.02f) * w);

@@ -310,9 +310,9 @@ TEST(Cutter, FastCutEqualsPlainCut) {
     }
 }
 
-// The game turns the cut's mask into the final line drawing by recolouring the line texels
-// instead of filling and drawing the pattern again in colour 0; the cut hands the mask
-// back with its outer ring as it was, so both ways give the same texels.
+// The game draws the pattern in 0 once, for the cut and as the final line drawing: the lines
+// drawn in 0x00FFFFFF, read by the cut and then recoloured to 0, are the same texels (the cut
+// hands the mask back with its outer ring as it was).
 TEST(Cutter, LinesToZeroAfterTheCutEqualsDrawingAgain) {
     struct Case {
         int W, H, Min;
@@ -325,7 +325,7 @@ TEST(Cutter, LinesToZeroAfterTheCutEqualsDrawingAgain) {
             Cut cut(k.W, k.H, k.Min, k.distort);
             auto p = cut.Pointers();
             CutPictureTexels(cut.cells.data(), cut.layout, cut.src.data(), cut.mask.data(), k.W, k.H, p.data(), threads);
-            CutLinesToZero(cut.mask.data(), cut.mask.size(), threads);
+            LinesToZero(cut.mask);
             std::vector<uint32_t> again(cut.mask.size(), 0xFFFFFFFF);
             std::vector<CUT_CELL> cells(cut.cells.size());
             BuildCutPattern(k.W, k.H, k.Min, k.distort, cells.data(), again.data(), 0);
@@ -439,7 +439,7 @@ TEST(Cutter, CutReadingThePictureGivesTheSamePieces) {
             EXPECT_EQ(differing, 0u);
             EXPECT_TRUE(reading.src == reading.picture);
             EXPECT_FALSE(marking.src == marking.picture);
-            CutLinesToZero(marking.mask.data(), marking.mask.size(), threads);
+            LinesToZero(marking.mask);
             EXPECT_TRUE(marking.mask == reading.mask);
         }
     }

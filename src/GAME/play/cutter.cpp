@@ -119,15 +119,6 @@ struct SourceClaims {
     }
 };
 
-// Runs f(i) for i in [first, last), in blocks of 8 that the compiler can vectorise.
-template <class F>
-inline void By8(size_t first, size_t last, F f) {
-    size_t i = first;
-    for (; i + 8 <= last; i += 8)
-        for (int k = 0; k < 8; ++k) f(i + size_t(k));
-    for (; i < last; ++i) f(i);
-}
-
 template <class Claims>
 CUT_RECT SpanFill(const Claims& claims, int seedX, int seedY, const uint32_t* src, int W,
                   int H, uint32_t* piece, int pw, int ph, int cx,
@@ -1164,20 +1155,8 @@ void SpreadTexels(size_t n, int threads, F f) {
 
 }  // namespace
 
-void CopyTexels(uint32_t* to, const uint32_t* from, size_t n, int threads) {
-    SpreadTexels(n, threads, [&](size_t first, size_t last) {
-        std::copy(from + first, from + last, to + first);
-    });
-}
-
 void FillTexels(uint32_t* texels, size_t n, uint32_t value, int threads) {
     SpreadTexels(n, threads, [&](size_t first, size_t last) {
         std::fill(texels + first, texels + last, value);
-    });
-}
-
-void CutLinesToZero(uint32_t* mask, size_t n, int threads) {
-    SpreadTexels(n, threads, [&](size_t first, size_t last) {
-        By8(first, last, [&](size_t i) { mask[i] = (mask[i] >> 24) == 0 ? 0u : 0xFFFFFFFFu; });
     });
 }

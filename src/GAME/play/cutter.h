@@ -89,11 +89,5 @@ int CutPicturePieces(const CUT_CELL* cells, const CUT_LAYOUT& layout, const uint
                      const uint32_t* mask, int W, int H, uint32_t* const* pieces, int threads,
                      CUT_RECT* content = nullptr);
 
-// Passes over whole pictures (n texels), spread over up to `threads` threads.
-void CopyTexels(uint32_t* to, const uint32_t* from, size_t n, int threads);
+// A pass over a whole picture (n texels), spread over up to `threads` threads.
 void FillTexels(uint32_t* texels, size_t n, uint32_t value, int threads);
-// A mask holding the pattern drawn in 0x00FFFFFF over 0xFFFFFFFF becomes the pattern drawn
-// in colour 0 over 0xFFFFFFFF: texels of alpha 0 become 0, all others 0xFFFFFFFF. Both
-// drawings mark the same texels (over a mask with no zero texel the tab is never held
-// back), so this equals filling and drawing again, without the drawing.
-void CutLinesToZero(uint32_t* mask, size_t n, int threads);

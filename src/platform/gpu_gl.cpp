@@ -191,6 +191,18 @@ struct PixelRect {
     long long Area() const { return Empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
 };
 
+// outer less inner (which lies within it) as up to four bands: above and below inner, and
+// beside it; all of outer when inner is empty. Unused bands are empty.
+void BandsAround(const PixelRect& outer, const PixelRect& inner, PixelRect parts[4]) {
+    parts[0] = outer;
+    parts[1] = parts[2] = parts[3] = {};
+    if (inner.Empty()) return;
+    parts[0] = {outer.x0, outer.y0, outer.x1, inner.y0};
+    parts[1] = {outer.x0, inner.y1, outer.x1, outer.y1};
+    parts[2] = {outer.x0, inner.y0, inner.x0, inner.y1};
+    parts[3] = {inner.x1, inner.y0, outer.x1, inner.y1};
+}
+
 class GLDevice final : public Device {
 public:
     explicit GLDevice(Window& w) : window_(w) {}
@@ -482,15 +494,10 @@ void GLDevice::FillFromLayer(PixelRect a) {
     const PixelRect n = f.Empty() ? a
                                   : PixelRect{std::min(f.x0, a.x0), std::min(f.y0, a.y0),
                                               std::max(f.x1, a.x1), std::max(f.y1, a.y1)};
-    // n less f: the bands above and below f, and beside it. Copies of texels as they are (same
-    // size and format, nearest); f keeps what was drawn over it.
-    PixelRect parts[4] = {n, {}, {}, {}};
-    if (!f.Empty()) {
-        parts[0] = {n.x0, n.y0, n.x1, f.y0};
-        parts[1] = {n.x0, f.y1, n.x1, n.y1};
-        parts[2] = {n.x0, f.y0, f.x0, f.y1};
-        parts[3] = {f.x1, f.y0, n.x1, f.y1};
-    }
+    // n less f, copies of texels as they are (same size and format, nearest); f keeps what was
+    // drawn over it.
+    PixelRect parts[4];
+    BandsAround(n, f, parts);
     FlushBatch();
     if (n.x0 == 0 && n.y0 == 0 && n.x1 == w_ && n.y1 == h_) shownGen_ = 0;  // the whole scene
     shownRaw_ = shownRaw_.Empty() ? n
@@ -867,14 +874,9 @@ void GLDevice::ShowLayerAroundFresh(uint32_t clearArgb) {
     const PixelRect stale = kept ? shownRaw_ : PixelRect{0, 0, w_, h_};
     const PixelRect f{std::max(fresh_.x0, stale.x0), std::max(fresh_.y0, stale.y0),
                       std::min(fresh_.x1, stale.x1), std::min(fresh_.y1, stale.y1)};
-    // stale less fresh_: the bands above and below it, and beside it.
-    PixelRect parts[4] = {stale, {}, {}, {}};
-    if (!f.Empty()) {
-        parts[0] = {stale.x0, stale.y0, stale.x1, f.y0};
-        parts[1] = {stale.x0, f.y1, stale.x1, stale.y1};
-        parts[2] = {stale.x0, f.y0, f.x0, f.y1};
-        parts[3] = {f.x1, f.y0, stale.x1, f.y1};
-    }
+    // stale less fresh_.
+    PixelRect parts[4];
+    BandsAround(stale, f, parts);
     bool any = false;
     for (const PixelRect& r : parts) any = any || !r.Empty();
     if (any) {

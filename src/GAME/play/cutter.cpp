@@ -886,9 +886,16 @@ inline void CopyOpaque(uint32_t* to, const uint32_t* from, int n) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
-    for (; i + 4 <= n; i += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
-                         _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), opaque));
+    auto copy4 = [&](int at) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
+                         _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)), opaque));
+    };
+    if (n >= 4) {
+        for (; i + 4 <= n; i += 4) copy4(i);
+        // The last few again with the four before them, rather than one by one.
+        if (i < n) copy4(n - 4);
+        return;
+    }
 #endif
     for (; i < n; ++i) to[i] = from[i] | 0xFF000000;
 }
@@ -995,11 +1002,13 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
     }
 
     // Every texel of the piece once: the region opaque, the lines beside it (or beside a lone
-    // seed) with alpha 0, the rest 0.
-    // The shading's planes have two spare rows above and below.
+    // seed) opaque where their colour is not 0, the rest 0. The shading's planes (the lines
+    // written that are not 0, and those or the region) have two spare rows above and below.
     const size_t padded = size + 4 * size_t(words);
     work.lines.assign(padded, 0);
+    work.nz.assign(padded, 0);
     uint64_t* const linesAt = work.lines.data() + 2 * size_t(words);
+    uint64_t* const nzAt = work.nz.data() + 2 * size_t(words);
     CUT_RECT box;
     const int texelFirst = std::max(0, f.shiftX), texelEnd = std::min(pw, W + f.shiftX);
     for (int ty = 0; ty < ph; ++ty) {
@@ -1019,6 +1028,7 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
         const uint64_t* l = at(work.line, ty);
         const uint64_t* r = at(work.region, ty);
         uint64_t* lines = linesAt + size_t(ty) * size_t(words);
+        uint64_t* nz = nzAt + size_t(ty) * size_t(words);
         const size_t base = size_t(ty - f.shiftY) * size_t(W);
         for (int k = 0; k < words; ++k) {
             const uint64_t beside = t[k] << 1 | (k > 0 ? t[k - 1] >> 63 : 0) | t[k] >> 1 |
@@ -1026,6 +1036,7 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
                                     (down ? down[k] : 0);
             const uint64_t edge = l[k] & beside;
             const uint64_t both = edge | r[k];
+            nz[k] = r[k];
             if (!both) continue;
             box.x0 = std::min(box.x0, 64 * k + LowBit(both));
             box.x1 = std::max(box.x1, 64 * k + 63 - __builtin_clzll(both));
@@ -1038,6 +1049,7 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
                 out[x] = c ? c | 0xFF000000 : 0;
                 if (c != 0) lines[k] |= m & -m;
             }
+            nz[k] |= lines[k];
         }
         for (int a = NextBit(r, 0, pw, true); a < pw;) {
             const int e = NextBit(r, a, pw, false);
@@ -1051,9 +1063,6 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
     }
     if (!box.Empty()) {
         if (box.x0 >= 1 && box.y0 >= 1 && box.x1 <= pw - 3 && box.y1 <= ph - 3) {
-            // Region texels are opaque, so not 0; the lines beside it only where their colour is.
-            work.nz.assign(work.lines.begin(), work.lines.end());
-            for (size_t i = 0; i < size; ++i) work.nz[i + 2 * size_t(words)] |= work.region[i];
             if (work.opaque.size() != padded) {
                 work.opaque.assign(padded, 0);
                 work.ring.assign(padded, 0);

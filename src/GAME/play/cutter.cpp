@@ -12,6 +12,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define CUT_WIDE_STREAMS 1
+#endif
 
 namespace {
 
@@ -866,9 +870,39 @@ CUT_RECT NonZeroBounds(const uint32_t* texels, int w, int x0, int y0, int x1, in
     return r;
 }
 
+#if defined(CUT_WIDE_STREAMS)
+// Where the processor has them, streamed stores of a whole cache line each: the line goes to
+// memory at once instead of waiting in a write-combining buffer for its other quarters.
+bool WideStreams() {
+    static const bool yes = __builtin_cpu_supports("avx512f");
+    return yes;
+}
+
+__attribute__((target("avx512f"))) void StreamLines(uint32_t* to, const uint32_t* from, size_t n) {
+    size_t i = 0;
+    for (; i < n && (reinterpret_cast<uintptr_t>(to + i) & 63) != 0; ++i) to[i] = from[i];
+    for (; i + 16 <= n; i += 16)
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(to + i), _mm512_loadu_si512(from + i));
+    _mm_sfence();
+    for (; i < n; ++i) to[i] = from[i];
+}
+
+__attribute__((target("avx512f"))) void StreamLinesOf(uint32_t* to, uint32_t value, size_t n) {
+    size_t i = 0;
+    for (; i < n && (reinterpret_cast<uintptr_t>(to + i) & 63) != 0; ++i) to[i] = value;
+    const __m512i v = _mm512_set1_epi32(int(value));
+    for (; i + 16 <= n; i += 16) _mm512_stream_si512(reinterpret_cast<__m512i*>(to + i), v);
+    _mm_sfence();
+    for (; i < n; ++i) to[i] = value;
+}
+#endif
+
 // to[i] = from[i] for i in [0, n), with stores that go past the cache: `to` is not read again
 // while it could still be there.
 inline void StreamTexels(uint32_t* to, const uint32_t* from, size_t n) {
+#if defined(CUT_WIDE_STREAMS)
+    if (WideStreams()) return StreamLines(to, from, n);
+#endif
     size_t i = 0;
 #if defined(__SSE2__)
     for (; i < n && (reinterpret_cast<uintptr_t>(to + i) & 15) != 0; ++i) to[i] = from[i];
@@ -1274,7 +1308,21 @@ void SpreadTexels(size_t n, int threads, F f) {
 }  // namespace
 
 void FillTexels(uint32_t* texels, size_t n, uint32_t value, int threads) {
+    // Streamed past the cache: the whole picture does not stay there anyway, and the stores
+    // need not read each line in first.
     SpreadTexels(n, threads, [&](size_t first, size_t last) {
-        std::fill(texels + first, texels + last, value);
+        uint32_t* to = texels + first;
+        const size_t count = last - first;
+#if defined(CUT_WIDE_STREAMS)
+        if (WideStreams()) return StreamLinesOf(to, value, count);
+#endif
+        size_t i = 0;
+#if defined(__SSE2__)
+        for (; i < count && (reinterpret_cast<uintptr_t>(to + i) & 15) != 0; ++i) to[i] = value;
+        const __m128i v = _mm_set1_epi32(int(value));
+        for (; i + 4 <= count; i += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), v);
+        _mm_sfence();
+#endif
+        for (; i < count; ++i) to[i] = value;
     });
 }

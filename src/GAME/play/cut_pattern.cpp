@@ -383,7 +383,8 @@ static void KnobOutline(int Ax, int Ay, int Bx, int By, const KNOB_PROFILE& prof
     const CUT_POINT M6{(B.x + K[6].x) / 2, (B.y + K[6].y) / 2};
 
     // The tab is plotted as points, only over texels that are not 0, so the final
-    // line drawing (colour 0) leaves it in place.
+    // line drawing (colour 0) leaves it in place. Drawn in 0, that is every point: the texel
+    // is not read (most are far from the last ones, out of the cache).
     const std::vector<BezierWeights>& steps = TabSteps(0.002 * Min);
     for (int i = 0; i < 5; ++i) {
         const BezierPoints points(K[i], K[i + 1], K[i + 2], true);
@@ -391,7 +392,7 @@ static void KnobOutline(int Ax, int Ay, int Bx, int By, const KNOB_PROFILE& prof
             const CUT_POINT p = points.At(w);
             if (p.x < 0 || p.y < 0 || p.x >= width || p.y >= height) continue;
             uint32_t& texel = texels[size_t(p.y) * size_t(width) + size_t(p.x)];
-            if (Texels::Get(texel) != 0) Texels::Put(texel, colour);
+            if (colour == 0 || Texels::Get(texel) != 0) Texels::Put(texel, colour);
         }
     }
     DrawCurve<Texels, true>(A, K[0], K[1], width, height, texels, colour);

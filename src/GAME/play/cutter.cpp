@@ -12,6 +12,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define CUT_WIDE_STREAMS 1
+#endif
 
 namespace {
 
@@ -498,113 +502,185 @@ inline int NextBit(const uint64_t* bits, int i, int n, bool set) {
     return n;
 }
 
-// Bevel and soft edge of a piece as the fill left it (texels 0, opaque, or cut-line texels
-// of alpha 0) whose bounds [x0, x1] x [y0, y1] keep one texel from the left and top sides
-// and two from the right and bottom ones: the bytes of BevelRect then FeatherRect. The fill
-// gives its texels as bits, rows of rowWords words (bit x of row y for texel (x, y)): nzRows
-// for those not 0, lineRows for the cut-line texels among them.
-void ShadeFilledPiece(uint32_t* texels, int w, int h, int x0, int y0, int x1, int y1,
-                      const uint64_t* nzRows, const uint64_t* lineRows, int rowWords) {
+// Lightens (amounts from BevelBand's enter) or darkens (its leave, as a magnitude) blue, green
+// and red of a texel, each clamped to 0..255: Shade of a texel whose alpha is not 0, on the
+// packed bytes. amounts holds the same byte three times, alpha's byte 0.
+inline uint32_t PackedAmount(int a) {
+    const uint32_t m = uint32_t(a < 0 ? -a : a);
+    return m | m << 8 | m << 16;
+}
+inline void Lighten(uint32_t& t, uint32_t amounts) {
+#if defined(__SSE2__)
+    t = uint32_t(_mm_cvtsi128_si32(_mm_adds_epu8(_mm_cvtsi32_si128(int(t)), _mm_cvtsi32_si128(int(amounts)))));
+#else
+    Shade(t, int(amounts & 0xFF));
+#endif
+}
+inline void Darken(uint32_t& t, uint32_t amounts) {
+#if defined(__SSE2__)
+    t = uint32_t(_mm_cvtsi128_si32(_mm_subs_epu8(_mm_cvtsi32_si128(int(t)), _mm_cvtsi32_si128(int(amounts)))));
+#else
+    Shade(t, -int(amounts & 0xFF));
+#endif
+}
+
+// The colour of the last opaque texel among left, right, up and down (0 when none), as
+// OpaqueNeighbourTexels; the four texels around t must be readable.
+inline uint32_t LastOpaqueAround(const uint32_t* t, size_t W) {
+    uint32_t c = 0;
+    const uint32_t l = t[-1], r = t[1], u = *(t - W), d = t[W];
+    c = (l >> 24) == 255 ? l : c;
+    c = (r >> 24) == 255 ? r : c;
+    c = (u >> 24) == 255 ? u : c;
+    c = (d >> 24) == 255 ? d : c;
+    return c;
+}
+
+// Planes of bits in piece texels for the shading: row y at (y + 2) * words, so rows -2 .. h + 1
+// can be read (the outer ones 0); bit x of a row stands for texel x.
+struct ShadePlanes {
+    const uint64_t* nz;     // texels not 0 (the region, and the cut-line texels that are not 0)
+    const uint64_t* lines;  // the cut-line texels among them
+    uint64_t* opaque;       // scratch, the same size
+    uint64_t* ring;         // scratch, the same size, 0 on the rows y0 - 2 .. y1 + 2 on entry
+    int words;
+};
+
+// Bevel and soft edge of a piece as the fill left it (texels 0 or opaque: the region, and the
+// cut-line texels beside it that are not 0) whose bounds [x0, x1] x [y0, y1] keep one texel
+// from the left and top sides and two from the right and bottom ones: the bytes of BevelRect
+// then FeatherRect on the fill's texels with the cut-line ones of alpha 0. The texels one row
+// and one texel beyond the texture's sides are read (as 0). Returns the bounds of the texels
+// not 0 afterwards.
+CUT_RECT ShadeFilledPiece(uint32_t* texels, int w, int h, int x0, int y0, int x1, int y1, const ShadePlanes& p) {
     const size_t W = size_t(w);
     const BevelBand band(w);
     const int bw = band.bw;
-    // Bit i of a row stands for texel x0 - 1 + i; rows y0 - 2 .. y1 + 2, the outer ones empty.
-    const int bx = x0 - 1;
-    const int n = x1 - x0 + 3;
-    const int words = (n + 63) / 64;
-    const int rows = y1 - y0 + 5;
-    thread_local std::vector<uint64_t> buffer;
-    const size_t plane = size_t(rows) * size_t(words);
-    buffer.assign(plane * 4 + size_t(words) * 2, 0);
-    uint64_t* const nzAll = buffer.data();
-    uint64_t* const opaqueAll = nzAll + plane;
-    uint64_t* const lineAll = opaqueAll + plane;
-    uint64_t* const ringAll = lineAll + plane;  // remembered for the ring, not yet faded
-    uint64_t* const inside = ringAll + plane;
-    uint64_t* const candidates = inside + words;
-    auto bitsOf = [&](uint64_t* all, int y) { return all + size_t(y - y0 + 2) * size_t(words); };
-    const uint64_t lastWord = (n & 63) ? (uint64_t(1) << (n & 63)) - 1 : ~uint64_t(0);
-    for (int y = y0; y <= y1; ++y) {
-        uint64_t* nz = bitsOf(nzAll, y);
-        uint64_t* line = bitsOf(lineAll, y);
-        for (int k = 0; k < words; ++k) {
-            const uint64_t keep = k + 1 < words ? ~uint64_t(0) : lastWord;
-            nz[k] = BitsAt(nzRows + size_t(y) * size_t(rowWords), rowWords, bx + 64 * k) & keep;
-            line[k] = BitsAt(lineRows + size_t(y) * size_t(rowWords), rowWords, bx + 64 * k) & keep;
-        }
-    }
+    uint32_t enter[5], leave[5];
+    for (int i = 0; i < bw; ++i) enter[i] = PackedAmount(band.enter[i]), leave[i] = PackedAmount(band.leave[i]);
+    const int words = p.words;
+    auto row = [&](const uint64_t* plane, int y) { return plane + size_t(y + 2) * size_t(words); };
+    auto rowOf = [&](uint64_t* plane, int y) { return plane + size_t(y + 2) * size_t(words); };
+    // Words holding texels x0 - 1 .. x1 + 1, all that can change.
+    const int kLo = (x0 - 1) >> 6, kHi = (x1 + 1) >> 6;
+    CUT_RECT content;
+    thread_local std::vector<uint64_t> scratch;
+    scratch.assign(size_t(words) * 2, 0);
+    uint64_t* const inside = scratch.data();        // per word: the column is in the shape on the row above
+    uint64_t* const columns = inside + words;       // the texels not 0 of any row
 
-    // Column pass, row by row down to the empty row below: cut-line texels turn opaque,
-    // then a column entering the shape lightens the texels below (those of alpha 0 still
-    // skipped), one leaving it darkens those above.
+    // Column pass, row by row down to the empty row below: a column entering the shape
+    // lightens the texels below, one leaving it darkens those above. The plain pass makes the
+    // cut-line texels opaque as it reaches their row (the fill wrote them so already), so those
+    // below an entry are skipped like the empty ones: only region texels there.
     for (int y = y0; y <= y1 + 1; ++y) {
-        uint32_t* row = texels + size_t(y) * W;
-        const uint64_t* nz = bitsOf(nzAll, y);
-        const uint64_t* line = bitsOf(lineAll, y);
-        for (int k = 0; k < words; ++k) {
-            for (uint64_t m = line[k]; m; m &= m - 1) row[bx + 64 * k + LowBit(m)] |= 0xFF000000;
-            for (uint64_t m = nz[k] & ~inside[k]; m; m &= m - 1) {
-                uint32_t* t = row + bx + 64 * k + LowBit(m);
-                for (int i = 0; i < bw && y + i < h; ++i, t += W) Shade(*t, band.enter[i]);
-            }
-            for (uint64_t m = inside[k] & ~nz[k]; m; m &= m - 1) {
-                uint32_t* t = row + bx + 64 * k + LowBit(m) - W;
-                for (int i = 0; i < bw && y - 1 - i >= 0; ++i, t -= W) Shade(*t, band.leave[i]);
-            }
+        const uint64_t* nz = row(p.nz, y);
+        for (int k = kLo; k <= kHi; ++k) {
+            const uint64_t enters = nz[k] & ~inside[k], leaves = inside[k] & ~nz[k];
             inside[k] = nz[k];
+            if (enters) {
+                for (int i = 0; i < bw && y + i < h; ++i) {
+                    uint32_t* r = texels + size_t(y + i) * W + size_t(64 * k);
+                    const uint64_t m0 = i == 0 ? enters : enters & row(p.nz, y + i)[k] & ~row(p.lines, y + i)[k];
+                    for (uint64_t m = m0; m; m &= m - 1) Lighten(r[LowBit(m)], enter[i]);
+                }
+            }
+            if (leaves) {
+                for (int i = 0; i < bw && y - 1 - i >= 0; ++i) {
+                    uint32_t* r = texels + size_t(y - 1 - i) * W + size_t(64 * k);
+                    for (uint64_t m = leaves & row(p.nz, y - 1 - i)[k]; m; m &= m - 1) Darken(r[LowBit(m)], leave[i]);
+                }
+            }
+            if (nz[k]) {
+                if (content.y0 > y) content.y0 = y;
+                content.y1 = y;
+                columns[k] |= nz[k];
+            }
         }
     }
+    if (content.y1 < 0) return content;
+    for (int k = kLo; k <= kHi; ++k)
+        if (columns[k]) {
+            content.x0 = std::min(content.x0, 64 * k + LowBit(columns[k]));
+            content.x1 = std::max(content.x1, 64 * k + 63 - __builtin_clzll(columns[k]));
+        }
     // Row pass: each run of the shape along a row is lightened from its start and darkened
     // from its end, in order along the row.
+    const int n = 64 * words;
     for (int y = y0; y <= y1; ++y) {
-        uint32_t* row = texels + size_t(y) * W + size_t(bx);
-        const uint64_t* nz = bitsOf(nzAll, y);
-        for (int a = NextBit(nz, 0, n, true); a < n;) {
+        uint32_t* r = texels + size_t(y) * W;
+        const uint64_t* nz = row(p.nz, y);
+        for (int a = NextBit(nz, x0, n, true); a < n;) {
             const int e = NextBit(nz, a, n, false);  // the texel after x1 is empty
-            for (int i = 0; i < bw && bx + a + i < w; ++i) Shade(row[a + i], band.enter[i]);
-            for (int i = 0; i < bw && bx + e - 1 - i >= 0; ++i) Shade(row[e - 1 - i], band.leave[i]);
+            // Texels past the run's ends are shaded only when they are not 0 (another run).
+            for (int i = 0; i < bw && a + i < w; ++i)
+                if (i == 0 || ((nz[(a + i) >> 6] >> ((a + i) & 63)) & 1)) Lighten(r[a + i], enter[i]);
+            for (int i = 0; i < bw && e - 1 - i >= 0; ++i)
+                if ((nz[(e - 1 - i) >> 6] >> ((e - 1 - i) & 63)) & 1) Darken(r[e - 1 - i], leave[i]);
             a = NextBit(nz, e, n, true);
         }
     }
 
-    // Soft edge: every texel not 0 is now opaque. A transparent texel acts only next to an
-    // opaque one: below an opaque texel (the row above as already changed), above one, or
-    // beside one; a texel filled opaque makes its right neighbour a candidate too.
+    // Soft edge, on bits: every texel not 0 is now opaque, every other one 0. In the scan's
+    // order each transparent texel counts its opaque neighbours: left and above as the scan
+    // has left them, right and below as they were. One makes it part of the ring, two a notch
+    // (alpha 230), more fill it. Fills are rare and change only the count of the texel to
+    // their right, so a row's words are counted whole and counted again after each fill.
+    auto grow = [&](int x, int y) {
+        content.x0 = std::min(content.x0, x);
+        content.x1 = std::max(content.x1, x);
+        content.y0 = std::min(content.y0, y);
+        content.y1 = std::max(content.y1, y);
+    };
+    for (int y = y0 - 2; y <= y1 + 2; ++y) {
+        const uint64_t* from = row(p.nz, y);
+        uint64_t* to = rowOf(p.opaque, y);
+        for (int k = 0; k < words; ++k) to[k] = from[k];
+    }
     thread_local std::vector<CUT_POINT> frontier, next;  // texels the last pass set; this pass's
     frontier.clear();
-    struct BitMarks {
-        uint64_t* ring;
-        std::vector<CUT_POINT>* notches;
-        size_t at(int x, int y) const { return size_t(y - y0 + 2) * size_t(words) + size_t((x - bx) >> 6); }
-        uint64_t bit(int x) const { return uint64_t(1) << ((x - bx) & 63); }
-        void Remember(int x, int y) { ring[at(x, y)] |= bit(x); }
-        void Notch(int x, int y) { notches->push_back({x, y}); }
-        int bx, y0, words;
-    } marks{ringAll, &frontier, bx, y0, words};
-    std::copy(nzAll, nzAll + plane, opaqueAll);
     for (int y = y0 - 1; y <= y1 + 1; ++y) {
-        uint32_t* row = texels + size_t(y) * W;
-        const uint32_t* up = y > 0 ? row - W : nullptr;
-        const uint32_t* down = row + W;  // y1 + 2 < h
-        uint64_t* self = bitsOf(opaqueAll, y);
-        const uint64_t* above = bitsOf(opaqueAll, y - 1);
-        const uint64_t* below = bitsOf(opaqueAll, y + 1);
-        for (int k = 0; k < words; ++k) {
-            const uint64_t leftIn = k > 0 ? self[k - 1] >> 63 : 0;
-            const uint64_t rightIn = k + 1 < words ? self[k + 1] << 63 : 0;
-            const uint64_t near = above[k] | below[k] | (self[k] << 1) | leftIn | (self[k] >> 1) | rightIn;
-            candidates[k] = near & ~self[k];
-        }
-        if (n & 63) candidates[words - 1] &= (uint64_t(1) << (n & 63)) - 1;
-        for (int k = 0; k < words; ++k) {
-            for (uint64_t m = candidates[k]; m; m &= m - 1) {
-                const int i = 64 * k + LowBit(m);
-                if (!FeatherTexel(row, up, down, bx + i, y, w, marks)) continue;
-                self[k] |= uint64_t(1) << (i & 63);
-                const int r = i + 1;
-                if (r >= n || ((self[r >> 6] >> (r & 63)) & 1)) continue;
-                if ((r >> 6) == k) m |= uint64_t(1) << (r & 63);
-                else candidates[r >> 6] |= uint64_t(1) << (r & 63);
+        uint32_t* r = texels + size_t(y) * W;
+        uint64_t* self = rowOf(p.opaque, y);
+        const uint64_t* above = row(p.opaque, y - 1);
+        const uint64_t* below = row(p.opaque, y + 1);
+        uint64_t* ring = rowOf(p.ring, y);
+        for (int k = kLo; k <= kHi; ++k) {
+            uint64_t done = 0;
+            for (;;) {
+                const uint64_t s = self[k];
+                const uint64_t lf = s << 1 | (k > 0 ? self[k - 1] >> 63 : 0);
+                const uint64_t rt = s >> 1 | (k + 1 < words ? self[k + 1] << 63 : 0);
+                const uint64_t up = above[k], dn = below[k];
+                const uint64_t cand = (lf | rt | up | dn) & ~s & ~done;
+                if (!cand) break;
+                // The count of opaque neighbours, bit by bit: 4 only when l, r, u and d all are.
+                const uint64_t s1 = lf ^ rt, c1 = lf & rt, s2 = up ^ dn, c2 = up & dn;
+                const uint64_t bit0 = s1 ^ s2, bit1 = (s1 & s2) | (c1 ^ c2), bit2 = c1 & c2;
+                const uint64_t more = cand & ((bit0 & bit1) | bit2);
+                const uint64_t before = more ? (more & (0 - more)) - 1 : ~uint64_t(0);
+                ring[k] |= cand & bit0 & ~bit1 & before;
+                auto colour = [&](int x, uint64_t b) {
+                    uint32_t c = 0;
+                    c = (lf & b) ? r[x - 1] : c;
+                    c = (rt & b) ? r[x + 1] : c;
+                    c = (up & b) ? (r - W)[x] : c;
+                    c = (dn & b) ? (r + W)[x] : c;
+                    return c;
+                };
+                for (uint64_t m = cand & ~bit0 & bit1 & before; m; m &= m - 1) {
+                    const int x = 64 * k + LowBit(m);
+                    r[x] = (colour(x, m & (0 - m)) & 0x00FFFFFF) | (230u << 24);
+                    frontier.push_back({x, y});
+                    grow(x, y);
+                }
+                if (!more) break;
+                const uint64_t b = more & (0 - more);
+                const int x = 64 * k + LowBit(more);
+                r[x] = colour(x, b);
+                grow(x, y);
+                self[k] |= b;
+                done |= before | b;
             }
         }
     }
@@ -614,25 +690,44 @@ void ShadeFilledPiece(uint32_t* texels, int w, int h, int x0, int y0, int x1, in
     // for the first). Each takes the colour of its opaque neighbours, which the ring never
     // changes, so the order within a pass does not matter. A pass sets a few texels on
     // from those of the last, so it goes from texel to texel rather than over the rows.
-    const int lastBit = 64 * words;
+    // The neighbours are looked up and taken without a branch per texel: a pass's texels
+    // are listed first and written afterwards.
+    auto take = [&](int x, int y) -> uint64_t {
+        uint64_t& word = rowOf(p.ring, y)[x >> 6];
+        const uint64_t b = (word >> (x & 63)) & 1;
+        word &= ~(b << (x & 63));
+        return b;
+    };
     for (int a = 230; a >= 50 && !frontier.empty(); a -= 20) {
-        next.clear();
-        for (const CUT_POINT p : frontier) {
-            const CUT_POINT around[4] = {{p.x - 1, p.y}, {p.x + 1, p.y}, {p.x, p.y - 1}, {p.x, p.y + 1}};
-            for (const CUT_POINT q : around) {
-                const int i = q.x - bx;
-                if (i < 0 || i >= lastBit || q.y < y0 - 2 || q.y > y1 + 2) continue;
-                uint64_t& word = bitsOf(ringAll, q.y)[i >> 6];
-                const uint64_t bit = uint64_t(1) << (i & 63);
-                if (!(word & bit)) continue;
-                word &= ~bit;
-                texels[size_t(q.y) * W + size_t(q.x)] =
-                    (OpaqueNeighbourTexels(texels, w, h, q.y, q.x) & 0x00FFFFFF) | uint32_t(a - 20) << 24;
-                next.push_back(q);
-            }
+        next.resize(frontier.size() * 4);
+        CUT_POINT* out = next.data();
+        size_t count = 0;
+        for (const CUT_POINT q : frontier) {
+            // Texels left of column 0 are never remembered.
+            out[count] = {q.x - 1, q.y};
+            count += q.x > 0 ? take(q.x - 1, q.y) : 0;
+            out[count] = {q.x + 1, q.y};
+            count += take(q.x + 1, q.y);
+            out[count] = {q.x, q.y - 1};
+            count += take(q.x, q.y - 1);
+            out[count] = {q.x, q.y + 1};
+            count += take(q.x, q.y + 1);
+        }
+        next.resize(count);
+        const uint32_t alpha = uint32_t(a - 20) << 24;
+        for (const CUT_POINT o : next) {
+            uint32_t* t = texels + size_t(o.y) * W + size_t(o.x);
+            *t = (LastOpaqueAround(t, W) & 0x00FFFFFF) | alpha;
+            grow(o.x, o.y);
         }
         std::swap(frontier, next);
     }
+    // Remembered texels the ring did not reach: their bits go, for the next piece.
+    for (int y = y0 - 1; y <= y1 + 1; ++y) {
+        uint64_t* ring = rowOf(p.ring, y);
+        for (int k = kLo; k <= kHi; ++k) ring[k] = 0;
+    }
+    return content;
 }
 
 // ---- The fills on bit planes ----
@@ -746,9 +841,10 @@ inline int RunStart(const uint64_t* row, int x) {
 struct PieceWork {
     std::vector<uint64_t> open, line, region, touch;  // ph rows of `words` words, piece texels
     std::vector<uint64_t> lines, nz;  // the cut-line texels written that are not 0; those or the region
+    std::vector<uint64_t> opaque, ring;  // the shading's scratch planes
     std::vector<CUT_POINT> stack;
     std::vector<int> remembered;
-    std::vector<uint32_t> piece;  // the piece being made; all 0 between pieces
+    std::vector<uint32_t> piece;  // the piece being made, with a spare row either side; all 0 between pieces
 };
 
 using texel_scan::FirstNonZero;
@@ -774,9 +870,39 @@ CUT_RECT NonZeroBounds(const uint32_t* texels, int w, int x0, int y0, int x1, in
     return r;
 }
 
+#if defined(CUT_WIDE_STREAMS)
+// Where the processor has them, streamed stores of a whole cache line each: the line goes to
+// memory at once instead of waiting in a write-combining buffer for its other quarters.
+bool WideStreams() {
+    static const bool yes = __builtin_cpu_supports("avx512f");
+    return yes;
+}
+
+__attribute__((target("avx512f"))) void StreamLines(uint32_t* to, const uint32_t* from, size_t n) {
+    size_t i = 0;
+    for (; i < n && (reinterpret_cast<uintptr_t>(to + i) & 63) != 0; ++i) to[i] = from[i];
+    for (; i + 16 <= n; i += 16)
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(to + i), _mm512_loadu_si512(from + i));
+    _mm_sfence();
+    for (; i < n; ++i) to[i] = from[i];
+}
+
+__attribute__((target("avx512f"))) void StreamLinesOf(uint32_t* to, uint32_t value, size_t n) {
+    size_t i = 0;
+    for (; i < n && (reinterpret_cast<uintptr_t>(to + i) & 63) != 0; ++i) to[i] = value;
+    const __m512i v = _mm512_set1_epi32(int(value));
+    for (; i + 16 <= n; i += 16) _mm512_stream_si512(reinterpret_cast<__m512i*>(to + i), v);
+    _mm_sfence();
+    for (; i < n; ++i) to[i] = value;
+}
+#endif
+
 // to[i] = from[i] for i in [0, n), with stores that go past the cache: `to` is not read again
 // while it could still be there.
 inline void StreamTexels(uint32_t* to, const uint32_t* from, size_t n) {
+#if defined(CUT_WIDE_STREAMS)
+    if (WideStreams()) return StreamLines(to, from, n);
+#endif
     size_t i = 0;
 #if defined(__SSE2__)
     for (; i < n && (reinterpret_cast<uintptr_t>(to + i) & 15) != 0; ++i) to[i] = from[i];
@@ -794,9 +920,16 @@ inline void CopyOpaque(uint32_t* to, const uint32_t* from, int n) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
-    for (; i + 4 <= n; i += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
-                         _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), opaque));
+    auto copy4 = [&](int at) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
+                         _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)), opaque));
+    };
+    if (n >= 4) {
+        for (; i + 4 <= n; i += 4) copy4(i);
+        // The last few again with the four before them, rather than one by one.
+        if (i < n) copy4(n - 4);
+        return;
+    }
 #endif
     for (; i < n; ++i) to[i] = from[i] | 0xFF000000;
 }
@@ -819,8 +952,11 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
     // The piece is made in the thread's own texels, all 0 between pieces, and then streamed to
     // dest whole: dest is written once, without being read into the cache first.
     const size_t texels = size_t(pw) * size_t(ph);
-    if (work.piece.size() != texels) work.piece.assign(texels, 0u);
-    uint32_t* const piece = work.piece.data();
+    // A row and a texel of 0 on either side, so the shading reads the neighbours of a texel on
+    // the texture's edge without a test.
+    const size_t spare = size_t(pw) + 1;
+    if (work.piece.size() != texels + 2 * spare) work.piece.assign(texels + 2 * spare, 0u);
+    uint32_t* const piece = work.piece.data() + spare;
     const CUT_GRID& g = layout.grid;
     PieceFill f;
     f.shiftX = (pw - pw / 2) - (col * g.cellW + g.cellW / 2);
@@ -900,8 +1036,13 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
     }
 
     // Every texel of the piece once: the region opaque, the lines beside it (or beside a lone
-    // seed) with alpha 0, the rest 0.
-    work.lines.assign(size, 0);
+    // seed) opaque where their colour is not 0, the rest 0. The shading's planes (the lines
+    // written that are not 0, and those or the region) have two spare rows above and below.
+    const size_t padded = size + 4 * size_t(words);
+    work.lines.assign(padded, 0);
+    work.nz.assign(padded, 0);
+    uint64_t* const linesAt = work.lines.data() + 2 * size_t(words);
+    uint64_t* const nzAt = work.nz.data() + 2 * size_t(words);
     CUT_RECT box;
     const int texelFirst = std::max(0, f.shiftX), texelEnd = std::min(pw, W + f.shiftX);
     for (int ty = 0; ty < ph; ++ty) {
@@ -920,7 +1061,8 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
         const uint64_t* down = ty + 1 < ph ? at(*touch, ty + 1) : nullptr;
         const uint64_t* l = at(work.line, ty);
         const uint64_t* r = at(work.region, ty);
-        uint64_t* lines = at(work.lines, ty);
+        uint64_t* lines = linesAt + size_t(ty) * size_t(words);
+        uint64_t* nz = nzAt + size_t(ty) * size_t(words);
         const size_t base = size_t(ty - f.shiftY) * size_t(W);
         for (int k = 0; k < words; ++k) {
             const uint64_t beside = t[k] << 1 | (k > 0 ? t[k - 1] >> 63 : 0) | t[k] >> 1 |
@@ -928,6 +1070,7 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
                                     (down ? down[k] : 0);
             const uint64_t edge = l[k] & beside;
             const uint64_t both = edge | r[k];
+            nz[k] = r[k];
             if (!both) continue;
             box.x0 = std::min(box.x0, 64 * k + LowBit(both));
             box.x1 = std::max(box.x1, 64 * k + 63 - __builtin_clzll(both));
@@ -935,9 +1078,12 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
             box.y1 = ty;
             for (uint64_t m = edge; m; m &= m - 1) {
                 const int x = 64 * k + LowBit(m);
-                out[x] = src[base + size_t(x - f.shiftX)] & 0x00FFFFFF;
-                if (out[x] != 0) lines[k] |= m & -m;
+                // Written opaque already when not 0: the shading would make them so.
+                const uint32_t c = src[base + size_t(x - f.shiftX)] & 0x00FFFFFF;
+                out[x] = c ? c | 0xFF000000 : 0;
+                if (c != 0) lines[k] |= m & -m;
             }
+            nz[k] |= lines[k];
         }
         for (int a = NextBit(r, 0, pw, true); a < pw;) {
             const int e = NextBit(r, a, pw, false);
@@ -951,18 +1097,24 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
     }
     if (!box.Empty()) {
         if (box.x0 >= 1 && box.y0 >= 1 && box.x1 <= pw - 3 && box.y1 <= ph - 3) {
-            // Region texels are opaque, so not 0; the lines beside it only where their colour is.
-            work.nz.resize(size);
-            for (size_t i = 0; i < size; ++i) work.nz[i] = work.region[i] | work.lines[i];
-            ShadeFilledPiece(piece, pw, ph, box.x0, box.y0, box.x1, box.y1, work.nz.data(),
-                             work.lines.data(), words);
+            if (work.opaque.size() != padded) {
+                work.opaque.assign(padded, 0);
+                work.ring.assign(padded, 0);
+            }
+            const ShadePlanes planes{work.nz.data(), work.lines.data(), work.opaque.data(), work.ring.data(), words};
+            f.content = ShadeFilledPiece(piece, pw, ph, box.x0, box.y0, box.x1, box.y1, planes);
         } else {
+            // The plain shading wants the cut-line texels as the fill gives them: alpha 0.
+            for (int y = box.y0; y <= box.y1; ++y)
+                for (int k = 0; k < words; ++k)
+                    for (uint64_t m = linesAt[size_t(y) * size_t(words) + size_t(k)]; m; m &= m - 1)
+                        piece[size_t(y) * size_t(pw) + size_t(64 * k + LowBit(m))] &= 0x00FFFFFF;
             BevelRect(piece, pw, ph, box.x0, box.y0, box.x1, box.y1);
             FeatherRect(piece, pw, ph, box.x0, box.y0, box.x1, box.y1, work.remembered);
+            // The soft edge reaches one texel past what the fill wrote; measured while in cache.
+            f.content = NonZeroBounds(piece, pw, std::max(0, box.x0 - 1), std::max(0, box.y0 - 1),
+                                      std::min(pw - 1, box.x1 + 1), std::min(ph - 1, box.y1 + 1));
         }
-        // The soft edge reaches one texel past what the fill wrote; measured while in cache.
-        f.content = NonZeroBounds(piece, pw, std::max(0, box.x0 - 1), std::max(0, box.y0 - 1),
-                                  std::min(pw - 1, box.x1 + 1), std::min(ph - 1, box.y1 + 1));
     }
     StreamTexels(dest, piece, texels);
     // Back to all 0 for the next piece: every texel written lies in the rows the shading reached.
@@ -1156,7 +1308,21 @@ void SpreadTexels(size_t n, int threads, F f) {
 }  // namespace
 
 void FillTexels(uint32_t* texels, size_t n, uint32_t value, int threads) {
+    // Streamed past the cache: the whole picture does not stay there anyway, and the stores
+    // need not read each line in first.
     SpreadTexels(n, threads, [&](size_t first, size_t last) {
-        std::fill(texels + first, texels + last, value);
+        uint32_t* to = texels + first;
+        const size_t count = last - first;
+#if defined(CUT_WIDE_STREAMS)
+        if (WideStreams()) return StreamLinesOf(to, value, count);
+#endif
+        size_t i = 0;
+#if defined(__SSE2__)
+        for (; i < count && (reinterpret_cast<uintptr_t>(to + i) & 15) != 0; ++i) to[i] = value;
+        const __m128i v = _mm_set1_epi32(int(value));
+        for (; i + 4 <= count; i += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), v);
+        _mm_sfence();
+#endif
+        for (; i < count; ++i) to[i] = value;
     });
 }

@@ -58,6 +58,7 @@ void JGRAFIX::ChangeVideoMode(int w, int h, bool full) {
     if (w == curW && h == curH && full == curFull) return;
     plat::LogLine("ChangeVideoMode...");
     DrawLayerStraight();
+    DrawRestStraight();
     ForgetLayer();
     if (dev && !dev->ResizeTargets(w, h)) {
         // The old targets stay; the frame keeps its former size rather than drawing nowhere.
@@ -81,6 +82,7 @@ void JGRAFIX::ChangeVideoMode(int w, int h, bool full) {
 
 void JGRAFIX::ResetDevice() {
     DrawLayerStraight();
+    DrawRestStraight();
     ForgetLayer();
     ResetStates();
     SetupCamera();
@@ -139,15 +141,38 @@ int JGRAFIX::BeginBackBufferPass() {
     SetBlendMode(1);
     SetupCamera();
     // The scene over the clear colour, the whole back buffer.
-    dev->ShowScene(CurrentState(), clearColour);
+    if (restRecording) {
+        restNow.showAt = int(restNow.draws.size());
+        restNow.showState = CurrentState();
+        restNow.showClear = clearColour;
+    } else {
+        dev->ShowScene(CurrentState(), clearColour);
+    }
     SetViewSize(viewW, viewH);
     return 0;
 }
 
 int JGRAFIX::EndScenePresent() {
     if (frameState != 3) return -1;
-    dev->Present();
     frameState = 0;
+    // Asked every frame, so damage is never carried over to a later one.
+    const bool damaged = window && window->TakeDamage();
+    if (!restRecording) {
+        restKeptShown = false;
+        dev->Present();
+        return 0;
+    }
+    restRecording = false;
+    if (restKeptShown && !damaged && restNow.SameAs(restKept)) {
+        ++framesKept;
+        restNow.Clear();
+        return 0;
+    }
+    ReplayLayer(restNow);
+    dev->Present();
+    std::swap(restKept, restNow);
+    restNow.Clear();
+    restKeptShown = true;
     return 0;
 }
 

@@ -203,6 +203,8 @@ public:
     // logical pixels; exposed for layout tests.
     static void SpriteCorners(const JQUAD& r, float x, float y, float sx, float sy, float angle,
                               int px, int py, float out[4][2]);
+    // Frames not drawn because they were the last one again (tests read it).
+    int framesKept = 0;
 
 private:
     // One draw kept by the open layer: its vertices, indices or points are runs of the
@@ -221,6 +223,10 @@ private:
         std::vector<plat::gpu::PointVertex> points;
         int w = 0, h = 0;
         uint32_t clear = 0;
+        // Where the scene was shown on the back buffer (before draws[showAt]), -1 for nowhere.
+        int showAt = -1;
+        plat::gpu::State showState;
+        uint32_t showClear = 0;
         void Clear();
         bool SameAs(const LayerRecording& o) const;
     };
@@ -232,6 +238,10 @@ private:
     void SendPoints(const plat::gpu::State& st, const plat::gpu::PointVertex* pts, int n,
                     float pointSize);
     void ReplayLayer(const LayerRecording& r);
+    // What the frame kept so far goes to the device, and the rest of the frame follows it there.
+    void DrawRestStraight();
+    // The recording the draws go to now; null when they go to the device.
+    LayerRecording* Recorder();
     // The open layer's draws so far go straight into the scene and the rest of it follows them
     // there: for what the layer cannot keep (a texture changed or freed in its middle, a draw
     // of a render target, the device changing).
@@ -263,6 +273,12 @@ private:
     bool layerThisFrame = false;
     uint32_t sceneClear = 0;    // the colour the scene was cleared to
     LayerRecording layerNow, layerKept;
+    // The rest of a frame whose layer was copied unchanged (what is drawn over the scene, the
+    // back buffer's pass) is kept, not sent: a frame that would send the device exactly what
+    // the last one sent is neither drawn nor presented, and the window keeps showing it.
+    bool restRecording = false;
+    bool restKeptShown = false;  // restKept is what the window shows
+    LayerRecording restNow, restKept;
     uint64_t layerKeptIn = 0;   // the layer cache holding layerKept's pixels; 0 for none
 
     JINTEX defaultTexture = nullptr;

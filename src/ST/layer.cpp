@@ -30,6 +30,7 @@ bool SameArray(const std::vector<T>& a, const std::vector<T>& b) {
 }  // namespace
 
 void JGRAFIX::LayerRecording::Clear() {
+    showAt = -1;
     draws.clear();
     verts.clear();
     indices.clear();
@@ -37,7 +38,9 @@ void JGRAFIX::LayerRecording::Clear() {
 }
 
 bool JGRAFIX::LayerRecording::SameAs(const LayerRecording& o) const {
-    if (w != o.w || h != o.h || clear != o.clear || draws.size() != o.draws.size()) return false;
+    if (w != o.w || h != o.h || clear != o.clear || draws.size() != o.draws.size() || showAt != o.showAt)
+        return false;
+    if (showAt >= 0 && (showClear != o.showClear || !SameState(showState, o.showState))) return false;
     for (size_t i = 0; i < draws.size(); ++i) {
         const LayerDraw &a = draws[i], &b = o.draws[i];
         // The generation, not the address alone: a texture freed and another made where it was,
@@ -69,6 +72,14 @@ JGRAFIX::LayerResult JGRAFIX::EndCachedLayer() {
     if (layerKeptIn != 0 && layerKeptIn == dev->LayerCacheId() && layerNow.SameAs(layerKept)) {
         dev->CopyLayerCacheToScene();
         layerNow.Clear();
+        // The null device of the tests sees every frame.
+        if (!dev->IsNull() && window) {
+            restRecording = true;
+            restNow.Clear();
+            restNow.w = dev->Width();
+            restNow.h = dev->Height();
+            restNow.clear = sceneClear;
+        }
         return LayerResult::Copied;
     }
     if (!dev->BeginLayerCache(sceneClear)) {
@@ -86,7 +97,10 @@ JGRAFIX::LayerResult JGRAFIX::EndCachedLayer() {
 }
 
 void JGRAFIX::ReplayLayer(const LayerRecording& r) {
-    for (const LayerDraw& d : r.draws) {
+    for (size_t i = 0; i <= r.draws.size(); ++i) {
+        if (int(i) == r.showAt) dev->ShowScene(r.showState, r.showClear);
+        if (i == r.draws.size()) break;
+        const LayerDraw& d = r.draws[i];
         switch (d.prim) {
         case Primitive::Triangles:
             dev->DrawTriangles(d.state, r.verts.data() + d.first, int(d.count),
@@ -108,6 +122,18 @@ void JGRAFIX::DrawLayerStraight() {
     sceneTouched = true;
 }
 
+void JGRAFIX::DrawRestStraight() {
+    if (!restRecording) return;
+    restRecording = false;
+    ReplayLayer(restNow);
+    restNow.Clear();
+}
+
+JGRAFIX::LayerRecording* JGRAFIX::Recorder() {
+    if (layer == Layer::Recording) return &layerNow;
+    return restRecording ? &restNow : nullptr;
+}
+
 void JGRAFIX::ForgetLayer() {
     layerKept.Clear();
     layerKeptIn = 0;
@@ -117,15 +143,19 @@ void JGRAFIX::SendTriangles(const State& st, const plat::gpu::Vertex* verts, int
                             const uint16_t* idx, int ni) {
     if (!dev) return;
     // A render target's texels are not the texture's to vouch for.
-    if (layer == Layer::Recording && st.tex && st.tex->renderTarget) DrawLayerStraight();
-    if (layer != Layer::Recording) {
+    if (st.tex && st.tex->renderTarget) {
+        DrawLayerStraight();
+        DrawRestStraight();
+    }
+    LayerRecording* kept = Recorder();
+    if (!kept) {
         sceneTouched = true;
         dev->DrawTriangles(st, verts, nv, idx, ni);
         return;
     }
     nv = std::max(nv, 0);
     ni = std::max(ni, 0);
-    LayerRecording& r = layerNow;
+    LayerRecording& r = *kept;
     r.draws.push_back({Primitive::Triangles, st, st.tex ? st.tex->generation : 0,
                        uint32_t(r.verts.size()), uint32_t(nv), uint32_t(r.indices.size()),
                        uint32_t(ni), 0.0f});
@@ -135,14 +165,18 @@ void JGRAFIX::SendTriangles(const State& st, const plat::gpu::Vertex* verts, int
 
 void JGRAFIX::SendLines(const State& st, const plat::gpu::Vertex* verts, int nv) {
     if (!dev) return;
-    if (layer == Layer::Recording && st.tex && st.tex->renderTarget) DrawLayerStraight();
-    if (layer != Layer::Recording) {
+    if (st.tex && st.tex->renderTarget) {
+        DrawLayerStraight();
+        DrawRestStraight();
+    }
+    LayerRecording* kept = Recorder();
+    if (!kept) {
         sceneTouched = true;
         dev->DrawLines(st, verts, nv);
         return;
     }
     nv = std::max(nv, 0);
-    LayerRecording& r = layerNow;
+    LayerRecording& r = *kept;
     r.draws.push_back({Primitive::Lines, st, st.tex ? st.tex->generation : 0,
                        uint32_t(r.verts.size()), uint32_t(nv), 0, 0, 0.0f});
     r.verts.insert(r.verts.end(), verts, verts + nv);
@@ -151,14 +185,18 @@ void JGRAFIX::SendLines(const State& st, const plat::gpu::Vertex* verts, int nv)
 void JGRAFIX::SendPoints(const State& st, const plat::gpu::PointVertex* pts, int n,
                          float pointSize) {
     if (!dev) return;
-    if (layer == Layer::Recording && st.tex && st.tex->renderTarget) DrawLayerStraight();
-    if (layer != Layer::Recording) {
+    if (st.tex && st.tex->renderTarget) {
+        DrawLayerStraight();
+        DrawRestStraight();
+    }
+    LayerRecording* kept = Recorder();
+    if (!kept) {
         sceneTouched = true;
         dev->DrawPoints(st, pts, n, pointSize);
         return;
     }
     n = std::max(n, 0);
-    LayerRecording& r = layerNow;
+    LayerRecording& r = *kept;
     r.draws.push_back({Primitive::Points, st, st.tex ? st.tex->generation : 0,
                        uint32_t(r.points.size()), uint32_t(n), 0, 0, pointSize});
     r.points.insert(r.points.end(), pts, pts + n);

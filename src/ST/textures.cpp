@@ -111,6 +111,7 @@ uint32_t* JGRAFIX::LockTexture(JINTEX t) {
     if (t->renderTarget) return nullptr;
     // The layer's draws so far are drawn with the texels as they are now.
     DrawLayerStraight();
+    DrawRestStraight();
     t->contentKnown = false;
     t->generation = plat::gpu::NewTextureGeneration();
     return t->Texels();
@@ -154,6 +155,7 @@ void JGRAFIX::SetContent(JINTEX t, int x0, int y0, int x1, int y1) {
 int JGRAFIX::UnlockTexture(JINTEX t) {
     if (!t || t->renderTarget) return -1;
     DrawLayerStraight();
+    DrawRestStraight();
     t->dirty = true;
     t->generation = plat::gpu::NewTextureGeneration();
     return 0;
@@ -164,6 +166,7 @@ int JGRAFIX::TextureRelease(JINTEX t) {
     if (!t || t == defaultTexture || t->renderTarget) return -1;
     if (dev && t == dev->SceneTexture()) return -1;
     DrawLayerStraight();
+    DrawRestStraight();
     plat::gpu::DestroyTexture(t);
     return 0;
 }

@@ -92,6 +92,10 @@ struct WindowCallbacks {
     static void Focus(GLFWwindow* w, int focused) {
         if (WindowSink* s = Sink(w)) s->Focus(focused == GLFW_TRUE);
     }
+    static void Damage(GLFWwindow* w) {
+        if (Window* self = FromHandle(w)) self->damaged_ = true;
+    }
+    static void Resized(GLFWwindow* w, int, int) { Damage(w); }
     static void Close(GLFWwindow* w) {
         // The game decides when to end; the window stays until the process exits.
         glfwSetWindowShouldClose(w, GLFW_FALSE);
@@ -187,6 +191,8 @@ bool Window::Create(int clientW, int clientH, const std::string& titleUtf8, cons
     glfwSetCharCallback(handle_, WindowCallbacks::Char);
     glfwSetWindowFocusCallback(handle_, WindowCallbacks::Focus);
     glfwSetWindowCloseCallback(handle_, WindowCallbacks::Close);
+    glfwSetWindowRefreshCallback(handle_, WindowCallbacks::Damage);
+    glfwSetFramebufferSizeCallback(handle_, WindowCallbacks::Resized);
     created_ = true;
     g_window = this;
     GuardXErrors();
@@ -197,6 +203,7 @@ bool Window::IsCreated() const { return created_; }
 
 void Window::SetWindowed(int clientW, int clientH) {
     fullscreen_ = false;
+    damaged_ = true;
     client_ = {clientW, clientH};
     Size desk = DesktopSize();
     if (!handle_) {
@@ -220,6 +227,7 @@ void Window::SetWindowed(int clientW, int clientH) {
 
 void Window::SetBorderlessFullscreen() {
     fullscreen_ = true;
+    damaged_ = true;
     Size desk = DesktopSize();
     client_ = desk;
     posX_ = posY_ = 0;
@@ -238,6 +246,7 @@ void Window::SetBorderlessFullscreen() {
 }
 
 void Window::Show() {
+    damaged_ = true;
     if (handle_) glfwShowWindow(handle_);
 }
 
@@ -278,6 +287,12 @@ Size Window::FramebufferSize() const {
     Size s;
     glfwGetFramebufferSize(handle_, &s.w, &s.h);
     return s;
+}
+
+bool Window::TakeDamage() {
+    const bool was = damaged_;
+    damaged_ = false;
+    return was;
 }
 
 void Window::SwapBuffers() {

@@ -95,6 +95,9 @@ public:
     void SwapBuffers();
     // True once the window was destroyed by someone else (it is then treated as closed).
     bool IsGone() const;
+    // True when what the window shows may have been lost or resized since the last call (made,
+    // exposed, resized): the next frame must be shown even if it is the same as the last.
+    bool TakeDamage();
     GLFWwindow* Handle() const { return handle_; }
 
 private:
@@ -104,6 +107,7 @@ private:
     Size client_;
     int posX_ = 0, posY_ = 0;
     WindowSink* sink_ = nullptr;
+    bool damaged_ = true;
     friend struct WindowCallbacks;
     friend void PollEvents(double);
 };

@@ -490,6 +490,7 @@ protected:
         // Small things over the table, as the play tools are.
         for (size_t k = 0; k < tools.size(); ++k)
             Draw(pieces[31 + k % 5].get(), tools[k].first, tools[k].second, 24, 20, 0, 0xC0FFFFFFu);
+        if (afterTools) afterTools();
         if (!atRest) {
             g.SetViewScaling(2.0f, 2.0f, false);
             g.SetViewTranslation(100, 0, 0);
@@ -520,6 +521,7 @@ protected:
     plat::Window window;
     JGRAFIX g;
     std::vector<std::pair<float, float>> tools;  // drawn over the layer each frame, where they are
+    std::function<void()> afterTools;             // run in the frame right after them
 };
 
 // Drawn into the layer cache and copied, then copied alone: the reference picture both times.
@@ -618,6 +620,7 @@ TEST_F(PerfLayer, ThingsDrawnOverATableAtRestShowTheSame) {
             Frame(pieces, false, 0, true, sceneView);
             straight.push_back(Shown());
         }
+        const int kept = g.framesKept;
         for (size_t i = 0; i < frames.size(); ++i) {
             SCOPED_TRACE(i);
             tools = frames[i];
@@ -625,8 +628,69 @@ TEST_F(PerfLayer, ThingsDrawnOverATableAtRestShowTheSame) {
                       i == 0 ? JGRAFIX::LayerResult::Drawn : JGRAFIX::LayerResult::Copied);
             EXPECT_TRUE(Shown() == straight[i]);
         }
+        // Frames 5 and 8 are the one before them again (1 follows the layer's drawing); a frame
+        // that samples the scene is always drawn.
+        EXPECT_EQ(g.framesKept - kept, sceneView ? 0 : 2);
         tools.clear();
     }
+}
+
+// A frame that would send the device what the last one sent is neither drawn nor presented: the
+// window keeps it. Not when the window may have lost it, nor after a texture drawn over the
+// table changed, nor in a frame where one changes after it was drawn.
+TEST_F(PerfLayer, AFrameLikeTheLastIsKeptUnlessSomethingChanged) {
+    g_pieces = Pieces::Trimmed;
+    std::vector<TexturePtr> pieces = PieceTextures(true, true);
+    tools = {{10, 10}, {300, 5}};
+    Frame(pieces, true, 0, true);
+    Frame(pieces, true, 0, true);  // the layer copied: drawn, and kept from here on
+    const std::vector<uint32_t> shown = Shown();
+    const int kept = g.framesKept;
+    Frame(pieces, true, 0, true);
+    EXPECT_EQ(g.framesKept, kept + 1);
+    EXPECT_TRUE(Shown() == shown);
+
+    // The window to be drawn again, as when exposed or resized.
+    window.SetWindowed(kW, kH);
+    Frame(pieces, true, 0, true);
+    EXPECT_EQ(g.framesKept, kept + 1);
+    EXPECT_TRUE(Shown() == shown);
+    Frame(pieces, true, 0, true);
+    EXPECT_EQ(g.framesKept, kept + 2);
+
+    // New texels for the first tool between frames.
+    auto repaint = [&](uint32_t seed) {
+        Texture* t = pieces[31].get();
+        ASSERT_TRUE(g.LockTexture(t));
+        PaintPiece(t, seed);
+        g.UnlockTexture(t);
+        JGRAFIX::MeasureContent(t);
+    };
+    repaint(55);
+    Frame(pieces, true, 0, true);
+    EXPECT_EQ(g.framesKept, kept + 2);
+    const std::vector<uint32_t> repainted = Shown();
+    EXPECT_FALSE(repainted == shown);
+    Frame(pieces, false, 0, true);
+    EXPECT_TRUE(Shown() == repainted) << "the kept frame differs from the table drawn straight";
+
+    // New texels after the tool was drawn in the frame: this frame shows the old ones, as
+    // drawing straight does, and the next the new ones.
+    for (bool layer : {true, false}) {
+        SCOPED_TRACE(layer ? "kept" : "straight");
+        Frame(pieces, layer, 0, true);
+        Frame(pieces, layer, 0, true);
+        const int before = g.framesKept;
+        afterTools = [&] { repaint(66); };
+        Frame(pieces, layer, 0, true);
+        afterTools = nullptr;
+        EXPECT_EQ(g.framesKept, before);
+        EXPECT_TRUE(Shown() == repainted);
+        Frame(pieces, layer, 0, true);
+        EXPECT_FALSE(Shown() == repainted);
+        repaint(55);
+    }
+    tools.clear();
 }
 
 // A piece moved, a texture locked with new texels, a texture freed and another made in its place:

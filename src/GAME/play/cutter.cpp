@@ -23,6 +23,14 @@ inline uint32_t Alpha(uint32_t t) {
     return t >> 24;
 }
 
+#if defined(CUT_WIDE_STREAMS)
+// Whether the processor has 64-byte vectors, asked once when the program runs.
+bool WideStreams() {
+    static const bool yes = __builtin_cpu_supports("avx512f");
+    return yes;
+}
+#endif
+
 }  // namespace
 
 bool CutGridAllowed(int W, int H, int Min) {
@@ -791,8 +799,26 @@ struct CutPlanes {
     }
 };
 
+#if defined(CUT_WIDE_STREAMS)
+// AlphaZeroBits with sixteen alphas tested by one instruction.
+__attribute__((target("avx512f"))) void AlphaZeroBitsWide(const uint32_t* row, int n, uint64_t* bits) {
+    const int words = (n + 63) / 64;
+    for (int k = 0; k < words; ++k) bits[k] = 0;
+    const __m512i alpha = _mm512_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const unsigned opaque = _mm512_test_epi32_mask(_mm512_loadu_si512(row + i), alpha);
+        bits[i >> 6] |= uint64_t(~opaque & 0xFFFFu) << (i & 63);
+    }
+    for (; i < n; ++i) bits[i >> 6] |= uint64_t((row[i] >> 24) == 0) << (i & 63);
+}
+#endif
+
 // Bit i set where texel i of row[0 .. n) has alpha 0; bits past n are 0.
 void AlphaZeroBits(const uint32_t* row, int n, uint64_t* bits) {
+#if defined(CUT_WIDE_STREAMS)
+    if (WideStreams()) return AlphaZeroBitsWide(row, n, bits);
+#endif
     const int words = (n + 63) / 64;
     for (int k = 0; k < words; ++k) bits[k] = 0;
     int i = 0;
@@ -900,11 +926,6 @@ CUT_RECT NonZeroBounds(const uint32_t* texels, int w, int x0, int y0, int x1, in
 #if defined(CUT_WIDE_STREAMS)
 // Where the processor has them, streamed stores of a whole cache line each: the line goes to
 // memory at once instead of waiting in a write-combining buffer for its other quarters.
-bool WideStreams() {
-    static const bool yes = __builtin_cpu_supports("avx512f");
-    return yes;
-}
-
 __attribute__((target("avx512f"))) void StreamLines(uint32_t* to, const uint32_t* from, size_t n) {
     size_t i = 0;
     for (; i < n && (reinterpret_cast<uintptr_t>(to + i) & 63) != 0; ++i) to[i] = from[i];

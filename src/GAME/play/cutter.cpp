@@ -799,6 +799,13 @@ struct CutPlanes {
     }
 };
 
+// The planes read the picture and the mask from memory a row after another: ask for the
+// texels this far ahead (the processor's own prefetching stops at each 4 KB page), past the
+// row's end into the next row's start (an address only: a prefetch never faults).
+inline void PrefetchAhead(const uint32_t* at) {
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(at) + 512 * sizeof(uint32_t)));
+}
+
 #if defined(CUT_WIDE_STREAMS)
 // AlphaZeroBits with sixteen alphas tested by one instruction.
 __attribute__((target("avx512f"))) void AlphaZeroBitsWide(const uint32_t* row, int n, uint64_t* bits) {
@@ -807,6 +814,7 @@ __attribute__((target("avx512f"))) void AlphaZeroBitsWide(const uint32_t* row, i
     const __m512i alpha = _mm512_set1_epi32(int(0xFF000000u));
     int i = 0;
     for (; i + 16 <= n; i += 16) {
+        PrefetchAhead(row + i);
         const unsigned opaque = _mm512_test_epi32_mask(_mm512_loadu_si512(row + i), alpha);
         bits[i >> 6] |= uint64_t(~opaque & 0xFFFFu) << (i & 63);
     }
@@ -829,6 +837,7 @@ void AlphaZeroBits(const uint32_t* row, int n, uint64_t* bits) {
         return _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + k)), 24);
     };
     for (; i + 16 <= n; i += 16) {
+        PrefetchAhead(row + i);
         const __m128i alphas = _mm_packus_epi16(_mm_packs_epi32(load(0), load(4)), _mm_packs_epi32(load(8), load(12)));
         const unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(alphas, zero)));
         bits[i >> 6] |= uint64_t(m) << (i & 63);

@@ -23,11 +23,13 @@ inline uint32_t Alpha(uint32_t t) {
     return t >> 24;
 }
 
+std::atomic<bool> allowWide{true};
+
 #if defined(CUT_WIDE_STREAMS)
-// Whether the processor has 64-byte vectors, asked once when the program runs.
+// Whether to use 64-byte vectors: the processor has them (asked once) and they are allowed.
 bool WideStreams() {
-    static const bool yes = __builtin_cpu_supports("avx512f");
-    return yes;
+    static const bool has = __builtin_cpu_supports("avx512f");
+    return has && allowWide.load(std::memory_order_relaxed);
 }
 #endif
 
@@ -1386,6 +1388,10 @@ void SpreadTexels(size_t n, int threads, F f) {
 }
 
 }  // namespace
+
+void CutAllowWideVectors(bool allow) {
+    allowWide.store(allow, std::memory_order_relaxed);
+}
 
 void FillTexels(uint32_t* texels, size_t n, uint32_t value, int threads) {
     // Streamed past the cache: the whole picture does not stay there anyway, and the stores

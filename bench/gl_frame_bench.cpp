@@ -5,8 +5,11 @@
 // sets); 1: the pieces one set (one array texture) as the cut makes them, drawn whole; 2: the set
 // with each piece's content measured, as the game draws it (empty margins left out); 3: as 2, the
 // table and its pieces in the renderer's cached layer with one piece (shadow and piece) moving over
-// them every frame, as while the player drags one (with 0 pieces: the bare table in the layer).
-// cpu_ms is the whole process's CPU time a frame, the rasteriser's threads included.
+// them every frame, as while the player drags one (with 0 pieces: the bare table in the layer);
+// 4: the table at rest in the cached layer, only the play tools (a corner pocket, the score plate,
+// the tool panel) drawn over it every frame, as at an idle table.
+// cpu_ms is the whole process's CPU time a frame, the rasteriser's threads included; main_ms the
+// calling thread's alone.
 // Run with --benchmark_min_time=10 for the ten-second figures.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -23,9 +26,9 @@ namespace {
 
 constexpr int kW = 1920, kH = 1080;
 
-double ProcessCpuSeconds() {
+double CpuSeconds(int who) {
     rusage u{};
-    getrusage(RUSAGE_SELF, &u);
+    getrusage(who, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
@@ -83,12 +86,12 @@ void BM_GLFrame(benchmark::State& state) {
     table.blend = 0;
     table.colour = 0xFFE8E0D0u;
     g.clearColour = 0xFF000000u;
-    double cpu = 0;
+    double cpu = 0, mainCpu = 0;
     int frame = 0;
     for (auto _ : state) {
-        const double cpu0 = ProcessCpuSeconds();
+        const double cpu0 = CpuSeconds(RUSAGE_SELF), main0 = CpuSeconds(RUSAGE_THREAD);
         g.BeginScene();
-        if (mode == 3) g.BeginCachedLayer();
+        if (mode >= 3) g.BeginCachedLayer();
         g.SetFilter(false);
         g.DrawSprite(table, 40, 40, 1, 1, 0, 0, 0);
         g.SetFilter(true);
@@ -110,18 +113,29 @@ void BM_GLFrame(benchmark::State& state) {
             q.colour = 0xFFFFFFFFu;
             g.DrawSprite(q, x, y, 1, 1, 0, 0, 0);
         }
+        if (mode == 4) {
+            const struct { float x, y, w, h; } tools[] = {
+                {0, 0, 120, 120}, {760, 0, 400, 90}, {400, kH - 140, 1120, 140}};
+            for (const auto& t : tools) {
+                JQUAD q = Sprite(white, t.w, t.h);
+                q.colour = 0xE0604020u;
+                g.DrawSprite(q, t.x, t.y, 1, 1, 0, 0, 0);
+            }
+        }
         ++frame;
         g.SetFilter(false);
         g.EndScene();
         g.BeginBackBufferPass();
         g.EndScenePresent();
         plat::PollEvents();
-        cpu += ProcessCpuSeconds() - cpu0;
+        cpu += CpuSeconds(RUSAGE_SELF) - cpu0;
+        mainCpu += CpuSeconds(RUSAGE_THREAD) - main0;
     }
     for (JINTEX t : pieces) g.TextureRelease(t);
     g.TextureRelease(white);
     state.SetItemsProcessed(state.iterations());
     state.counters["cpu_ms"] = 1000.0 * cpu / double(std::max<int64_t>(1, state.iterations()));
+    state.counters["main_ms"] = 1000.0 * mainCpu / double(std::max<int64_t>(1, state.iterations()));
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -134,6 +148,7 @@ BENCHMARK(BM_GLFrame)
     ->Args({858, 2})
     ->Args({0, 3})
     ->Args({858, 3})
+    ->Args({858, 4})
     ->ArgNames({"pieces", "mode"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -118,6 +118,7 @@ struct GLVertex {  // 24 bytes
 // store of its own size.
 constexpr GLsizeiptr kRingBytes = 1 << 20;
 constexpr GLsizeiptr kAlign = 48;  // a multiple of both vertex sizes
+constexpr std::size_t kMaxDrawn = 32;  // draw areas kept for the next frame's copy
 
 GLuint Compile(GLenum type, const char* head, const char* src) {
     GLuint s = glCreateShader(type);
@@ -189,6 +190,15 @@ struct PixelRect {
     bool Empty() const { return x1 <= x0 || y1 <= y0; }
     bool Holds(const PixelRect& r) const { return r.x0 >= x0 && r.y0 >= y0 && r.x1 <= x1 && r.y1 <= y1; }
     long long Area() const { return Empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
+    // The bounds of both (an empty one adds nothing), and what both cover.
+    PixelRect Join(const PixelRect& r) const {
+        if (r.Empty()) return *this;
+        if (Empty()) return r;
+        return {std::min(x0, r.x0), std::min(y0, r.y0), std::max(x1, r.x1), std::max(y1, r.y1)};
+    }
+    PixelRect Meet(const PixelRect& r) const {
+        return {std::max(x0, r.x0), std::max(y0, r.y0), std::min(x1, r.x1), std::min(y1, r.y1)};
+    }
 };
 
 // outer less inner (which lies within it) as up to four bands: above and below inner, and
@@ -241,6 +251,9 @@ private:
     void BeforeDraw(const State& st, const PixelRect& area);
     // Copies what `area` adds to the part of the scene taken from the layer cache (fresh_).
     void FillFromLayer(PixelRect area);
+    // The first copy of a steady frame: fresh_ becomes the last frame's, and only what was drawn
+    // over it then is copied again (see restFromLayer_).
+    void RestoreFromLayer();
     // The target pixels vertices may cover through the world transform, `pad` pixels around.
     PixelRect Covered(const Affine& m, const float* xy, int n, int stride, float pad) const;
     // The composite of tex over clearArgb into the bound target (flipRows: see the shader).
@@ -295,6 +308,13 @@ private:
     // Not valid when shownGen_ is not layerGen_; where the composite is not, within shownRaw_.
     uint64_t layerGen_ = 0, shownGen_ = 0;  // layerGen_ changes whenever the cache is drawn
     uint64_t lastShowGen_ = 0;              // layerGen_ at the last ShowScene
+    // Where draws went over the scene while it was the layer cache's copy, this frame (drawn_)
+    // and up to the last ShowScene (lastDrawn_, with fresh_ then). While restFromLayer_, the
+    // scene's texels within lastFresh_ are the cache's except within lastDrawn_: a steady frame
+    // restores only those, and the same tools drawn over a table at rest cost a few small copies.
+    std::vector<PixelRect> drawn_, lastDrawn_;
+    PixelRect lastFresh_;
+    bool restFromLayer_ = false;
     uint32_t shownClear_ = 0;
     PixelRect shownRaw_;
     // The window's row 0 is its bottom; with clip control the window is drawn row 0 at the top
@@ -440,8 +460,9 @@ bool GLDevice::ResizeTargets(int w, int h) {
         FreeTarget(scene);
         return false;
     }
-    sceneClearPending_ = sceneIsLayer_ = false;
+    sceneClearPending_ = sceneIsLayer_ = restFromLayer_ = false;
     fresh_ = {};
+    drawn_.clear();
     shownGen_ = 0;
     FreeTarget(scene_);
     // Made at the size when a pass needs it (not while the window is drawn straight).
@@ -482,27 +503,25 @@ void GLDevice::SettleScene() {
         Clear(sceneClearArgb_);
         if (was != scene_.fbo) BindDraw(was);
         shownGen_ = 0;
+        restFromLayer_ = false;
     }
     sceneClearPending_ = sceneIsLayer_ = false;
     fresh_ = {};
 }
 
 void GLDevice::FillFromLayer(PixelRect a) {
+    if (fresh_.Empty() && restFromLayer_ && layerGen_ == lastShowGen_) RestoreFromLayer();
     a = {std::max(a.x0, 0), std::max(a.y0, 0), std::min(a.x1, w_), std::min(a.y1, h_)};
     if (a.Empty() || fresh_.Holds(a)) return;
     const PixelRect f = fresh_;
-    const PixelRect n = f.Empty() ? a
-                                  : PixelRect{std::min(f.x0, a.x0), std::min(f.y0, a.y0),
-                                              std::max(f.x1, a.x1), std::max(f.y1, a.y1)};
+    const PixelRect n = f.Join(a);
     // n less f, copies of texels as they are (same size and format, nearest); f keeps what was
     // drawn over it.
     PixelRect parts[4];
     BandsAround(n, f, parts);
     FlushBatch();
     if (n.x0 == 0 && n.y0 == 0 && n.x1 == w_ && n.y1 == h_) shownGen_ = 0;  // the whole scene
-    shownRaw_ = shownRaw_.Empty() ? n
-                                  : PixelRect{std::min(shownRaw_.x0, n.x0), std::min(shownRaw_.y0, n.y0),
-                                              std::max(shownRaw_.x1, n.x1), std::max(shownRaw_.y1, n.y1)};
+    shownRaw_ = shownRaw_.Join(n);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
     for (const PixelRect& r : parts)
@@ -510,6 +529,30 @@ void GLDevice::FillFromLayer(PixelRect a) {
             glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, bound_);
     fresh_ = n;
+}
+
+void GLDevice::RestoreFromLayer() {
+    restFromLayer_ = false;
+    // Around what was drawn, so a dragged piece's trail does not grow the part composited
+    // again frame after frame; but the whole scene when the last frame took it all for draws
+    // too large to be composited apart (they keep it so, with nothing more to copy).
+    PixelRect b;
+    for (const PixelRect& d : lastDrawn_) b = b.Join(d);
+    b = b.Meet(lastFresh_);
+    const bool whole = lastFresh_.x0 == 0 && lastFresh_.y0 == 0 && lastFresh_.x1 == w_ && lastFresh_.y1 == h_;
+    const PixelRect claim = whole && 2 * b.Area() >= (long long)w_ * h_ ? lastFresh_ : b;
+    if (claim.Empty()) return;
+    FlushBatch();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
+    for (const PixelRect& d : lastDrawn_) {
+        const PixelRect r = d.Meet(claim);
+        if (!r.Empty())
+            glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, bound_);
+    fresh_ = claim;
+    shownRaw_ = shownRaw_.Join(fresh_);
 }
 
 PixelRect GLDevice::Covered(const Affine& m, const float* xy, int n, int stride, float pad) const {
@@ -530,7 +573,16 @@ void GLDevice::BeforeDraw(const State& st, const PixelRect& area) {
         SettleScene();
     } else if (bound_ == scene_.fbo) {
         if (sceneClearPending_) SettleScene();
-        else if (sceneIsLayer_) FillFromLayer(area);
+        else if (sceneIsLayer_) {
+            FillFromLayer(area);
+            // Many draws: their common bounds instead (any part of fresh_ may be copied again).
+            if (drawn_.size() >= kMaxDrawn) {
+                PixelRect b;
+                for (const PixelRect& r : drawn_) b = b.Join(r);
+                drawn_.assign(1, b);
+            }
+            drawn_.push_back(area);
+        }
     }
 }
 
@@ -624,6 +676,7 @@ void GLDevice::DropLayerCache() {
     FlushBatch();
     FreeTarget(layer_);
     shownGen_ = 0;
+    restFromLayer_ = false;
     layerId_ = 0;
 }
 
@@ -826,9 +879,19 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
     // while the cache changes from one frame to the next.
     const bool steady = layerGen_ == lastShowGen_;
     lastShowGen_ = layerGen_;
+    // Every draw over the scene since the cache was copied went through BeforeDraw while it
+    // was the cache's copy, so only drawn_ differs from the cache within fresh_.
+    restFromLayer_ = sceneIsLayer_;
+    lastFresh_ = fresh_;
+    lastDrawn_.swap(drawn_);
+    drawn_.clear();
     const bool part = sceneIsLayer_ && steady && to == 0 && 2 * fresh_.Area() < (long long)w_ * h_;
     if (part) ShowLayerAroundFresh(clearArgb);
-    if (sceneIsLayer_ && !part && !fresh_.Empty()) SettleScene();
+    if (sceneIsLayer_ && !part && !fresh_.Empty()) {
+        SettleScene();
+        // Every texel outside what was drawn is the cache's now.
+        lastFresh_ = {0, 0, w_, h_};
+    }
     BindDraw(to);
     if (part) {
         // A textured quad, not a framebuffer blit: Mesa's software rasteriser runs the blit
@@ -872,8 +935,7 @@ void GLDevice::ShowLayerAroundFresh(uint32_t clearArgb) {
     const bool kept = shownGen_ == layerGen_ && shownClear_ == clearArgb;
     // Where the composite is missing: all of it, or where the scene took the cache's texels since.
     const PixelRect stale = kept ? shownRaw_ : PixelRect{0, 0, w_, h_};
-    const PixelRect f{std::max(fresh_.x0, stale.x0), std::max(fresh_.y0, stale.y0),
-                      std::min(fresh_.x1, stale.x1), std::min(fresh_.y1, stale.y1)};
+    const PixelRect f = fresh_.Meet(stale);
     // stale less fresh_.
     PixelRect parts[4];
     BandsAround(stale, f, parts);

@@ -385,12 +385,23 @@ PreviewState ParsePreview(const std::string& line) {
     return p;
 }
 
+bool Near(uint32_t a, uint32_t b, int tolerance) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
+    return true;
+}
+
 bool White(uint32_t c) {
     return ((c >> 16) & 0xFF) > 245 && ((c >> 8) & 0xFF) > 245 && (c & 0xFF) > 245;
 }
 
 TEST_F(ToolsView, ThePreviewZoomsIsDraggedAndCloses) {
     Start(4);
+    // The table before the preview opens: what its spots show again once it is closed (a
+    // white piece of sky may lie where the card was).
+    MoveTo(sw - 20, sh - 20);
+    Pause(500);
+    const plat::Image before = Shot("preview_before");
     ASSERT_TRUE(Until("preview mode 2", 1, [this] { Key("f"); })) << Log();
     PreviewState p = ParsePreview(LineWith("preview mode"));
     EXPECT_EQ(p.x, 50);
@@ -420,20 +431,25 @@ TEST_F(ToolsView, ThePreviewZoomsIsDraggedAndCloses) {
     }
     EXPECT_NEAR(p.w * 3, big, 3) << "mode 1 is a third of mode 3";
 
-    // Dragged by its picture, in small steps so the mouse stays on it.
+    // Dragged by its picture in small steps. The preview follows the mouse only while the
+    // mouse is over it, and a starved frame can see several steps at once: each step waits
+    // until the viewer reports the preview where the step took it.
     const int fromX = p.x + p.w / 2, fromY = p.y + p.h / 2, dx = 240, dy = 160;
+    auto at = [&](int k) {
+        return "preview mode 1 at " + std::to_string(p.x + dx * k / 20) + ' ' +
+               std::to_string(p.y + dy * k / 20) + ' ';
+    };
     MoveTo(fromX, fromY);
     Pause(300);
     Shell("xdotool mousedown 1");
     Pause(300);
-    for (int k = 1; k <= 40; ++k) {
-        MoveTo(fromX + dx * k / 40, fromY + dy * k / 40);
-        Pause(40);
+    for (int k = 1; k <= 20; ++k) {
+        MoveTo(fromX + dx * k / 20, fromY + dy * k / 20);
+        WaitLine(at(k), 3);
     }
     Pause(300);
     Shell("xdotool mouseup 1");
-    const std::string moved = "preview mode 1 at " + std::to_string(p.x + dx) + ' ' +
-                              std::to_string(p.y + dy);
+    const std::string moved = at(20);
     ASSERT_TRUE(WaitLine(moved, 10)) << Log();
     p = ParsePreview(LineWith("preview mode"));
     const plat::Image dragged = ShotWhen("preview_dragged", [&](const plat::Image& img) {
@@ -441,23 +457,25 @@ TEST_F(ToolsView, ThePreviewZoomsIsDraggedAndCloses) {
     });
     EXPECT_TRUE(White(At(dragged, p.x + p.w / 2, p.y + p.h + 6)));
 
-    // Its close button.
-    ASSERT_TRUE(Until("preview 0", 1, [&] { Click(p.bx[3], p.by[3]); })) << Log();
-    const plat::Image closed = ShotWhen("preview_closed", [&](const plat::Image& img) {
-        return !White(At(img, p.x + p.w / 2, p.y + p.h + 6));
-    });
-    EXPECT_FALSE(White(At(closed, p.x + p.w / 2, p.y + p.h + 6)));
+    // Its close button. The viewer said "preview 0" once already, before the preview opened.
+    const int closedBefore = CountLines("preview 0");
+    ASSERT_TRUE(Until("preview 0", closedBefore + 1, [&] { Click(p.bx[3], p.by[3]); })) << Log();
+    auto tableAgain = [&](const plat::Image& img) {
+        for (int k = 1; k <= 5; ++k) {
+            const int x = p.x + p.w * k / 6, y = p.y + p.h + 6;
+            // The same table draws the same pixels; the card's white is near the paper's.
+            if (!Near(At(img, x, y), At(before, x, y), 3)) return false;
+        }
+        return true;
+    };
+    MoveTo(sw - 20, sh - 20);
+    const plat::Image closed = ShotWhen("preview_closed", tableAgain);
+    EXPECT_TRUE(tableAgain(closed));
 }
 
 bool LensLine(uint32_t c) {
     const int r = int((c >> 16) & 0xFF), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
     return std::abs(r - 0x1A) < 24 && std::abs(g - 0x47) < 24 && std::abs(b - 0x80) < 24;
-}
-
-bool Near(uint32_t a, uint32_t b, int tolerance) {
-    for (int shift : {0, 8, 16})
-        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
-    return true;
 }
 
 TEST_F(ToolsView, TheMagnifierEnlargesTheTableUnderTheMouse) {

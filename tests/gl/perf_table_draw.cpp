@@ -487,6 +487,9 @@ protected:
                 }
             }
         const JGRAFIX::LayerResult result = g.EndCachedLayer();
+        // Small things over the table, as the play tools are.
+        for (size_t k = 0; k < tools.size(); ++k)
+            Draw(pieces[31 + k % 5].get(), tools[k].first, tools[k].second, 24, 20, 0, 0xC0FFFFFFu);
         if (!atRest) {
             g.SetViewScaling(2.0f, 2.0f, false);
             g.SetViewTranslation(100, 0, 0);
@@ -516,6 +519,7 @@ protected:
 
     plat::Window window;
     JGRAFIX g;
+    std::vector<std::pair<float, float>> tools;  // drawn over the layer each frame, where they are
 };
 
 // Drawn into the layer cache and copied, then copied alone: the reference picture both times.
@@ -582,6 +586,46 @@ TEST_F(PerfLayer, APieceDraggedOverTheLayerShowsTheSame) {
         EXPECT_EQ(Frame(pieces, true, 0, true, sceneView), JGRAFIX::LayerResult::Copied);
         EXPECT_EQ(Frame(pieces, true, 0, false, sceneView, lifts[2]), JGRAFIX::LayerResult::Copied);
         EXPECT_TRUE(Shown() == straight[2]);
+    }
+}
+
+// Frame after frame of a table at rest with small things drawn over it (a few, none, more than
+// the renderer keeps track of one by one, moved, fewer): each shows what drawing it all straight
+// does, whatever the last frame drew over the table.
+TEST_F(PerfLayer, ThingsDrawnOverATableAtRestShowTheSame) {
+    g_pieces = Pieces::Trimmed;
+    std::vector<TexturePtr> pieces = PieceTextures(true, true);
+    std::vector<std::pair<float, float>> many;
+    for (int k = 0; k < 40; ++k) many.emplace_back(float(10 + (k * 53) % 560), float(15 + (k * 29) % 420));
+    const std::vector<std::vector<std::pair<float, float>>> frames = {
+        {{10, 10}, {300, 5}, {200, 440}},
+        {{10, 10}, {300, 5}, {200, 440}},
+        {},
+        {{10, 10}, {300, 5}, {200, 440}},
+        many,
+        many,
+        {{12, 11}, {301, 5}, {200, 440}},
+        {{400, 300}},
+        {{400, 300}},
+        {},
+    };
+    for (bool sceneView : {false, true}) {
+        SCOPED_TRACE(sceneView ? "the scene sampled" : "the scene shown");
+        std::vector<std::vector<uint32_t>> straight;
+        Frame(pieces, false, 0, true, sceneView);  // the window drawn straight from here on
+        for (const auto& f : frames) {
+            tools = f;
+            Frame(pieces, false, 0, true, sceneView);
+            straight.push_back(Shown());
+        }
+        for (size_t i = 0; i < frames.size(); ++i) {
+            SCOPED_TRACE(i);
+            tools = frames[i];
+            EXPECT_EQ(Frame(pieces, true, 0, true, sceneView),
+                      i == 0 ? JGRAFIX::LayerResult::Drawn : JGRAFIX::LayerResult::Copied);
+            EXPECT_TRUE(Shown() == straight[i]);
+        }
+        tools.clear();
     }
 }
 

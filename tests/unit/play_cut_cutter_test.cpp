@@ -481,3 +481,48 @@ TEST(Cutter, ContentBoundsAreThoseOfTheTexelsThatAreNotZero) {
         }
     }
 }
+
+// The cut's 64-byte vectors (used where the processor has them) and the 16-byte ones give the
+// same mask fill, pieces, content bounds and marked source, on one and several threads.
+TEST(Cutter, WideAndNarrowVectorsGiveTheSameBytes) {
+    struct Case {
+        int W, H, Min;
+        bool hole;
+    };
+    const Case cases[] = {{1920, 1080, 22, false}, {800, 600, 13, true}, {600, 800, 4, true}};
+    for (const Case& k : cases) {
+        for (int threads : {1, 8}) {
+            SCOPED_TRACE(testing::Message() << k.W << "x" << k.H << " Min " << k.Min << " threads " << threads);
+            Cut cuts[2] = {Cut(Scene(k.W, k.H, k.hole), k.W, k.H, k.Min, 1.0f),
+                           Cut(Scene(k.W, k.H, k.hole), k.W, k.H, k.Min, 1.0f)};
+            std::vector<CUT_RECT> content[2];
+            std::vector<uint32_t> filled[2];
+            for (int wide = 0; wide < 2; ++wide) {
+                CutAllowWideVectors(wide == 1);
+                Cut& cut = cuts[wide];
+                // An odd count and start, so the fill has a head and a tail around its vectors.
+                filled[wide].assign(cut.mask.size() + 7, 0u);
+                FillTexels(filled[wide].data() + 3, cut.mask.size() + 1, 0x12345678u, threads);
+                for (auto& piece : cut.pieces) std::fill(piece.begin(), piece.end(), 0x5A3C1E0Fu);
+                auto p = cut.Pointers();
+                content[wide].resize(cut.pieces.size());
+                CutPictureTexels(cut.cells.data(), cut.layout, cut.src.data(), cut.mask.data(), k.W, k.H, p.data(),
+                                 threads, content[wide].data());
+            }
+            CutAllowWideVectors(true);
+            EXPECT_TRUE(filled[0] == filled[1]);
+            EXPECT_EQ(filled[0][2], 0u);
+            EXPECT_EQ(filled[0][3], 0x12345678u);
+            EXPECT_EQ(filled[0][cuts[0].mask.size() + 3], 0x12345678u);
+            EXPECT_EQ(filled[0][cuts[0].mask.size() + 4], 0u);
+            size_t differing = 0;
+            for (size_t i = 0; i < cuts[0].pieces.size(); ++i)
+                differing += cuts[0].pieces[i] != cuts[1].pieces[i] || content[0][i].x0 != content[1][i].x0 ||
+                             content[0][i].y0 != content[1][i].y0 || content[0][i].x1 != content[1][i].x1 ||
+                             content[0][i].y1 != content[1][i].y1;
+            EXPECT_EQ(differing, 0u);
+            EXPECT_TRUE(cuts[0].src == cuts[1].src);
+            EXPECT_EQ(HashCut(cuts[0]), HashCut(cuts[1]));
+        }
+    }
+}

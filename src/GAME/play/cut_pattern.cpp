@@ -356,9 +356,14 @@ static void DrawCurve(CUT_POINT p0, CUT_POINT p1, CUT_POINT p2, int width, int h
     for (int i = 0; i < 100; ++i) {
         const CUT_POINT next = points.At(steps[size_t(i) + 1]);
         // A segment of no length plots only its start, which the next segment plots again;
-        // most steps of a short curve are such.
-        if (i == 99 || next.x != prev.x || next.y != prev.y)
-            LineInto<Texels>(prev.x, prev.y, next.x, next.y, width, height, texels, colour);
+        // most steps of a short curve are such. One of a texel or less on each axis plots
+        // only its start too (the line stops one short).
+        if (i == 99 || next.x != prev.x || next.y != prev.y) {
+            if (std::abs(next.x - prev.x) <= 1 && std::abs(next.y - prev.y) <= 1)
+                Plot<Texels>(prev.x, prev.y, width, height, texels, colour);
+            else
+                LineInto<Texels>(prev.x, prev.y, next.x, next.y, width, height, texels, colour);
+        }
         prev = next;
     }
 }

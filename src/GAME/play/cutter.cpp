@@ -23,6 +23,16 @@ inline uint32_t Alpha(uint32_t t) {
     return t >> 24;
 }
 
+std::atomic<bool> allowWide{true};
+
+#if defined(CUT_WIDE_STREAMS)
+// Whether to use 64-byte vectors: the processor has them (asked once) and they are allowed.
+bool WideStreams() {
+    static const bool has = __builtin_cpu_supports("avx512f");
+    return has && allowWide.load(std::memory_order_relaxed);
+}
+#endif
+
 }  // namespace
 
 bool CutGridAllowed(int W, int H, int Min) {
@@ -502,6 +512,29 @@ inline int NextBit(const uint64_t* bits, int i, int n, bool set) {
     return n;
 }
 
+// Calls f(a, e) for each run [a, e) of set bits in bits[0 .. words), in order along the row.
+template <class F>
+inline void ForRuns(const uint64_t* bits, int words, F f) {
+    int a = -1;
+    uint64_t carry = 0;
+    for (int k = 0; k < words; ++k) {
+        const uint64_t m = bits[k];
+        // Where a bit differs from the one before it: the runs' starts and the texels after them.
+        const uint64_t before = m << 1 | carry;
+        carry = m >> 63;
+        for (uint64_t change = m ^ before; change; change &= change - 1) {
+            const int x = 64 * k + LowBit(change);
+            if (a < 0) {
+                a = x;
+            } else {
+                f(a, x);
+                a = -1;
+            }
+        }
+    }
+    if (a >= 0) f(a, 64 * words);
+}
+
 // Lightens (amounts from BevelBand's enter) or darkens (its leave, as a magnitude) blue, green
 // and red of a texel, each clamped to 0..255: Shade of a texel whose alpha is not 0, on the
 // packed bytes. amounts holds the same byte three times, alpha's byte 0.
@@ -606,19 +639,16 @@ CUT_RECT ShadeFilledPiece(uint32_t* texels, int w, int h, int x0, int y0, int x1
         }
     // Row pass: each run of the shape along a row is lightened from its start and darkened
     // from its end, in order along the row.
-    const int n = 64 * words;
     for (int y = y0; y <= y1; ++y) {
         uint32_t* r = texels + size_t(y) * W;
         const uint64_t* nz = row(p.nz, y);
-        for (int a = NextBit(nz, x0, n, true); a < n;) {
-            const int e = NextBit(nz, a, n, false);  // the texel after x1 is empty
+        ForRuns(nz, words, [&](int a, int e) {
             // Texels past the run's ends are shaded only when they are not 0 (another run).
             for (int i = 0; i < bw && a + i < w; ++i)
                 if (i == 0 || ((nz[(a + i) >> 6] >> ((a + i) & 63)) & 1)) Lighten(r[a + i], enter[i]);
             for (int i = 0; i < bw && e - 1 - i >= 0; ++i)
                 if ((nz[(e - 1 - i) >> 6] >> ((e - 1 - i) & 63)) & 1) Darken(r[e - 1 - i], leave[i]);
-            a = NextBit(nz, e, n, true);
-        }
+        });
     }
 
     // Soft edge, on bits: every texel not 0 is now opaque, every other one 0. In the scan's
@@ -626,12 +656,6 @@ CUT_RECT ShadeFilledPiece(uint32_t* texels, int w, int h, int x0, int y0, int x1
     // has left them, right and below as they were. One makes it part of the ring, two a notch
     // (alpha 230), more fill it. Fills are rare and change only the count of the texel to
     // their right, so a row's words are counted whole and counted again after each fill.
-    auto grow = [&](int x, int y) {
-        content.x0 = std::min(content.x0, x);
-        content.x1 = std::max(content.x1, x);
-        content.y0 = std::min(content.y0, y);
-        content.y1 = std::max(content.y1, y);
-    };
     for (int y = y0 - 2; y <= y1 + 2; ++y) {
         const uint64_t* from = row(p.nz, y);
         uint64_t* to = rowOf(p.opaque, y);
@@ -672,13 +696,11 @@ CUT_RECT ShadeFilledPiece(uint32_t* texels, int w, int h, int x0, int y0, int x1
                     const int x = 64 * k + LowBit(m);
                     r[x] = (colour(x, m & (0 - m)) & 0x00FFFFFF) | (230u << 24);
                     frontier.push_back({x, y});
-                    grow(x, y);
                 }
                 if (!more) break;
                 const uint64_t b = more & (0 - more);
                 const int x = 64 * k + LowBit(more);
                 r[x] = colour(x, b);
-                grow(x, y);
                 self[k] |= b;
                 done |= before | b;
             }
@@ -692,41 +714,56 @@ CUT_RECT ShadeFilledPiece(uint32_t* texels, int w, int h, int x0, int y0, int x1
     // from those of the last, so it goes from texel to texel rather than over the rows.
     // The neighbours are looked up and taken without a branch per texel: a pass's texels
     // are listed first and written afterwards.
-    auto take = [&](int x, int y) -> uint64_t {
-        uint64_t& word = rowOf(p.ring, y)[x >> 6];
+    auto take = [](uint64_t* row, int x) -> uint64_t {
+        uint64_t& word = row[x >> 6];
         const uint64_t b = (word >> (x & 63)) & 1;
         word &= ~(b << (x & 63));
         return b;
     };
-    for (int a = 230; a >= 50 && !frontier.empty(); a -= 20) {
-        next.resize(frontier.size() * 4);
+    size_t count = frontier.size();
+    for (int a = 230; a >= 50 && count; a -= 20) {
+        if (next.size() < count * 4) next.resize(count * 4);
         CUT_POINT* out = next.data();
-        size_t count = 0;
-        for (const CUT_POINT q : frontier) {
+        size_t taken = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const CUT_POINT q = frontier[i];
+            uint64_t* ring = rowOf(p.ring, q.y);
             // Texels left of column 0 are never remembered.
-            out[count] = {q.x - 1, q.y};
-            count += q.x > 0 ? take(q.x - 1, q.y) : 0;
-            out[count] = {q.x + 1, q.y};
-            count += take(q.x + 1, q.y);
-            out[count] = {q.x, q.y - 1};
-            count += take(q.x, q.y - 1);
-            out[count] = {q.x, q.y + 1};
-            count += take(q.x, q.y + 1);
+            out[taken] = {q.x - 1, q.y};
+            taken += q.x > 0 ? take(ring, q.x - 1) : 0;
+            out[taken] = {q.x + 1, q.y};
+            taken += take(ring, q.x + 1);
+            out[taken] = {q.x, q.y - 1};
+            taken += take(ring - words, q.x);
+            out[taken] = {q.x, q.y + 1};
+            taken += take(ring + words, q.x);
         }
-        next.resize(count);
         const uint32_t alpha = uint32_t(a - 20) << 24;
-        for (const CUT_POINT o : next) {
-            uint32_t* t = texels + size_t(o.y) * W + size_t(o.x);
+        for (size_t i = 0; i < taken; ++i) {
+            uint32_t* t = texels + size_t(out[i].y) * W + size_t(out[i].x);
             *t = (LastOpaqueAround(t, W) & 0x00FFFFFF) | alpha;
-            grow(o.x, o.y);
         }
         std::swap(frontier, next);
+        count = taken;
     }
     // Remembered texels the ring did not reach: their bits go, for the next piece.
     for (int y = y0 - 1; y <= y1 + 1; ++y) {
         uint64_t* ring = rowOf(p.ring, y);
         for (int k = kLo; k <= kHi; ++k) ring[k] = 0;
     }
+    // What the soft edge set lies beside an opaque texel, and nothing outside the bounds of
+    // the texels not 0 before it becomes opaque: it reaches at most one texel past them.
+    const CUT_RECT inner = content;
+    auto any = [&](int xa, int ya, int xb, int yb) {
+        uint32_t seen = 0;
+        for (int y = ya; y <= yb; ++y)
+            for (int x = xa; x <= xb; ++x) seen |= texels[size_t(y) * W + size_t(x)];
+        return seen != 0;
+    };
+    if (any(inner.x0, inner.y0 - 1, inner.x1, inner.y0 - 1)) content.y0 = inner.y0 - 1;
+    if (any(inner.x0, inner.y1 + 1, inner.x1, inner.y1 + 1)) content.y1 = inner.y1 + 1;
+    if (any(inner.x0 - 1, inner.y0, inner.x0 - 1, inner.y1)) content.x0 = inner.x0 - 1;
+    if (any(inner.x1 + 1, inner.y0, inner.x1 + 1, inner.y1)) content.x1 = inner.x1 + 1;
     return content;
 }
 
@@ -764,8 +801,34 @@ struct CutPlanes {
     }
 };
 
+// The planes read the picture and the mask from memory a row after another: ask for the
+// texels this far ahead (the processor's own prefetching stops at each 4 KB page), past the
+// row's end into the next row's start (an address only: a prefetch never faults).
+inline void PrefetchAhead(const uint32_t* at) {
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(at) + 512 * sizeof(uint32_t)));
+}
+
+#if defined(CUT_WIDE_STREAMS)
+// AlphaZeroBits with sixteen alphas tested by one instruction.
+__attribute__((target("avx512f"))) void AlphaZeroBitsWide(const uint32_t* row, int n, uint64_t* bits) {
+    const int words = (n + 63) / 64;
+    for (int k = 0; k < words; ++k) bits[k] = 0;
+    const __m512i alpha = _mm512_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        PrefetchAhead(row + i);
+        const unsigned opaque = _mm512_test_epi32_mask(_mm512_loadu_si512(row + i), alpha);
+        bits[i >> 6] |= uint64_t(~opaque & 0xFFFFu) << (i & 63);
+    }
+    for (; i < n; ++i) bits[i >> 6] |= uint64_t((row[i] >> 24) == 0) << (i & 63);
+}
+#endif
+
 // Bit i set where texel i of row[0 .. n) has alpha 0; bits past n are 0.
 void AlphaZeroBits(const uint32_t* row, int n, uint64_t* bits) {
+#if defined(CUT_WIDE_STREAMS)
+    if (WideStreams()) return AlphaZeroBitsWide(row, n, bits);
+#endif
     const int words = (n + 63) / 64;
     for (int k = 0; k < words; ++k) bits[k] = 0;
     int i = 0;
@@ -776,6 +839,7 @@ void AlphaZeroBits(const uint32_t* row, int n, uint64_t* bits) {
         return _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + k)), 24);
     };
     for (; i + 16 <= n; i += 16) {
+        PrefetchAhead(row + i);
         const __m128i alphas = _mm_packus_epi16(_mm_packs_epi32(load(0), load(4)), _mm_packs_epi32(load(8), load(12)));
         const unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(alphas, zero)));
         bits[i >> 6] |= uint64_t(m) << (i & 63);
@@ -873,11 +937,6 @@ CUT_RECT NonZeroBounds(const uint32_t* texels, int w, int x0, int y0, int x1, in
 #if defined(CUT_WIDE_STREAMS)
 // Where the processor has them, streamed stores of a whole cache line each: the line goes to
 // memory at once instead of waiting in a write-combining buffer for its other quarters.
-bool WideStreams() {
-    static const bool yes = __builtin_cpu_supports("avx512f");
-    return yes;
-}
-
 __attribute__((target("avx512f"))) void StreamLines(uint32_t* to, const uint32_t* from, size_t n) {
     size_t i = 0;
     for (; i < n && (reinterpret_cast<uintptr_t>(to + i) & 63) != 0; ++i) to[i] = from[i];
@@ -971,12 +1030,28 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
 
     // The planes under the texture; rows and texels outside the picture stay 0.
     const int rowFirst = std::max(0, f.shiftY), rowEnd = std::min(ph, H + f.shiftY);
+    // Most textures start inside the picture and end inside its rows' words: every word then
+    // comes from two of the row's, at the same shift.
+    const int k0 = (-f.shiftX) >> 6, shift = (-f.shiftX) & 63;
+    const bool within = f.shiftX <= 0 && k0 + words < planes.stride;
     for (int ty = rowFirst; ty < rowEnd; ++ty) {
         const uint64_t* open = planes.Row(planes.open, ty - f.shiftY);
         const uint64_t* claimed = planes.Row(planes.claimed, ty - f.shiftY);
         const uint64_t* line = planes.Row(planes.line, ty - f.shiftY);
         uint64_t* o = at(work.open, ty);
         uint64_t* l = at(work.line, ty);
+        if (within) {
+            auto bits = [&](const uint64_t* row, int k) {
+                return row[k0 + k] >> shift | (row[k0 + k + 1] << 1) << (63 - shift);
+            };
+            for (int k = 0; k < words; ++k) {
+                const uint64_t keep = k + 1 < words ? ~uint64_t(0) : lastWord;
+                o[k] = bits(open, k) & keep;
+                if (inOrder) o[k] &= ~bits(claimed, k);
+                l[k] = bits(line, k) & keep;
+            }
+            continue;
+        }
         for (int k = 0; k < words; ++k) {
             const int x = 64 * k - f.shiftX;
             const uint64_t keep = k + 1 < words ? ~uint64_t(0) : lastWord;
@@ -1050,10 +1125,19 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
         // The picture rows come from far away in memory: ask for them a few rows ahead.
         constexpr int kAhead = 4;
         if (ty + kAhead >= rowFirst && ty + kAhead < rowEnd) {
-            const uint32_t* s = src + size_t(ty + kAhead - f.shiftY) * size_t(W) + size_t(texelFirst - f.shiftX);
-            const int n = texelEnd - texelFirst;
-            for (int x = 0; x < n; x += 16) __builtin_prefetch(s + x);
-            if (n > 0) __builtin_prefetch(s + n - 1);
+            // The region's texels of that row and the one beside them on either side.
+            const uint64_t* ahead = at(*touch, ty + kAhead);
+            int first = pw, last = -1;
+            for (int k = 0; k < words; ++k)
+                if (ahead[k]) {
+                    first = std::min(first, 64 * k + LowBit(ahead[k]));
+                    last = 64 * k + 63 - __builtin_clzll(ahead[k]);
+                }
+            first = std::max(first - 1, texelFirst);
+            last = std::min(last + 1, texelEnd - 1);
+            const uint32_t* s = src + size_t(ty + kAhead - f.shiftY) * size_t(W);
+            for (int x = first; x <= last; x += 16) __builtin_prefetch(s + (x - f.shiftX));
+            if (first <= last) __builtin_prefetch(s + (last - f.shiftX));
         }
         if (ty < rowFirst || ty >= rowEnd) continue;
         const uint64_t* t = at(*touch, ty);
@@ -1085,15 +1169,13 @@ PieceFill FillPiece(const CutPlanes& planes, bool inOrder, int seedX, int seedY,
             }
             nz[k] |= lines[k];
         }
-        for (int a = NextBit(r, 0, pw, true); a < pw;) {
-            const int e = NextBit(r, a, pw, false);
+        ForRuns(r, words, [&](int a, int e) {
             CopyOpaque(out + a, src + base + size_t(a - f.shiftX), e - a);
             if (inOrder && marks) {
                 uint32_t* m = marks + base + size_t(a - f.shiftX);
                 for (int x = 0; x < e - a; ++x) m[x] &= 0x00FFFFFF;
             }
-            a = NextBit(r, e, pw, true);
-        }
+        });
     }
     if (!box.Empty()) {
         if (box.x0 >= 1 && box.y0 >= 1 && box.x1 <= pw - 3 && box.y1 <= ph - 3) {
@@ -1306,6 +1388,10 @@ void SpreadTexels(size_t n, int threads, F f) {
 }
 
 }  // namespace
+
+void CutAllowWideVectors(bool allow) {
+    allowWide.store(allow, std::memory_order_relaxed);
+}
 
 void FillTexels(uint32_t* texels, size_t n, uint32_t value, int threads) {
     // Streamed past the cache: the whole picture does not stay there anyway, and the stores

@@ -91,3 +91,7 @@ int CutPicturePieces(const CUT_CELL* cells, const CUT_LAYOUT& layout, const uint
 
 // A pass over a whole picture (n texels), spread over up to `threads` threads.
 void FillTexels(uint32_t* texels, size_t n, uint32_t value, int threads);
+
+// Lets the cut use 64-byte vectors where the processor has them (the default); off, it keeps to
+// the 16-byte ones every x86-64 processor has. The bytes are the same either way.
+void CutAllowWideVectors(bool allow);

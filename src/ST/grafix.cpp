@@ -57,8 +57,7 @@ void JGRAFIX::MakeDefaultTexture() {
 void JGRAFIX::ChangeVideoMode(int w, int h, bool full) {
     if (w == curW && h == curH && full == curFull) return;
     plat::LogLine("ChangeVideoMode...");
-    DrawLayerStraight();
-    DrawRestStraight();
+    DrawKeptStraight();
     ForgetLayer();
     if (dev && !dev->ResizeTargets(w, h)) {
         // The old targets stay; the frame keeps its former size rather than drawing nowhere.
@@ -81,8 +80,7 @@ void JGRAFIX::ChangeVideoMode(int w, int h, bool full) {
 }
 
 void JGRAFIX::ResetDevice() {
-    DrawLayerStraight();
-    DrawRestStraight();
+    DrawKeptStraight();
     ForgetLayer();
     ResetStates();
     SetupCamera();

@@ -240,8 +240,10 @@ private:
     void ReplayLayer(const LayerRecording& r);
     // What the frame kept so far goes to the device, and the rest of the frame follows it there.
     void DrawRestStraight();
-    // The recording the draws go to now; null when they go to the device.
-    LayerRecording* Recorder();
+    // Whatever is kept so far (the layer's draws or the rest of the frame) goes to the device.
+    void DrawKeptStraight();
+    // The recording a draw in st goes to; null when it goes to the device.
+    LayerRecording* Recorder(const plat::gpu::State& st);
     // The open layer's draws so far go straight into the scene and the rest of it follows them
     // there: for what the layer cannot keep (a texture changed or freed in its middle, a draw
     // of a render target, the device changing).

@@ -129,7 +129,14 @@ void JGRAFIX::DrawRestStraight() {
     restNow.Clear();
 }
 
-JGRAFIX::LayerRecording* JGRAFIX::Recorder() {
+void JGRAFIX::DrawKeptStraight() {
+    DrawLayerStraight();
+    DrawRestStraight();
+}
+
+JGRAFIX::LayerRecording* JGRAFIX::Recorder(const State& st) {
+    // A render target's texels are not the texture's to vouch for.
+    if (st.tex && st.tex->renderTarget) DrawKeptStraight();
     if (layer == Layer::Recording) return &layerNow;
     return restRecording ? &restNow : nullptr;
 }
@@ -142,12 +149,7 @@ void JGRAFIX::ForgetLayer() {
 void JGRAFIX::SendTriangles(const State& st, const plat::gpu::Vertex* verts, int nv,
                             const uint16_t* idx, int ni) {
     if (!dev) return;
-    // A render target's texels are not the texture's to vouch for.
-    if (st.tex && st.tex->renderTarget) {
-        DrawLayerStraight();
-        DrawRestStraight();
-    }
-    LayerRecording* kept = Recorder();
+    LayerRecording* kept = Recorder(st);
     if (!kept) {
         sceneTouched = true;
         dev->DrawTriangles(st, verts, nv, idx, ni);
@@ -165,11 +167,7 @@ void JGRAFIX::SendTriangles(const State& st, const plat::gpu::Vertex* verts, int
 
 void JGRAFIX::SendLines(const State& st, const plat::gpu::Vertex* verts, int nv) {
     if (!dev) return;
-    if (st.tex && st.tex->renderTarget) {
-        DrawLayerStraight();
-        DrawRestStraight();
-    }
-    LayerRecording* kept = Recorder();
+    LayerRecording* kept = Recorder(st);
     if (!kept) {
         sceneTouched = true;
         dev->DrawLines(st, verts, nv);
@@ -185,11 +183,7 @@ void JGRAFIX::SendLines(const State& st, const plat::gpu::Vertex* verts, int nv)
 void JGRAFIX::SendPoints(const State& st, const plat::gpu::PointVertex* pts, int n,
                          float pointSize) {
     if (!dev) return;
-    if (st.tex && st.tex->renderTarget) {
-        DrawLayerStraight();
-        DrawRestStraight();
-    }
-    LayerRecording* kept = Recorder();
+    LayerRecording* kept = Recorder(st);
     if (!kept) {
         sceneTouched = true;
         dev->DrawPoints(st, pts, n, pointSize);

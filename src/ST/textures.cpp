@@ -109,9 +109,8 @@ uint32_t* JGRAFIX::LockTexture(JINTEX t) {
     lastTexW = t->w;
     lastTexH = t->h;
     if (t->renderTarget) return nullptr;
-    // The layer's draws so far are drawn with the texels as they are now.
-    DrawLayerStraight();
-    DrawRestStraight();
+    // The draws kept so far are drawn with the texels as they are now.
+    DrawKeptStraight();
     t->contentKnown = false;
     t->generation = plat::gpu::NewTextureGeneration();
     return t->Texels();
@@ -154,8 +153,7 @@ void JGRAFIX::SetContent(JINTEX t, int x0, int y0, int x1, int y1) {
 
 int JGRAFIX::UnlockTexture(JINTEX t) {
     if (!t || t->renderTarget) return -1;
-    DrawLayerStraight();
-    DrawRestStraight();
+    DrawKeptStraight();
     t->dirty = true;
     t->generation = plat::gpu::NewTextureGeneration();
     return 0;
@@ -165,8 +163,7 @@ int JGRAFIX::TextureRelease(JINTEX t) {
     // The default and the scene texture are shared by everyone that borrowed them.
     if (!t || t == defaultTexture || t->renderTarget) return -1;
     if (dev && t == dev->SceneTexture()) return -1;
-    DrawLayerStraight();
-    DrawRestStraight();
+    DrawKeptStraight();
     plat::gpu::DestroyTexture(t);
     return 0;
 }

@@ -190,6 +190,7 @@ struct PixelRect {
     bool Empty() const { return x1 <= x0 || y1 <= y0; }
     bool Holds(const PixelRect& r) const { return r.x0 >= x0 && r.y0 >= y0 && r.x1 <= x1 && r.y1 <= y1; }
     long long Area() const { return Empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
+    bool operator==(const PixelRect&) const = default;
     // The bounds of both (an empty one adds nothing), and what both cover.
     PixelRect Join(const PixelRect& r) const {
         if (r.Empty()) return *this;
@@ -243,6 +244,7 @@ public:
 private:
     // Binds fbo (0: the window) for drawing over the targets' size, with our row 0 at the top.
     void BindDraw(GLuint fbo);
+    PixelRect Whole() const { return {0, 0, w_, h_}; }  // every pixel of the targets
     // Gives the scene its texels if they still wait for a use: the clear, or the layer cache's
     // copy (see sceneClearPending_, sceneIsLayer_).
     void SettleScene();
@@ -495,7 +497,7 @@ void GLDevice::BindDraw(GLuint fbo) {
 
 void GLDevice::SettleScene() {
     if (sceneIsLayer_) {
-        FillFromLayer({0, 0, w_, h_});
+        FillFromLayer(Whole());
     } else if (sceneClearPending_) {
         FlushBatch();
         const GLuint was = bound_;
@@ -520,7 +522,7 @@ void GLDevice::FillFromLayer(PixelRect a) {
     PixelRect parts[4];
     BandsAround(n, f, parts);
     FlushBatch();
-    if (n.x0 == 0 && n.y0 == 0 && n.x1 == w_ && n.y1 == h_) shownGen_ = 0;  // the whole scene
+    if (n == Whole()) shownGen_ = 0;
     shownRaw_ = shownRaw_.Join(n);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
@@ -539,8 +541,7 @@ void GLDevice::RestoreFromLayer() {
     PixelRect b;
     for (const PixelRect& d : lastDrawn_) b = b.Join(d);
     b = b.Meet(lastFresh_);
-    const bool whole = lastFresh_.x0 == 0 && lastFresh_.y0 == 0 && lastFresh_.x1 == w_ && lastFresh_.y1 == h_;
-    const PixelRect claim = whole && 2 * b.Area() >= (long long)w_ * h_ ? lastFresh_ : b;
+    const PixelRect claim = lastFresh_ == Whole() && 2 * b.Area() >= Whole().Area() ? lastFresh_ : b;
     if (claim.Empty()) return;
     FlushBatch();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
@@ -563,7 +564,7 @@ PixelRect GLDevice::Covered(const Affine& m, const float* xy, int n, int stride,
         y0 = std::min(y0, y), y1 = std::max(y1, y);
     }
     // Anything not finite or far outside: the whole target.
-    if (!(x0 >= -1e6f && y0 >= -1e6f && x1 <= 1e6f && y1 <= 1e6f)) return {0, 0, w_, h_};
+    if (!(x0 >= -1e6f && y0 >= -1e6f && x1 <= 1e6f && y1 <= 1e6f)) return Whole();
     return {int(std::floor(x0 - pad)), int(std::floor(y0 - pad)), int(std::ceil(x1 + pad)) + 1,
             int(std::ceil(y1 + pad)) + 1};
 }
@@ -890,7 +891,7 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
     if (sceneIsLayer_ && !part && !fresh_.Empty()) {
         SettleScene();
         // Every texel outside what was drawn is the cache's now.
-        lastFresh_ = {0, 0, w_, h_};
+        lastFresh_ = Whole();
     }
     BindDraw(to);
     if (part) {
@@ -934,7 +935,7 @@ void GLDevice::Composite(GLuint tex, uint32_t clearArgb, int flipRows) {
 void GLDevice::ShowLayerAroundFresh(uint32_t clearArgb) {
     const bool kept = shownGen_ == layerGen_ && shownClear_ == clearArgb;
     // Where the composite is missing: all of it, or where the scene took the cache's texels since.
-    const PixelRect stale = kept ? shownRaw_ : PixelRect{0, 0, w_, h_};
+    const PixelRect stale = kept ? shownRaw_ : Whole();
     const PixelRect f = fresh_.Meet(stale);
     // stale less fresh_.
     PixelRect parts[4];

@@ -64,7 +64,12 @@ public:
     // 0 = none, 1 = four samples; other values change nothing. Accepted and ignored by the GL
     // device (no multisampling).
     void SetMultiSample(int choice);
-    plat::gpu::Device* Device() { return dev.get(); }
+    // The device, with what the frame kept so far sent to it first (see restRecording), so that
+    // what is read or asked of it mid-frame sees the frame as drawn up to here.
+    plat::gpu::Device* Device() {
+        DrawRestStraight();
+        return dev.get();
+    }
 
     // ---- frame phases (main thread): each acts only in its own starting state, else -1 ----
 

@@ -498,23 +498,11 @@ bool GLDevice::BeginPartialFrame(const PixelRect& part) {
     if (c.Empty()) return false;
     FlushBatch();
     clip_ = c;
-    // The scene's waiting clear or layer copy is made within the part alone.
-    if (sceneIsLayer_) {
-        ApplyClip(false);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
-        glBlitFramebuffer(c.x0, c.y0, c.x1, c.y1, c.x0, c.y0, c.x1, c.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, bound_);
-    } else if (sceneClearPending_) {
-        const GLuint was = bound_;
-        BindDraw(scene_.fbo);
-        Clear(sceneClearArgb_);
-        BindDraw(was);
-    }
-    sceneClearPending_ = sceneIsLayer_ = false;
+    // The scene's waiting clear or layer copy stays waiting, and is made within the part alone
+    // if anything needs it; a scene that is the layer's copy is shown from the layer. The scene's
+    // texels outside the part are neither the layer's nor its composite from here on.
     fresh_ = {};
     drawn_.clear();
-    // The scene's texels outside the part are now neither the layer's nor its composite.
     restFromLayer_ = false;
     shownGen_ = 0;
     BindDraw(bound_);
@@ -566,10 +554,12 @@ void GLDevice::FillFromLayer(PixelRect a) {
     shownRaw_ = shownRaw_.Join(n);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
+    ApplyClip(false);
     for (const PixelRect& r : parts)
         if (!r.Empty())
             glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, bound_);
+    ApplyClip(bound_ == 0);
     fresh_ = n;
 }
 
@@ -935,11 +925,13 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
     lastShowGen_ = layerGen_;
     // Every draw over the scene since the cache was copied went through BeforeDraw while it
     // was the cache's copy, so only drawn_ differs from the cache within fresh_.
-    restFromLayer_ = sceneIsLayer_;
+    // A partial frame made the scene within its part alone.
+    const bool partial = !clip_.Empty();
+    restFromLayer_ = sceneIsLayer_ && !partial;
     lastFresh_ = fresh_;
     lastDrawn_.swap(drawn_);
     drawn_.clear();
-    const bool part = sceneIsLayer_ && steady && to == 0 && 2 * fresh_.Area() < (long long)w_ * h_;
+    const bool part = sceneIsLayer_ && steady && to == 0 && !partial && 2 * fresh_.Area() < (long long)w_ * h_;
     if (part) ShowLayerAroundFresh(clearArgb);
     if (sceneIsLayer_ && !part && !fresh_.Empty()) {
         SettleScene();

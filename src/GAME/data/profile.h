@@ -87,7 +87,8 @@ public:
     void LoadSettings();
     // Puts the defaults into the record, writes "set.bin" and the video configuration.
     void LoadDefaultSettings();
-    // Writes "set.bin" and the video configuration the record's `screen` asks for.
+    // Writes "set.bin" and, unless `videoOnTrial` is set, the video configuration the record's
+    // `screen` asks for.
     void SaveSettings();
     // The total score of player `name`: the record in memory for the current player, else from
     // that player's "set.bin"; -1 without one (or for an unsafe name), 0 when it cannot be read.
@@ -126,6 +127,9 @@ public:
     // under the manager when set. Not owned.
     JSPRITE* dimPlate = nullptr;
     PROFILE_VIDEO* video = nullptr;  // not owned
+    // A new video mode is running but not yet kept by the player: "game.xml" keeps the mode
+    // last kept, so quitting now starts the next game in that one.
+    bool videoOnTrial = false;
 
 private:
     std::string LastPlayerPath() const;

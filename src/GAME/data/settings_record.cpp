@@ -291,7 +291,10 @@ void PROFILE::SaveSettings() {
         r.fullScreen = video->FullScreen() ? 1 : 0;
         break;
     }
-    video->CreateConfig(w, h, r.fullScreen != 0);
+    if (videoOnTrial)
+        plat::LogLine("game.xml: the new mode waits to be kept");
+    else
+        video->CreateConfig(w, h, r.fullScreen != 0);
     plat::LogLine("Saved " + path);
 }
 

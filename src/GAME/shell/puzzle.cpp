@@ -9,6 +9,7 @@
 #include "GAME/play/pieces_system.h"
 #include "GAME/shell/dialogs.h"
 #include "GAME/shell/loading.h"
+#include "GAME/shell/settings_screen.h"
 #include "ST/app.h"
 #include "ST/button.h"
 #include "ST/cursor.h"
@@ -154,6 +155,11 @@ PUZZLE::PUZZLE() {
 
 BUTTONACT* PUZZLE::MenuButton(int i) const { return this->*kMenuButtons[i].field; }
 
+bool PUZZLE::SettingsVideoOnTrial() const {
+    const auto* dialog = dynamic_cast<const PUZZLE_SETTINGS*>(settingsDialog);
+    return dialog && dialog->VideoOnTrial();
+}
+
 PUZZLE_PLAYER_PROFILE* PUZZLE::Settings() const { return profile ? profile->GetSettings() : nullptr; }
 
 void PUZZLE::ShowGameCursor(bool game) {
@@ -196,10 +202,16 @@ int PUZZLE::Update(int, float) {
             SetPrefences();
             SettingsOff();
         } else if (r == -15) {
+            // A mode on trial reaches "game.xml" only once it is kept; a revert writes the old.
+            profile->videoOnTrial = SettingsVideoOnTrial();
             SetPrefences();
             settingsDialog->Update(15, 0.0f);
         } else if (r == 5 || r == 6 || r == 7) {
             PreviewSettings(r);
+        }
+        if (profile->videoOnTrial && !SettingsVideoOnTrial()) {
+            profile->videoOnTrial = false;
+            profile->SaveSettings();
         }
         return 0;
     }
@@ -267,6 +279,8 @@ void PUZZLE::LeavePuzzle(const char* text) {
     piecesSystem = nullptr;
     state = STATE_MENU;
     DeleteChild(saveQuest);
+    // A start-of-play help not yet shown must not follow the player into the menu.
+    DeleteChild(helpScreen);
     Log(text);
     // The click that answered the question must not reach the menu.
     JINPUTNAME->left = 0;
@@ -278,6 +292,7 @@ void PUZZLE::LeaveFromTable() {
     delete piecesSystem;
     piecesSystem = nullptr;
     state = STATE_MENU;
+    DeleteChild(helpScreen);
     ReloadSaves();
     UpdateProgressButton();
 }
@@ -397,6 +412,10 @@ void PUZZLE::UpdateMenu() {
             LogLayoutTarget("managerAdd", m->addButton->x, m->addButton->y);
         }
     }
+    // Neighbouring hit boxes overlap: a click between two buttons acts on the nearer only.
+    const NEAREST_BUTTON_SCOPE shared({settingsButton, scoreButton, playButton,
+                                       changeButton->enabled ? changeButton : nullptr, exitButton,
+                                       trophyButton, topButton});
     playButton->Update(0, 0.0f);
     if (scoreButton->Update(0, 0.0f) != 0 && scoreButton->enabled) {
         JSOUND::Play(sndButtonPress);

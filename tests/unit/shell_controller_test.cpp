@@ -397,12 +397,13 @@ TEST_F(Controller, ANewVideoModeReachesGameXmlOnlyWhenKept) {
         click(choice->box->x, choice->box->y);
         click(r->okButton->x, r->okButton->y);
         ASSERT_NE(r->confirmation, nullptr);
-        EXPECT_TRUE(p->SettingsVideoOnTrial());
         EXPECT_EQ(JINNAME->GetScreenWidth(), keep ? 1440 : 1024) << "the new mode runs";
         EXPECT_EQ(written(), keep ? 1024 : 1440) << "the file holds the mode last kept";
         const JBUTTONMAP4* answer = keep ? r->confirmation->okButton : r->confirmation->cancelButton;
         click(answer->x, answer->y);
-        EXPECT_FALSE(p->SettingsVideoOnTrial());
+        // Kept: the screen closes; reverted: it stays open with the old choice.
+        ASSERT_EQ(settings->resolutionScreen == nullptr, keep);
+        if (!keep) EXPECT_EQ(r->confirmation, nullptr);
         EXPECT_EQ(written(), 1440) << "kept: the new mode; reverted: the old one";
         EXPECT_EQ(JINNAME->GetScreenWidth(), 1440);
         if (!keep) click(r->cancelButton->x, r->cancelButton->y);

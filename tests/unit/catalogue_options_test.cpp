@@ -34,8 +34,10 @@ TEST(OptionsNumbers, DistortionShownForSliderValues) {
     // so every one of the 101 positions reads as itself and a step of a button moves it by one.
     for (int v = 0; v <= 100; ++v) {
         EXPECT_EQ(DistortionPercent(SliderDistortion(float(v))), v) << v;
-        if (v < 100)
-            EXPECT_EQ(DistortionPercent(SliderDistortion(float(v) + 0.7f)), v) << "a knob between two values";
+        if (v < 100) {
+            EXPECT_EQ(DistortionPercent(SliderDistortion(float(v) + 0.7f)), v)
+                << "a knob between two values";
+        }
     }
 }
 

@@ -403,7 +403,9 @@ TEST_F(Controller, ANewVideoModeReachesGameXmlOnlyWhenKept) {
         click(answer->x, answer->y);
         // Kept: the screen closes; reverted: it stays open with the old choice.
         ASSERT_EQ(settings->resolutionScreen == nullptr, keep);
-        if (!keep) EXPECT_EQ(r->confirmation, nullptr);
+        if (!keep) {
+            EXPECT_EQ(r->confirmation, nullptr);
+        }
         EXPECT_EQ(written(), 1440) << "kept: the new mode; reverted: the old one";
         EXPECT_EQ(JINNAME->GetScreenWidth(), 1440);
         if (!keep) click(r->cancelButton->x, r->cancelButton->y);

@@ -9,6 +9,7 @@ pelmora_test(data_unit LABEL unit
     unit/data_manager_test.cpp
     unit/data_crash_test.cpp
     unit/data_scores_test.cpp
+    unit/data_hostile_test.cpp
   LIBS game_data ST)
 
 # The profile manager drawn by GL from the generated gui pack and fonts (screenshots kept).

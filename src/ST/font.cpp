@@ -182,7 +182,8 @@ int JFONT::LineWidthW(const wchar_t* text) const {
     long long w = 0;
     if (!text) return 0;
     // Summed wide: a long text must not overflow the measure.
-    for (const wchar_t* p = text; *p && *p != L'\n'; ++p) w += GlyphWidth(int(*p)) + spacing;
+    for (const wchar_t* p = text; *p && *p != L'\n'; ++p)
+        w += (long long)GlyphWidth(int(*p)) + spacing;
     return int(std::clamp<long long>(w, -1000000000, 1000000000));
 }
 
@@ -252,7 +253,7 @@ void JFONT::DrawTextW(int x, int y, const wchar_t* text) {
             // A missing glyph draws nothing and advances by the spacing alone, as it measures.
             const int w = DrawGlyph(int(*p), ToScreen(float(a) * sx + float(x) - float(ox)),
                                     ToScreen(float(n * L) * sy + float(y) - float(oy)));
-            a += spacing + w;
+            a += (long long)spacing + w;
         }
     }
     align = FONT_TOP_LEFT;

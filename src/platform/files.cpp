@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -242,13 +243,64 @@ bool WriteAll(const std::string& path, std::string_view data, bool append) {
     return ::close(fd) == 0 && ok;
 }
 
+namespace {
+
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr int kTempRandomChars = 10;
+constexpr char kTempAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+std::uint64_t& TempNameState() {
+    static thread_local std::uint64_t state = 0;
+    if (state == 0) {
+        std::uint64_t seed = 0;
+        int rfd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+        if (rfd >= 0) {
+            if (::read(rfd, &seed, sizeof seed) != ssize_t(sizeof seed)) seed = 0;
+            ::close(rfd);
+        }
+        state = seed ^ (std::uint64_t(::getpid()) << 32) ^
+                std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                0x9E3779B97F4A7C15ull;
+        if (state == 0) state = 1;
+    }
+    return state;
+}
+
+// target + ".tmp-" + random letters and digits; only uniqueness matters, not strength
+// (xorshift64*): O_EXCL catches a collision and another name is drawn.
+std::string TempName(const std::string& target, std::uint64_t& state) {
+    std::string tmp = target;
+    tmp += kTempMark;
+    for (int i = 0; i < kTempRandomChars; ++i) {
+        state ^= state >> 12;
+        state ^= state << 25;
+        state ^= state >> 27;
+        tmp += kTempAlphabet[(state * 0x2545F4914F6CDD1Dull >> 58) % 62];
+    }
+    return tmp;
+}
+
+// A fresh name beside the target, made with O_EXCL|O_NOFOLLOW: a link or any file planted
+// under the name makes the open fail instead of being followed or truncated.
+int CreateTempBeside(const std::string& target, std::string& tmp) {
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        tmp = TempName(target, TempNameState());
+        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
 bool WriteFileAtomic(const std::string& path, std::string_view data) {
     std::string target = NormPath(path);
-    std::string tmp = target + ".tmp-" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string tmp;
+    int fd = CreateTempBeside(target, tmp);
     if (fd < 0) return false;
     bool ok = WriteFd(fd, data) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
+    // rename replaces a link at the target itself; it never writes through it.
     if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(tmp.c_str());
@@ -261,6 +313,41 @@ bool WriteFileAtomic(const std::string& path, std::string_view data) {
         ::close(dfd);
     }
     return true;
+}
+
+std::string NextTempNameForTests(const std::string& path) {
+    std::uint64_t state = TempNameState();
+    return TempName(NormPath(path), state);
+}
+
+bool IsStaleTempName(std::string_view name) {
+    const size_t mark = name.rfind(kTempMark);
+    if (mark == std::string_view::npos || mark == 0) return false;
+    const std::string_view tail = name.substr(mark + kTempMark.size());
+    if (tail.size() != size_t(kTempRandomChars)) return false;
+    return std::all_of(tail.begin(), tail.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+}
+
+int RemoveStaleTempFiles(const std::string& dir) {
+    std::string d = NormPath(dir);
+    DIR* h = ::opendir(d.empty() ? "." : d.c_str());
+    if (!h) return 0;
+    int removed = 0;
+    while (dirent* e = ::readdir(h)) {
+        if (!IsStaleTempName(e->d_name)) continue;
+        std::string full = d + "/" + e->d_name;
+        struct stat st;
+        // Only our own leftovers: regular files, never a link, a folder or anything else.
+        if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(full.c_str()) == 0) {
+            LogLine("removed stale temporary file '" + full + "'");
+            ++removed;
+        }
+    }
+    ::closedir(h);
+    return removed;
 }
 
 std::string UserDataHome() {

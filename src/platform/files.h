@@ -74,9 +74,20 @@ bool ReadFd(int fd, std::string& out);
 // False when the file cannot be opened or the write fails.
 bool WriteAll(const std::string& path, std::string_view data, bool append = false);
 // Replaces path with data so that a crash never leaves a truncated file: the bytes go to a
-// temporary file in the same folder, are flushed to disk and renamed over path. On failure
-// path is unchanged, the temporary file is removed and false is returned.
+// fresh temporary file beside it (path + ".tmp-" + 10 random letters and digits, created with
+// O_EXCL|O_NOFOLLOW, so nothing planted there is ever followed or reused), are flushed to disk
+// and renamed over path (a link at path is replaced, never written through). On failure path
+// is unchanged, the temporary file is removed and false is returned.
 bool WriteFileAtomic(const std::string& path, std::string_view data);
+// The temporary name the next WriteFileAtomic on this thread tries first for path (tests plant
+// things there).
+std::string NextTempNameForTests(const std::string& path);
+// True for a name WriteFileAtomic gives its temporary files.
+bool IsStaleTempName(std::string_view name);
+// Removes from dir the temporary files a killed writer left behind: regular files whose name
+// IsStaleTempName accepts, nothing else (links, folders and other names stay). Logs each one;
+// returns how many were removed. Call it when no write into dir can be running.
+int RemoveStaleTempFiles(const std::string& dir);
 
 // The user's data home: $XDG_DATA_HOME when set and absolute, else $HOME/.local/share. It is
 // created with all missing parents. "" when neither variable gives a folder.

@@ -8,6 +8,7 @@
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
 #include "GAME/shell/catalogue.h"
+#include "GAME/data/piece_rule.h"
 #include "GAME/shell/options_bar.h"
 #include "GAME/shell/start_puzzle.h"
 #include "ST/app.h"
@@ -47,7 +48,7 @@ TEST_F(OptionsBar, StartsAtThreePiecesNoDistortionNoRotation) {
     EXPECT_EQ(bar->Distortion(), 0.0f);
     EXPECT_FALSE(bar->Rotation());
     EXPECT_EQ(bar->piecesSlider->minimum, 3.0f);
-    EXPECT_EQ(bar->piecesSlider->maximum, 22.0f);
+    EXPECT_EQ(bar->piecesSlider->maximum, float(kMaxCutShortSide));
     EXPECT_EQ(bar->distortionSlider->maximum, 100.0f);
 }
 

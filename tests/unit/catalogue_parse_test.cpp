@@ -10,6 +10,7 @@
 
 #include "GAME/data/tables.h"
 #include "GAME/play/cut_pattern.h"
+#include "GAME/data/piece_rule.h"
 #include "GAME/shell/catalogue.h"
 #include "ST/app.h"
 #include "unit/catalogue_env.h"
@@ -148,7 +149,13 @@ TEST(CatalogueCut, MinAndBadgeTable) {
         // Beyond what a cut can make: a Min of 1 (or 0 on a long strip) and an absurd count.
         {400, 300, 1, 2, 6, true},
         {1000, 100, 1, 2, 40, true},
-        {400, 300, 2000000000, 40, 40 * 53, true},
+        {400, 300, 2000000000, 24, 24 * 32, true},
+        // The largest 16:9 entry the piece-count rule allows, and one past it.
+        {224, 126, 1032, 24, 1032, false},
+        {224, 126, 1100, 24, 1032, true},
+        // A 4:1 strip takes at most 12 across (48 along); a 100:1 one cannot be cut at all.
+        {200, 50, 5000, 12, 12 * 48, true},
+        {1000, 10, 48, 0, 0, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.w) + "x" + std::to_string(r.h) + " amount " +
@@ -215,7 +222,7 @@ TEST_F(CatalogueParse, DamagedFilesNeverFail) {
             grp->Update();
             grp->Draw();
             if (FRAME* f = grp->Selected()) {
-                EXPECT_LE(f->Min, kCatalogueMaxSide);
+                EXPECT_TRUE(CutGridAllowed(f->ThumbWidth(), f->ThumbHeight(), f->Min)) << f->Min;
             }
         }
     }

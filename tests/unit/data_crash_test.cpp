@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <random>
@@ -78,6 +79,24 @@ TEST(CrashSafety, KilledWhileWritingTheLastPlayer) {
                          profile.WriteLastPlayer();
                      },
                      OneOf({first, names[0], names[1]}));
+}
+
+// Adding a player makes its folder before "LC.pzl" names it: whatever moment a kill lands on,
+// the last player named has a folder.
+TEST(CrashSafety, KilledWhileAddingAPlayer) {
+    DataHome home;
+    home.MakeRoot();
+    FakeVideo video;
+    PROFILE profile(nullptr, &video);
+    KillWhileWriting(home.root + "/LC.pzl",
+                     [&](int i) {
+                         profile.name = "P" + std::to_string(i);
+                         profile.WriteLastPlayer();
+                     },
+                     [&](const std::string& bytes) {
+                         return !bytes.empty() &&
+                                std::filesystem::is_directory(home.root + "/" + bytes);
+                     });
 }
 
 TEST(CrashSafety, KilledWhileSavingTheSettingsRecord) {

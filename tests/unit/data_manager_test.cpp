@@ -270,8 +270,10 @@ TEST_F(ManagerTest, ChoosingTheNameOfALinkWritesNothingThroughIt) {
     EXPECT_TRUE(fs::is_empty(home.dir.path + "/elsewhere"));
     EXPECT_EQ(profile->ReadPlayerScore("Ссылка"), profile->GetSettings()->score);
     EXPECT_EQ(profile->PlayerFolder(), "");
-    // Next start: the link is not a player, the default one takes over.
+    // "LC.pzl" never names a player without a folder of its own: the next start goes back to
+    // the player chosen before.
+    EXPECT_EQ(home.Get("LC.pzl"), "Anna");
     profile.reset();
     profile = std::make_unique<PROFILE>(font.get(), &video);
-    EXPECT_EQ(profile->name, "Игрок");
+    EXPECT_EQ(profile->name, "Anna");
 }

@@ -20,9 +20,9 @@ TEST(HardCut, GridsBeyondTheOptionsAreNotAllowed) {
         int W, H, Min;
         bool allowed;
     } cases[] = {
-        {1024, 768, 22, true},  {896, 504, 22, true},  {1024, 768, 23, false}, {600, 300, 22, true},
-        {620, 300, 22, false},  {4000, 1, 40, false},  {3000, 30, 3, false},   {30, 3000, 3, false},
-        {10, 10, 22, false},    {800, 600, 0, false},  {800, 600, 3, true},    {0, 600, 3, false},
+        {1024, 768, 24, true},  {896, 504, 24, true},  {1024, 768, 25, false}, {600, 300, 24, true},
+        {620, 300, 24, false},  {4000, 1, 40, false},  {3000, 30, 3, false},   {30, 3000, 3, false},
+        {10, 10, 24, false},    {800, 600, 0, false},  {800, 600, 3, true},    {0, 600, 3, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.allowed, CutGridAllowed(c.W, c.H, c.Min)) << c.W << "x" << c.H << " Min " << c.Min;
@@ -36,7 +36,7 @@ TEST(HardCut, ALongThinPictureIsRefusedWithALogLine) {
 
     struct Case {
         int w, h, Min;
-    } cases[] = {{3000, 30, 3}, {230, 230, 23}};
+    } cases[] = {{3000, 30, 3}, {250, 250, 25}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         plat::Image img;

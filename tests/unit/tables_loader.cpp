@@ -188,10 +188,11 @@ TEST(TablesEdited, HandEditedFilesLoadAsWritten) {
         {"config without one threshold", "config.xml",
          Config("<trofy><inconstancy_3 var=\"10\" /><sage_1 var=\"5\" /></trofy>"),
          [] {
+             // A missing value is 0, outside its range: it takes its default.
              EXPECT_EQ(iInconstancy_3, 10);
-             EXPECT_EQ(iInconstancy_4, 0);
+             EXPECT_EQ(iInconstancy_4, 20);
              EXPECT_EQ(iSage_1, 5);
-             EXPECT_EQ(iMaxSave, 0);
+             EXPECT_EQ(iMaxSave, 150);
          }},
         {"config with CRLF line ends", "config.xml",
          "<?xml version=\"1.0\"?>\r\n<config>\r\n\t<max_save var=\"12\" />\r\n"
@@ -312,11 +313,12 @@ TEST(TablesEdited, NumbersReadAsDecimalAndClamp) {
         SCOPED_TRACE(c.text);
         WorkFolder folder;
         WriteFile("config.xml",
-                  Config(std::string("<max_save var=\"") + c.text +
-                         "\" /><book><max_frame_rotation var=\"" + c.text + "\" /></book>"));
+                  Config(std::string("<delete_saves var=\"") + c.text +
+                         "\" /><time_for_show_hint_frame_choise var=\"" + c.text + "\" />"));
         Load();
-        EXPECT_EQ(iMaxSave, c.asInt);
-        EXPECT_FLOAT_EQ(fMaxFrameRotation, c.asFloat);
+        // Two keys nothing reads, so no range stands between the text and the slot.
+        EXPECT_EQ(iDeleteSaves, c.asInt);
+        EXPECT_FLOAT_EQ(fTimeForShowHintFrameChoise, c.asFloat);
     }
 }
 
@@ -427,8 +429,11 @@ TEST(TablesFormats, ConversionsAreMatchedAgainstTheArguments) {
     const Case cases[] = {
         {"plain", "", true},        {"100%%", "", true},         {"100%", "", false},
         {"%s", "", false},          {"Привет, %s !", "s", true}, {"%i", "s", false},
-        {"%5.2s|%-8d", "si", true}, {"%0*i:%0*i", "iiii", true}, {"%0*i:%0*i:%0*i", "iiii", false},
-        {"%.*d", "ii", true},       {"%i%%", "i", true},         {"%hd %hhx", "ii", true},
+        {"%5.2s|%-8d", "si", true}, {"%0*i:%0*i", "wiwi", true}, {"%0*i:%0*i:%0*i", "wiwi", false},
+        {"%.*d", "wi", true},
+        // A '*' takes only a width the caller fixes, never a value.
+        {"%0*i:%0*i", "iiii", false}, {"%.*d", "ii", false},  {"%i%*i", "wiwi", false},
+        {"%*i%*i", "wiwi", true},     {"%*s", "s", false},       {"%i%%", "i", true},         {"%hd %hhx", "ii", true},
         {"%ld", "i", false},        {"%lld", "i", false},        {"%ls", "s", false},
         {"%f", "i", false},         {"%n", "i", false},          {"%p", "i", false},
         {"%1$d", "i", false},       {"%c", "i", true},           {"", "iiii", true},

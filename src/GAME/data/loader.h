@@ -53,7 +53,8 @@ bool TableWriteFile(const char* path, const std::string& data);
 void TableLog(const std::string& line);
 
 // True when the printf conversions of text consume exactly the arguments listed
-// in args: 'i' an int (a '*' width or precision counts as one), 's' a text.
-// "%%" consumes nothing; %n, length modifiers other than h/hh, float
+// in args: 'i' an int value, 's' a text, 'w' an int width or precision that the
+// caller fixes (at most 64), which only a '*' may take and a '*' may take nothing
+// else. "%%" consumes nothing; %n, length modifiers other than h/hh, float
 // conversions and a written width or precision above 64 never match.
 bool FormatMatches(const char* text, const char* args);

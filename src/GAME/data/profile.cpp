@@ -109,6 +109,9 @@ PROFILE::PROFILE(JFONT* fontArg, PROFILE_VIDEO* videoArg)
         WriteLastPlayer();
         MakePlayerFolder();
     }
+    // Nothing of ours writes here yet: whatever temporary file is there, a killed run left.
+    plat::RemoveStaleTempFiles(root);
+    if (std::string folder = PlayerFolder(); !folder.empty()) plat::RemoveStaleTempFiles(folder);
 }
 
 PROFILE::~PROFILE() {
@@ -154,9 +157,15 @@ void PROFILE::WriteLastPlayer() {
         plat::LogLine("LC.pzl: refusing to store an unusable player name");
         return;
     }
+    // The folder first: a crash between the two steps must not leave "LC.pzl" naming a player
+    // that has no folder.
+    if (KindAt(root + "/" + name) == FolderKind::Missing) MakePlayerFolder();
+    if (KindAt(root + "/" + name) != FolderKind::Folder) {
+        plat::LogLine("LC.pzl: the folder of '" + name + "' cannot be made; not written");
+        return;
+    }
     if (!plat::WriteFileAtomic(LastPlayerPath(), name))
         plat::LogLine("LC.pzl: cannot write " + LastPlayerPath());
-    if (!plat::Exists(root + "/" + name)) MakePlayerFolder();
 }
 
 void PROFILE::MakePlayerFolder() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -83,13 +84,17 @@ public:
     // The record; owned by the profile, never null.
     PUZZLE_PLAYER_PROFILE* GetSettings() { return settings.get(); }
     // The current player's "set.bin", or the defaults (written at once) when there is none;
-    // `screen` and `fullScreen` then follow the running video mode.
+    // `screen` and `fullScreen` then follow the running video mode. A "set.bin" that exists but
+    // cannot be read (no permission, not a regular file, too large) gives the defaults in
+    // memory only: see SaveSettings.
     void LoadSettings();
     // Puts the defaults into the record, writes "set.bin" and the video configuration.
     void LoadDefaultSettings();
     // Writes "set.bin" and, unless `videoOnTrial` is set, the video configuration the record's
-    // `screen` asks for.
-    void SaveSettings();
+    // `screen` asks for. While the player's "set.bin" could not be read (LoadSettings), it is
+    // left as it is on disk until the record differs from the defaults played on (a setting
+    // changed, a win counted). False when "set.bin" should have been written and was not.
+    bool SaveSettings();
     // The total score of player `name`: the record in memory for the current player, else from
     // that player's "set.bin"; -1 without one (or for an unsafe name), 0 when it cannot be read.
     int ReadPlayerScore(const char* name);
@@ -137,4 +142,7 @@ private:
     int CurrentScreenCode() const;
     PUZZLE_PLAYER_PROFILE Defaults() const;
     void CloseManager();
+    // Set while the player's "set.bin" could not be read: the record as it would be written
+    // now, had nothing changed since. Cleared once the record is written.
+    std::optional<std::string> unreadRecord;
 };

@@ -285,6 +285,19 @@ const Child children[] = {
 #undef GROUP
 #undef SINGLE
 
+// Letter spacing is added after every glyph; beyond a few dozen pixels either way the text
+// would overlap itself or fly apart.
+constexpr int kMaxFontSpacing = 64;
+
+int FontSpacing(const Entry& entry, const char* text) {
+    const int value = TableInt(text);
+    if (value >= -kMaxFontSpacing && value <= kMaxFontSpacing) return value;
+    TableLog(std::string("resource.xml: ") + entry.label + " space " + std::to_string(value) +
+             " is out of range [-" + std::to_string(kMaxFontSpacing) + ", " +
+             std::to_string(kMaxFontSpacing) + "], using " + std::to_string(entry.spaceValue));
+    return entry.spaceValue;
+}
+
 }  // namespace
 
 std::string DefaultResourceBytes() {
@@ -331,7 +344,7 @@ void ReadResourceTable(const pugi::xml_node& root) {
         for (int i = 0; i < child.count; ++i) {
             const Entry& entry = child.entries[i];
             *entry.slot = TableText(item.attribute("var").value());
-            if (entry.space) *entry.space = TableInt(item.attribute("space").value());
+            if (entry.space) *entry.space = FontSpacing(entry, item.attribute("space").value());
             item = item.next_sibling();
         }
     }

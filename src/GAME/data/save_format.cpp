@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
-
 std::string Real(float v) {
     char text[64];
     std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
@@ -205,13 +203,13 @@ bool ReadSave(const std::string& path, SAVE_RECORD& record, std::string& why) {
     // The largest real save is a few hundred kilobytes; a huge file is not read into memory.
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxFileBytes) {
+    if (!ec && size > plat::kMaxDataFileBytes) {
         record = SAVE_RECORD();
         why = "file too large";
         return false;
     }
     std::string bytes;
-    if (ec || !plat::ReadAll(path, bytes)) {
+    if (ec || !plat::ReadAll(path, bytes, plat::kMaxDataFileBytes)) {
         record = SAVE_RECORD();
         why = "cannot be read";
         return false;

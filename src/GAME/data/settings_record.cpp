@@ -216,6 +216,8 @@ void PROFILE::LoadSettings() {
     std::string path = folder + "set.bin";
     plat::LogLine("old name profile" + RecordNameText(*settings));
     *settings = PUZZLE_PLAYER_PROFILE();
+    unreadRecord.reset();
+    bool unread = false;
     if (folder.empty()) {
         // No usable player folder: nothing to read and nowhere to write.
         plat::LogLine("set.bin: no player folder for this name; defaults");
@@ -227,8 +229,9 @@ void PROFILE::LoadSettings() {
         std::string bytes;
         if (plat::IsDirectory(path) || !plat::ReadAll(path, bytes, plat::kMaxDataFileBytes)) {
             // Keep whatever sits there; the defaults are used but not written over it.
-            plat::LogLine("set.bin: cannot read " + path + "; defaults");
+            plat::LogLine("set.bin: cannot read " + path + "; defaults in memory, the file is kept");
             *settings = Defaults();
+            unread = true;
         } else {
             std::vector<std::string> repairs;
             *settings = DecodeSettingsFile(bytes, Defaults(), &repairs);
@@ -237,6 +240,7 @@ void PROFILE::LoadSettings() {
     }
     settings->screen = CurrentScreenCode();
     settings->fullScreen = video->FullScreen() ? 1 : 0;
+    if (unread) unreadRecord = EncodeSettingsFile(*settings);
     plat::LogLine("name load profile" + RecordNameText(*settings));
 }
 
@@ -260,7 +264,7 @@ void PROFILE::LoadDefaultSettings() {
     video->CreateConfig(video->Width(), video->Height(), r.fullScreen != 0);
 }
 
-void PROFILE::SaveSettings() {
+bool PROFILE::SaveSettings() {
     PUZZLE_PLAYER_PROFILE& r = *settings;
     std::string folder = PlayerFolder();
     std::string path = folder + "set.bin";
@@ -274,8 +278,17 @@ void PROFILE::SaveSettings() {
     plat::LogLine("Color " + std::to_string(r.color));
     plat::LogLine("trofei:");
     for (uint8_t level : r.trofei) plat::LogLine(std::to_string(level));
-    if (folder.empty() || !plat::WriteFileAtomic(path, EncodeSettingsFile(r)))
+    bool written = true;
+    const std::string bytes = EncodeSettingsFile(r);
+    const bool keepUnread = unreadRecord && *unreadRecord == bytes;
+    if (keepUnread) {
+        plat::LogLine("set.bin: unchanged defaults; the unreadable " + path + " is kept");
+    } else if (folder.empty() || !plat::WriteFileAtomic(path, bytes)) {
         plat::LogLine("set.bin: cannot write " + path);
+        written = false;
+    } else {
+        unreadRecord.reset();
+    }
 
     int w, h;
     switch (r.screen) {
@@ -295,7 +308,10 @@ void PROFILE::SaveSettings() {
         plat::LogLine("game.xml: the new mode waits to be kept");
     else
         video->CreateConfig(w, h, r.fullScreen != 0);
+    // The video mode may have moved fullScreen: that alone is no change of the player's.
+    if (keepUnread) unreadRecord = EncodeSettingsFile(r);
     plat::LogLine("Saved " + path);
+    return written;
 }
 
 int PROFILE::ReadPlayerScore(const char* who) {

@@ -78,9 +78,9 @@ const Text texts[] = {
     {"score_board_header", &chTEXT_SCORE_BOARD_HEADER, "Мои результаты", ""},
     {"score_board_item_score", &chTEXT_SCORE_BOARD_ITEM_SCORE, "Очки:\t\t\t%i", "i"},
     {"score_board_item_piece", &chTEXT_SCORE_BOARD_ITEM_PIECE, "Частей:\t%i", "i"},
-    {"score_board_item_time", &chTEXT_SCORE_BOARD_ITEM_TIME, "Время:\t\t%0*i:%0*i", "iiii"},
+    {"score_board_item_time", &chTEXT_SCORE_BOARD_ITEM_TIME, "Время:\t\t%0*i:%0*i", "wiwi"},
     {"score_board_item_time_h", &chTEXT_SCORE_BOARD_ITEM_TIME_H, "Время:\t\t%0*i:%0*i:%0*i",
-     "iiiiii"},
+     "wiwiwi"},
     {"down_panelka_options", &chTEXT_DOWN_PANELKA_OPTIONS, "Настройки", ""},
     {"down_panelka_score", &chTEXT_DOWN_PANELKA_SCORE, "Мои результаты", ""},
     {"down_panelka_play", &chTEXT_DOWN_PANELKA_PLAY, "Играть", ""},
@@ -196,7 +196,9 @@ bool FormatMatches(const char* text, const char* args) {
     const size_t count = std::strlen(args);
     size_t next = 0;
     // Callers pass a fixed list; a text may use fewer of them (extra arguments are
-    // harmless), but each conversion must take the argument found at its place.
+    // harmless), but each conversion must take the argument found at its place. A '*' takes
+    // only a width the caller itself passes ('w', a small constant), never a value from the
+    // player's data: a time of 2^31 seconds taken as a width would print 35 million blanks.
     auto take = [&](char kind) { return next < count && args[next++] == kind; };
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     // A written width or precision costs printf that many bytes on every draw, even when the
@@ -215,7 +217,7 @@ bool FormatMatches(const char* text, const char* args) {
         if (*p == '%') continue;
         while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0') ++p;
         if (*p == '*') {
-            if (!take('i')) return false;
+            if (!take('w')) return false;
             ++p;
         } else if (!smallNumber(p)) {
             return false;
@@ -223,7 +225,7 @@ bool FormatMatches(const char* text, const char* args) {
         if (*p == '.') {
             ++p;
             if (*p == '*') {
-                if (!take('i')) return false;
+                if (!take('w')) return false;
                 ++p;
             } else if (!smallNumber(p)) {
                 return false;

@@ -172,23 +172,6 @@ inline void Plot(int x, int y, int width, int height, uint32_t* texels, uint32_t
 
 }  // namespace
 
-CUT_GRID CutGrid(int W, int H, int Min) {
-    if (Min < 1) Min = 1;
-    CUT_GRID g;
-    if (double(W) / double(H) > 1.0) {
-        g.rows = Min;
-        g.cols = int(double(W) / double(H) * Min + 0.5);
-    } else {
-        g.cols = Min;
-        g.rows = int(double(H) * Min / double(W) + 0.5);
-    }
-    if (g.cols < 1) g.cols = 1;
-    if (g.rows < 1) g.rows = 1;
-    g.cellW = int(double(W) / g.cols + 0.5);
-    g.cellH = int(double(H) / g.rows + 0.5);
-    return g;
-}
-
 static float JitterFactor(float distort) {
     float d = distort;
     if (d > 1.0f) d = 1.0f;

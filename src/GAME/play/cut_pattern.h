@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "GAME/data/piece_rule.h"
 #include "GAME/play/puzzle_piece.h"
 
 // One cell of the cut: 24 points clockwise from the top-left corner, relative to the
@@ -22,13 +23,6 @@ struct KNOB_PROFILE {
     CUT_POINT k[7];
 };
 
-struct CUT_GRID {
-    int cols = 0, rows = 0;
-    int cellW = 0, cellH = 0;  // texels
-};
-
-// The shorter side gets Min cells (Min below 1 counts as 1). W, H > 0.
-CUT_GRID CutGrid(int W, int H, int Min);
 // Jitter margin of a piece texture: trunc(min(distort, 1) / 5 * cellW), never negative.
 int CutJitter(float distort, int cellW);
 

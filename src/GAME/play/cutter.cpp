@@ -35,12 +35,6 @@ bool WideStreams() {
 
 }  // namespace
 
-bool CutGridAllowed(int W, int H, int Min) {
-    if (W < 1 || H < 1 || Min < 1 || Min > kMaxCutShortSide) return false;
-    const CUT_GRID g = CutGrid(W, H, Min);
-    return std::max(g.cols, g.rows) <= kMaxCutLongSide && g.cellW >= 1 && g.cellH >= 1;
-}
-
 CUT_LAYOUT CutLayout(int W, int H, int Min, float distort) {
     CUT_LAYOUT l;
     l.grid = CutGrid(W, H, Min);

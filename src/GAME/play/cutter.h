@@ -9,15 +9,6 @@
 
 #include "GAME/play/cut_pattern.h"
 
-// The largest grid the game's options give: at most 22 pieces on the shorter side, and on the
-// longer side twice that (a 2:1 picture, wider than any the game ships).
-inline constexpr int kMaxCutShortSide = 22;
-inline constexpr int kMaxCutLongSide = 2 * kMaxCutShortSide;
-// True when a W x H picture cut with Min pieces on its shorter side stays within that grid
-// and every cell is at least one texel. Pictures and saves come from files players edit: a
-// 4000 x 1 picture would otherwise ask for millions of pieces.
-bool CutGridAllowed(int W, int H, int Min);
-
 // Sizes of the piece textures of one cut.
 struct CUT_LAYOUT {
     CUT_GRID grid;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GAME/data/loader.h"
+#include "GAME/data/piece_rule.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/cut_pattern.h"
 #include "ST/app.h"
@@ -49,10 +50,11 @@ FRAME_CUT FrameCut(int w, int h, int amount, uint32_t* seed, bool* clamped) {
         cut.Min = s > 0 ? std::min(amount / s, s) : 0;
         cut.amount = amount;
     }
-    const bool out = cut.Min < kCatalogueMinSide || cut.Min > kCatalogueMaxSide;
+    const int allowed = CutClampShortSide(lg, sh, cut.Min, kCatalogueMinSide);
+    const bool out = allowed != cut.Min || allowed == 0;
     if (out) {
-        cut.Min = std::clamp(cut.Min, kCatalogueMinSide, kCatalogueMaxSide);
-        cut.amount = GridCount(lg, sh, cut.Min);
+        cut.Min = allowed;
+        cut.amount = allowed > 0 ? GridCount(lg, sh, cut.Min) : 0;
     }
     if (clamped) *clamped = out;
     return cut;
@@ -69,7 +71,9 @@ FRAME::FRAME(const char* thumbnail) : JBUTTON(thumbnail), adrSm(thumbnail ? thum
 FRAME::FRAME(const char* thumbnail, int amount, bool rotation) : FRAME(thumbnail) {
     bool clamped = false;
     const FRAME_CUT cut = FrameCut(ThumbWidth(), ThumbHeight(), amount, &JGAMENAME->seed, &clamped);
-    if (clamped)
+    if (clamped && cut.Min == 0)
+        Log("catalogue: picture '" + adrSm + "' is too long and thin to be cut into pieces");
+    else if (clamped)
         Log("catalogue: picture '" + adrSm + "' amount " + std::to_string(amount) +
             " is out of range; cut " + std::to_string(cut.Min) + " along the short side (" +
             std::to_string(cut.amount) + " pieces)");

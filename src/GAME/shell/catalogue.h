@@ -22,16 +22,16 @@ struct FRAME_CUT {
     int amount = 0;
 };
 
-// Sides a catalogue cut is kept within: fewer than 2 leaves no inner edge to cut along, and
-// beyond 40 a single entry would take minutes to cut and gigabytes of piece textures.
+// The fewest pieces along a catalogue cut's short side: fewer leaves no inner edge to cut
+// along. The most is the piece-count rule's (GAME/data/piece_rule.h) for the thumbnail's shape.
 inline constexpr int kCatalogueMinSide = 2;
-inline constexpr int kCatalogueMaxSide = 40;
 
 // The cut of a thumbnail of w x h pixels for the catalogue's amount. amount 0 (or, as a damaged
 // file may hold, below 0): a side of RandomInt(3, 12) from seed and the grid count of that side;
 // otherwise the side s with r*s*s = amount (r = short / long), Min = min(amount / s, s). A Min
-// outside [kCatalogueMinSide, kCatalogueMaxSide] is clamped and the badge then shows the grid
-// count of the clamped side; `clamped` (may be null) tells so. w, h > 0.
+// below kCatalogueMinSide or past what the piece-count rule allows for the shape is clamped and
+// the badge then shows the grid count of the clamped side; `clamped` (may be null) tells so. A
+// shape the rule cannot cut at all gives Min 0 and amount 0. w, h > 0.
 FRAME_CUT FrameCut(int w, int h, int amount, uint32_t* seed, bool* clamped = nullptr);
 // Pieces of a cut with Min along the short side of a w x h picture: trunc(long/short*Min+0.5)*Min.
 int GridCount(int w, int h, int Min);

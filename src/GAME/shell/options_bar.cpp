@@ -1,5 +1,6 @@
 #include "GAME/shell/options_bar.h"
 
+#include "GAME/data/piece_rule.h"
 #include "GAME/data/save_format.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
@@ -30,7 +31,7 @@ PUZZLE_OPTIONS_BAR::PUZZLE_OPTIONS_BAR() {
     cancelButton = new JBUTTONMAP4(chCancelButton);
     piecesSlider = new JIN::JSLIDER_E(chSlider, chSliderMinus, chSliderPlus);
     piecesSlider->minimum = 3.0f;
-    piecesSlider->maximum = 22.0f;
+    piecesSlider->maximum = float(kMaxCutShortSide);
     piecesSlider->SetValue(3.0f);
     distortionSlider = new JIN::JSLIDER_E(chSlider, chSliderMinus, chSliderPlus);
     rotationBox = new JBUTTONCHK(chChangePuzzleScreen);
@@ -124,6 +125,14 @@ void PUZZLE_OPTIONS_BAR::Draw(int distortionPercent, int pieceCount) {
     distortionSlider->Draw(0);
     numberAbove(distortionSlider, chTEXT_CHANGE_SCREEN_DISTORT, distortionPercent);
     rotationBox->Draw(0);
+}
+
+bool PUZZLE_OPTIONS_BAR::FitPicture(int W, int H) {
+    const int largest = CutLargestShortSide(W, H);
+    if (largest < int(piecesSlider->minimum)) return false;
+    piecesSlider->maximum = float(largest);
+    if (piecesSlider->value > piecesSlider->maximum) piecesSlider->SetValue(piecesSlider->maximum);
+    return true;
 }
 
 int PUZZLE_OPTIONS_BAR::Pieces() const {

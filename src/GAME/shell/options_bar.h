@@ -1,5 +1,5 @@
 // The pre-game options bar: a strip at the bottom of the screen with the pieces slider (pieces
-// along the short side, 3 to 22), the distortion slider (percent), the rotation box, OK and
+// along the short side, 3 to the most the piece-count rule allows for the picture), the distortion slider (percent), the rotation box, OK and
 // back, over a live preview of the picture with its cut drawn as an outline. Owned by the
 // controller; made, updated and drawn on the main thread.
 #pragma once
@@ -36,6 +36,9 @@ class PUZZLE_OPTIONS_BAR {
     // Places the widgets for the renderer's screen size.
     void Layout();
 
+    // Narrows the pieces slider to what the piece-count rule allows for a W x H picture; false
+    // when the rule allows not even the slider's minimum (the picture cannot be offered).
+    bool FitPicture(int W, int H);
     // Pieces along the short side, distortion and rotation as the widgets hold them.
     int Pieces() const;
     float Distortion() const;

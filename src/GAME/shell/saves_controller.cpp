@@ -15,10 +15,6 @@
 
 namespace {
 
-void Log(const std::string& line) {
-    plat::LogLine(line);
-}
-
 // Where the saves tab, each save and the trash button are, for tests driving the real game (off
 // unless the layout log is switched on).
 void LogSaveTargets(const SAVE_PANEL& panel, const FRAMES_PANEL* book) {
@@ -39,7 +35,7 @@ void LogSaveTargets(const SAVE_PANEL& panel, const FRAMES_PANEL* book) {
 namespace GAME {
 
 void PUZZLE::LoadSaves() {
-    Log("Load Saves");
+    plat::LogLine("Load Saves");
     JSOUND::Play(sndButtonPlayPress);
     savePanel = new SAVE_PANEL();
     const int found = savePanel->FillSaves(profile ? profile->PlayerFolder() : std::string());
@@ -48,15 +44,15 @@ void PUZZLE::LoadSaves() {
         if (framesPanel) framesPanel->showSavesTab = 1;
     } else {
         if (framesPanel) framesPanel->showSavesTab = 0;
-        Log("Saves loaded");
+        plat::LogLine("Saves loaded");
     }
 }
 
 void PUZZLE::ReloadSaves() {
-    Log("Reloading");
+    plat::LogLine("Reloading");
     if (!savePanel) return;
     if (hasSaves) savePanel->Clear();
-    Log("Clear ok");
+    plat::LogLine("Clear ok");
     const int found = savePanel->FillSaves(profile ? profile->PlayerFolder() : std::string());
     if (found > 0) {
         hasSaves = true;
@@ -76,7 +72,7 @@ void PUZZLE::ReloadSaves() {
         changeButton->enabled = 1;
         changeButton->ShowFrame(JBUTTONMAP4::NORMAL);
     }
-    Log("Reloading ok");
+    plat::LogLine("Reloading ok");
 }
 
 void PUZZLE::UpdateSavesPage() {

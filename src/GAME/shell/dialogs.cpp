@@ -223,10 +223,36 @@ int PUZZLE_QUESTION::Draw(int) {
     const int tx = int(picture->x + float(picture->imageWidth) / 2.0f);
     DrawLine(fontBig, FONT_LEFT_MIDDLE, tx, CentreY(), *text);
     yesButton->Draw(0);
-    noButton->Draw(0);
+    if (!oneButton) noButton->Draw(0);
     return 1;
 }
 
 PUZZLE_QUIT_QUEST::PUZZLE_QUIT_QUEST() : PUZZLE_QUESTION(chExitQuestion, &chTEXT_EXIT_GAME) {}
 
-PUZZLE_SAVE_QUEST::PUZZLE_SAVE_QUEST() : PUZZLE_QUESTION(chSaveQuestion, &chTEXT_SAVE_PUZZLE) {}
+namespace {
+
+// Texts of the game's own safety messages; "strings.xml" keeps only the texts it always had.
+const char* kTextSaveFailed = "Не удалось\nсохранить пазл.\nВыйти без\nсохранения?";
+const char* kTextScoreLost = "Не удалось\nзаписать\nрезультат";
+const char* kTextSaveNotLoaded = "Не удалось\nзагрузить\nсохранение";
+
+}  // namespace
+
+PUZZLE_SAVE_QUEST::PUZZLE_SAVE_QUEST(bool failedSave)
+    : PUZZLE_QUESTION(chSaveQuestion, failedSave ? &kTextSaveFailed : &chTEXT_SAVE_PUZZLE),
+      failed(failedSave) {}
+
+PUZZLE_NOTICE::PUZZLE_NOTICE(int kind)
+    : PUZZLE_QUESTION(chSaveQuestion,
+                      kind == NOTICE_SCORE_LOST ? &kTextScoreLost : &kTextSaveNotLoaded) {
+    oneButton = true;
+    yesButton->x = float(CentreX());
+}
+
+int PUZZLE_NOTICE::Update(int, float) {
+    if (yesButton->Update(0, 0.0f) == 1 || KeyPressedNow(VK_RETURN) || KeyPressedNow(VK_ESCAPE)) {
+        JSOUND::Play(sndButtonPress);
+        return 1;
+    }
+    return 0;
+}

@@ -68,6 +68,7 @@ public:
 protected:
     PUZZLE_QUESTION(const char* pictureName, const char* const* text);
     void Layout();
+    bool oneButton = false;  // the no button is neither drawn nor polled
 
 private:
     const char* const* text;  // the table slot, read when drawn
@@ -78,9 +79,27 @@ public:
     PUZZLE_QUIT_QUEST();
 };
 
+// "Save the puzzle?"; or, with `failed`, the word that the save could not be written, asking
+// whether to leave without it (yes) or stay in the puzzle (no).
 class PUZZLE_SAVE_QUEST : public PUZZLE_QUESTION {
 public:
-    PUZZLE_SAVE_QUEST();
+    explicit PUZZLE_SAVE_QUEST(bool failed = false);
+    const bool failed;
+};
+
+// What a notice tells the player.
+enum NOTICE_KIND : int {
+    NOTICE_SCORE_LOST = 1,       // the solved puzzle's row or record could not be written
+    NOTICE_SAVE_NOT_LOADED = 2,  // a save chosen on the saves page could not be loaded
+};
+
+// A message with one OK button (Return and Escape close it too): the question's window and
+// picture, the OK button centred under the text.
+class PUZZLE_NOTICE : public PUZZLE_QUESTION {
+public:
+    explicit PUZZLE_NOTICE(int kind);
+    // 1 when closed, else 0.
+    int Update(int code, float step) override;
 };
 
 // Selects / clears the gui pack for the dialogs' textures.

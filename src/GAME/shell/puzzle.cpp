@@ -212,6 +212,12 @@ int PUZZLE::Update(int, float) {
         SetPrefences();
     }
 
+    // A notice holds every frame until it is closed.
+    if (notice) {
+        if (notice->Update(0, 0.0f) != 0) DeleteChild(notice);
+        return 0;
+    }
+
     // 7. Help screen: it lets play run beneath it until it has been shown.
     if (helpScreen) {
         if (helpScreen->Update(0, 0.0f) != 0) {
@@ -287,9 +293,21 @@ void PUZZLE::UpdatePlay() {
         const int r = saveQuest->Update(0, 0.0f);
         if (r == 0) return;
         if (r == 1) {
-            if (piecesSystem && piecesSystem->regCg != 0) SavePuzzleInPlay();
+            if (saveQuest->failed) {
+                profile->SaveSettings();
+                LeavePuzzle("Puzzle quit, not saved");
+                return;
+            }
+            if (piecesSystem && piecesSystem->regCg != 0 && !SavePuzzleInPlay()) {
+                AskSaveFailed();
+                return;
+            }
             LeavePuzzle("Puzzle quit +1");
             ReloadSaves();
+            return;
+        }
+        if (r == -1 && saveQuest->failed) {
+            DeleteChild(saveQuest);
             return;
         }
         if (r == -1) {

@@ -27,6 +27,7 @@ class FAQ_SCREEN;
 class PUZZLE_OPTIONS_BAR;
 class PUZZLE_SAVE_QUEST;
 class PUZZLE_QUIT_QUEST;
+class PUZZLE_NOTICE;
 struct PUZZLE_PLAYER_PROFILE;
 
 namespace JIN {
@@ -80,6 +81,8 @@ public:
     void ShowFaq(int n);
     // Opens the quit question (an open one is replaced).
     void AskQuit();
+    // Opens a notice (NOTICE_KIND) over whatever is shown; it takes the frames until closed.
+    void ShowNotice(int kind);
 
     // ---- the controller's own helpers (puzzle.cpp) ----
 
@@ -173,10 +176,16 @@ public:
 
     // ---- saved puzzles (saves_controller.cpp) ----
     // Ctrl+Q: writes the puzzle on the table when it is in play and not solved (the writer
-    // skips a preview or a solved puzzle), then ends the main loop after this frame.
+    // skips a preview or a solved puzzle), then ends the main loop after this frame. When the
+    // write fails the game goes on with the failed-save question open; a new Ctrl+Q press
+    // while it is open quits without saving.
     void SaveAndQuit();
-    // Writes the puzzle on the table to the player's folder with referenceArea.
-    void SavePuzzleInPlay();
+    // Writes the puzzle on the table to the player's folder with referenceArea. False only
+    // when there was a puzzle to save and it could not be written.
+    bool SavePuzzleInPlay();
+    // The failed-save question in place of the save and quit questions: yes leaves the puzzle
+    // without saving, no stays in it.
+    void AskSaveFailed();
 
     // ---- data (field order as the game keeps it) ----
     int32_t state = STATE_MENU;
@@ -218,6 +227,7 @@ public:
     JIN::TROFEI_PANEL* trofeiPanel = nullptr;
     PUZZLE_SAVE_QUEST* saveQuest = nullptr;
     PUZZLE_QUIT_QUEST* quitQuest = nullptr;
+    PUZZLE_NOTICE* notice = nullptr;
 
     // The seven menu buttons in creation order (settings, score, play, change, exit, trophy,
     // top); the draw order is another.

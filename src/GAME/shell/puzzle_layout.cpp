@@ -245,6 +245,7 @@ void PUZZLE::DrawOverlay() {
         if (quitQuest) quitQuest->Draw(0);
         // The help of a puzzle left open stays, invisible, in the menu.
     }
+    if (notice) notice->Draw(0);
     trail->Draw(0);
     burst->Draw(0);
 }
@@ -274,6 +275,14 @@ void PUZZLE::AskQuit() {
     ClearPack();
     LogLayoutTarget("quitYes", quitQuest->yesButton->x, quitQuest->yesButton->y);
     LogLayoutTarget("quitNo", quitQuest->noButton->x, quitQuest->noButton->y);
+}
+
+void PUZZLE::ShowNotice(int kind) {
+    SelectGuiPack();
+    delete notice;
+    notice = new PUZZLE_NOTICE(kind);
+    ClearPack();
+    LogLayoutTarget("noticeOk", notice->yesButton->x, notice->yesButton->y);
 }
 
 }  // namespace GAME

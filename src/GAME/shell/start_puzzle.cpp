@@ -8,6 +8,7 @@
 #include "GAME/play/pieces_system.h"
 #include "GAME/shell/catalogue.h"
 #include "GAME/shell/catalogue_panel.h"
+#include "GAME/shell/dialogs.h"
 #include "GAME/shell/loading.h"
 #include "GAME/shell/options_bar.h"
 #include "GAME/shell/puzzle.h"
@@ -142,6 +143,9 @@ void StartSave(GAME::PUZZLE& p) {
         delete p.piecesSystem;
         p.piecesSystem = nullptr;
         p.state = GAME::STATE_MENU;
+        // Say so, and list again what can still be loaded (the save is kept on disk).
+        p.ShowNotice(NOTICE_SAVE_NOT_LOADED);
+        p.ReloadSaves();
         return;
     }
     p.piecesSystem->subState = 4;

@@ -1,5 +1,6 @@
 #include "GAME/data/save_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -167,6 +168,7 @@ bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
         return false;
     }
     r.pieces.reserve(count);
+    const int32_t idLimit = GroupIdLimit(r.regCg);
     for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         SAVE_PIECE p;
@@ -180,7 +182,7 @@ bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
         p.trt = Int(c, "trt");
         p.nstr = Int(c, "nstr");
         p.BK = Int(c, "BK");
-        if (p.nstr < 0 || p.nstr > kSaveMaxGroupId) {
+        if (p.nstr < 0 || p.nstr > idLimit) {
             why = "group id " + std::to_string(p.nstr) + " out of range";
             return false;
         }
@@ -194,11 +196,15 @@ bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
     }
     if (!InRange(r.regCg, 0, n) || !InRange(r.regF, 1, n) || !InRange(r.regBr, 0, n) ||
         !InRange(r.regFinishP, 0, n) || !InRange(r.regFastGlue, 0, r.regCg) || r.regH < 0 ||
-        r.regSc < 0 || r.regPf < 0 || !InRange(r.cstr, 0, kSaveMaxGroupId)) {
+        r.regSc < 0 || r.regPf < 0 || !InRange(r.cstr, 0, idLimit)) {
         why = "absurd counters";
         return false;
     }
     return true;
+}
+
+int32_t GroupIdLimit(int32_t joins) {
+    return kSaveMaxGroupId + std::clamp(joins, 0, kSaveMaxPieces);
 }
 
 bool DeriveSaveCounters(const std::vector<SAVE_PIECE>& pieces, int cols, int rows,

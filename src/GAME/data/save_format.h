@@ -38,8 +38,10 @@ inline constexpr float kSaveMaxCoordinate = 16384.0f;     // |posx|, |posy| in p
 // Play time far beyond any real one (the float counter itself stops growing before it), small
 // enough that every conversion to whole seconds stays exact.
 inline constexpr float kSaveMaxSeconds = 1.0e8f;
-// Group ids: one is issued per join and a puzzle has fewer joins than pieces.
+// Group ids: one is issued per join, so the last id issued less the joins made never grows in
+// play (it is 0 for a puzzle started afresh). A save may carry ids up to GroupIdLimit(regCg).
 inline constexpr int32_t kSaveMaxGroupId = kSaveMaxPieces;
+int32_t GroupIdLimit(int32_t joins);
 
 // What a save's pieces say its counters must be.
 struct SAVE_DERIVED {
@@ -66,8 +68,8 @@ std::string SaveXml(const SAVE_RECORD& record);
 // root is not `Save`, `Min` lies outside [kSaveMinLow, kSaveMinHigh], the picture name is empty,
 // there are fewer pieces than Min x Min or more than kSaveMaxPieces, a coordinate or a time is
 // not finite or lies far off any table (times up to kSaveMaxSeconds), a counter is negative or
-// exceeds the pieces, more quick joins than joins are counted, or a group id exceeds
-// kSaveMaxGroupId. Missing attributes read as 0, false or "". Only element children count as
+// exceeds the pieces, more quick joins than joins are counted, or a group id or `cstr` exceeds
+// GroupIdLimit(regCg). Missing attributes read as 0, false or "". Only element children count as
 // pieces. How the counters fit the pieces needs the grid: DeriveSaveCounters.
 bool ParseSave(const std::string& bytes, SAVE_RECORD& record, std::string& why);
 // The same for a file; a file that cannot be read is refused too.

@@ -171,13 +171,13 @@ bool JoinOne(World& w) {
     return false;
 }
 
-void JoinUntil(World& w, int parts) {
+bool JoinUntil(World& w, int parts) {
     GAME::PUZZLE_PIECES_SYSTEM& s = *w.sys;
     for (int k = (4 - s.grid[0]->trt) % 4; k > 0; --k) w.RightClick(World::PosOf(s.grid[0]));
     w.Drag(World::PosOf(s.grid[0]), w.Home(0, 0));
     for (int step = 0; step < 64 && s.regF > parts; ++step)
-        ASSERT_TRUE(JoinOne(w)) << "no join possible at step " << step;
-    ASSERT_EQ(s.regF, parts);
+        if (!JoinOne(w)) return false;
+    return s.regF == parts;
 }
 
 }  // namespace playtest

@@ -81,8 +81,8 @@ class TableTest : public ::testing::Test {
 // neighbour in that unit is turned upright with right clicks and dragged beside it. True when
 // it joined.
 bool JoinOne(World& w);
-// Brings grid[0] home upright, then joins until `parts` parts are left (fails the test when no
-// join is possible).
-void JoinUntil(World& w, int parts);
+// Brings grid[0] home upright, then joins until `parts` parts are left; false when a join
+// was not possible.
+bool JoinUntil(World& w, int parts);
 
 }  // namespace playtest

@@ -56,9 +56,9 @@ TEST_P(SaveRoundTrip, LoadedPuzzleSavesTheSameBytes) {
     GAME::PUZZLE_PIECES_SYSTEM& s = *w.sys;
     ASSERT_EQ(s.cols * s.rows, 12);
     if (c.joins < 0) {
-        ASSERT_NO_FATAL_FAILURE(JoinUntil(w, 2));
+        ASSERT_TRUE(JoinUntil(w, 2));
     } else if (c.joins > 0) {
-        ASSERT_NO_FATAL_FAILURE(JoinUntil(w, 12 - c.joins));
+        ASSERT_TRUE(JoinUntil(w, 12 - c.joins));
     }
     if (c.rotation && c.joins == 0) {
         // One piece turned by the player and left loose.
@@ -232,7 +232,7 @@ TEST_F(SaveRules, LoaderRefusesSavesThatDoNotFitTheirPicture) {
 TEST_F(SaveRules, CraftedSavesAreRefusedOrPlayOn) {
     World w;
     ASSERT_TRUE(w.StartPuzzle(300, 225, 3, false));
-    ASSERT_NO_FATAL_FAILURE(JoinUntil(w, 9));  // three joins in grid[0]'s group
+    ASSERT_TRUE(JoinUntil(w, 9));  // three joins in grid[0]'s group
     ASSERT_TRUE(w.sys->SavePuzzle(Folder().c_str(), kArea));
     SAVE_RECORD base;
     std::string why;
@@ -328,7 +328,7 @@ TEST_F(SaveRules, CraftedSavesAreRefusedOrPlayOn) {
         loaded->ShowHint();
         EXPECT_GE(loaded->regH, hints) << "the hint count never wraps";
         loaded->ClearHint();
-        ASSERT_NO_FATAL_FAILURE(JoinUntil(w, 2));
+        ASSERT_TRUE(JoinUntil(w, 2));
         ASSERT_TRUE(loaded->SavePuzzle("", kArea));
         EXPECT_TRUE(GAME::CheckSavedPuzzle(path, read, why)) << "its own save: " << why;
         EXPECT_GT(loaded->cstr, 0);

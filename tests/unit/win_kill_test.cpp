@@ -75,7 +75,7 @@ TEST(WinKill, AKilledWinLeavesTheSaveOrTheRowAndTheRecord) {
     // A puzzle two parts from whole, saved as a player leaving it would.
     World w;
     ASSERT_TRUE(w.StartPuzzle(300, 225, 3, false));
-    ASSERT_NO_FATAL_FAILURE(playtest::JoinUntil(w, 2));
+    ASSERT_TRUE(playtest::JoinUntil(w, 2));
     ASSERT_TRUE(w.sys->SavePuzzle(folder.c_str(), kArea));
     const std::string save = folder + "1.pzl", scores = folder + "Progress.xml";
     const std::string setBin = folder + "set.bin";

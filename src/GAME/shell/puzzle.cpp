@@ -308,6 +308,7 @@ void PUZZLE::UpdatePlay() {
         }
         if (r == -1 && saveQuest->failed) {
             DeleteChild(saveQuest);
+            Log("Puzzle kept after a failed save");
             return;
         }
         if (r == -1) {

@@ -10,6 +10,7 @@
 #include "GAME/data/profile.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
+#include "GAME/shell/dialogs.h"
 #include "GAME/shell/puzzle.h"
 #include "GAME/shell/saves_page.h"
 #include "ST/app.h"
@@ -132,6 +133,36 @@ TEST_F(SavesController, SaveAndQuitWritesAPuzzleInPlayOnly) {
     EXPECT_EQ(r.ImgAdr, "lnd02.jpg");
     EXPECT_EQ(r.regRes, p->referenceArea);
     EXPECT_EQ(r.distort, 29);
+}
+
+class SpySaveQuestion : public PUZZLE_SAVE_QUEST {
+public:
+    int Update(int, float) override { return DIALOG_YES; }
+};
+
+// "Save?" answered yes writes the puzzle only once something has been joined; the puzzle is
+// left either way.
+TEST_F(SavesController, SaveQuestionYesWritesAPuzzleWithJoins) {
+    for (int joins : {0, 2}) {
+        SCOPED_TRACE(joins);
+        StartTable();
+        p->piecesSystem->regCg = joins;
+        {
+            PACK_SCOPE gui(chGuiPack);
+            p->saveQuest = new SpySaveQuestion();
+        }
+        testing::internal::CaptureStdout();
+        p->Update(0, 0.0f);
+        const std::string log = testing::internal::GetCapturedStdout();
+        shell_test::EndFrame();
+        EXPECT_EQ(SavesOnDisk(), joins != 0 ? 1 : 0);
+        EXPECT_NE(log.find("Puzzle quit +1\n"), std::string::npos);
+        EXPECT_EQ(p->state, GAME::STATE_MENU);
+        EXPECT_EQ(p->piecesSystem, nullptr);
+        EXPECT_EQ(p->saveQuest, nullptr);
+        EXPECT_EQ(p->hasSaves, joins != 0) << "the saves page is read again";
+        TearDown();
+    }
 }
 
 }  // namespace

@@ -73,6 +73,8 @@ TEST_P(SaveRoundTrip, LoadedPuzzleSavesTheSameBytes) {
     ASSERT_EQ(parked, c.inPocket);
     s.regH = 3;
     s.regSc = 321;
+    // The pocket was used once: a resumed puzzle must not win the lord's trophy.
+    s.regGVN = 1;
 
     ASSERT_TRUE(s.SavePuzzle(Folder().c_str(), kArea));
     const std::string path = Folder() + "1.pzl";
@@ -114,6 +116,8 @@ TEST_P(SaveRoundTrip, LoadedPuzzleSavesTheSameBytes) {
     EXPECT_EQ(loaded->regBr, s.regBr);
     EXPECT_EQ(loaded->regSc, 321);
     EXPECT_EQ(loaded->regH, 3);
+    EXPECT_EQ(loaded->regGVN, 1);
+    EXPECT_EQ(loaded->regGVN2, s.regGVN2);
     EXPECT_EQ(loaded->regPf, s.regPf);
     EXPECT_EQ(loaded->cstr, s.cstr);
     EXPECT_NEAR(loaded->regTa, s.regTa, 0.01);

@@ -10,6 +10,7 @@
 
 #include "GAME/data/profile.h"
 #include "GAME/data/profile_manager.h"
+#include "GAME/data/scores.h"
 #include "GAME/data/settings_record.h"
 #include "GAME/play/pieces_system.h"
 #include "GAME/shell/dialogs.h"
@@ -19,6 +20,7 @@
 #include "ST/button.h"
 #include "ST/partic.h"
 #include "unit/shell_harness.h"
+#include "unit/test_support.h"
 
 namespace {
 
@@ -116,6 +118,14 @@ void CtrlQ() {
     KeyDown(VK_Q);
     Escape();
 }
+void CtrlOnly() {
+    KeyDown(VK_CONTROL);
+    Escape();
+}
+void QOnly() {
+    KeyDown(VK_Q);
+    Escape();
+}
 
 TEST_F(Controller, DispatchTable) {
     // Every row also presses Escape: when the frame reaches the menu it opens a quit question.
@@ -133,6 +143,8 @@ TEST_F(Controller, DispatchTable) {
         {"question with an unknown answer goes on", 99, 99, false, 4, Escape, 0, 0, 1, true, true},
         {"Ctrl+Q in the menu quits and goes on", 99, 99, false, 99, CtrlQ, 0, 0, 0, true, false},
         {"Ctrl+Q with settings open still quits", 0, 99, false, 99, CtrlQ, 1, 0, 0, false, false},
+        {"Ctrl alone does not quit", 99, 99, false, 99, CtrlOnly, 0, 0, 0, true, true},
+        {"Q alone does not quit", 99, 99, false, 99, QOnly, 0, 0, 0, true, true},
     };
     for (const ROW& row : rows) {
         SCOPED_TRACE(row.name);
@@ -270,6 +282,56 @@ TEST_F(Controller, CtrlQSavesOnlyAPuzzleInPlayAndQuitsEitherWay) {
         for (const auto& e : fs::directory_iterator(folder)) EXPECT_NE(e.path().extension(), ".pzl") << e.path();
         TearDown();
         JGAMENAME->running = 1;
+    }
+}
+
+// A table that reports one fixed result from its update.
+class SpyTable : public GAME::PUZZLE_PIECES_SYSTEM {
+public:
+    explicit SpyTable(int r) : result(r) {}
+    int Update(int, float) override { return result; }
+    int result;
+};
+
+TEST_F(Controller, TableResultsInPlay) {
+    GAME::PUZZLE* p = puzzle;
+    const std::string scores = ScoresPath(*p->profile);
+    ASSERT_FALSE(scores.empty());
+    auto rowsOnDisk = [&] { return ParseScores(testutil::ReadBytes(scores)).rows; };
+    // The table's own numbers, spelt out: a change on either side must show here.
+    const int kSolved = 0x36, kLeave = -8;
+    for (int result : {kSolved, kLeave}) {
+        SCOPED_TRACE(result);
+        p->state = GAME::STATE_PLAY;
+        auto* table = new SpyTable(result);
+        table->ImgAdr = "lnd02.jpg";
+        table->cols = 4;
+        table->rows = 3;
+        table->regSc = 77;
+        p->piecesSystem = table;
+        const size_t before = rowsOnDisk().size();
+        PressLeft();
+        testing::internal::CaptureStdout();
+        p->Update(0, 0.0f);
+        const std::string log = testing::internal::GetCapturedStdout();
+        const std::vector<SCORE_ROW> rows = rowsOnDisk();
+        if (result == kSolved) {
+            ASSERT_EQ(rows.size(), before + 1) << "a solved puzzle adds its row to the scores";
+            EXPECT_EQ(rows.back().face, "lnd02.jpg");
+            EXPECT_EQ(rows.back().score, 77);
+            EXPECT_EQ(rows.back().count, 12);
+            EXPECT_EQ(p->state, GAME::STATE_PLAY);
+            EXPECT_EQ(p->piecesSystem, table);
+        } else {
+            EXPECT_EQ(rows.size(), before);
+            EXPECT_EQ(p->state, GAME::STATE_MENU);
+            EXPECT_EQ(p->piecesSystem, nullptr);
+            EXPECT_EQ(log.find("Puzzle quit"), std::string::npos) << "leaving after a win logs nothing";
+            EXPECT_EQ(JINPUTNAME->left, 1) << "nor does it swallow the click";
+        }
+        EndFrame();
+        TearDown();
+        ClearInput();
     }
 }
 

@@ -141,6 +141,35 @@ TEST_F(WinTrophies, CollectorAndMasterCompareUnsigned) {
     EXPECT_EQ(s.trofei[TROPHY_MEDITATION], 4);
 }
 
+// A total that lands exactly on a threshold earns the level in that very win, not the next.
+TEST_F(WinTrophies, LevelsArriveWithTheWinThatReachesTheirThreshold) {
+    struct Case {
+        const char* what;
+        int32_t piecesBefore, scoreBefore;
+        int cols, rows, score;
+        int collector, master, endurance;
+    } cases[] = {
+        {"10 pieces: collector and endurance 1", 0, 0, 5, 2, 10, 1, 0, 1},
+        {"9 pieces: none", 0, 0, 3, 3, 10, 0, 0, 0},
+        {"collector total reaches 100", 90, 0, 5, 2, 10, 2, 0, 1},
+        {"master total reaches 10000", 0, 9000, 3, 3, 1000, 0, 1, 0},
+        {"100 pieces: endurance 2", 0, 0, 10, 10, 10, 2, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PLAYER_STATS s;
+        s.pieces = c.piecesBefore;
+        s.score = c.scoreBefore;
+        s.trofei[TROPHY_COLLECTOR] = uint8_t(ChainLevel(c.piecesBefore, t.collector.data(), 5, true));
+        s.trofei[TROPHY_MASTER] = uint8_t(ChainLevel(c.scoreBefore, t.master.data(), 3, true));
+        WIN_RECORD r;
+        AwardTrophies(Puzzle(c.cols, c.rows, c.score, 1.0f, 0), t, s, r);
+        EXPECT_EQ(s.trofei[TROPHY_COLLECTOR], c.collector);
+        EXPECT_EQ(s.trofei[TROPHY_MASTER], c.master);
+        EXPECT_EQ(s.trofei[TROPHY_ENDURANCE], c.endurance);
+    }
+}
+
 TEST_F(WinTrophies, ChainLevelWalksThresholdsInTheirOrder) {
     const int32_t up[] = {10, 100, 1000};
     const int32_t mixed[] = {100, 10, 1000};

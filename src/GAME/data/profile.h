@@ -111,8 +111,10 @@ public:
     void OpenProfileManager();
     // Draws the dialog while it is open.
     void DrawProfileManager();
-    // Runs the dialog for this frame: 0 when it is not open (or was cancelled), -6 when it took
-    // the frame's input, -5 when the current player changed (choose or delete).
+    // Runs the dialog for this frame: MANAGER_IDLE when it is not open (or was cancelled),
+    // MANAGER_BUSY when it took the frame's input, MANAGER_PLAYER_CHANGED when the current
+    // player changed (choose or delete).
+    enum : int { MANAGER_IDLE = 0, MANAGER_BUSY = -6, MANAGER_PLAYER_CHANGED = -5 };
     int HandleProfileManager();
 
     // ---- for the menu ----

@@ -204,14 +204,14 @@ void PROFILE::CloseManager() {
 }
 
 int PROFILE::HandleProfileManager() {
-    if (!manager) return 0;
+    if (!manager) return MANAGER_IDLE;
     int result = manager->Update(0, 0.0f);
     const char* selected = manager->SelectedName();
-    if (result == 0) return -6;
+    if (result == 0) return MANAGER_BUSY;
     // With no row there is nothing to choose or delete: OK closes like Cancel, Delete is idle.
     if (result == -1 || (result == 1 && !selected)) {
         CloseManager();
-        return 0;
+        return MANAGER_IDLE;
     }
     if (result == 1) {
         plat::LogLine("manager send new name");
@@ -220,10 +220,10 @@ int PROFILE::HandleProfileManager() {
         WriteLastPlayer();
         LoadSettings();
         CloseManager();
-        return -5;
+        return MANAGER_PLAYER_CHANGED;
     }
     if (result == -4) {
-        if (!selected) return -6;
+        if (!selected) return MANAGER_BUSY;
         // Only a real folder directly under the root is a player's; a link is never entered.
         std::string folder = PlayerFolderOf(selected);
         plat::LogLine("DELETING " + root + "/" + selected);
@@ -238,7 +238,7 @@ int PROFILE::HandleProfileManager() {
         name = next ? next : "";
         WriteLastPlayer();
         LoadSettings();
-        return -5;
+        return MANAGER_PLAYER_CHANGED;
     }
-    return -6;
+    return MANAGER_BUSY;
 }

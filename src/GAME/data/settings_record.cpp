@@ -291,18 +291,14 @@ bool PROFILE::SaveSettings() {
     }
 
     int w, h;
-    switch (r.screen) {
-    case 786432: w = 1024, h = 768; break;
-    case 1296000: w = 1440, h = 900; break;
-    case 2073600: w = 1920, h = 1080; break;
-    case 0:
+    if (const SCREEN_MODE* mode = FindScreenMode(r.screen)) {
+        w = mode->width, h = mode->height;
+    } else if (r.screen == SCREEN_DESKTOP) {
         w = video->DesktopWidth(), h = video->DesktopHeight();
         r.fullScreen = 1;
-        break;
-    default:
+    } else {
         w = video->Width(), h = video->Height();
         r.fullScreen = video->FullScreen() ? 1 : 0;
-        break;
     }
     video->CreateConfig(w, h, r.fullScreen != 0);
     // The video mode may have moved fullScreen: that alone is no change of the player's.

@@ -13,8 +13,7 @@
 
 // The record as it sits in the file (offsets in the comments). Layout is fixed by stored files.
 struct PUZZLE_PLAYER_PROFILE {
-    int32_t screen;         // 0: screen mode as a pixel count (786432, 1296000, 2073600) or 0
-                            //    for the desktop's own size in full screen
+    int32_t screen;         // 0: a SCREEN_* code below
     uint8_t fullScreen;     // 4: 1 full screen, 0 window
     uint8_t fastCollector;  // 5: 0 or 1
     uint8_t pad0[2];        // 6
@@ -39,6 +38,22 @@ struct PUZZLE_PLAYER_PROFILE {
     PUZZLE_PLAYER_PROFILE();
 };
 static_assert(sizeof(PUZZLE_PLAYER_PROFILE) == 76, "set.bin holds exactly 76 bytes");
+
+// Screen codes of the record: the window's pixel count, 0 for the desktop in full screen.
+enum : int { SCREEN_1024 = 786432, SCREEN_1440 = 1296000, SCREEN_1920 = 2073600, SCREEN_DESKTOP = 0 };
+// The fixed window sizes the codes stand for.
+struct SCREEN_MODE {
+    int screen;
+    int width, height;
+};
+inline constexpr SCREEN_MODE SCREEN_MODES[3] = {
+    {SCREEN_1024, 1024, 768}, {SCREEN_1440, 1440, 900}, {SCREEN_1920, 1920, 1080}};
+// The fixed size of a screen code, or null for the desktop code and unknown codes.
+constexpr const SCREEN_MODE* FindScreenMode(int screen) {
+    for (const SCREEN_MODE& m : SCREEN_MODES)
+        if (m.screen == screen) return &m;
+    return nullptr;
+}
 
 inline constexpr int SETTINGS_RECORD_SIZE = 76;
 using SETTINGS_BYTES = std::array<uint8_t, SETTINGS_RECORD_SIZE>;

@@ -19,10 +19,6 @@ THUMBNAIL_PLATES thumbnailPlates;
 
 namespace {
 
-void Log(const std::string& line) {
-    plat::LogLine(line);
-}
-
 constexpr int kPerPage = 8;
 
 }  // namespace
@@ -72,9 +68,9 @@ FRAME::FRAME(const char* thumbnail, int amount, bool rotation) : FRAME(thumbnail
     bool clamped = false;
     const FRAME_CUT cut = FrameCut(ThumbWidth(), ThumbHeight(), amount, &JGAMENAME->seed, &clamped);
     if (clamped && cut.Min == 0)
-        Log("catalogue: picture '" + adrSm + "' is too long and thin to be cut into pieces");
+        plat::LogLine("catalogue: picture '" + adrSm + "' is too long and thin to be cut into pieces");
     else if (clamped)
-        Log("catalogue: picture '" + adrSm + "' amount " + std::to_string(amount) +
+        plat::LogLine("catalogue: picture '" + adrSm + "' amount " + std::to_string(amount) +
             " is out of range; cut " + std::to_string(cut.Min) + " along the short side (" +
             std::to_string(cut.amount) + " pieces)");
     Min = cut.Min;
@@ -180,7 +176,7 @@ void FRAMES_GROUP::UpdatePageButtons() {
 }
 
 int FRAMES_GROUP::Update() {
-    if (frames.empty()) return -1;
+    if (frames.empty()) return EMPTY;
     for (int i = kPerPage * page; i < PageEnd(); ++i) {
         const int r = frames[size_t(i)]->Update(0, 0.0f);
         if (r == 1 || r == 2) {
@@ -190,7 +186,7 @@ int FRAMES_GROUP::Update() {
         }
         if (r == 3) {
             selected = i;
-            return 999;
+            return START;
         }
     }
     UpdateArrows();
@@ -222,7 +218,7 @@ void FRAMES_GROUP::RelayoutFramesInScreen(int W, int H) {
 
 void FRAMES_GROUP::RelayoutFrames(int left, int top, int right, int bottom) {
     if (frames.empty()) return;
-    Log("Saves reset...");
+    plat::LogLine("Saves reset...");
     const int cellW = (right - left) / 4, cellH = (bottom - top) / 2;
     const int x0 = left - cellW / 2;
     const int rowY1 = top + cellH - cellH / 2;
@@ -307,13 +303,13 @@ int LoadCatalogue(const char* path, int W, int H, std::vector<FRAMES_GROUP*>& gr
     pugi::xml_document doc;
     std::string bytes;
     if (!plat::ReadAll(path ? path : "", bytes, plat::kMaxDataFileBytes)) {
-        Log(std::string("catalogue: ") + (path ? path : "") + " cannot be read; no pictures to choose");
+        plat::LogLine(std::string("catalogue: ") + (path ? path : "") + " cannot be read; no pictures to choose");
         return 0;
     }
     const pugi::xml_parse_result read =
         doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
     if (!read) {
-        Log(std::string("catalogue: ") + path + " not read (" + read.description() +
+        plat::LogLine(std::string("catalogue: ") + path + " not read (" + read.description() +
             "); no pictures to choose");
         return 0;
     }
@@ -325,11 +321,11 @@ int LoadCatalogue(const char* path, int W, int H, std::vector<FRAMES_GROUP*>& gr
         ++added;
         const size_t n = group->frames.size();
         if (n < 2)
-            Log("catalogue: group " + std::to_string(groups.size()) + " has " + std::to_string(n) +
+            plat::LogLine("catalogue: group " + std::to_string(groups.size()) + " has " + std::to_string(n) +
                 (n == 1 ? " picture" : " pictures; its tab stays empty"));
     }
     if (added < 4)
-        Log("catalogue: " + std::string(path) + " holds " + std::to_string(added) +
+        plat::LogLine("catalogue: " + std::string(path) + " holds " + std::to_string(added) +
             " groups; the tabs beyond them stay empty");
     return added;
 }

@@ -87,8 +87,9 @@ class FRAMES_GROUP {
     FRAMES_GROUP(const FRAMES_GROUP&) = delete;
     FRAMES_GROUP& operator=(const FRAMES_GROUP&) = delete;
 
-    // Once a frame while the tab is shown: -1 empty group; 999 a thumbnail double-clicked; the
-    // index of a pressed thumbnail (selected, with the selection sound); else 0 (the arrows page).
+    // Once a frame while the tab is shown: EMPTY; START a thumbnail double-clicked; the index of
+    // a pressed thumbnail (selected, with the selection sound); else 0 (the arrows page).
+    enum : int { EMPTY = -1, START = 999 };
     int Update();
     // The page: plates, thumbnails, badges, arrows and "page/pages" when there is more than one.
     void Draw();

@@ -252,7 +252,7 @@ PUZZLE_NOTICE::PUZZLE_NOTICE(int kind)
 int PUZZLE_NOTICE::Update(int, float) {
     if (yesButton->Update(0, 0.0f) == 1 || KeyPressedNow(VK_RETURN) || KeyPressedNow(VK_ESCAPE)) {
         JSOUND::Play(sndButtonPress);
-        return 1;
+        return DIALOG_YES;
     }
-    return 0;
+    return DIALOG_OPEN;
 }

@@ -12,14 +12,16 @@ class JBUTTONMAP4;
 
 // Help screen modes.
 enum : int { FAQ_MOUSE_ROTATION = 0, FAQ_MOUSE = 1, FAQ_POCKET = 2 };
+// What the dialogs' Update reports.
+enum : int { DIALOG_OPEN = 0, DIALOG_YES = 1, DIALOG_NO = -1 };
 
 class FAQ_SCREEN : public JSPRITE {
 public:
     explicit FAQ_SCREEN(int mode);
     ~FAQ_SCREEN() override;
 
-    // timer += the frame step; 1 when OK is clicked or Return pressed (also before the
-    // screen is ever drawn), else 0. Escape is not read.
+    // timer += the frame step; DIALOG_YES when OK is clicked or Return pressed (also before
+    // the screen is ever drawn), else DIALOG_OPEN. Escape is not read.
     int Update(int code, float step) override;
     // Nothing while timer <= 3 s; then marks the screen shown and draws it. Returns 0.
     int Draw(int code) override;
@@ -55,7 +57,8 @@ public:
 class PUZZLE_QUESTION : public JSPRITE {
 public:
     ~PUZZLE_QUESTION() override;
-    // 1 on yes or Return, -1 on no or Escape (yes wins when both come in one frame), else 0.
+    // DIALOG_YES on yes or Return, DIALOG_NO on no or Escape (yes wins when both come in one
+    // frame), else DIALOG_OPEN.
     int Update(int code, float step) override;
     // Dimming plate, window, picture, question, buttons; returns 1.
     int Draw(int code) override;
@@ -98,7 +101,7 @@ enum NOTICE_KIND : int {
 class PUZZLE_NOTICE : public PUZZLE_QUESTION {
 public:
     explicit PUZZLE_NOTICE(int kind);
-    // 1 when closed, else 0.
+    // DIALOG_YES when closed, else DIALOG_OPEN.
     int Update(int code, float step) override;
 };
 

@@ -45,8 +45,6 @@ void UnlockFrame() { frameLock.unlock(); }
 
 enum : int { VK_CONTROL = 17, VK_Q = 81 };
 
-void Log(const char* line) { plat::LogLine(line); }
-
 void Observe(const char* what, int value = 0) {
     if (loadingHooks.observe) loadingHooks.observe(what, value);
 }
@@ -136,14 +134,16 @@ const SOUND_ROW kSounds[27] = {
 };
 
 void LoadSounds() {
-    Log("Sound ini...");
+    plat::LogLine("Sound ini...");
     SelectPack(chMusicPack, MUSIC_PACK_PASSWORD);
     for (int i = 0; i < 27; ++i) {
         const SOUND_ROW& row = kSounds[i];
-        // Sounds make no device objects: they load outside the lock.
-        JSOUND* sound = JGAMENAME->LoadSound(*row.slot);
-        if (!sound) Log((std::string("DATA/music/") + LOADING_SOUND_LABELS[i] + ".ogg not load").c_str());
-        if (row.global == &sndGame01 || row.global == &sndGame02) {
+        // Sounds make no device objects: they load outside the lock. The two looping tracks are
+        // streamed as they play; the effects are decoded whole.
+        const bool isMusic = row.global == &sndGame01 || row.global == &sndGame02;
+        JSOUND* sound = isMusic ? JGAMENAME->LoadMusic(*row.slot) : JGAMENAME->LoadSound(*row.slot);
+        if (!sound) plat::LogLine((std::string("DATA/music/") + LOADING_SOUND_LABELS[i] + ".ogg not load").c_str());
+        if (isMusic) {
             JSOUND::SetLooping(sound, true);
             JSOUND::SetUntracked(sound, false);
             JSOUND::SetVolume(sound, 0.0f);
@@ -161,7 +161,7 @@ void LoadSounds() {
 LOADING_HOOKS loadingHooks = {LockFrame, UnlockFrame, plat::SleepMs, nullptr};
 
 void LoadingThread(void*) {
-    Log("Initialising game");
+    plat::LogLine("Initialising game");
     SelectPack(chFontsPack, PACK_PASSWORD);
     {
         Hold hold;
@@ -169,28 +169,28 @@ void LoadingThread(void*) {
     }
     ClearPackSelection();
 
-    Log("loading = new GAME::LOADING_SCREEN;");
+    plat::LogLine("loading = new GAME::LOADING_SCREEN;");
     {
         Hold hold;
         loading = new GAME::LOADING_SCREEN();
         Observe("loading");
-        Log("JGAMENAME->SetLoadingScreen(loading);");
+        plat::LogLine("JGAMENAME->SetLoadingScreen(loading);");
         JGAMENAME->SetLoadingScreen(loading);
         loading->progress = 5;
         Observe("progress", 5);
     }
 
-    Log("shadowSplain=new JSPRITE(chQShadow);");
+    plat::LogLine("shadowSplain=new JSPRITE(chQShadow);");
     SelectPack(chMenuPack, PACK_PASSWORD);
     JINTEX lTex = nullptr;
     {
         Hold hold;
         shadowSplain = new JSPRITE(chQShadow);
         Observe("shadowSplain");
-        Log("whiteSplain=new JSPRITE(chWhitePlain);");
+        plat::LogLine("whiteSplain=new JSPRITE(chWhitePlain);");
         whiteSplain = new JSPRITE(chWhitePlain);
         Observe("whiteSplain");
-        Log("JINTEX lTex = JINNAME->TextureCreate(8,8);");
+        plat::LogLine("JINTEX lTex = JINNAME->TextureCreate(8,8);");
         lTex = JINNAME->TextureCreate(8, 8);
         Observe("lTex");
         FillTexture(0xBBFFFFFF, lTex);
@@ -206,13 +206,13 @@ void LoadingThread(void*) {
         Hold hold;
         loading->progress = 12;
         Observe("progress", 12);
-        Log("new JSPRITE(chROT_YES);");
+        plat::LogLine("new JSPRITE(chROT_YES);");
         rotYesSplain = new JSPRITE(chROT_YES);
         Observe("rotYesSplain");
-        Log("new JSPRITE(chROT_NO);");
+        plat::LogLine("new JSPRITE(chROT_NO);");
         rotNoSplain = new JSPRITE(chROT_NO);
         Observe("rotNoSplain");
-        Log("new JSPRITE(lTex);");
+        plat::LogLine("new JSPRITE(lTex);");
         lTexSplain = new JSPRITE(lTex);
         Observe("lTexSplain");
     }
@@ -263,7 +263,7 @@ void LoadingThread(void*) {
         loading = nullptr;
         JGAMENAME->loadingScreen = nullptr;
         // Told before the main loop may run the menu's first frames, whose lines follow it.
-        Log("Init Complete");
+        plat::LogLine("Init Complete");
         JGAMENAME->state = 0;
         Observe("running");
     }
@@ -275,7 +275,7 @@ void DrawLoadingScreen(GAME::LOADING_SCREEN* screen) { screen->Draw(0); }
 namespace GAME {
 
 LOADING_SCREEN::LOADING_SCREEN() {
-    Log("LOADING_SCREEN::LOADING_SCREEN() start");
+    plat::LogLine("LOADING_SCREEN::LOADING_SCREEN() start");
     logo2 = MakeLogo("logo2.png", splashTime);
     logo1 = MakeLogo("logo1.png", splashTime);
     progress = 0;
@@ -284,12 +284,12 @@ LOADING_SCREEN::LOADING_SCREEN() {
     SelectPack(chMenuPack, PACK_PASSWORD);
     linoleum = MakeLinoleum();
     ClearPackSelection();
-    Log("2");
+    plat::LogLine("2");
     timer = new JTIMER(0.0f);
 }
 
 LOADING_SCREEN::~LOADING_SCREEN() {
-    Log("PUZZLE_LOADING DELETE");
+    plat::LogLine("PUZZLE_LOADING DELETE");
     delete background;
     delete logo2;
     delete logo1;

@@ -11,6 +11,7 @@ class BUTTONACT;
 
 // Result numbers of the buttons (what Update returns and PressButton/ReleaseButton take).
 enum : int {
+    PANEL_NONE = 0,
     PANEL_GHOST = 1,
     PANEL_EXIT = 2,
     PANEL_BORDER = 3,

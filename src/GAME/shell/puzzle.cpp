@@ -9,6 +9,9 @@
 #include "GAME/play/pieces_system.h"
 #include "GAME/shell/dialogs.h"
 #include "GAME/shell/loading.h"
+#include "GAME/shell/options_bar.h"
+#include "GAME/shell/play_panel.h"
+#include "GAME/shell/settings_screen.h"
 #include "ST/app.h"
 #include "ST/button.h"
 #include "ST/cursor.h"
@@ -24,17 +27,6 @@ bool settingsApplied = false;
 namespace {
 
 enum : int { VK_RETURN = 13, VK_CONTROL = 17, VK_ESCAPE = 27, VK_Q = 81 };
-
-void Log(const char* line) { plat::LogLine(line); }
-
-void SelectPack(const char* pack) {
-    fileSys.chPackName = pack;
-    fileSys.chPackPass = PACK_PASSWORD;
-}
-void ClearPackSelection() {
-    fileSys.chPackName = nullptr;
-    fileSys.chPackPass = nullptr;
-}
 
 struct MENU_BUTTON_DEF {
     BUTTONACT* GAME::PUZZLE::*field;
@@ -54,15 +46,9 @@ const MENU_BUTTON_DEF kMenuButtons[7] = {
     {&GAME::PUZZLE::topButton, &chButtonTop, &chTEXT_DOWN_PANELKA_TOP, nullptr},
 };
 
-template <class T>
-void DeleteChild(T*& child) {
-    delete child;
-    child = nullptr;
-}
-
 }  // namespace
 
-PUZZLE_FAKE::PUZZLE_FAKE() : JSPRITE(JINTEX(nullptr)) { Log("FAKE_____FAKE"); }
+PUZZLE_FAKE::PUZZLE_FAKE() : JSPRITE(JINTEX(nullptr)) { plat::LogLine("FAKE_____FAKE"); }
 
 void OnQuit() {
     JSOUND::Play(sndButtonPress);
@@ -72,84 +58,86 @@ void OnQuit() {
 namespace GAME {
 
 PUZZLE::PUZZLE() {
-    SelectPack(chMenuPack);
-    Log("PUZZLE()");
-    profile = new PROFILE(fontBig);
-    PUZZLE_PLAYER_PROFILE* record = Settings();
-    SetSoundVolume(record->soundVolume);
-    SetMusicVolume(record->musicVolume);
+    {
+        PACK_SCOPE menu(chMenuPack);
+        plat::LogLine("PUZZLE()");
+        profile = new PROFILE(fontBig);
+        PUZZLE_PLAYER_PROFILE* record = Settings();
+        SetSoundVolume(record->soundVolume);
+        SetMusicVolume(record->musicVolume);
 
-    tab = 1;
-    hasSaves = false;
-    screenWidth = JINNAME->GetScreenWidth();
-    screenHeight = JINNAME->GetScreenHeight();
+        tab = 1;
+        hasSaves = false;
+        screenWidth = JINNAME->GetScreenWidth();
+        screenHeight = JINNAME->GetScreenHeight();
 
-    SelectPack(chMenuPack);
-    changePlayer = new JSPRITE(chChangePlayer);
-    upPanel = new JBUTTON(chUpPanel);
-    menuPanel = new JSPRITE(chMenuPanel);
-    menuPanel->ClampUV();
-    for (const MENU_BUTTON_DEF& def : kMenuButtons) {
-        auto* b = new BUTTONACT(*def.texture, def.callback);
-        b->hint = *def.hint;
-        b->hintFont = fontMain;
-        this->*def.field = b;
+        changePlayer = new JSPRITE(chChangePlayer);
+        upPanel = new JBUTTON(chUpPanel);
+        menuPanel = new JSPRITE(chMenuPanel);
+        menuPanel->ClampUV();
+        for (const MENU_BUTTON_DEF& def : kMenuButtons) {
+            auto* b = new BUTTONACT(*def.texture, def.callback);
+            b->hint = *def.hint;
+            b->hintFont = fontMain;
+            this->*def.field = b;
+        }
+        for (int i = 0; i < 7; ++i) {
+            BUTTONACT* b = MenuButton(i);
+            b->hintFill = 0xAAFFFFFF;
+            b->hintBorder = 0xBB1A4780;
+            b->hintColour = uint32_t(iFontMainColor);
+        }
     }
-    for (int i = 0; i < 7; ++i) {
-        BUTTONACT* b = MenuButton(i);
-        b->hintFill = 0xAAFFFFFF;
-        b->hintBorder = 0xBB1A4780;
-        b->hintColour = uint32_t(iFontMainColor);
-    }
 
-    ClearPackSelection();
     CreateFramesPanel();
 
-    SelectPack(chMenuPack);
-    const int cx = JGAMENAME->centreX, cy = JGAMENAME->centreY;
-    linoleum = new JSPRITE(chLinoleum);
-    linoleum->SetSize(2 * cx, 2 * cy);
-    linoleum->SetAnchor(0);
-    linoleum->FitUV();
-    linoleum->x = float(cx);
-    linoleum->y = float(cy);
-    border = new JSPRITE(chBorder);
-    border->SetPivot(0, 0);
-    border->SetScale(0.5f, 2.1f);
-    border->SetUV(0.0f, 0.0f, 0.5f, 1.0f);
+    {
+        PACK_SCOPE menu(chMenuPack);
+        const int cx = JGAMENAME->centreX, cy = JGAMENAME->centreY;
+        linoleum = new JSPRITE(chLinoleum);
+        linoleum->SetSize(2 * cx, 2 * cy);
+        linoleum->SetAnchor(0);
+        linoleum->FitUV();
+        linoleum->x = float(cx);
+        linoleum->y = float(cy);
+        border = new JSPRITE(chBorder);
+        border->SetPivot(0, 0);
+        border->SetScale(0.5f, 2.1f);
+        border->SetUV(0.0f, 0.0f, 0.5f, 1.0f);
+    }
 
-    ClearPackSelection();
     LoadFramesList();
     SetCatalogueTab(1);
     piecesSystem = nullptr;
     optionsBar = nullptr;
     state = STATE_MENU;
     LoadSaves();
-    Log((std::string("Saves = ") + (hasSaves ? "1" : "0")).c_str());
+    plat::LogLine((std::string("Saves = ") + (hasSaves ? "1" : "0")).c_str());
 
     playPanel = nullptr;
     settingsDialog = nullptr;
 
-    fileSys.chPackName = chEffectsPack;
-    fileSys.chPackPass = PACK_PASSWORD;
-    trail = new JIN::PARTIC(chSnow, 0, 40);
-    trail->SetType(0);
-    burst = new JIN::PARTIC(chBlow, 0, 0);
-    burst->SetType(2);
-    burst->templ.life = 1.0f;
-
-    SelectPack(chMenuPack);
-    pencils = new JSPRITE(chPencils);
-    pencils->SetAnchor(3);
-    flashDrive = new JSPRITE(chUSBFlashDrive);
-    flashDrive->SetAnchor(4);
-    ClearPackSelection();
+    {
+        PACK_SCOPE effects(chEffectsPack);
+        trail = new JIN::PARTIC(chSnow, 0, 40);
+        trail->SetType(0);
+        burst = new JIN::PARTIC(chBlow, 0, 0);
+        burst->SetType(2);
+        burst->templ.life = 1.0f;
+    }
+    {
+        PACK_SCOPE menu(chMenuPack);
+        pencils = new JSPRITE(chPencils);
+        pencils->SetAnchor(3);
+        flashDrive = new JSPRITE(chUSBFlashDrive);
+        flashDrive->SetAnchor(4);
+    }
 
     pictureFolder = "DATA/puzzles/";
     referenceArea = 480000;
     settingsDialog = new PUZZLE_FAKE();
     trail->SpawnAll();
-    Log("===============Puzzle init ok!===========");
+    plat::LogLine("===============Puzzle init ok!===========");
 }
 
 BUTTONACT* PUZZLE::MenuButton(int i) const { return this->*kMenuButtons[i].field; }
@@ -174,13 +162,13 @@ int PUZZLE::Update(int, float) {
         burst->EmitAt(30, in->x, in->y);
         if (magnifier) {
             TableToggleMagnifier();
-            ReleasePanelButton(7);
+            ReleasePanelButton(PANEL_MAGNIFIER);
             return 0;
         }
     }
     if (in->right == 1 && magnifier) {
         TableToggleMagnifier();
-        ReleasePanelButton(7);
+        ReleasePanelButton(PANEL_MAGNIFIER);
         return 0;
     }
 
@@ -192,13 +180,13 @@ int PUZZLE::Update(int, float) {
     // 5. Settings dialog (the placeholder on the first frame).
     if (settingsDialog) {
         const int r = settingsDialog->Update(0, 0.0f);
-        if (r == 1 || r == -1) {
+        if (r == SETTINGS_OK || r == SETTINGS_CANCEL) {
             SetPrefences();
             SettingsOff();
-        } else if (r == -15) {
+        } else if (r == SETTINGS_APPLY_VIDEO) {
             SetPrefences();
-            settingsDialog->Update(15, 0.0f);
-        } else if (r == 5 || r == 6 || r == 7) {
+            settingsDialog->Update(SETTINGS_RELAYOUT, 0.0f);
+        } else if (r == SETTINGS_MUSIC || r == SETTINGS_SOUND || r == SETTINGS_CURSOR) {
             PreviewSettings(r);
         }
         return 0;
@@ -206,21 +194,21 @@ int PUZZLE::Update(int, float) {
 
     // 6. Profile manager.
     const int managed = profile->HandleProfileManager();
-    if (managed == -6) return 0;
-    if (managed == -5) {
+    if (managed == PROFILE::MANAGER_BUSY) return 0;
+    if (managed == PROFILE::MANAGER_PLAYER_CHANGED) {
         ReloadSaves();
         SetPrefences();
     }
 
     // A notice holds every frame until it is closed.
     if (notice) {
-        if (notice->Update(0, 0.0f) != 0) DeleteChild(notice);
+        if (notice->Update(0, 0.0f) != DIALOG_OPEN) DeleteChild(notice);
         return 0;
     }
 
     // 7. Help screen: it lets play run beneath it until it has been shown.
     if (helpScreen) {
-        if (helpScreen->Update(0, 0.0f) != 0) {
+        if (helpScreen->Update(0, 0.0f) != DIALOG_OPEN) {
             if (piecesSystem) piecesSystem->helpClosed = 1;
             DeleteChild(helpScreen);
             return 0;
@@ -231,22 +219,22 @@ int PUZZLE::Update(int, float) {
     // 8. Quit question.
     if (quitQuest) {
         const int r = quitQuest->Update(0, 0.0f);
-        if (r == 0) return 0;
-        if (r == -1) {
+        if (r == DIALOG_OPEN) return 0;
+        if (r == DIALOG_NO) {
             DeleteChild(quitQuest);
             return 0;
         }
-        if (r == 1) {
+        if (r == DIALOG_YES) {
             profile->SaveSettings();
             DeleteChild(quitQuest);
             if (state == STATE_PLAY) {
+                // Only a puzzle with a score is worth asking about.
                 if (piecesSystem && piecesSystem->regSc != 0) {
-                    SelectGuiPack();
+                    PACK_SCOPE gui(chGuiPack);
                     DeleteChild(saveQuest);
                     saveQuest = new PUZZLE_SAVE_QUEST();
-                    ClearPack();
                 } else {
-                    LeavePuzzle("Puzzle quit -1");
+                    LeaveToMenu(LEAVE_ANSWERED, "Puzzle quit -1");
                 }
                 return 0;
             }
@@ -267,59 +255,69 @@ int PUZZLE::Update(int, float) {
     return 0;
 }
 
-void PUZZLE::LeavePuzzle(const char* text) {
-    // The pieces system's destructor brings the menu music back.
-    delete piecesSystem;
-    piecesSystem = nullptr;
-    state = STATE_MENU;
-    DeleteChild(saveQuest);
-    Log(text);
-    // The click that answered the question must not reach the menu.
-    JINPUTNAME->left = 0;
-    JINPUTNAME->right = 0;
-    JINPUTNAME->middle = 0;
+void PUZZLE::EnterPlay(ENTRY entry) {
+    if (entry == ENTRY_PREVIEW) {
+        state = STATE_OPTIONS;
+        return;
+    }
+    LogStart();
+    state = STATE_PLAY;
+    ShowPlayPanel();
+    if (entry == ENTRY_NEW) ShowFaq(FAQ_MOUSE);
 }
 
-void PUZZLE::LeaveFromTable() {
-    delete piecesSystem;
-    piecesSystem = nullptr;
+void PUZZLE::LeaveToMenu(LEAVE how, const char* text) {
+    // The pieces system's destructor brings the menu music back.
+    DeleteChild(piecesSystem);
+    DeleteChild(saveQuest);
+    // A bar kept from a confirmed options screen stays: only leaving that screen drops it.
+    if (how == LEAVE_OPTIONS) DeleteChild(optionsBar);
     state = STATE_MENU;
-    ReloadSaves();
-    UpdateProgressButton();
+    if (text) plat::LogLine(text);
+    if (how == LEAVE_ANSWERED) {
+        // The click that answered the question must not reach the menu.
+        JINPUTNAME->left = 0;
+        JINPUTNAME->right = 0;
+        JINPUTNAME->middle = 0;
+    } else if (how == LEAVE_WON) {
+        ReloadSaves();
+        UpdateProgressButton();
+    }
 }
 
 void PUZZLE::UpdatePlay() {
     if (saveQuest) {
         const int r = saveQuest->Update(0, 0.0f);
-        if (r == 0) return;
-        if (r == 1) {
-            if (saveQuest->failed) {
-                profile->SaveSettings();
-                LeavePuzzle("Puzzle quit, not saved");
-                return;
-            }
+        if (r == DIALOG_OPEN) return;
+        if (r == DIALOG_YES && saveQuest->failed) {
+            profile->SaveSettings();
+            LeaveToMenu(LEAVE_ANSWERED, "Puzzle quit, not saved");
+            return;
+        }
+        if (r == DIALOG_YES) {
+            // A puzzle where nothing has been joined yet is not worth a file.
             if (piecesSystem && piecesSystem->regCg != 0 && !SavePuzzleInPlay()) {
                 AskSaveFailed();
                 return;
             }
-            LeavePuzzle("Puzzle quit +1");
+            LeaveToMenu(LEAVE_ANSWERED, "Puzzle quit +1");
             ReloadSaves();
             return;
         }
-        if (r == -1 && saveQuest->failed) {
+        if (r == DIALOG_NO && saveQuest->failed) {
             DeleteChild(saveQuest);
-            Log("Puzzle kept after a failed save");
+            plat::LogLine("Puzzle kept after a failed save");
             return;
         }
-        if (r == -1) {
+        if (r == DIALOG_NO) {
             profile->SaveSettings();
-            LeavePuzzle("Puzzle quit -1");
+            LeaveToMenu(LEAVE_ANSWERED, "Puzzle quit -1");
             return;
         }
     }
     if (UpdateOptionsGame()) return;
     const int panel = UpdatePlayPanel();
-    if (panel != 0) {
+    if (panel != PANEL_NONE) {
         if (piecesSystem) piecesSystem->ClearHint();
         OnPanelResult(panel);
         return;
@@ -329,17 +327,17 @@ void PUZZLE::UpdatePlay() {
 
 void PUZZLE::OnPanelResult(int result) {
     PUZZLE_PIECES_SYSTEM* ps = piecesSystem;
-    if (result == 2) {
+    if (result == PANEL_EXIT) {
         AskQuit();
         return;
     }
-    if (result == 8) {
+    if (result == PANEL_OPTIONS) {
         ToggleOptionsGame();
         return;
     }
     if (!ps) return;
     switch (result) {
-        case 1:
+        case PANEL_GHOST:
             ps->ghostPicture = ps->ghostPicture ? 0 : 1;
             JSOUND::Play(ps->ghostPicture ? sndToolsOn : sndToolsOff);
             if (ps->picture) {
@@ -348,28 +346,28 @@ void PUZZLE::OnPanelResult(int result) {
                 ps->picture->x = float(JGAMENAME->centreX);
                 ps->picture->y = float(JGAMENAME->centreY);
             }
-            ps->ghostPicture ? PressPanelButton(1) : ReleasePanelButton(1);
+            ps->ghostPicture ? PressPanelButton(PANEL_GHOST) : ReleasePanelButton(PANEL_GHOST);
             break;
-        case 3:
+        case PANEL_BORDER:
             // After the border run nothing switches: the button only shows the state again.
-            ps->ToggleBorderOnly() ? PressPanelButton(3) : ReleasePanelButton(3);
+            ps->ToggleBorderOnly() ? PressPanelButton(PANEL_BORDER) : ReleasePanelButton(PANEL_BORDER);
             break;
-        case 4:
-            TableShowHint() ? PressPanelButton(4) : ReleasePanelButton(4);
+        case PANEL_HINT:
+            TableShowHint() ? PressPanelButton(PANEL_HINT) : ReleasePanelButton(PANEL_HINT);
             break;
-        case 5:
+        case PANEL_PREVIEW:
             if (TableToggleFlyFrame()) {
-                PressPanelButton(5);
+                PressPanelButton(PANEL_PREVIEW);
                 ps->bandOn = 0;
             } else {
-                ReleasePanelButton(5);
+                ReleasePanelButton(PANEL_PREVIEW);
             }
             break;
-        case 6:
+        case PANEL_SORT:
             TableSortPieces();
             break;
-        case 7:
-            TableToggleMagnifier() ? PressPanelButton(7) : ReleasePanelButton(7);
+        case PANEL_MAGNIFIER:
+            TableToggleMagnifier() ? PressPanelButton(PANEL_MAGNIFIER) : ReleasePanelButton(PANEL_MAGNIFIER);
             break;
         default:
             break;
@@ -378,26 +376,26 @@ void PUZZLE::OnPanelResult(int result) {
 
 void PUZZLE::OnTableResult(int result) {
     switch (result) {
-        case 1:
+        case TABLE_WHOLE:
             DeactivatePlayPanel();
             break;
-        case 0x36:
+        case TABLE_SOLVED:
             SaveScore();
             break;
-        case -8:
-            LeaveFromTable();
+        case TABLE_LEAVE:
+            LeaveToMenu(LEAVE_WON);
             break;
-        case 0x3EF:
-            ReleasePanelButton(7);
+        case TABLE_MAGNIFIER_CLOSED:
+            ReleasePanelButton(PANEL_MAGNIFIER);
             break;
-        case 0x3ED:
-            ReleasePanelButton(5);
+        case TABLE_PREVIEW_CLOSED:
+            ReleasePanelButton(PANEL_PREVIEW);
             break;
-        case 0x3EC:
-            ReleasePanelButton(4);
+        case TABLE_HINT_ENDED:
+            ReleasePanelButton(PANEL_HINT);
             break;
-        case 0x7E:
-            ShowFaq(2);
+        case TABLE_POCKET_HELP:
+            ShowFaq(FAQ_POCKET);
             break;
         default:
             break;

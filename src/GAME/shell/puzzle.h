@@ -5,9 +5,10 @@
 //
 // How a screen plugs in: its child pointer is a field below; the controller opens it through
 // a Show/Toggle method, updates and draws it in the fixed order of Update/DrawOverlay, and
-// deletes it on the result code it reports. Methods whose screens are built elsewhere start as
-// stubs in puzzle_seams.cpp, each naming the file that will own it; the owner deletes the stub
-// and defines the method in its own file (where the child's class is complete).
+// deletes it on the result code it reports. The class is declared here once but defined over
+// several files, each next to the screen it drives (the child's class is complete there); each
+// group of methods below names its file. Play is entered and left only through EnterPlay and
+// LeaveToMenu.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,8 @@ inline constexpr int32_t TAB_SAVES = 10;
 
 class PUZZLE : public JST::ST {
 public:
+    // ---- the controller itself (puzzle.cpp) ----
+
     // Builds the menu, the profile, the catalogue and the saves list (loading thread, under
     // frameLock). Nothing is laid out for the screen: the first Update does that.
     PUZZLE();
@@ -58,10 +61,17 @@ public:
     // The per-frame dispatch: the first open child in a fixed order takes the frame. Both
     // arguments are ignored; returns 0.
     int Update(int code, float step) override;
-    // Scene pass (into the scene texture): the table only in play; returns 0.
-    int Draw(int code) override;
+    // Enables the score button when the player's scores file exists; returns 1.
+    int UpdateProgressButton();
+    // Game cursor (sprite visible, system cursor hidden) or system cursor.
+    void ShowGameCursor(bool game);
+    // The current player's settings record, or null before the profile exists.
+    PUZZLE_PLAYER_PROFILE* Settings() const;
+    // The seven menu buttons in creation order (settings, score, play, change, exit, trophy,
+    // top); the draw order is another.
+    BUTTONACT* MenuButton(int i) const;
 
-    // ---- preferences, layout, drawing (puzzle_layout.cpp) ----
+    // ---- preferences, layout, drawing, dialogs (puzzle_layout.cpp) ----
 
     // Applies the current player's settings record: video mode (not in play), cursor,
     // volumes, layout; saves the record and "game.xml"; back to catalogue tab 1.
@@ -70,33 +80,26 @@ public:
     void SettingsOff();
     // Lays every screen out for the renderer's current size; area becomes referenceArea.
     void Reset(int area);
+    // Scene pass (into the scene texture): the table only in play; returns 0.
+    int Draw(int code) override;
     void DrawBorder();
     // Overlay pass (straight onto the back buffer): menus, dialogs, particles.
     void DrawOverlay();
-
-    // ---- dialogs (dialogs.cpp) ----
-
-    // Opens the help screen: n 1 the mouse help of a new puzzle, any other n the pocket help
-    // (which switches the player's help off). Nothing unless the record asks for help.
+    // Opens the help screen: FAQ_MOUSE the mouse help of a new puzzle (with or without
+    // rotation), FAQ_POCKET the pocket help (which switches the player's help off). Nothing
+    // unless the record asks for help; an open help is replaced.
     void ShowFaq(int n);
     // Opens the quit question (an open one is replaced).
     void AskQuit();
     // Opens a notice (NOTICE_KIND) over whatever is shown; it takes the frames until closed.
     void ShowNotice(int kind);
 
-    // ---- the controller's own helpers (puzzle.cpp) ----
+    // ---- starting a puzzle and the options screen (start_puzzle.cpp) ----
 
-    // Enables the score button when the player's scores file exists; returns 1.
-    int UpdateProgressButton();
-    // Game cursor (sprite visible, system cursor hidden) or system cursor.
-    void ShowGameCursor(bool game);
-    // The current player's settings record, or null before the profile exists.
-    PUZZLE_PLAYER_PROFILE* Settings() const;
-
-    // ---- seams: stubs in puzzle_seams.cpp until their screens land ----
-
-    // Starting a puzzle and the options screen (start_puzzle.cpp, options_bar.cpp).
+    // The play button, Return and a double-clicked thumbnail: the selected picture cut for
+    // play, or on the saves tab the selected save resumed. Nothing without a picture.
     void StartNow();
+    // The change button: the options screen with a preview of the selected picture.
     void SetPzlOpt();
     // State 1 branch of Update: the options bar's update and its results.
     void UpdateOptionsScreen();
@@ -105,13 +108,14 @@ public:
     // Layout of the bar when one is held; returns trunc(bar background height), 0 with none.
     int LayoutOptionsBar();
 
-    // Catalogue (catalogue.cpp, catalogue_panel.cpp).
+    // ---- catalogue (catalogue_controller.cpp) ----
+
     void LoadFramesList();
     void SetCatalogueTab(int tab);
     void PictureFolder();
     void CreateFramesPanel();
     // Menu step 11, the book panel (tabs act through their callbacks), and step 13, the
-    // shown group (999 starts its picture; a tab without a group does nothing).
+    // shown group (a double click starts its picture; a tab without a group does nothing).
     void UpdateFramesPanel();
     void UpdateGroup();
     // The book panel and the shown group / the panel's labels (drawn after the saves page).
@@ -120,61 +124,20 @@ public:
     // Reset steps 8 and 13: every group for the screen, then the book panel.
     void LayoutGroups();
     void LayoutFramesPanel();
+    // The group of the selected tab, or null when the tab has none (the saves page, or a
+    // catalogue with fewer groups than tabs).
+    FRAMES_GROUP* GroupOfTab() const;
+    // The line both starts write first.
+    void LogPictureFolder() const;
 
-    // Saves page (saves_controller.cpp).
+    // ---- saved puzzles and the saves page (saves_controller.cpp) ----
+
     void LoadSaves();
     void ReloadSaves();
     // Menu step 12 (only called with hasSaves and tab 10); -1 reloads the saves.
     void UpdateSavesPage();
     void DrawSavesPage();
     void LayoutSavesPage();
-
-    // Play panel (play_panel.cpp).
-    void ShowPlayPanel();
-    // The panel's update result (0 while no panel exists).
-    int UpdatePlayPanel();
-    void PressPanelButton(int n);
-    void ReleasePanelButton(int n);
-    void DeactivatePlayPanel();
-    void LayoutPlayPanel();
-    void DrawPlayPanel();
-    void DrawPlayPanelHints();
-
-    // Settings dialog (settings.cpp): opens it; previews its results 5, 6 and 7 from its
-    // pending values.
-    void ShowSettings();
-    void PreviewSettings(int result);
-
-    // In-play options (options_game.cpp): its whole step of the play branch; true when it
-    // is open (it then takes the frame).
-    void ToggleOptionsGame();
-    bool UpdateOptionsGame();
-    void DrawOptionsGame();
-
-    // Boards and trophies (score_board.cpp, trophy_panel.cpp): toggles; the board step of
-    // Update (the leader board, else the score board: true when one was open, it took the
-    // frame, and -1 closed it) and their draws.
-    void ToggleScoreBoard();
-    void ToggleLiderBoard();
-    void ToggleTrofeiPanel();
-    bool UpdateScoreBoards();
-    bool UpdateTrofeiPanel();
-    void DrawScoreBoards();
-    void DrawTrofeiPanel();
-
-    // Scores (scores.cpp): the solved puzzle's row in the scores file.
-    void SaveScore();
-
-    // Table tools the play panel switches (puzzle_tools.cpp, on the pieces system's
-    // hint_sort.cpp and preview.cpp in play): each returns the tool's new state.
-    bool TableToggleMagnifier();
-    bool TableShowHint();
-    bool TableToggleFlyFrame();
-    void TableSortPieces();
-    // The table's overlay: magnifier lens, level-win dialog, other-resolution message.
-    void TableDrawOverlay();
-
-    // ---- saved puzzles (saves_controller.cpp) ----
     // Ctrl+Q: writes the puzzle on the table when it is in play and not solved (the writer
     // skips a preview or a solved puzzle), then ends the main loop after this frame. When the
     // write fails the game goes on with the failed-save question open; a new Ctrl+Q press
@@ -186,6 +149,57 @@ public:
     // The failed-save question in place of the save and quit questions: yes leaves the puzzle
     // without saving, no stays in it.
     void AskSaveFailed();
+
+    // ---- play panel (play_panel.cpp) ----
+
+    void ShowPlayPanel();
+    // The panel's update result (PANEL_NONE while no panel exists).
+    int UpdatePlayPanel();
+    void PressPanelButton(int n);
+    void ReleasePanelButton(int n);
+    void DeactivatePlayPanel();
+    void LayoutPlayPanel();
+    void DrawPlayPanel();
+    void DrawPlayPanelHints();
+
+    // ---- table tools (puzzle_tools.cpp) ----
+    // The tools the play panel switches, on the pieces system's hint_sort.cpp and preview.cpp;
+    // each returns the tool's new state, off with no table.
+    bool TableToggleMagnifier();
+    bool TableShowHint();
+    bool TableToggleFlyFrame();
+    void TableSortPieces();
+    // The table's overlay: magnifier lens, level-win dialog, other-resolution message.
+    void TableDrawOverlay();
+
+    // ---- settings dialog (settings_screen.cpp) ----
+    // Opens it; previews its results SETTINGS_MUSIC, SETTINGS_SOUND and SETTINGS_CURSOR from
+    // its pending values.
+    void ShowSettings();
+    void PreviewSettings(int result);
+
+    // ---- in-play options (play_options.cpp) ----
+    // Its whole step of the play branch; true when it is open (it then takes the frame).
+    void ToggleOptionsGame();
+    bool UpdateOptionsGame();
+    void DrawOptionsGame();
+
+    // ---- boards (boards.cpp) ----
+    // Toggles; the leader board, else the score board: true when one was open and took the
+    // frame (-1 closed it); their draws.
+    void ToggleScoreBoard();
+    void ToggleLiderBoard();
+    bool UpdateScoreBoards();
+    void DrawScoreBoards();
+
+    // ---- trophy panel (win_dialog.cpp) ----
+    void ToggleTrofeiPanel();
+    bool UpdateTrofeiPanel();
+    void DrawTrofeiPanel();
+
+    // ---- scores and trophies (trophies.cpp) ----
+    // The solved puzzle's row in the scores file, the player's totals and trophies.
+    void SaveScore();
 
     // ---- data (field order as the game keeps it) ----
     int32_t state = STATE_MENU;
@@ -229,22 +243,39 @@ public:
     PUZZLE_QUIT_QUEST* quitQuest = nullptr;
     PUZZLE_NOTICE* notice = nullptr;
 
-    // The seven menu buttons in creation order (settings, score, play, change, exit, trophy,
-    // top); the draw order is another.
-    BUTTONACT* MenuButton(int i) const;
-
 private:
-    // Leaves the puzzle through a question: pieces system deleted, back to the menu, the
-    // save question closed, text logged, mouse counters cleared.
-    void LeavePuzzle(const char* text);
-    // Ends a puzzle from the table's own -8: no log line, counters kept.
-    void LeaveFromTable();
+    // ---- entering and leaving play (puzzle.cpp) ----
+    // How the table in piecesSystem is entered: shown under the options bar, cut for play
+    // with the mouse help offered, or resumed from a save.
+    enum ENTRY { ENTRY_PREVIEW, ENTRY_NEW, ENTRY_RESUMED };
+    // How a puzzle or the options screen is left: a start that failed; the options screen
+    // (its bar goes too); a question answered (the answering click cleared); the table's own
+    // leave after a win (saves list and score button refreshed).
+    enum LEAVE { LEAVE_QUIET, LEAVE_OPTIONS, LEAVE_ANSWERED, LEAVE_WON };
+    // The one way into the options screen or play; the start is logged.
+    void EnterPlay(ENTRY entry);
+    // The one way back to the menu: the table and the save question deleted, then the line
+    // logged when one is given.
+    void LeaveToMenu(LEAVE how, const char* text = nullptr);
     void UpdatePlay();
     void UpdateMenu();
     void OnPanelResult(int result);
     bool UpdateBoards() { return UpdateScoreBoards() || UpdateTrofeiPanel(); }
     void OnTableResult(int result);
+
+    // ---- (start_puzzle.cpp) ----
+    // The selected save resumed from the saves page.
+    void StartSave();
+    // "start: ..." for the table in piecesSystem.
+    void LogStart() const;
 };
+
+// Deletes an owned child and forgets it.
+template <class T>
+void DeleteChild(T*& child) {
+    delete child;
+    child = nullptr;
+}
 
 }  // namespace GAME
 
@@ -257,22 +288,23 @@ public:
     int Draw(int) override { return 0; }
 };
 
-// The controller; null until the loading thread stores it.
+// The controller; null until the loading thread stores it (puzzle.cpp).
 extern GAME::PUZZLE* puzzle;
-// Set by the first SettingsOff.
+// Set by the first SettingsOff (puzzle.cpp).
 extern bool settingsApplied;
 
 // With PELMORA_LOG_LAYOUT set in the environment, logs "layout <name> <x> <y>" (logical
-// pixels) for a click target, so tests driving the real game know where to click.
+// pixels) for a click target, so tests driving the real game know where to click
+// (puzzle_layout.cpp).
 void LogLayoutTarget(const char* name, float x, float y);
 
-// Menu button callbacks.
+// Menu button callbacks (puzzle.cpp; start_puzzle.cpp the two starts).
 void OnQuit();
 void OnStartNow();
 void OnSetPzlOpt();
 
-// The application's callbacks (installed by main): update, scene draw, overlay draw,
-// device reset.
+// The application's callbacks (installed by main; puzzle.cpp): update, scene draw, overlay
+// draw, device reset.
 int OnFrameUpdate();
 void OnFrameDraw();
 void OnDrawOverlay();

@@ -19,8 +19,6 @@
 
 namespace {
 
-void Log(const char* line) { plat::LogLine(line); }
-
 // With PELMORA_LOG_LAYOUT set, every layout pass logs where the menu's targets are, so tests
 // driving the real game with X input know where to click. Off by default.
 bool LayoutLogOn() {
@@ -49,38 +47,27 @@ const int kDrawOrder[7] = {0, 1, 3, 4, 2, 5, 6};
 namespace GAME {
 
 void PUZZLE::SetPrefences() {
-    Log("PUZZLE::SetPrefences()");
+    plat::LogLine("PUZZLE::SetPrefences()");
     PUZZLE_PLAYER_PROFILE* record = Settings();
     if (state != STATE_PLAY) {
         const bool full = record->fullScreen != 0;
-        switch (record->screen) {
-            case 786432:
-                JGAMENAME->SystemReset(1024, 768, full);
-                break;
-            case 1296000:
-                JGAMENAME->SystemReset(1440, 900, full);
-                break;
-            case 2073600:
-                JGAMENAME->SystemReset(1920, 1080, full);
-                break;
-            case 0:
-                JGAMENAME->SystemReset(JGAMENAME->desktopW, JGAMENAME->desktopH, full);
-                break;
-            default:
-                JGAMENAME->SystemReset(JGAMENAME->resX, JGAMENAME->resY, JGAMENAME->fullScreen);
-                break;
-        }
+        if (const SCREEN_MODE* mode = FindScreenMode(record->screen))
+            JGAMENAME->SystemReset(mode->width, mode->height, full);
+        else if (record->screen == SCREEN_DESKTOP)
+            JGAMENAME->SystemReset(JGAMENAME->desktopW, JGAMENAME->desktopH, full);
+        else
+            JGAMENAME->SystemReset(JGAMENAME->resX, JGAMENAME->resY, JGAMENAME->fullScreen);
     }
     ShowGameCursor(record->cursor != 0);
     SetSoundVolume(record->soundVolume);
     SetMusicVolume(record->musicVolume);
-    Log("Reset...");
+    plat::LogLine("Reset...");
     Reset(record->screen);
-    Log("Reset ok");
+    plat::LogLine("Reset ok");
     profile->SaveSettings();
     UpdateProgressButton();
     SetCatalogueTab(1);
-    Log("Prefences ok");
+    plat::LogLine("Prefences ok");
 }
 
 void PUZZLE::SettingsOff() {
@@ -88,12 +75,12 @@ void PUZZLE::SettingsOff() {
         settingsApplied = true;
         SetPrefences();
     }
-    Log("Settings off");
+    plat::LogLine("Settings off");
     JSOUND::Play(sndButtonPress);
     if (settingsDialog) {
         delete settingsDialog;
         settingsDialog = nullptr;
-        Log("Settings off ok");
+        plat::LogLine("Settings off ok");
     }
 }
 
@@ -107,12 +94,12 @@ void PUZZLE::Reset(int area) {
         blackSplain->x = float(cx);
         blackSplain->y = float(cy);
     }
-    Log("Reset puzzle");
+    plat::LogLine("Reset puzzle");
     screenWidth = JINNAME->GetScreenWidth();
     screenHeight = JINNAME->GetScreenHeight();
     referenceArea = area;
     LogLayoutTarget("screen", float(screenWidth), float(screenHeight));
-    Log("Reset panels");
+    plat::LogLine("Reset panels");
 
     border->SetSize(border->imageWidth, screenWidth);
     upPanel->x = float(screenWidth / 2);
@@ -121,7 +108,7 @@ void PUZZLE::Reset(int area) {
     changePlayer->y = float(int(upPanel->y + 50.0f));
     LogLayoutTarget("upPanel", upPanel->x, upPanel->y);
 
-    Log("Reset buttons");
+    plat::LogLine("Reset buttons");
     const int mh = menuPanel->imageHeight / 2;
     const double playQuadW = double(playButton->quad.v[3].x - playButton->quad.v[0].x);
     const int d = int(0.8 * double(int(0.25 * playQuadW)));
@@ -135,11 +122,11 @@ void PUZZLE::Reset(int area) {
         LogLayoutTarget(kButtonNames[i], b->x, b->y);
     }
 
-    Log("Reset backs");
-    Log("dificult...");
+    plat::LogLine("Reset backs");
+    plat::LogLine("dificult...");
     const int barHeight = LayoutOptionsBar();
 
-    Log("piece system...");
+    plat::LogLine("piece system...");
     if (piecesSystem) {
         piecesSystem->tableLeft = 50;
         piecesSystem->tableTop = 50;
@@ -148,7 +135,7 @@ void PUZZLE::Reset(int area) {
         piecesSystem->Reset(screenHeight - (optionsBar ? barHeight : 0));
     }
 
-    Log("Reset player panel");
+    plat::LogLine("Reset player panel");
     LayoutPlayPanel();
     LayoutGroups();
     LayoutSavesPage();
@@ -176,7 +163,7 @@ void PUZZLE::Reset(int area) {
 
     LayoutFramesPanel();
     if (profile->manager) profile->manager->Layout(screenWidth, screenHeight);
-    Log("Reset puzzle ok");
+    plat::LogLine("Reset puzzle ok");
 }
 
 int PUZZLE::Draw(int) {
@@ -258,7 +245,7 @@ void PUZZLE::ShowFaq(int n) {
     SelectGuiPack();
     // A help still open (a start-of-play help carried into the menu) is replaced, not leaked.
     delete helpScreen;
-    if (n == 1) {
+    if (n == FAQ_MOUSE) {
         helpScreen = new FAQ_SCREEN(piecesSystem && piecesSystem->rt ? FAQ_MOUSE_ROTATION : FAQ_MOUSE);
     } else {
         helpScreen = new FAQ_SCREEN(FAQ_POCKET);

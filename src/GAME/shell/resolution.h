@@ -15,9 +15,6 @@ class JBUTTONMAP4;
 class JBUTTONCHK;
 class BUTTONACT;
 
-// Screen codes of the record: the window's pixel count, 0 for the desktop in full screen.
-enum : int { SCREEN_1024 = 786432, SCREEN_1440 = 1296000, SCREEN_1920 = 2073600, SCREEN_DESKTOP = 0 };
-
 // Which size boxes a desktop offers: a size only when the desktop is strictly larger both ways.
 struct RESOLUTION_OFFER {
     bool has1440 = false;

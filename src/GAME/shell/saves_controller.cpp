@@ -4,6 +4,7 @@
 #include <string>
 
 #include "GAME/data/profile.h"
+#include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
 #include "GAME/play/save_file.h"
 #include "GAME/shell/catalogue_panel.h"
@@ -12,6 +13,7 @@
 #include "GAME/shell/saves_page.h"
 #include "ST/app.h"
 #include "ST/button.h"
+#include "ST/filesys.h"
 #include "ST/input.h"
 #include "ST/sound.h"
 #include "platform/system.h"
@@ -20,10 +22,6 @@ namespace {
 
 // Win32 virtual-key codes of the save-and-quit keys.
 enum : int { VK_CONTROL = 17, VK_Q = 81 };
-
-void Log(const std::string& line) {
-    plat::LogLine(line);
-}
 
 // Where the saves tab, each save and the trash button are, for tests driving the real game (off
 // unless the layout log is switched on).
@@ -45,7 +43,7 @@ void LogSaveTargets(const SAVE_PANEL& panel, const FRAMES_PANEL* book) {
 namespace GAME {
 
 void PUZZLE::LoadSaves() {
-    Log("Load Saves");
+    plat::LogLine("Load Saves");
     JSOUND::Play(sndButtonPlayPress);
     savePanel = new SAVE_PANEL();
     const int found = savePanel->FillSaves(profile ? profile->PlayerFolder() : std::string());
@@ -54,15 +52,15 @@ void PUZZLE::LoadSaves() {
         if (framesPanel) framesPanel->showSavesTab = 1;
     } else {
         if (framesPanel) framesPanel->showSavesTab = 0;
-        Log("Saves loaded");
+        plat::LogLine("Saves loaded");
     }
 }
 
 void PUZZLE::ReloadSaves() {
-    Log("Reloading");
+    plat::LogLine("Reloading");
     if (!savePanel) return;
     if (hasSaves) savePanel->Clear();
-    Log("Clear ok");
+    plat::LogLine("Clear ok");
     const int found = savePanel->FillSaves(profile ? profile->PlayerFolder() : std::string());
     if (found > 0) {
         hasSaves = true;
@@ -82,7 +80,7 @@ void PUZZLE::ReloadSaves() {
         changeButton->enabled = 1;
         changeButton->ShowFrame(JBUTTONMAP4::NORMAL);
     }
-    Log("Reloading ok");
+    plat::LogLine("Reloading ok");
 }
 
 void PUZZLE::UpdateSavesPage() {
@@ -106,13 +104,11 @@ bool PUZZLE::SavePuzzleInPlay() {
 }
 
 void PUZZLE::AskSaveFailed() {
-    Log("save failed: the player stays in the puzzle");
-    delete quitQuest;
-    quitQuest = nullptr;
-    SelectGuiPack();
-    delete saveQuest;
+    plat::LogLine("save failed: the player stays in the puzzle");
+    DeleteChild(quitQuest);
+    PACK_SCOPE gui(chGuiPack);
+    DeleteChild(saveQuest);
     saveQuest = new PUZZLE_SAVE_QUEST(true);
-    ClearPack();
     LogLayoutTarget("saveFailedYes", saveQuest->yesButton->x, saveQuest->yesButton->y);
     LogLayoutTarget("saveFailedNo", saveQuest->noButton->x, saveQuest->noButton->y);
 }
@@ -122,7 +118,7 @@ void PUZZLE::SaveAndQuit() {
         // Only a new press answers: the keys still held from the failed try do not.
         const JINPUT* in = JINPUTNAME;
         if (in->Key(VK_Q) == 1 || in->Key(VK_CONTROL) == 1) {
-            Log("quit without saving");
+            plat::LogLine("quit without saving");
             JGAMENAME->running = 0;
         }
         return;

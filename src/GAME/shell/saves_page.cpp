@@ -16,10 +16,6 @@ namespace {
 
 constexpr int kPerPage = 8;
 
-void Log(const std::string& line) {
-    plat::LogLine(line);
-}
-
 void SelectPack(const char* pack) {
     fileSys.chPackName = pack;
     fileSys.chPackPass = pack ? PACK_PASSWORD : nullptr;
@@ -40,7 +36,7 @@ int SaveProgress(int joins, int pieces) {
 }
 
 SAVE_PANEL::SAVE_PANEL() : FRAMES_GROUP(pugi::xml_node()) {
-    Log("SavePanel created");
+    plat::LogLine("SavePanel created");
     selected = 0;
     page = 0;
     SelectPack(chMenuPack);
@@ -53,7 +49,7 @@ SAVE_PANEL::~SAVE_PANEL() {
 }
 
 int SAVE_PANEL::FillSaves(const std::string& folder) {
-    Log("Adr in fill" + folder);
+    plat::LogLine("Adr in fill" + folder);
     // No usable player folder (an unsafe name): never list the working folder instead.
     if (folder.empty()) {
         KeepSelectionInList();
@@ -65,13 +61,13 @@ int SAVE_PANEL::FillSaves(const std::string& folder) {
     // The listing's head is the name found last: the page shows the folder's order reversed.
     for (const JFOLDER_NODE* node = list; node; node = node->next) {
         const std::string name = node->name ? node->name : "";
-        Log("detected save " + name);
+        plat::LogLine("detected save " + name);
         const std::string path = folder + name;
         SAVE_RECORD save;
         std::string why;
         if (!GAME::CheckSavedPuzzle(path, save, why)) {
-            Log("File not opened " + path);
-            Log("save skipped, the file is kept: " + why);
+            plat::LogLine("File not opened " + path);
+            plat::LogLine("save skipped, the file is kept: " + why);
             continue;
         }
         SelectPack(chPrePack);
@@ -126,11 +122,11 @@ int SAVE_PANEL::DeleteSave(int n) {
     if (n == -1) n = selected;
     if (n < 0 || n >= int(frames.size())) return frames.empty() ? -1 : 0;
     current = frames[size_t(n)];
-    Log("Deleting..." + Identity(current));
+    plat::LogLine("Deleting..." + Identity(current));
     JFILESYS::DeleteFileIfExists(current->savePath);
     delete current;
     current = nullptr;
-    Log("Erasing...");
+    plat::LogLine("Erasing...");
     frames.erase(frames.begin() + n);
 
     --selected;
@@ -146,18 +142,18 @@ int SAVE_PANEL::DeleteSave(int n) {
 }
 
 void SAVE_PANEL::Clear() {
-    Log("Clear start... ");
+    plat::LogLine("Clear start... ");
     if (frames.empty()) return;
-    Log("Clearing..." + std::to_string(frames.size()));
+    plat::LogLine("Clearing..." + std::to_string(frames.size()));
     while (!frames.empty()) {
         current = frames.front();
-        Log("Deleting..." + Identity(current));
+        plat::LogLine("Deleting..." + Identity(current));
         delete current;
-        Log("Erasing...");
+        plat::LogLine("Erasing...");
         frames.erase(frames.begin());
     }
     current = nullptr;
-    Log("Clear ok");
+    plat::LogLine("Clear ok");
 }
 
 void SAVE_PANEL::RelayoutSavesInScreen(int W, int H) {

@@ -46,27 +46,9 @@ PUZZLE_START PreviewStart(const FRAME& f, int centreY, int barHeight, bool rotat
     return s;
 }
 
-// ---- the controller's catalogue, options screen and starts ----
+// ---- the controller's starts and options screen ----
 
 namespace {
-
-void Log(const std::string& line) {
-    plat::LogLine(line);
-}
-
-// The line both starts write first (the number and "folder is" run together).
-void LogFolderLine(const GAME::PUZZLE& p) {
-    Log("Adr generating automaticaly for " + std::to_string(p.referenceArea) + "folder is" +
-        p.pictureFolder);
-}
-
-// The group of the selected tab, or null when the tab has none (the saves page, or a catalogue
-// with fewer groups than tabs).
-FRAMES_GROUP* GroupOfTab(const GAME::PUZZLE& p) {
-    if (p.tab < 1 || p.tab > FRAMES_PANEL::kGroupTabs || size_t(p.tab) > p.groups.size())
-        return nullptr;
-    return p.groups[size_t(p.tab - 1)];
-}
 
 // A new table with the player's settings read through its hooks and the shared plates lent to
 // it (the level win is wired when the play panel is shown).
@@ -92,27 +74,6 @@ void TintTable(GAME::PUZZLE_PIECES_SYSTEM& table, const PUZZLE_PLAYER_PROFILE* r
     if (record && table.tableSprite) table.tableSprite->quad.colour = uint32_t(record->color);
 }
 
-void LogStart(const GAME::PUZZLE_PIECES_SYSTEM& t) {
-    std::ostringstream line;
-    line << "start: " << t.ImgAdr << " Min " << t.Min << " rotation " << int(t.rt) << " distortion "
-         << DistortionPercent(t.distort);
-    Log(line.str());
-}
-
-// Where the thumbnails, arrows and tabs are, for tests driving the real game (off unless the
-// layout log is switched on).
-void LogCatalogueTargets(const GAME::PUZZLE& p) {
-    for (FRAMES_GROUP* g : p.groups) {
-        if (g->frames.size() < 9) continue;
-        for (int i = 0; i < 8; ++i)
-            LogLayoutTarget(("thumb" + std::to_string(i)).c_str(), g->frames[size_t(i)]->x,
-                            g->frames[size_t(i)]->y);
-        LogLayoutTarget("nextPage", g->nextButton->x, g->nextButton->y);
-        LogLayoutTarget("prevPage", g->prevButton->x, g->prevButton->y);
-        break;
-    }
-}
-
 void LogBarTargets(const PUZZLE_OPTIONS_BAR& bar) {
     LogLayoutTarget("piecesKnob", bar.piecesSlider->knobX, bar.piecesSlider->knobY);
     LogLayoutTarget("piecesEnd", bar.piecesSlider->trackX + bar.piecesSlider->length,
@@ -123,111 +84,42 @@ void LogBarTargets(const PUZZLE_OPTIONS_BAR& bar) {
     LogLayoutTarget("optionsBack", bar.cancelButton->x, bar.cancelButton->y);
 }
 
-// A saved puzzle from the saves page. A table is reused only while nothing has been loaded into
-// it: a second start in the same frame (the play button and Return) loads into a fresh one
-// instead of loading the save twice into one table.
-void StartSave(GAME::PUZZLE& p) {
-    Log("Loading save");
-    const std::string path = p.savePanel ? p.savePanel->SelectedPath() : std::string();
-    if (path.empty()) {
-        Log("Loading save: none selected");
-        return;
-    }
-    if (p.piecesSystem && p.piecesSystem->subState != 0) {
-        delete p.piecesSystem;
-        p.piecesSystem = nullptr;
-    }
-    if (!p.piecesSystem) p.piecesSystem = NewTable();
-    PUZZLE_PLAYER_PROFILE* record = p.Settings();
-    if (p.piecesSystem->LoadSave(path.c_str(), record, p.referenceArea) != 0) {
-        delete p.piecesSystem;
-        p.piecesSystem = nullptr;
-        p.state = GAME::STATE_MENU;
-        // Say so, and list again what can still be loaded (the save is kept on disk).
-        p.ShowNotice(NOTICE_SAVE_NOT_LOADED);
-        p.ReloadSaves();
-        return;
-    }
-    p.piecesSystem->subState = 4;
-    p.piecesSystem->Reset(0);
-    TintTable(*p.piecesSystem, record);
-    LogStart(*p.piecesSystem);
-    p.state = GAME::STATE_PLAY;
-    p.ShowPlayPanel();
-}
-
-// What the menu shows (tab and page) and the preview's cut, for tests driving the real game
-// (off unless the layout log is switched on).
-void LogShown(const GAME::PUZZLE& p) {
-    const FRAMES_GROUP* g = GroupOfTab(p);
-    LogLayoutTarget("shown", float(p.tab), float(g ? g->page : 0));
-}
-
 }  // namespace
 
 namespace GAME {
 
-void PUZZLE::LoadFramesList() {
-    thumbnailPlates = {shadowSplain, whiteSplain, lTexSplain, rotYesSplain, rotNoSplain};
-    const size_t before = groups.size();
-    LoadCatalogue("pzls.xml", 2 * JGAMENAME->centreX, 2 * JGAMENAME->centreY, groups);
-    if (groups.size() > before) currentGroup = groups.back();
+void PUZZLE::LogStart() const {
+    const PUZZLE_PIECES_SYSTEM& t = *piecesSystem;
+    std::ostringstream line;
+    line << "start: " << t.ImgAdr << " Min " << t.Min << " rotation " << int(t.rt) << " distortion "
+         << DistortionPercent(t.distort);
+    plat::LogLine(line.str());
 }
 
-void PUZZLE::PictureFolder() {
-    pictureFolder = "DATA/puzzles/";
-    pictureFolder += "low/";
-    LogFolderLine(*this);
-}
-
-void PUZZLE::LayoutGroups() {
-    for (FRAMES_GROUP* g : groups) {
-        currentGroup = g;
-        g->RelayoutFramesInScreen(screenWidth / 2 * 2, screenHeight / 2 * 2);
+// A table is reused only while nothing has been loaded into it: a second start in the same
+// frame (the play button and Return) loads into a fresh one instead of loading the save twice
+// into one table.
+void PUZZLE::StartSave() {
+    plat::LogLine("Loading save");
+    const std::string path = savePanel ? savePanel->SelectedPath() : std::string();
+    if (path.empty()) {
+        plat::LogLine("Loading save: none selected");
+        return;
     }
-    LogCatalogueTargets(*this);
-}
-
-void PUZZLE::UpdateGroup() {
-    FRAMES_GROUP* g = GroupOfTab(*this);
-    if (!g) return;
-    const int page = g->page, selected = g->selected;
-    if (g->Update() == 999) StartNow();
-    if (g->page != page) LogShown(*this);
-    if (g->selected != selected) LogLayoutTarget("selected", float(tab), float(g->selected));
-}
-
-void PUZZLE::CreateFramesPanel() {
-    framesPanel = new FRAMES_PANEL();
-    catalogueTabHandler = [](int n) {
-        if (puzzle) puzzle->SetCatalogueTab(n);
-    };
-}
-
-void PUZZLE::SetCatalogueTab(int n) {
-    SwitchCatalogueTab(n, framesPanel, changeButton, tab, hasSaves);
-    LogShown(*this);
-}
-
-void PUZZLE::UpdateFramesPanel() {
-    if (framesPanel) framesPanel->Update();
-}
-
-void PUZZLE::DrawCatalogue() {
-    if (framesPanel) framesPanel->Draw();
-    if (FRAMES_GROUP* g = GroupOfTab(*this)) g->Draw();
-}
-
-void PUZZLE::DrawCatalogueLabels() {
-    if (framesPanel) framesPanel->DrawLabels();
-}
-
-void PUZZLE::LayoutFramesPanel() {
-    if (!framesPanel) return;
-    framesPanel->ResetPanel(screenWidth, screenHeight);
-    for (int i = 0; i < 4; ++i)
-        LogLayoutTarget(("tab" + std::to_string(i + 1)).c_str(), framesPanel->tabs[i]->x,
-                        framesPanel->tabs[i]->y);
+    if (piecesSystem && piecesSystem->subState != 0) DeleteChild(piecesSystem);
+    if (!piecesSystem) piecesSystem = NewTable();
+    PUZZLE_PLAYER_PROFILE* record = Settings();
+    if (piecesSystem->LoadSave(path.c_str(), record, referenceArea) != 0) {
+        LeaveToMenu(LEAVE_QUIET);
+        // Say so, and list again what can still be loaded (the save is kept on disk).
+        ShowNotice(NOTICE_SAVE_NOT_LOADED);
+        ReloadSaves();
+        return;
+    }
+    piecesSystem->subState = 4;
+    piecesSystem->Reset(0);
+    TintTable(*piecesSystem, record);
+    EnterPlay(ENTRY_RESUMED);
 }
 
 int PUZZLE::LayoutOptionsBar() {
@@ -243,17 +135,10 @@ void PUZZLE::UpdateOptionsScreen() {
         optionsBar->ApplyOptions(piecesSystem);
     } else if (r == PUZZLE_OPTIONS_BAR::START && piecesSystem) {
         // The bar stays (neither updated nor drawn in play) until the next options screen.
-        state = STATE_PLAY;
         piecesSystem->subState = 3;
-        LogStart(*piecesSystem);
-        ShowPlayPanel();
-        ShowFaq(1);
+        EnterPlay(ENTRY_NEW);
     } else if (r == PUZZLE_OPTIONS_BAR::BACK || (r != 0 && !piecesSystem)) {
-        delete piecesSystem;
-        piecesSystem = nullptr;
-        delete optionsBar;
-        optionsBar = nullptr;
-        state = STATE_MENU;
+        LeaveToMenu(LEAVE_OPTIONS);
     }
 }
 
@@ -273,34 +158,30 @@ void PUZZLE::DrawOptionsScreen() {
 }
 
 void PUZZLE::SetPzlOpt() {
-    LogFolderLine(*this);
+    LogPictureFolder();
     JSOUND::Play(sndButtonPress);
     if (tab == TAB_SAVES) return;
-    FRAMES_GROUP* group = GroupOfTab(*this);
+    FRAMES_GROUP* group = GroupOfTab();
     FRAME* f = group ? group->Selected() : nullptr;
     // Without a picture there is no preview to show: the menu stays.
     if (!f) {
-        Log("options: tab " + std::to_string(tab) + " has no picture");
+        plat::LogLine("options: tab " + std::to_string(tab) + " has no picture");
         return;
     }
     // A bar kept from a confirmed options screen is replaced.
-    delete optionsBar;
+    DeleteChild(optionsBar);
     optionsBar = new PUZZLE_OPTIONS_BAR();
     LogBarTargets(*optionsBar);
     currentGroup = group;
     picturePath = f->adrFm;
-    Log("Starting " + picturePath);
-    delete piecesSystem;
+    plat::LogLine("Starting " + picturePath);
+    DeleteChild(piecesSystem);
     PUZZLE_PLAYER_PROFILE* record = Settings();
     const PUZZLE_START s =
         PreviewStart(*f, JGAMENAME->centreY, optionsBar->Height(), optionsBar->Rotation());
     piecesSystem = NewTable();
     if (!InitTable(*piecesSystem, s, record)) {
-        delete piecesSystem;
-        piecesSystem = nullptr;
-        delete optionsBar;
-        optionsBar = nullptr;
-        state = STATE_MENU;
+        LeaveToMenu(LEAVE_OPTIONS);
         return;
     }
     picturePath = s.thumbnail;
@@ -308,48 +189,42 @@ void PUZZLE::SetPzlOpt() {
     piecesSystem->subState = s.subState;
     piecesSystem->DrawCutPattern(0xFFFFFFFFu, 1, nullptr);
     TintTable(*piecesSystem, record);
-    state = STATE_OPTIONS;
+    EnterPlay(ENTRY_PREVIEW);
 }
 
 void PUZZLE::StartNow() {
-    LogFolderLine(*this);
+    LogPictureFolder();
     JSOUND::Play(sndButtonPlayPress);
     if (groups.empty()) return;
     if (tab > FRAMES_PANEL::kGroupTabs) {
-        StartSave(*this);
+        StartSave();
         return;
     }
-    Log("Starting");
-    FRAMES_GROUP* group = GroupOfTab(*this);
+    plat::LogLine("Starting");
+    FRAMES_GROUP* group = GroupOfTab();
     FRAME* f = group ? group->Selected() : nullptr;
     if (!f) {
-        Log("Starting: tab " + std::to_string(tab) + " has no picture");
+        plat::LogLine("Starting: tab " + std::to_string(tab) + " has no picture");
         return;
     }
     currentGroup = group;
     picturePath = pictureFolder;
     picturePath = f->adrFm;
     if (piecesSystem) {
-        delete piecesSystem;
-        piecesSystem = nullptr;
-        Log("Piece Sys Destroyed ");
+        DeleteChild(piecesSystem);
+        plat::LogLine("Piece Sys Destroyed ");
     }
     PUZZLE_PLAYER_PROFILE* record = Settings();
     const PUZZLE_START s = CatalogueStart(*f, JINNAME->GetScreenWidth());
     piecesSystem = NewTable();
     if (!InitTable(*piecesSystem, s, record)) {
-        delete piecesSystem;
-        piecesSystem = nullptr;
-        state = STATE_MENU;
+        LeaveToMenu(LEAVE_QUIET);
         return;
     }
     piecesSystem->ImgSmAdr = s.thumbnail;
     piecesSystem->subState = s.subState;
     TintTable(*piecesSystem, record);
-    LogStart(*piecesSystem);
-    state = STATE_PLAY;
-    ShowPlayPanel();
-    ShowFaq(1);
+    EnterPlay(ENTRY_NEW);
 }
 
 }  // namespace GAME

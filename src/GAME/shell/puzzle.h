@@ -70,6 +70,8 @@ public:
     // The seven menu buttons in creation order (settings, score, play, change, exit, trophy,
     // top); the draw order is another.
     BUTTONACT* MenuButton(int i) const;
+    // The settings dialog is open with a new video mode waiting to be kept or reverted.
+    bool SettingsVideoOnTrial() const;
 
     // ---- preferences, layout, drawing, dialogs (puzzle_layout.cpp) ----
 

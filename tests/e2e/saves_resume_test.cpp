@@ -167,6 +167,21 @@ class SavesGame : public e2e::GameDriver {
         return found;
     }
     void StartWithAJoin(Table& start, size_t& a);
+    // The game started again (the last run's log kept as `oldLog`), the saves page shown (and
+    // shot), the first save resumed.
+    void RestartAndResume(const std::string& oldLog, const std::string& shot) {
+        fs::rename(dir + "/out.txt", dir + "/" + oldLog);  // the waits read the new run's log
+        win.clear();
+        Start();
+        WaitForMenu();
+        ASSERT_TRUE(WaitLog("layout save0 ")) << Log();
+        Press("savesTab");
+        Sleep(800);
+        Screenshot(shot);
+        Press("save0");
+        ASSERT_TRUE(PressUntil("play", "Loading save")) << Log();
+        ASSERT_TRUE(WaitLog("save-table loaded counters")) << Log();
+    }
     // Quit through the play panel's exit button and answer yes to saving (Return).
     void QuitAndSave() {
         ASSERT_TRUE(PressUntil("panelExit", "layout quitYes")) << Log();
@@ -247,17 +262,7 @@ TEST_F(SavesGame, SaveResumeAndDelete) {
     ASSERT_EQ(WaitExit(), 108) << Log();
 
     // ---- after a restart: the saves page, then the save resumed exactly ----
-    fs::rename(dir + "/out.txt", dir + "/out_first.txt");  // the waits read the new run's log
-    win.clear();
-    Start();
-    WaitForMenu();
-    ASSERT_TRUE(WaitLog("layout save0 ")) << Log();
-    Press("savesTab");
-    Sleep(800);
-    Screenshot("saves_e2e_saves_page.png");
-    Press("save0");
-    ASSERT_TRUE(PressUntil("play", "Loading save")) << Log();
-    ASSERT_TRUE(WaitLog("save-table loaded counters")) << Log();
+    ASSERT_NO_FATAL_FAILURE(RestartAndResume("out_first.txt", "saves_e2e_saves_page.png"));
     Sleep(1500);
     Screenshot("saves_e2e_resumed.png");
     const Table loaded = SavedTable("loaded");
@@ -349,16 +354,7 @@ TEST_F(SavesGame, FullDiskAndReadOnlyFolderKeepThePlayerInThePuzzle) {
     EXPECT_EQ(tempFiles(), 0);
 
     // ---- resumed, the folder read-only: Ctrl+Q keeps the player; a new press leaves ----
-    fs::rename(dir + "/out.txt", dir + "/out_full_disk.txt");
-    win.clear();
-    Start();
-    WaitForMenu();
-    ASSERT_TRUE(WaitLog("layout save0 ")) << Log();
-    Press("savesTab");
-    Sleep(800);
-    Press("save0");
-    ASSERT_TRUE(PressUntil("play", "Loading save")) << Log();
-    ASSERT_TRUE(WaitLog("save-table loaded counters")) << Log();
+    ASSERT_NO_FATAL_FAILURE(RestartAndResume("out_full_disk.txt", "saves_e2e_saves_page_2.png"));
     Sleep(1000);
     ASSERT_EQ(::mount(nullptr, xdg.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
         << std::strerror(errno);

@@ -143,13 +143,18 @@ TEST(WinPlay, LevelWinThroughTheTableHookLeavesTheSaveForTheCommit) {
     EXPECT_EQ(wins, 1);
 }
 
+// A one-piece puzzle played to its win, standing for the picture lnd02.jpg.
+bool WonTable(World& w) {
+    if (!w.StartPuzzle(400, 300, 1, false)) return false;
+    for (int k = 0; k < 600 && w.sys->winState != -2; ++k) w.Frame();
+    w.sys->ImgAdr = "lnd02.jpg";
+    return w.sys->winState == -2;
+}
+
 TEST(WinPlay, SolvedScoreIsWrittenOnceWithTheSettings) {
     World w;
-    ASSERT_TRUE(w.StartPuzzle(400, 300, 1, false));
+    ASSERT_TRUE(WonTable(w));
     GAME::PUZZLE_PIECES_SYSTEM& s = *w.sys;
-    for (int k = 0; k < 600 && s.winState != -2; ++k) w.Frame();
-    ASSERT_EQ(s.winState, -2);
-    s.ImgAdr = "lnd02.jpg";
     s.rt = 1;
     s.regTa = 754.5f;
 
@@ -187,11 +192,8 @@ TEST(WinPlay, SolvedScoreIsWrittenOnceWithTheSettings) {
 // player can resume it and win again.
 TEST(WinPlay, ASaveIsKeptWhenTheWinCannotBeWritten) {
     World w;
-    ASSERT_TRUE(w.StartPuzzle(400, 300, 1, false));
+    ASSERT_TRUE(WonTable(w));
     GAME::PUZZLE_PIECES_SYSTEM& s = *w.sys;
-    for (int k = 0; k < 600 && s.winState != -2; ++k) w.Frame();
-    ASSERT_EQ(s.winState, -2);
-    s.ImgAdr = "lnd02.jpg";
 
     struct Case {
         const char* what;

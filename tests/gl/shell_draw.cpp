@@ -1,6 +1,6 @@
 // The shell's small screens drawn by the GL renderer in a real window (Xvfb + Mesa) from the
 // generated data: the three help screens, the save question (and its failed-save form), the
-// two notices, the authors screen and the loading screen's progress. The frames are written
+// notice of a win not recorded, the authors screen and the loading screen's progress. The frames are written
 // next to the test ("shell_*.png") for a look; a few pixels are checked.
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ TEST_F(ShellGl, HelpScreensQuestionAndAuthors) {
                                            std::make_unique<FAQ_SCREEN>(FAQ_MOUSE),
                                            std::make_unique<FAQ_SCREEN>(FAQ_POCKET)};
     PUZZLE_SAVE_QUEST save, saveFailed(true);
-    PUZZLE_NOTICE scoreLost(NOTICE_SCORE_LOST), notLoaded(NOTICE_SAVE_NOT_LOADED);
+    PUZZLE_NOTICE scoreLost(&chTEXT_SCORE_LOST);
     GAME::PUZZLE_AUTHORS authors;
     ClearPack();
     const char* names[3] = {"shell_help_mouse_rotation.png", "shell_help_mouse.png", "shell_help_pocket.png"};
@@ -46,7 +46,6 @@ TEST_F(ShellGl, HelpScreensQuestionAndAuthors) {
     ExpectWindowAtCentre(Shot("shell_save_question.png", [&] { save.Draw(0); }), bare);
     ExpectWindowAtCentre(Shot("shell_save_failed.png", [&] { saveFailed.Draw(0); }), bare);
     ExpectWindowAtCentre(Shot("shell_notice_score_lost.png", [&] { scoreLost.Draw(0); }), bare);
-    ExpectWindowAtCentre(Shot("shell_notice_not_loaded.png", [&] { notLoaded.Draw(0); }), bare);
     ExpectWindowAtCentre(Shot("shell_authors.png", [&] { authors.Draw(0); }), bare);
 }
 

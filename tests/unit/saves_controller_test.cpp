@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "GAME/data/piece_rule.h"
 #include "GAME/data/profile.h"
 #include "GAME/data/save_format.h"
 #include "GAME/data/tables.h"
@@ -258,8 +259,9 @@ TEST_F(SavesController, ASaveThatCannotBeWrittenKeepsThePlayerInThePuzzle) {
     EXPECT_EQ(SavesOnDisk(), 0);
 }
 
-// A listed save that no longer loads (damaged since the page was filled) is named in a notice
-// over the saves page; the menu stays, the file stays, and the page drops it.
+// A listed save that no longer loads (damaged since the page was filled) is named in a line
+// over the saves page until the next click; the menu stays, the file stays, and the page drops
+// it.
 TEST_F(SavesController, ASaveThatCannotBeLoadedIsNamedOnTheSavesPage) {
     WriteSaves(folder, 2);
     p->ReloadSaves();
@@ -271,17 +273,48 @@ TEST_F(SavesController, ASaveThatCannotBeLoadedIsNamedOnTheSavesPage) {
     p->StartNow();
     EXPECT_EQ(p->state, GAME::STATE_MENU);
     EXPECT_EQ(p->piecesSystem, nullptr);
-    ASSERT_NE(p->notice, nullptr);
+    EXPECT_STREQ(p->menuNotice, chTEXT_SAVE_NOT_LOADED);
     EXPECT_EQ(p->savePanel->frames.size(), 1u) << "the page lists what still loads";
     EXPECT_EQ(testutil::ReadBytes(path), "<Save Min=\"6\"");
-    // The notice holds the frame until it is closed.
-    p->Update(0, 0.0f);
-    shell_test::EndFrame();
-    ASSERT_NE(p->notice, nullptr);
-    shell_test::KeyDown(VK_RETURN);
-    p->Update(0, 0.0f);
-    shell_test::EndFrame();
-    EXPECT_EQ(p->notice, nullptr);
+    p->menuNotice = nullptr;
+}
+
+// The piece-count rule at a save: a save of lnd08 (16:9) at 24 across resumes; one at 25 across
+// (past the rule, 1,100 pieces) is either left off the saves page or, started, leaves the player
+// in the menu with the notice. Never an empty table.
+TEST_F(SavesController, ASavePastThePieceCountRuleNeverStarts) {
+    struct Case {
+        int Min;
+        bool plays;
+    } const cases[] = {{kMaxCutShortSide, true}, {kMaxCutShortSide + 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("Min " + std::to_string(c.Min));
+        ClearSaves();
+        ASSERT_TRUE(plat::WriteAll(folder + "1.pzl", SaveOf("lnd08.jpg", c.Min, 0)));
+        testing::internal::CaptureStdout();
+        p->ReloadSaves();
+        testing::internal::GetCapturedStdout();
+        if (!c.plays && (!p->savePanel || p->savePanel->frames.empty())) continue;
+        ASSERT_NE(p->savePanel, nullptr);
+        ASSERT_EQ(p->savePanel->frames.size(), 1u);
+        p->SetCatalogueTab(10);
+        p->menuNotice = nullptr;
+        testing::internal::CaptureStdout();
+        p->StartNow();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(p->state == GAME::STATE_PLAY, c.plays) << log;
+        if (c.plays) {
+            ASSERT_NE(p->piecesSystem, nullptr);
+            EXPECT_EQ(p->piecesSystem->cols * p->piecesSystem->rows, 1032);
+        } else {
+            EXPECT_EQ(p->piecesSystem, nullptr);
+            EXPECT_STREQ(p->menuNotice, chTEXT_PUZZLE_NOT_CUT);
+        }
+        delete p->piecesSystem;
+        p->piecesSystem = nullptr;
+        p->state = GAME::STATE_MENU;
+        p->menuNotice = nullptr;
+    }
 }
 
 }  // namespace

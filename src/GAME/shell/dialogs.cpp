@@ -229,22 +229,11 @@ int PUZZLE_QUESTION::Draw(int) {
 
 PUZZLE_QUIT_QUEST::PUZZLE_QUIT_QUEST() : PUZZLE_QUESTION(chExitQuestion, &chTEXT_EXIT_GAME) {}
 
-namespace {
-
-// Texts of the game's own safety messages; "strings.xml" keeps only the texts it always had.
-const char* kTextSaveFailed = "Не удалось\nсохранить пазл.\nВыйти без\nсохранения?";
-const char* kTextScoreLost = "Не удалось\nзаписать\nрезультат";
-const char* kTextSaveNotLoaded = "Не удалось\nзагрузить\nсохранение";
-
-}  // namespace
-
 PUZZLE_SAVE_QUEST::PUZZLE_SAVE_QUEST(bool failedSave)
-    : PUZZLE_QUESTION(chSaveQuestion, failedSave ? &kTextSaveFailed : &chTEXT_SAVE_PUZZLE),
+    : PUZZLE_QUESTION(chSaveQuestion, failedSave ? &chTEXT_SAVE_FAILED : &chTEXT_SAVE_PUZZLE),
       failed(failedSave) {}
 
-PUZZLE_NOTICE::PUZZLE_NOTICE(int kind)
-    : PUZZLE_QUESTION(chSaveQuestion,
-                      kind == NOTICE_SCORE_LOST ? &kTextScoreLost : &kTextSaveNotLoaded) {
+PUZZLE_NOTICE::PUZZLE_NOTICE(const char* const* text) : PUZZLE_QUESTION(chSaveQuestion, text) {
     oneButton = true;
     yesButton->x = float(CentreX());
 }

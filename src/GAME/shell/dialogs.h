@@ -90,17 +90,12 @@ public:
     const bool failed;
 };
 
-// What a notice tells the player.
-enum NOTICE_KIND : int {
-    NOTICE_SCORE_LOST = 1,       // the solved puzzle's row or record could not be written
-    NOTICE_SAVE_NOT_LOADED = 2,  // a save chosen on the saves page could not be loaded
-};
-
 // A message with one OK button (Return and Escape close it too): the question's window and
 // picture, the OK button centred under the text.
 class PUZZLE_NOTICE : public PUZZLE_QUESTION {
 public:
-    explicit PUZZLE_NOTICE(int kind);
+    // text: the table slot of the message, read when drawn.
+    explicit PUZZLE_NOTICE(const char* const* text);
     // DIALOG_YES when closed, else DIALOG_OPEN.
     int Update(int code, float step) override;
 };

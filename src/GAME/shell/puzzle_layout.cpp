@@ -264,10 +264,10 @@ void PUZZLE::AskQuit() {
     LogLayoutTarget("quitNo", quitQuest->noButton->x, quitQuest->noButton->y);
 }
 
-void PUZZLE::ShowNotice(int kind) {
+void PUZZLE::ShowNotice(const char* const* text) {
     SelectGuiPack();
     delete notice;
-    notice = new PUZZLE_NOTICE(kind);
+    notice = new PUZZLE_NOTICE(text);
     ClearPack();
     LogLayoutTarget("noticeOk", notice->yesButton->x, notice->yesButton->y);
 }

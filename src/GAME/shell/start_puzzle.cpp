@@ -3,12 +3,12 @@
 #include <sstream>
 #include <string>
 
+#include "GAME/data/piece_rule.h"
 #include "GAME/data/settings_record.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
 #include "GAME/shell/catalogue.h"
 #include "GAME/shell/catalogue_panel.h"
-#include "GAME/shell/dialogs.h"
 #include "GAME/shell/loading.h"
 #include "GAME/shell/options_bar.h"
 #include "GAME/shell/puzzle.h"
@@ -110,9 +110,12 @@ void PUZZLE::StartSave() {
     if (!piecesSystem) piecesSystem = NewTable();
     PUZZLE_PLAYER_PROFILE* record = Settings();
     if (piecesSystem->LoadSave(path.c_str(), record, referenceArea) != 0) {
+        // A save whose picture the piece-count rule cannot cut as saved says so in the menu;
+        // any other failure (logged by the loader) with the line that it cannot be loaded, and
+        // the page lists again what still loads (the file is kept).
+        if (piecesSystem->picture && !CheckCuttable(piecesSystem->Min)) return;
         LeaveToMenu(LEAVE_QUIET);
-        // Say so, and list again what can still be loaded (the save is kept on disk).
-        ShowNotice(NOTICE_SAVE_NOT_LOADED);
+        menuNotice = chTEXT_SAVE_NOT_LOADED;
         ReloadSaves();
         return;
     }
@@ -157,6 +160,21 @@ void PUZZLE::DrawOptionsScreen() {
     piecesSystem->Draw(0);
 }
 
+bool PUZZLE::CheckCuttable(int Min) {
+    const JINTEX tex = piecesSystem && piecesSystem->picture ? piecesSystem->picture->quad.tex : nullptr;
+    const auto [W, H] = JINNAME->TextureSize(tex);
+    // The options screen (kAnyCount) asks whether its bar can offer the picture a count.
+    const bool cuttable = Min == kAnyCount ? optionsBar && optionsBar->FitPicture(W, H)
+                                           : CutGridAllowed(W, H, Min);
+    if (cuttable) return true;
+    LeaveToMenu(LEAVE_OPTIONS, ("start: a " + std::to_string(W) + "x" + std::to_string(H) +
+                                " picture cannot be cut with " + std::to_string(Min) +
+                                " pieces on its short side; the menu stays")
+                                   .c_str());
+    menuNotice = chTEXT_PUZZLE_NOT_CUT;
+    return false;
+}
+
 void PUZZLE::SetPzlOpt() {
     LogPictureFolder();
     JSOUND::Play(sndButtonPress);
@@ -184,6 +202,7 @@ void PUZZLE::SetPzlOpt() {
         LeaveToMenu(LEAVE_OPTIONS);
         return;
     }
+    if (!CheckCuttable(kAnyCount)) return;
     picturePath = s.thumbnail;
     piecesSystem->ImgSmAdr = picturePath;
     piecesSystem->subState = s.subState;
@@ -221,6 +240,7 @@ void PUZZLE::StartNow() {
         LeaveToMenu(LEAVE_QUIET);
         return;
     }
+    if (!CheckCuttable(s.Min)) return;
     piecesSystem->ImgSmAdr = s.thumbnail;
     piecesSystem->subState = s.subState;
     TintTable(*piecesSystem, record);

@@ -9,7 +9,6 @@
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
 #include "GAME/play/pocket.h"
-#include "GAME/shell/dialogs.h"
 #include "GAME/shell/play_panel.h"
 #include "GAME/shell/puzzle.h"
 #include "GAME/shell/win_dialog.h"
@@ -261,7 +260,7 @@ namespace GAME {
 void PUZZLE::SaveScore() {
     if (piecesSystem && profile &&
         SaveSolvedScore(*piecesSystem, *profile, playPanel) == SOLVED_SCORE::LOST)
-        ShowNotice(NOTICE_SCORE_LOST);
+        ShowNotice(&chTEXT_SCORE_LOST);
 }
 
 }  // namespace GAME

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
+#include "GAME/data/piece_rule.h"
 #include "GAME/data/save_paths.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/cut_pattern.h"
-#include "GAME/play/cutter.h"
 #include "GAME/play/pieces_system.h"
 #include "GAME/play/table_log.h"
 #include "ST/filesys.h"
@@ -112,6 +112,11 @@ bool CheckSavedPuzzle(const std::string& path, SAVE_RECORD& record, std::string&
     }
     int w = 0, h = 0;
     if (!PictureSize(record, w, h, why)) return false;
+    if (!CutGridAllowed(w, h, record.Min)) {
+        why = "a " + std::to_string(w) + "x" + std::to_string(h) + " picture cannot be cut with " +
+              std::to_string(record.Min) + " pieces on its short side";
+        return false;
+    }
     const CUT_GRID g = CutGrid(w, h, record.Min);
     if (size_t(g.cols) * size_t(g.rows) != record.pieces.size()) {
         why = "grid " + std::to_string(g.cols) + "x" + std::to_string(g.rows) + " does not match " +

@@ -1,5 +1,5 @@
 // One redraw of the options screen's preview cut at the largest count the pieces slider allows
-// (22 along the short side of the widest picture, 896 x 504: 22 x 39 = 858 pieces), with and
+// (24 along the short side of the widest picture, 896 x 504: 24 x 43 = 1,032 pieces), with and
 // without full distortion: the work the preview does at most once per drawn frame while a
 // slider moves. Null GPU device; the picture is a plain PNG file.
 #include <benchmark/benchmark.h>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "GAME/data/loader.h"
+#include "GAME/data/piece_rule.h"
 #include "GAME/play/pieces_system.h"
 #include "ST/app.h"
 #include "platform/image.h"
@@ -46,7 +47,7 @@ GAME::PUZZLE_PIECES_SYSTEM* Preview() {
 
 void BM_PreviewRedraw(benchmark::State& state) {
     GAME::PUZZLE_PIECES_SYSTEM* ps = Preview();
-    ps->SetOptions(22, float(state.range(0)) / 100.0f, false, 0);
+    ps->SetOptions(kMaxCutShortSide, float(state.range(0)) / 100.0f, false, 0);
     for (auto _ : state) {
         ps->DrawCutPattern(0xFFFFFFFFu, 1, nullptr);
         benchmark::ClobberMemory();

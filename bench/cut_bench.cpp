@@ -1,6 +1,7 @@
-// The cut of the largest puzzle the options allow (Min 22, full distortion) on the picture
-// sizes the game uses: pattern, piece textures, fills and shading, on one core and spread over
-// the machine's cores (the result is the same bytes either way).
+// The cut of the largest puzzles (full distortion) on the picture sizes the game uses: Min 22
+// (858 pieces on the shipped 16:9 pictures) beside Min 24, the piece-count rule's largest
+// (1,032 pieces): pattern, piece textures, fills and shading, on one core and spread over the
+// machine's cores (the result is the same bytes either way).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,7 +24,7 @@ std::vector<uint32_t> Picture(int W, int H) {
 
 void BM_Cut(benchmark::State& state) {
     const int W = int(state.range(0)), H = int(state.range(1)), threads = int(state.range(2));
-    const int Min = 22;
+    const int Min = int(state.range(3));
     const float distort = 1.0f;
     const std::vector<uint32_t> picture = Picture(W, H);
     const CUT_LAYOUT layout = CutLayout(W, H, Min, distort);
@@ -59,24 +60,26 @@ void BM_Cut(benchmark::State& state) {
 // with shading (CutPictureTexels) given the zeroed pieces.
 void BM_CutPattern(benchmark::State& state) {
     const int W = int(state.range(0)), H = int(state.range(1)), threads = int(state.range(2));
-    const CUT_LAYOUT layout = CutLayout(W, H, 22, 1.0f);
+    const int Min = int(state.range(3));
+    const CUT_LAYOUT layout = CutLayout(W, H, Min, 1.0f);
     std::vector<CUT_CELL> cells(size_t(layout.grid.cols) * size_t(layout.grid.rows));
     std::vector<uint32_t> mask(size_t(W) * size_t(H));
     for (auto _ : state) {
         std::fill(mask.begin(), mask.end(), 0xFFFFFFFFu);
-        BuildCutPattern(W, H, 22, 1.0f, cells.data(), mask.data(), 0x00FFFFFF, threads);
+        BuildCutPattern(W, H, Min, 1.0f, cells.data(), mask.data(), 0x00FFFFFF, threads);
         benchmark::ClobberMemory();
     }
 }
 
 void BM_CutPieces(benchmark::State& state) {
     const int W = int(state.range(0)), H = int(state.range(1)), threads = int(state.range(2));
+    const int Min = int(state.range(3));
     const std::vector<uint32_t> picture = Picture(W, H);
-    const CUT_LAYOUT layout = CutLayout(W, H, 22, 1.0f);
+    const CUT_LAYOUT layout = CutLayout(W, H, Min, 1.0f);
     const int count = layout.grid.cols * layout.grid.rows;
     std::vector<CUT_CELL> cells(static_cast<size_t>(count));
     std::vector<uint32_t> lines(size_t(W) * size_t(H), 0xFFFFFFFFu);
-    BuildCutPattern(W, H, 22, 1.0f, cells.data(), lines.data(), 0x00FFFFFF, threads);
+    BuildCutPattern(W, H, Min, 1.0f, cells.data(), lines.data(), 0x00FFFFFF, threads);
     std::vector<std::vector<uint32_t>> pieces(static_cast<size_t>(count));
     std::vector<uint32_t*> ptrs(static_cast<size_t>(count));
     for (auto _ : state) {
@@ -95,9 +98,10 @@ void BM_CutPieces(benchmark::State& state) {
 
 void Args(benchmark::internal::Benchmark* b) {
     const int all = int(std::max(1u, std::min(std::thread::hardware_concurrency(), 8u)));
-    for (auto [w, h] : {std::pair{800, 600}, std::pair{1920, 1080}})
-        for (int t : {1, all}) b->Args({w, h, t});
-    b->ArgNames({"w", "h", "threads"})->Unit(benchmark::kMillisecond)->UseRealTime();
+    for (auto [w, h] : {std::pair{896, 504}, std::pair{800, 600}, std::pair{1920, 1080}})
+        for (int Min : {22, 24})
+            for (int t : {1, all}) b->Args({w, h, t, Min});
+    b->ArgNames({"w", "h", "threads", "Min"})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 }  // namespace

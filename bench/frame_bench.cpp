@@ -5,16 +5,17 @@
 
 #include <cstdlib>
 
+#include "GAME/data/piece_rule.h"
 #include "ST/app.h"
 #include "play_interact_world.h"
 
 namespace {
 
-// A 16:9 picture at the options' largest Min gives 39 x 22 = 858 pieces.
+// A 16:9 picture at the piece-count rule's largest Min gives 43 x 24 = 1,032 pieces.
 playtest::World& LargestTable() {
     static playtest::World* w = [] {
         auto* world = new playtest::World();
-        if (!world->StartPuzzle(896, 504, 22, true)) std::abort();
+        if (!world->StartPuzzle(896, 504, kMaxCutShortSide, true)) std::abort();
         world->Move({512, 384});
         world->Frame();
         return world;

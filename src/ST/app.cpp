@@ -148,5 +148,6 @@ void ST_GAME::ShowSystemCursor(bool show) {
 }
 
 JSOUND* ST_GAME::LoadSound(const char* name) { return ::LoadSound(sound, name); }
+JSOUND* ST_GAME::LoadMusic(const char* name) { return ::LoadMusic(sound, name); }
 
 }  // namespace JIN

@@ -40,6 +40,8 @@ public:
     void ShowSystemCursor(bool show);
     // Loads a sound by name from the selected pack or a file; null on failure.
     JSOUND* LoadSound(const char* name);
+    // A music track by name, streamed as it plays (ST/sound.h LoadMusic).
+    JSOUND* LoadMusic(const char* name);
 
     // ---- video configuration "game.xml" (gameconf.cpp) ----
     void CreateDefaultConfig();

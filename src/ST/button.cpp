@@ -77,11 +77,14 @@ void JBUTTONMAP4::ShowFrame(int frame) {
     SetUV(0.25f * float(frame), 0.0f, 0.25f * float(frame) + 0.25f, 1.0f);
 }
 
+bool JBUTTONMAP4::MouseInside() const {
+    return MouseInRect(input, int(x - float(frameWidth / 2)), int(y - float(frameHeight / 2)), frameWidth,
+                       frameHeight);
+}
+
 int JBUTTONMAP4::Update(int, float) {
     state = NORMAL;
-    const int left = int(x - float(frameWidth / 2));
-    const int top = int(y - float(frameHeight / 2));
-    if (MouseInRect(input, left, top, frameWidth, frameHeight)) {
+    if (MouseInside()) {
         // The click frame keeps the frame shown before: the owner usually reacts at once.
         if (pressed && input->left == -1) return 1;
         state = HOVER;
@@ -99,6 +102,34 @@ int JBUTTONMAP4::Update(int, float) {
     if (!enabled) state = DISABLED;
     ShowFrame(state);
     return 0;
+}
+
+// ---- NEAREST_BUTTON_SCOPE ----
+
+NEAREST_BUTTON_SCOPE::NEAREST_BUTTON_SCOPE(std::initializer_list<JBUTTONMAP4*> buttons) {
+    double best = 0.0;
+    for (JBUTTONMAP4* b : buttons) {
+        if (!b || !b->input || !b->MouseInside()) continue;
+        const double dx = double(b->input->x) - double(b->x), dy = double(b->input->y) - double(b->y);
+        const double d = dx * dx + dy * dy;
+        if (!owner || d < best) {
+            owner = b;
+            best = d;
+        }
+    }
+    for (JBUTTONMAP4* b : buttons) {
+        if (!b || b == owner || !b->input || !b->MouseInside()) continue;
+        if (moved.empty()) {
+            away = *b->input;
+            away.x = away.y = -1000000;
+        }
+        moved.emplace_back(b, b->input);
+        b->input = &away;
+    }
+}
+
+NEAREST_BUTTON_SCOPE::~NEAREST_BUTTON_SCOPE() {
+    for (auto& [button, input] : moved) button->input = input;
 }
 
 // ---- BUTTONACT ----

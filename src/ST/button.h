@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
+#include "ST/input.h"
 #include "ST/sprite.h"
 
 struct JINPUT;
@@ -54,6 +57,8 @@ public:
     void SetScale(float scaleX, float scaleY) override;
     // Shows strip frame 0..3 (owners latch a button with frame 3 and enabled 0).
     void ShowFrame(int frame);
+    // The hit box of Update alone.
+    bool MouseInside() const;
 
     int frameWidth = 0;   // strip width / 4
     int frameHeight = 0;
@@ -110,4 +115,21 @@ public:
     int radius = 0;
     JINPUT* input = nullptr;
     unsigned char layered = 0;  // draw the empty box under the tick
+};
+
+// Buttons whose hit boxes overlap share the mouse: for the life of this object only the one
+// nearest the mouse (ties: the first listed) of those whose box holds it sees the mouse; the
+// others read it far away, so one click never acts on two of them.
+class NEAREST_BUTTON_SCOPE {
+public:
+    explicit NEAREST_BUTTON_SCOPE(std::initializer_list<JBUTTONMAP4*> buttons);
+    ~NEAREST_BUTTON_SCOPE();
+    NEAREST_BUTTON_SCOPE(const NEAREST_BUTTON_SCOPE&) = delete;
+    NEAREST_BUTTON_SCOPE& operator=(const NEAREST_BUTTON_SCOPE&) = delete;
+
+    JBUTTONMAP4* owner = nullptr;  // the button that keeps the mouse, or null
+
+private:
+    JINPUT away;
+    std::vector<std::pair<JBUTTONMAP4*, JINPUT*>> moved;
 };

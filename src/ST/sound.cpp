@@ -44,14 +44,20 @@ void RequireAudio() {
     }
 }
 
-bool Usable(const JSOUND* s) { return s && s->chunk; }
+bool Usable(const JSOUND* s) { return s && (s->chunk || s->music); }
+
+// A music track's channel once it has played: not -1, which would act on every channel.
+constexpr int kMusicStream = -2;
 
 // Sound files come from the game folder, which players edit, and the mixer's loaders trust
 // them: its WAV and VOC readers crash on crafted headers, and its Ogg reader allocates whatever
 // the stream's last page claims as its length. The game ships Ogg Vorbis only, so nothing else
 // reaches the mixer, and a stream is first opened here to check what it claims.
 constexpr long kMaxSoundSeconds = 15 * 60;
-constexpr long kMaxSoundFileBytes = 64l << 20;
+constexpr long kMaxSoundFileBytes = kMaxMusicFileBytes;
+
+// The one music stream of the mixer, and the track playing on it (main and loading thread).
+std::atomic<JSOUND*> currentMusic{nullptr};
 
 struct MemoryStream {
     const unsigned char* data;
@@ -81,22 +87,55 @@ long StreamTell(void* source) { return long(static_cast<MemoryStream*>(source)->
 
 }  // namespace
 
-bool SoundDataAcceptable(const void* data, size_t size) {
+namespace {
+
+struct SoundFacts {
+    bool acceptable = false;
+    long rate = 0;
+    int channels = 0;
+    long long frames = 0;
+};
+
+SoundFacts Probe(const void* data, size_t size) {
+    SoundFacts facts;
     if (!data || size < 4 || size > size_t(kMaxSoundFileBytes) ||
         std::memcmp(data, "OggS", 4) != 0)
-        return false;
+        return facts;
     MemoryStream stream{static_cast<const unsigned char*>(data), size, 0};
     const ov_callbacks callbacks{StreamRead, StreamSeek, nullptr, StreamTell};
     OggVorbis_File vf;
-    if (ov_open_callbacks(&stream, &vf, nullptr, 0, callbacks) != 0) return false;
+    if (ov_open_callbacks(&stream, &vf, nullptr, 0, callbacks) != 0) return facts;
     const vorbis_info* info = ov_info(&vf, -1);
     const ogg_int64_t samples = ov_pcm_total(&vf, -1);
     // One logical stream: the mixer sizes its buffer from the first one's format.
-    const bool ok = info && ov_streams(&vf) == 1 && info->channels >= 1 && info->channels <= 2 &&
-                    info->rate >= 8000 && info->rate <= 96000 && samples >= 0 &&
-                    samples <= ogg_int64_t(info->rate) * kMaxSoundSeconds;
+    facts.acceptable = info && ov_streams(&vf) == 1 && info->channels >= 1 &&
+                       info->channels <= 2 && info->rate >= 8000 && info->rate <= 96000 &&
+                       samples >= 0 && samples <= ogg_int64_t(info->rate) * kMaxSoundSeconds;
+    if (facts.acceptable) {
+        facts.rate = info->rate;
+        facts.channels = info->channels;
+        facts.frames = samples;
+    }
     ov_clear(&vf);
-    return ok;
+    return facts;
+}
+
+// The mixer decodes an effect at its own rate (as many samples as the stream's last page
+// claims), then converts it: the samples bound both the memory and the time of the load.
+bool WithinEffectBudget(const SoundFacts& f, size_t size) {
+    return f.acceptable && size <= size_t(kMaxEffectFileBytes) &&
+           f.frames <= (long long)f.rate * kMaxEffectSeconds &&
+           f.frames * f.channels <= kMaxEffectSamples;
+}
+
+}  // namespace
+
+bool SoundDataAcceptable(const void* data, size_t size) {
+    return Probe(data, size).acceptable;
+}
+
+bool EffectWithinBudget(const void* data, size_t size) {
+    return WithinEffectBudget(Probe(data, size), size);
 }
 
 JSOUND::JSOUND(const void* data, int size) { LoadFromMemory(data, size); }
@@ -110,12 +149,44 @@ void JSOUND::LoadFromMemory(const void* data, int size) {
     channel = -1;
     chunk = nullptr;
     if (!data || size <= 0) return;
-    if (!SoundDataAcceptable(data, size_t(size))) {
+    const SoundFacts facts = Probe(data, size_t(size));
+    if (!facts.acceptable) {
         plat::LogLine("sound refused: not an Ogg Vorbis stream of sane length");
+        return;
+    }
+    if (!WithinEffectBudget(facts, size_t(size))) {
+        plat::LogLine("sound refused: " + std::to_string(facts.frames / facts.rate) + " s at " +
+                      std::to_string(facts.rate) + " Hz (" + std::to_string(size) +
+                      " bytes) is past a sound effect's budget of " +
+                      std::to_string(kMaxEffectSeconds) + " s, " +
+                      std::to_string(kMaxEffectSamples) + " samples");
         return;
     }
     SDL_RWops* rw = SDL_RWFromMem(const_cast<void*>(data), size);
     if (rw) chunk = Mix_LoadWAV_RW(rw, 1);
+}
+
+void JSOUND::LoadMusicFromMemory(const void* data, int size) {
+    RequireAudio();
+    untracked = false;
+    loops = 0;
+    channel = -1;
+    chunk = nullptr;
+    music = nullptr;
+    if (!data || size <= 0) return;
+    if (!SoundDataAcceptable(data, size_t(size))) {
+        plat::LogLine("music refused: not an Ogg Vorbis stream of sane length");
+        return;
+    }
+    // The mixer reads the stream from these bytes for as long as the music lives.
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    compressed.assign(bytes, bytes + size);
+    SDL_RWops* rw = SDL_RWFromConstMem(compressed.data(), size);
+    if (rw) music = Mix_LoadMUSType_RW(rw, MUS_OGG, 1);
+    if (!music) {
+        compressed.clear();
+        compressed.shrink_to_fit();
+    }
 }
 
 void JSOUND::LoadFromFile(const char* fileName) {
@@ -129,7 +200,7 @@ void JSOUND::LoadFromFile(const char* fileName) {
     const std::string path = plat::NormPath(fileName);
     struct stat st;
     std::string bytes;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxSoundFileBytes ||
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxEffectFileBytes ||
         !plat::ReadAll(path, bytes))
         return;
     LoadFromMemory(bytes.data(), int(bytes.size()));
@@ -137,23 +208,39 @@ void JSOUND::LoadFromFile(const char* fileName) {
 
 int JSOUND::Play(JSOUND* s, int) {
     if (!Usable(s)) return 0;
+    if (s->music) {
+        Mix_VolumeMusic(s->volume);
+        // The mixer's loop count: -1 forever; 0 plays once.
+        Mix_PlayMusic(s->music, s->loops == -1 ? -1 : 0);
+        currentMusic = s;
+        if (!s->untracked) s->channel = kMusicStream;
+        return 0;
+    }
     int ch = Mix_PlayChannelTimed(-1, s->chunk, s->loops, -1);
     if (!s->untracked) s->channel = ch;
     return 0;
 }
 
+// A music track that never played still has channel -1 and, like an effect, acts on every
+// channel; once played, only on the music stream, and only while it is the track playing.
 int JSOUND::Halt(JSOUND* s) {
-    if (Usable(s)) Mix_HaltChannel(s->channel);
+    if (!Usable(s)) return 0;
+    if (s->channel != kMusicStream) Mix_HaltChannel(s->channel);
+    if (s->music && currentMusic == s) Mix_HaltMusic();
     return 0;
 }
 
 int JSOUND::Pause(JSOUND* s) {
-    if (Usable(s)) Mix_Pause(s->channel);
+    if (!Usable(s)) return 0;
+    if (s->channel != kMusicStream) Mix_Pause(s->channel);
+    if (s->music && currentMusic == s) Mix_PauseMusic();
     return 0;
 }
 
 int JSOUND::Resume(JSOUND* s) {
-    if (Usable(s)) Mix_Resume(s->channel);
+    if (!Usable(s)) return 0;
+    if (s->channel != kMusicStream) Mix_Resume(s->channel);
+    if (s->music && currentMusic == s) Mix_ResumeMusic();
     return 0;
 }
 
@@ -163,6 +250,11 @@ int JSOUND::SetVolume(JSOUND* s, float v) {
     // The mixer ignores a negative volume and caps at 128; out-of-range floats (NaN included)
     // must not reach the int conversion.
     int volume = scaled >= 0.0f ? (scaled < 1.0e6f ? static_cast<int>(scaled) : 128) : -1;
+    if (s->music) {
+        if (volume >= 0) s->volume = std::min(volume, 128);
+        if (currentMusic == s) Mix_VolumeMusic(s->volume);
+        return 0;
+    }
     Mix_VolumeChunk(s->chunk, volume);
     return 0;
 }
@@ -179,6 +271,16 @@ int JSOUND::SetUntracked(JSOUND* s, bool value) {
 
 int JSOUND::Free(JSOUND* s) {
     if (!Usable(s)) return 0;
+    if (s->music) {
+        // The mixer halts the music first when it is playing.
+        JSOUND* playing = s;
+        currentMusic.compare_exchange_strong(playing, nullptr);
+        Mix_FreeMusic(s->music);
+        s->music = nullptr;
+        s->compressed.clear();
+        s->compressed.shrink_to_fit();
+        return 0;
+    }
     // The mixer halts any channel still playing the chunk before freeing it.
     Mix_FreeChunk(s->chunk);
     s->chunk = nullptr;
@@ -202,14 +304,33 @@ JSOUND* JSOUND_SYSTEM::NewSoundFromMemory(const void* data, int size) {
     return lastSound;
 }
 
+JSOUND* JSOUND_SYSTEM::NewMusicFromMemory(const void* data, int size) {
+    if (!opened) return nullptr;
+    lastSound = new JSOUND(nullptr, 0);
+    lastSound->LoadMusicFromMemory(data, size);
+    return lastSound;
+}
+
 JSOUND* JSOUND_SYSTEM::NewSoundFromFile(const char* fileName) {
     if (!opened) return nullptr;
     lastSound = new JSOUND(fileName);
     return lastSound;
 }
 
-JSOUND* LoadSound(JSOUND_SYSTEM& system, const char* name) {
-    if (!fileSys.chPackName) return system.NewSoundFromFile(name);
+namespace {
+
+// A sound by name from the selected pack, or from the file of that name with no pack selected.
+JSOUND* LoadNamed(JSOUND_SYSTEM& system, const char* name, bool isMusic) {
+    if (!fileSys.chPackName) {
+        if (!isMusic) return system.NewSoundFromFile(name);
+        std::string bytes;
+        struct stat st;
+        const std::string path = plat::NormPath(name ? name : "");
+        if (!name || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_size > kMaxMusicFileBytes || !plat::ReadAll(path, bytes))
+            bytes.clear();
+        return system.NewMusicFromMemory(bytes.data(), int(bytes.size()));
+    }
     if (fileSys.OpenPack(fileSys.chPackName) != 1) {
         plat::LogLine("\n\n ZipSound error open sound");
         return nullptr;
@@ -225,11 +346,24 @@ JSOUND* LoadSound(JSOUND_SYSTEM& system, const char* name) {
         fileSys.ClosePack();
         return nullptr;
     }
-    // The mixer keeps its own decoded copy, so the entry bytes go at once.
-    JSOUND* sound = system.NewSoundFromMemory(fileSys.EntryData(), static_cast<int>(fileSys.EntrySize()));
+    // The mixer keeps its own decoded copy of an effect, and a music track its own copy of the
+    // bytes, so the entry's bytes go at once.
+    const int size = static_cast<int>(fileSys.EntrySize());
+    JSOUND* sound = isMusic ? system.NewMusicFromMemory(fileSys.EntryData(), size)
+                            : system.NewSoundFromMemory(fileSys.EntryData(), size);
     fileSys.FreeData();
     fileSys.ClosePack();
     return sound;
+}
+
+}  // namespace
+
+JSOUND* LoadSound(JSOUND_SYSTEM& system, const char* name) {
+    return LoadNamed(system, name, false);
+}
+
+JSOUND* LoadMusic(JSOUND_SYSTEM& system, const char* name) {
+    return LoadNamed(system, name, true);
 }
 
 void SetMusicVolume(float v) {

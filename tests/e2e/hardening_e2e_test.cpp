@@ -9,13 +9,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
+#include "ST/sound.h"
 #include "e2e/game_driver.h"
 
 namespace {
@@ -73,6 +76,65 @@ struct HostileGameFolder : e2e::GameDriver {
         fs::remove_all(work);
     }
 
+    // Replaces every entry of a pack with the same bytes, re-encrypting the pack.
+    void ReplaceAllEntries(const std::string& pack, const std::string& password,
+                           const std::string& bytes) {
+        const std::string work = dir + "/unpacked";
+        fs::remove_all(work);
+        fs::create_directories(work);
+        const std::string path = dir + "/game/DATA/" + pack;
+        ASSERT_EQ(0, std::system(("unzip -qq -P '" + password + "' '" + path + "' -d '" + work + "'").c_str()));
+        int n = 0;
+        for (const auto& entry : fs::directory_iterator(work)) {
+            WriteBytes(entry.path().string(), bytes);
+            ++n;
+        }
+        ASSERT_EQ(27, n);
+        fs::remove(path);
+        ASSERT_EQ(0, std::system(("cd '" + work + "' && zip -qq -r -P '" + password + "' '" + path +
+                                  ".zip' . && mv '" + path + ".zip' '" + path + "'").c_str()));
+        fs::remove_all(work);
+    }
+
+    // One start to the menu: the seconds from the first sound load to the font load that
+    // follows the last, and the peak resident size at the menu (kB). The game is then killed:
+    // closing normally is the other test's business.
+    struct Figures {
+        double soundSeconds = 0;
+        long peakKb = 0;
+        std::string log;
+    };
+    Figures RunToMenu() {
+        Figures f;
+        // The last start's log must not answer for this one.
+        fs::remove(dir + "/out.txt");
+        Start();
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point soundStart{}, soundEnd{};
+        const Clock::time_point limit = Clock::now() + std::chrono::seconds(120);
+        while (Clock::now() < limit) {
+            const std::string log = Log();
+            const size_t at = log.find("Sound ini...");
+            if (at != std::string::npos && soundStart == Clock::time_point{}) soundStart = Clock::now();
+            if (at != std::string::npos && log.find("loading font ", at) != std::string::npos) {
+                soundEnd = Clock::now();
+                break;
+            }
+            if (Reaped()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        f.soundSeconds = std::chrono::duration<double>(soundEnd - soundStart).count();
+        EXPECT_TRUE(WaitLog("Settings off ok\n")) << Log();
+        const std::string status = ReadBytes("/proc/" + std::to_string(pid) + "/status");
+        const size_t hwm = status.find("VmHWM:");
+        if (hwm != std::string::npos) f.peakKb = std::stol(status.substr(hwm + 6));
+        f.log = Log();
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+        return f;
+    }
+
     // Starts the game with 1 GiB of data (heap and private writable mappings): an allocation
     // beyond it fails as on a small machine. The address space is left alone, which the GL
     // driver's threads reserve generously; under AddressSanitizer, whose shadow counts as data,
@@ -124,6 +186,48 @@ TEST_F(HostileGameFolder, ReachesTheMenuWithinAGigabyteAndClosesNormally) {
     WaitForMenu();
     Key("ctrl+q", 81);
     EXPECT_EQ(108, WaitExit()) << Log() << ReadBytes(dir + "/err.txt");
+}
+
+// 27 long sounds (a quarter of an hour at 96 kHz each: 92 KB of Ogg, 330 MB decoded) in every
+// slot of the music pack, the first of them the menu music: the effects are refused, the music
+// streams, and the game reaches its menu within its audio memory bound and within a second of
+// the time the generated sounds take. Each kind of start runs twice, alternately, and the
+// quicker of each is compared, so a loaded machine does not decide the outcome.
+TEST_F(HostileGameFolder, LongSoundsAndMusicStayWithinTheAudioBudget) {
+    const std::string generated = ReadBytes(dir + "/game/DATA/music");
+    const std::string longest = ReadBytes(kRepro + "sound/vorbis_899s_96khz");
+    ASSERT_GT(longest.size(), 90000u);
+    ReplaceAllEntries("music", "pilot.vex", longest);
+    const std::string hostile = ReadBytes(dir + "/game/DATA/music");
+
+    Figures base[2], bad[2];
+    for (int round = 0; round < 2; ++round) {
+        WriteBytes(dir + "/game/DATA/music", generated);
+        base[round] = RunToMenu();
+        WriteBytes(dir + "/game/DATA/music", hostile);
+        bad[round] = RunToMenu();
+    }
+    for (const Figures& f : bad) {
+        size_t refused = 0;
+        for (size_t at = 0; (at = f.log.find("sound refused: 899 s at 96000 Hz", at)) != std::string::npos; ++at)
+            ++refused;
+        EXPECT_EQ(25u, refused) << f.log;
+        EXPECT_EQ(std::string::npos, f.log.find("music refused")) << f.log;
+        EXPECT_EQ(std::string::npos, f.log.find("game_01.ogg not load")) << f.log;
+    }
+    const double baseSeconds = std::min(base[0].soundSeconds, base[1].soundSeconds);
+    const double badSeconds = std::min(bad[0].soundSeconds, bad[1].soundSeconds);
+    const long basePeak = std::max(base[0].peakKb, base[1].peakKb);
+    const long badPeak = std::max(bad[0].peakKb, bad[1].peakKb);
+    std::printf("sound loading: generated %.3f s, hostile %.3f s; peak RSS: generated %ld kB, "
+                "hostile %ld kB\n",
+                baseSeconds, badSeconds, basePeak, badPeak);
+    EXPECT_LE(badSeconds, baseSeconds + 1.0);
+    EXPECT_LE(badPeak, basePeak + kAudioMemoryBound / 1024);
+    RecordProperty("generated_sound_seconds", std::to_string(baseSeconds));
+    RecordProperty("hostile_sound_seconds", std::to_string(badSeconds));
+    RecordProperty("generated_peak_kb", std::to_string(basePeak));
+    RecordProperty("hostile_peak_kb", std::to_string(badPeak));
 }
 
 }  // namespace

@@ -120,13 +120,15 @@ TEST_F(SettingsGame, WindowedModeRevertsUnlessConfirmed) {
     WaitForMenu();
     ASSERT_TRUE(WaitFor([&] { return IsDesktopWindow(); }, 10)) << Shell("xdotool getwindowgeometry " + win);
 
-    // Full screen off, OK: a centred 1024 x 768 window at once, and game.xml says so.
+    // Full screen off, OK: a centred 1024 x 768 window at once; game.xml keeps the full screen
+    // the player last accepted until the new mode is kept.
     ASSERT_TRUE(ClickUntil("settings", "layout settingsResolution")) << Log();
     ASSERT_TRUE(ClickUntil("settingsResolution", "layout resOk")) << Log();
     SetFullScreenBox(false);
     ApplyResolution();
-    EXPECT_TRUE(WaitFor([&] { return ConfIs(1024, 768, false); }, 10)) << GameConf();
     EXPECT_TRUE(WaitFor([&] { return IsCentredWindow(1024, 768); }, 10)) << Shell("xdotool getwindowgeometry " + win);
+    EXPECT_TRUE(WaitLog("game.xml: the new mode waits to be kept")) << Log();
+    EXPECT_TRUE(ConfIs(1024, 768, true)) << GameConf();
     EXPECT_EQ(Record().fullScreen, 0);
 
     // Not confirmed: after the countdown the full screen comes back.
@@ -144,6 +146,8 @@ TEST_F(SettingsGame, WindowedModeRevertsUnlessConfirmed) {
         WaitFor([&] { return Count("Resolution kept") > 0; }, 2);
     }
     ASSERT_EQ(Count("Resolution kept"), 1) << Log();
+    // Kept: now game.xml takes the window.
+    EXPECT_TRUE(WaitFor([&] { return ConfIs(1024, 768, false); }, 10)) << GameConf();
     // Longer than the countdown: nothing reverts.
     std::this_thread::sleep_for(std::chrono::seconds(17));
     EXPECT_TRUE(ConfIs(1024, 768, false)) << GameConf();

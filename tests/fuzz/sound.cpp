@@ -1,5 +1,7 @@
-// Sounds (effects and music from the music pack or from files), decoded by the mixer on the
-// dummy audio driver.
+// Sounds (effects and music from the music pack or from files) on the dummy audio driver: the
+// bytes as an effect, decoded whole within the effect budget, and as a music track, kept and
+// streamed, started and stopped. A long or high-rate stream must be refused or streamed, never
+// decoded whole: the run's time and memory show it.
 #include <cstdlib>
 
 #include "ST/sound.h"
@@ -15,5 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     JSOUND* s = system->NewSoundFromMemory(data, int(size));
     JSOUND::Free(s);
     delete s;
+    JSOUND* m = system->NewMusicFromMemory(data, int(size));
+    JSOUND::SetLooping(m, true);
+    JSOUND::Play(m);
+    JSOUND::Pause(m);
+    JSOUND::Resume(m);
+    JSOUND::Halt(m);
+    JSOUND::Free(m);
+    delete m;
     return 0;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "GAME/data/piece_rule.h"
+#include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
 #include "GAME/shell/catalogue.h"
 #include "GAME/shell/catalogue_panel.h"
@@ -16,7 +18,9 @@
 #include "GAME/shell/options_bar.h"
 #include "GAME/shell/puzzle.h"
 #include "GAME/shell/saves_page.h"
+#include "GAME/shell/trophies.h"
 #include "ST/app.h"
+#include "ST/input.h"
 #include "ST/sprite.h"
 #include "unit/shell_harness.h"
 
@@ -264,6 +268,80 @@ TEST_F(CatalogueController, SavesTabHasNoOptionsScreen) {
     p->hasSaves = false;
     p->SetCatalogueTab(1);
     EXPECT_TRUE(p->changeButton->enabled);
+}
+
+// The catalogue's largest entry, 24 pieces across a 16:9 picture: it starts, is cut into 1,032
+// pieces of which none is empty, and solving it raises endurance to its top level.
+TEST_F(CatalogueController, TheThousandPieceEntryStartsCutsWholeAndEarnsTheTopEndurance) {
+    p->SetCatalogueTab(4);
+    FRAMES_GROUP& g = *p->groups[3];
+    int index = -1;
+    for (size_t i = 0; i < g.frames.size(); ++i)
+        if (g.frames[i]->label->number >= 1000) index = int(i);
+    ASSERT_GE(index, 0) << "the generated catalogue has an entry of 1,000 pieces or more";
+    g.selected = index;
+    g.page = index / 8;
+    const std::string log = Logged([&] { p->StartNow(); });
+    ASSERT_EQ(p->state, GAME::STATE_PLAY) << log;
+    GAME::PUZZLE_PIECES_SYSTEM* t = p->piecesSystem;
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Min, kMaxCutShortSide);
+    Logged([&] { t->Update(0, 0.0f); });
+    ASSERT_EQ(t->cols * t->rows, 1032);
+    ASSERT_EQ(t->grid.size(), 1032u);
+    for (size_t i = 0; i < t->grid.size(); ++i) {
+        const auto* piece = t->grid[i];
+        const JINTEX tex = piece->sprite->quad.tex;
+        ASSERT_TRUE(tex->contentKnown) << "piece " << i;
+        // Every piece holds at least half its cell of picture each way.
+        EXPECT_GE(tex->content.x1 - tex->content.x0 + 1, piece->cellW / 2) << "piece " << i;
+        EXPECT_GE(tex->content.y1 - tex->content.y0 + 1, piece->cellH / 2) << "piece " << i;
+    }
+    PUZZLE_RESULT result = ResultOf(*t);
+    PLAYER_STATS stats;
+    WIN_RECORD record;
+    AwardTrophies(result, TROPHY_THRESHOLDS::FromTables(), stats, record);
+    EXPECT_EQ(stats.trofei[TROPHY_ENDURANCE], 4);
+    EXPECT_EQ(record.trophyEndurance, 4);
+}
+
+// A picture the piece-count rule cannot cut as asked never starts: the menu stays and says why,
+// from the book, from the options screen and from a save; the next click takes the notice away.
+TEST_F(CatalogueController, APictureThatCannotBeCutStaysInTheMenuWithANotice) {
+    p->SetCatalogueTab(1);
+    FRAME& f = *p->groups[0]->frames[p->groups[0]->selected];
+    const int kept = f.Min;
+    for (int Min : {kMaxCutShortSide + 1, 0}) {
+        SCOPED_TRACE("Min " + std::to_string(Min));
+        f.Min = Min;
+        p->menuNotice = nullptr;
+        const std::string log = Logged([&] { p->StartNow(); });
+        EXPECT_EQ(p->state, GAME::STATE_MENU);
+        EXPECT_EQ(p->piecesSystem, nullptr);
+        EXPECT_STREQ(p->menuNotice, chTEXT_PUZZLE_NOT_CUT);
+        EXPECT_NE(log.find("cannot be cut with " + std::to_string(Min)), std::string::npos) << log;
+    }
+    f.Min = kept;
+    Logged([&] { p->DrawCatalogueLabels(); });
+    JINPUTNAME->left = 1;
+    Logged([&] { p->UpdateFramesPanel(); });
+    JINPUTNAME->left = 0;
+    EXPECT_EQ(p->menuNotice, nullptr);
+    Logged([&] { p->StartNow(); });
+    EXPECT_EQ(p->state, GAME::STATE_PLAY) << "the same picture at its own count starts";
+}
+
+// The options bar offers what the piece-count rule allows for the picture shown: 24 across a
+// 4:3 or 16:9 picture.
+TEST_F(CatalogueController, TheOptionsBarReachesTheRulesLargestCut) {
+    p->SetCatalogueTab(1);
+    p->groups[0]->selected = 7;  // lnd08.jpg, 16:9
+    Logged([&] { p->SetPzlOpt(); });
+    ASSERT_EQ(p->state, GAME::STATE_OPTIONS);
+    EXPECT_EQ(p->optionsBar->piecesSlider->maximum, float(kMaxCutShortSide));
+    p->optionsBar->piecesSlider->SetValue(1000.0f);
+    p->optionsBar->ApplyOptions(p->piecesSystem);
+    EXPECT_EQ(p->piecesSystem->Min, kMaxCutShortSide);
 }
 
 }  // namespace

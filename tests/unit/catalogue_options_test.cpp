@@ -31,14 +31,15 @@ std::unique_ptr<PUZZLE_OPTIONS_BAR> Bar() {
 class OptionsBar : public CatalogueTest {};
 
 TEST(OptionsNumbers, DistortionShownForSliderValues) {
-    // The slider's value becomes trunc(v) / 100 as a float; the bar shows trunc(100 x that).
-    const struct {
-        float slider;
-        int shown;
-    } rows[] = {{0.0f, 0},   {1.0f, 0},   {29.0f, 28},  {29.7f, 28},
-                {50.0f, 50}, {53.0f, 52}, {100.0f, 100}};
-    for (const auto& r : rows)
-        EXPECT_EQ(DistortionPercent(SliderDistortion(r.slider)), r.shown) << r.slider;
+    // The slider's value becomes trunc(v) / 100 as a float; the bar shows that percent again,
+    // so every one of the 101 positions reads as itself and a step of a button moves it by one.
+    for (int v = 0; v <= 100; ++v) {
+        EXPECT_EQ(DistortionPercent(SliderDistortion(float(v))), v) << v;
+        if (v < 100) {
+            EXPECT_EQ(DistortionPercent(SliderDistortion(float(v) + 0.7f)), v)
+                << "a knob between two values";
+        }
+    }
 }
 
 TEST_F(OptionsBar, StartsAtThreePiecesNoDistortionNoRotation) {
@@ -167,7 +168,7 @@ TEST_F(OptionsBar, PreviewRedrawnOncePerDrawnFrame) {
     EXPECT_FALSE(bar->RedrawPreview(ps.get())) << "once per change";
     EXPECT_EQ(ps->rows, 22);
     EXPECT_EQ(ps->cols, 39);
-    EXPECT_EQ(DistortionPercent(ps->distort), 43) << "44 % as a float shows 43";
+    EXPECT_EQ(DistortionPercent(ps->distort), 44) << "44 % as a float shows 44";
 }
 
 TEST_F(OptionsBar, StartParameters) {

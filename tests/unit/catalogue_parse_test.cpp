@@ -256,7 +256,7 @@ TEST_F(CatalogueParse, GeneratedCatalogueMatchesTheCut) {
               4);
     testing::internal::GetCapturedStdout();
     size_t i = 0;
-    int pictures = 0;
+    int pictures = 0, largest = 0;
     for (const pugi::xml_node& group : doc.first_child().children()) {
         const FRAMES_GROUP& grp = *g.v[i++];
         EXPECT_GE(grp.frames.size(), 2u);
@@ -279,10 +279,13 @@ TEST_F(CatalogueParse, GeneratedCatalogueMatchesTheCut) {
                 EXPECT_EQ(grid.cols * grid.rows, f.label->number) << "random side's badge";
             }
             EXPECT_GE(f.Min, 3);
+            EXPECT_TRUE(CutGridAllowed(W, H, f.Min)) << "within the piece-count rule";
+            largest = std::max(largest, f.label->number);
             ++pictures;
         }
     }
-    EXPECT_EQ(pictures, 39);
+    EXPECT_EQ(pictures, 40);
+    EXPECT_GE(largest, 1000) << "an entry reaches the endurance trophy's top level";
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <minizip/unzip.h>
 #include <pugixml.hpp>
 
+#include "GAME/data/piece_rule.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -482,6 +484,7 @@ TEST(DatagenCatalogue, GroupsPicturesAndPieceCountsMatchTheCutter) {
   ASSERT_TRUE(root);
   std::vector<size_t> sizes;
   std::set<std::string> names;
+  int largest = 0;
   for (pugi::xml_node g = root.first_child(); g; g = g.next_sibling()) {
     ASSERT_EQ(pugi::node_element, g.type());
     size_t count = 0;
@@ -510,7 +513,14 @@ TEST(DatagenCatalogue, GroupsPicturesAndPieceCountsMatchTheCutter) {
         const int min = MinOf(thumb.w, thumb.h, amount);
         const int sh = std::min(pic.w, pic.h), lg = std::max(pic.w, pic.h);
         EXPECT_GE(min, 3);
-        EXPECT_LE(min, std::min(22, sh / 34));
+        // Pieces of at least 34 texels across, but for the one puzzle of 1,000 pieces and more
+        // (the endurance trophy's top level), which takes the largest cut the piece-count rule
+        // allows: 24 across a 16:9 picture, pieces of 21 texels.
+        if (amount < 1000)
+          EXPECT_LE(min, std::min(kMaxCutShortSide, sh / 34));
+        else
+          EXPECT_LE(min, std::min(kMaxCutShortSide, sh / 21));
+        largest = std::max(largest, amount);
         EXPECT_EQ(amount, min * int(double(lg) / sh * min + 0.5)) << "the cutter's grid for Min " << min;
       }
     }
@@ -518,6 +528,7 @@ TEST(DatagenCatalogue, GroupsPicturesAndPieceCountsMatchTheCutter) {
   }
   ASSERT_EQ(4u, sizes.size());
   EXPECT_TRUE(std::all_of(sizes.begin(), sizes.end(), [](size_t n) { return n >= 8; }));
+  EXPECT_GE(largest, 1000) << "an entry reaches the endurance trophy's top level";
   EXPECT_TRUE(std::any_of(sizes.begin(), sizes.end(), [](size_t n) { return n >= 9; })) << "paging shows somewhere";
   EXPECT_TRUE(std::any_of(sizes.begin(), sizes.end(), [](size_t n) { return n == 8; }));
 }

@@ -10,13 +10,13 @@
 
 namespace testsound {
 
-// A mono 22050 Hz tone, seconds long, encoded at quality 0.1.
-inline std::string OggTone(float seconds) {
-    const int rate = 22050;
+// A tone, seconds long, at rate Hz on every one of channels, encoded at quality 0.1 (mono
+// 22050 Hz unless asked otherwise).
+inline std::string OggTone(float seconds, int rate = 22050, int channels = 1) {
     const long samples = long(seconds * rate);
     vorbis_info vi;
     vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, 1, rate, 0.1f) != 0) std::abort();
+    if (vorbis_encode_init_vbr(&vi, channels, rate, 0.1f) != 0) std::abort();
     vorbis_comment vc;
     vorbis_comment_init(&vc);
     vorbis_dsp_state vd;
@@ -43,7 +43,8 @@ inline std::string OggTone(float seconds) {
         const long n = std::min(1024l, samples - done);
         if (n > 0) {
             float** buf = vorbis_analysis_buffer(&vd, int(n));
-            for (long i = 0; i < n; ++i) buf[0][i] = 0.1f * std::sin(float(done + i) * 0.05f);
+            for (int c = 0; c < channels; ++c)
+                for (long i = 0; i < n; ++i) buf[c][i] = 0.1f * std::sin(float(done + i) * 0.05f);
             vorbis_analysis_wrote(&vd, int(n));
             done += n;
         } else {

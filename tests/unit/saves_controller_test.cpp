@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "GAME/data/piece_rule.h"
 #include "GAME/data/profile.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
@@ -162,6 +163,44 @@ TEST_F(SavesController, SaveQuestionYesWritesAPuzzleWithJoins) {
         EXPECT_EQ(p->saveQuest, nullptr);
         EXPECT_EQ(p->hasSaves, joins != 0) << "the saves page is read again";
         TearDown();
+    }
+}
+
+// The piece-count rule at a save: a save of lnd08 (16:9) at 24 across resumes; one at 25 across
+// (past the rule, 1,100 pieces) is either left off the saves page or, started, leaves the player
+// in the menu with the notice. Never an empty table.
+TEST_F(SavesController, ASavePastThePieceCountRuleNeverStarts) {
+    struct Case {
+        int Min;
+        bool plays;
+    } const cases[] = {{kMaxCutShortSide, true}, {kMaxCutShortSide + 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("Min " + std::to_string(c.Min));
+        ClearSaves();
+        ASSERT_TRUE(plat::WriteAll(folder + "1.pzl", SaveOf("lnd08.jpg", c.Min, 0)));
+        testing::internal::CaptureStdout();
+        p->ReloadSaves();
+        testing::internal::GetCapturedStdout();
+        if (!c.plays && (!p->savePanel || p->savePanel->frames.empty())) continue;
+        ASSERT_NE(p->savePanel, nullptr);
+        ASSERT_EQ(p->savePanel->frames.size(), 1u);
+        p->SetCatalogueTab(10);
+        p->menuNotice = nullptr;
+        testing::internal::CaptureStdout();
+        p->StartNow();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(p->state == GAME::STATE_PLAY, c.plays) << log;
+        if (c.plays) {
+            ASSERT_NE(p->piecesSystem, nullptr);
+            EXPECT_EQ(p->piecesSystem->cols * p->piecesSystem->rows, 1032);
+        } else {
+            EXPECT_EQ(p->piecesSystem, nullptr);
+            EXPECT_STREQ(p->menuNotice, chTEXT_PUZZLE_NOT_CUT);
+        }
+        delete p->piecesSystem;
+        p->piecesSystem = nullptr;
+        p->state = GAME::STATE_MENU;
+        p->menuNotice = nullptr;
     }
 }
 

@@ -295,6 +295,13 @@ TEST_F(SaveRules, OtherResolutionMessageHoldsPlayUntilAnswered) {
         ASSERT_EQ(loaded->LoadSave(path.c_str(), nullptr, kArea), 0);
         loaded->Reset(0);
         ASSERT_NE(loaded->resolutionMessage, nullptr);
+        {
+            // The pair meets at the centre, each an eighth of its own strip away from it.
+            const PUZZLE_MESSAGE_RESOLUTION& m = *loaded->resolutionMessage;
+            EXPECT_EQ(int(m.okButton->x), int(m.x - float(m.okButton->imageWidth) / 8));
+            EXPECT_EQ(int(m.cancelButton->x), int(m.x + float(m.cancelButton->imageWidth) / 8));
+            EXPECT_LT(m.okButton->x, m.cancelButton->x);
+        }
         std::swap(w.sys, loaded);
         for (int k = 0; k < 20; ++k) EXPECT_EQ(w.Frame(100), 0);
         EXPECT_FLOAT_EQ(w.sys->regTa, 10.0f) << "time ran while the message was up";

@@ -86,12 +86,16 @@ TEST_F(BoardsTest, ScoreBoardReadsAHandEditedFile) {
         "\t<element face=\"lnd02.jpg\" />\n"
         "\t<element face=\"nope.jpg\" score=\"-7\" count=\"-1\" rotata=\"1\" time=\"1e30\" />\n"
         "\t<element score=\"3\" count=\"96\" time=\"abc\" />\n"
+        "\t<!-- every child element of root is a row, whatever its name -->\n"
+        "\t<solved face=\"lnd03.jpg\" score=\"7\" count=\"12\" rotata=\"0\" time=\"61\" />\n"
         "</root>\n";
     SelectGuiPack();
     GAME::SCORE_BOARD board(fontMain);
     ClearPack();
     board.AddRows(xml);
-    ASSERT_EQ(board.items.size(), 4u);
+    ASSERT_EQ(board.items.size(), 5u);
+    EXPECT_EQ(board.items[4]->record->score, 7);
+    EXPECT_EQ(board.items[4]->record->seconds, 1);
     EXPECT_EQ(board.items[0]->record->minutes, 62);
     EXPECT_EQ(board.items[0]->record->seconds, 5);
     EXPECT_EQ(board.items[0]->number, 1);
@@ -101,7 +105,7 @@ TEST_F(BoardsTest, ScoreBoardReadsAHandEditedFile) {
     EXPECT_GE(board.items[2]->record->minutes, 0);
     EXPECT_EQ(board.items[3]->record->pieces, 96);
     EXPECT_EQ(board.items[3]->face, "");
-    EXPECT_EQ(board.scrollBar->maximum, 1.0f);
+    EXPECT_EQ(board.scrollBar->maximum, 2.0f);
     // Drawing loads the thumbnails of the rows shown (a missing picture draws the default).
     EXPECT_EQ(board.Draw(0), 1);
     EXPECT_NE(board.items[0]->thumbnail, nullptr);
@@ -112,15 +116,27 @@ TEST_F(BoardsTest, ScoreBoardReadsAHandEditedFile) {
     EXPECT_EQ(std::max(tw, th), 130);
 
     // Damaged or empty files give the rows that could be read, or none.
-    for (const char* bad : {"", "not xml at all", "<root><element face=\"a\" score=\"1\"", "<other/>"}) {
+    for (const char* bad : {"", "not xml at all", "<root><element face=\"a\" score=\"1\"", "<other/>",
+                            "<other><element face=\"a\" score=\"1\" count=\"2\" rotata=\"0\" time=\"3\"/></other>"}) {
         SelectGuiPack();
         GAME::SCORE_BOARD b(fontMain);
         ClearPack();
+        testing::internal::CaptureStdout();
         b.AddRows(bad);
+        const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_EQ(b.items.size(), 0u) << bad;
+        EXPECT_NE(log.find("Score board: the scores file is damaged"), std::string::npos) << bad;
         EXPECT_EQ(b.ShownRows(), 0);
         EXPECT_EQ(b.Draw(0), 1);
     }
+    // A file cut short keeps the whole rows before the cut, and says so.
+    SelectGuiPack();
+    GAME::SCORE_BOARD cut(fontMain);
+    ClearPack();
+    testing::internal::CaptureStdout();
+    cut.AddRows("<root><element face=\"a\" score=\"1\" count=\"2\" rotata=\"0\" time=\"3\"/><element fa");
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("is damaged; 1 whole rows read"), std::string::npos);
+    EXPECT_EQ(cut.items.size(), 1u);
 }
 
 TEST_F(BoardsTest, ThousandsOfRowsScrollAndOnlyShownRowsLoadPictures) {
@@ -144,23 +160,24 @@ TEST_F(BoardsTest, ThousandsOfRowsScrollAndOnlyShownRowsLoadPictures) {
     EXPECT_EQ(board.items[4999]->number, 5000);
 }
 
-TEST_F(BoardsTest, LeaderRowsFollowTheExchangeSort) {
+TEST_F(BoardsTest, LeaderRowsKeepArrivalOrderAmongEqualScores) {
     SelectGuiPack();
     GAME::LIDER_BOARD board(fontMain);
     ClearPack();
-    for (const LIDER_ROW& r : {LIDER_ROW{"A", 3}, LIDER_ROW{"B", 3}, LIDER_ROW{"N", 4}}) board.AddRow(r);
-    ASSERT_EQ(board.rows.size(), 3u);
-    EXPECT_EQ(board.rows[0].name, "N");
-    EXPECT_EQ(board.rows[1].name, "B");
-    EXPECT_EQ(board.rows[2].name, "A");
-    EXPECT_EQ(board.scrollBar->maximum, -2.0f);
+    // A row arriving between equals must not reorder them (the exchange sort swapped 3b past 3c).
+    for (const LIDER_ROW& r : {LIDER_ROW{"A", 3}, LIDER_ROW{"B", 3}, LIDER_ROW{"N", 4}, LIDER_ROW{"C", 3},
+                               LIDER_ROW{"T", 5}})
+        board.AddRow(r);
+    std::string added;
+    for (const LIDER_ROW& r : board.rows) added += r.name;
+    EXPECT_EQ(added, "TNABC");
+    EXPECT_EQ(board.scrollBar->maximum, 0.0f);
 
-    std::vector<LIDER_ROW> rows = {{"a", 1}, {"b", 5}, {"c", 5}, {"d", 2}, {"e", 9}};
+    std::vector<LIDER_ROW> rows = {{"a", 1}, {"b", 5}, {"c", 5}, {"d", 2}, {"e", 9}, {"f", 5}};
     SortLiderRows(rows);
     std::string order;
     for (const LIDER_ROW& r : rows) order += r.name;
-    // Run over a whole list at once the exchanges do not keep equal scores in order.
-    EXPECT_EQ(order, "ecbda");
+    EXPECT_EQ(order, "ebcfda");
     // A name with conversions is drawn as it stands.
     board.AddRow(LIDER_ROW{"%s%n%x", 1});
     EXPECT_EQ(board.Draw(0), 1);

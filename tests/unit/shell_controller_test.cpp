@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,9 +15,13 @@
 #include "GAME/data/scores.h"
 #include "GAME/data/settings_record.h"
 #include "GAME/play/pieces_system.h"
+#include "GAME/play/resolution_message.h"
 #include "GAME/shell/dialogs.h"
 #include "GAME/shell/loading.h"
+#include "GAME/shell/play_panel.h"
 #include "GAME/shell/puzzle.h"
+#include "GAME/shell/resolution.h"
+#include "GAME/shell/settings_screen.h"
 #include "ST/app.h"
 #include "ST/button.h"
 #include "ST/partic.h"
@@ -264,6 +270,81 @@ TEST_F(Controller, QuitYesDuringPlayAsksToSaveOnlyWithAScore) {
     }
 }
 
+// A start-of-play help is not shown for its first 3 s; a puzzle left in that time (quit
+// question, or Cancel on the other-resolution message) takes its help with it.
+TEST_F(Controller, LeavingAPuzzleClosesItsUnshownHelp) {
+    GAME::PUZZLE* p = puzzle;
+    for (bool fromTable : {false, true}) {
+        SCOPED_TRACE(fromTable ? "the table's leave" : "the quit question");
+        p->state = GAME::STATE_PLAY;
+        p->piecesSystem = new GAME::PUZZLE_PIECES_SYSTEM();
+        p->piecesSystem->subState = 4;
+        SelectGuiPack();
+        p->helpScreen = new FAQ_SCREEN(FAQ_MOUSE);
+        if (fromTable) {
+            p->piecesSystem->resolutionMessage = new PUZZLE_MESSAGE_RESOLUTION();
+        } else {
+            p->quitQuest = new SpyQuit(1);
+        }
+        ClearPack();
+        ASSERT_FALSE(p->helpScreen->shown);
+        if (fromTable) {
+            const BUTTONACT* cancel = p->piecesSystem->resolutionMessage->cancelButton;
+            MoveMouse(int(cancel->x), int(cancel->y));
+            p->Update(0, 0.0f);
+            EndFrame();
+            PressLeft();
+            p->Update(0, 0.0f);
+            EndFrame();
+            ReleaseLeft();
+        }
+        p->Update(0, 0.0f);
+        EndFrame();
+        EXPECT_EQ(p->state, GAME::STATE_MENU);
+        EXPECT_EQ(p->piecesSystem, nullptr);
+        EXPECT_EQ(p->helpScreen, nullptr) << "the help followed the player into the menu";
+        TearDown();
+    }
+}
+
+// The hint button is latched while a hint shows; whatever ends the hint (another panel
+// button such as sort, a join, the pocket) releases it, not only the hint button's own press.
+TEST_F(Controller, TheHintButtonIsReleasedWhenTheHintEnds) {
+    GAME::PUZZLE* p = puzzle;
+    p->state = GAME::STATE_PLAY;
+    p->piecesSystem = new GAME::PUZZLE_PIECES_SYSTEM();
+    p->ShowPlayPanel();
+    ASSERT_NE(p->playPanel, nullptr);
+    const BUTTONACT* hint = p->playPanel->hintButton;
+    auto frame = [&] {
+        p->Update(0, 0.0f);
+        EndFrame();
+    };
+    for (bool bySort : {true, false}) {
+        SCOPED_TRACE(bySort ? "a sort" : "the table");
+        p->PressPanelButton(PANEL_HINT);
+        p->piecesSystem->hintOn = true;
+        MoveMouse(5, 5);
+        frame();
+        EXPECT_EQ(hint->enabled, 0) << "latched while the hint shows";
+        if (bySort) {
+            const BUTTONACT* sort = p->playPanel->sortButton;
+            MoveMouse(int(sort->x), int(sort->y));
+            frame();
+            PressLeft();
+            frame();
+            ReleaseLeft();
+            frame();
+            EXPECT_FALSE(p->piecesSystem->hintOn);
+        } else {
+            p->piecesSystem->ClearHint();  // as a join or a toggle of the pocket does
+        }
+        frame();
+        EXPECT_EQ(hint->enabled, 1) << "the hint ended; its button must not stay latched";
+    }
+    TearDown();
+}
+
 TEST_F(Controller, CtrlQSavesOnlyAPuzzleInPlayAndQuitsEitherWay) {
     // The options preview (not cut) and a table not yet cut write no save; the game ends.
     GAME::PUZZLE* p = puzzle;
@@ -334,6 +415,71 @@ TEST_F(Controller, TableResultsInPlay) {
     }
 }
 
+// A new video mode is tried first: "game.xml" keeps the mode last kept until the player
+// keeps the new one, so quitting during the countdown never keeps a mode nobody accepted.
+TEST_F(Controller, ANewVideoModeReachesGameXmlOnlyWhenKept) {
+    GAME::PUZZLE* p = puzzle;
+    const int desktopW = JGAMENAME->desktopW, desktopH = JGAMENAME->desktopH;
+    JGAMENAME->desktopW = 1920;
+    JGAMENAME->desktopH = 1080;
+    PUZZLE_PLAYER_PROFILE* record = p->Settings();
+    record->screen = 786432;
+    record->fullScreen = 0;
+    p->SetPrefences();
+    const std::string path = JGAMENAME->GameConfPath();
+    auto written = [&]() {
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (int w : {1024, 1440})
+            if (bytes.find("resX=\"" + std::to_string(w) + "\"") != std::string::npos) return w;
+        return 0;
+    };
+    auto click = [&](float x, float y) {
+        MoveMouse(int(x), int(y));
+        p->Update(0, 0.0f);
+        EndFrame();
+        PressLeft();
+        p->Update(0, 0.0f);
+        EndFrame();
+        ReleaseLeft();
+        p->Update(0, 0.0f);
+        EndFrame();
+    };
+    ASSERT_EQ(written(), 1024);
+    p->ShowSettings();
+    auto* settings = dynamic_cast<GAME::PUZZLE_SETTINGS*>(p->settingsDialog);
+    ASSERT_NE(settings, nullptr);
+    for (bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "kept" : "reverted");
+        click(settings->resolutionButton->x, settings->resolutionButton->y);
+        GAME::PUZZLE_RESOLUTION* r = settings->resolutionScreen;
+        ASSERT_NE(r, nullptr);
+        const auto* choice = keep ? r->choice1440 : r->choice1024;
+        ASSERT_NE(choice, nullptr);
+        click(choice->box->x, choice->box->y);
+        click(r->okButton->x, r->okButton->y);
+        ASSERT_NE(r->confirmation, nullptr);
+        EXPECT_EQ(JINNAME->GetScreenWidth(), keep ? 1440 : 1024) << "the new mode runs";
+        EXPECT_EQ(written(), keep ? 1024 : 1440) << "the file holds the mode last kept";
+        const JBUTTONMAP4* answer = keep ? r->confirmation->okButton : r->confirmation->cancelButton;
+        click(answer->x, answer->y);
+        // Kept: the screen closes; reverted: it stays open with the old choice.
+        ASSERT_EQ(settings->resolutionScreen == nullptr, keep);
+        if (!keep) {
+            EXPECT_EQ(r->confirmation, nullptr);
+        }
+        EXPECT_EQ(written(), 1440) << "kept: the new mode; reverted: the old one";
+        EXPECT_EQ(JINNAME->GetScreenWidth(), 1440);
+        if (!keep) click(r->cancelButton->x, r->cancelButton->y);
+        EXPECT_EQ(settings->resolutionScreen, nullptr);
+    }
+    CloseEverything();
+    JGAMENAME->desktopW = desktopW;
+    JGAMENAME->desktopH = desktopH;
+    record->screen = 786432;
+    p->SetPrefences();
+}
+
 // ---- layout ----
 
 struct LAYOUT {
@@ -380,6 +526,40 @@ TEST_F(Controller, MenuLayoutAtTwoScreenSizes) {
     }
     JGAMENAME->SystemReset(1024, 768, false);
     p->Reset(786432);
+}
+
+// The settings and exit buttons' hit boxes overlap by 20 px at 1024x768: a click there acts
+// on the button nearer the mouse (on a tie the one listed first, settings), never on both.
+TEST_F(Controller, AClickBetweenTwoMenuButtonsActsOnTheNearerOnly) {
+    GAME::PUZZLE* p = puzzle;
+    JGAMENAME->SystemReset(1024, 768, false);
+    p->Reset(786432);
+    ASSERT_EQ(int(p->settingsButton->x), 688);
+    ASSERT_EQ(int(p->exitButton->x), 768);
+    ASSERT_GT(p->settingsButton->x + float(p->settingsButton->frameWidth / 2),
+              p->exitButton->x - float(p->exitButton->frameWidth / 2))
+        << "the boxes no longer overlap";
+    const struct {
+        int x;
+        bool settings;
+    } cases[] = {{720, true}, {728, true}, {729, false}, {736, false}, {690, true}, {766, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        MoveMouse(c.x, 712);
+        p->Update(0, 0.0f);
+        EndFrame();
+        EXPECT_EQ(p->settingsButton->state == JBUTTONMAP4::HOVER, c.settings) << "one button looks hovered";
+        EXPECT_EQ(p->exitButton->state == JBUTTONMAP4::HOVER, !c.settings);
+        PressLeft();
+        p->Update(0, 0.0f);
+        EndFrame();
+        ReleaseLeft();
+        p->Update(0, 0.0f);
+        EndFrame();
+        EXPECT_EQ(p->settingsDialog != nullptr, c.settings);
+        EXPECT_EQ(p->quitQuest != nullptr, !c.settings);
+        CloseEverything();
+    }
 }
 
 TEST_F(Controller, CornerDecorationsAreAtMostHalfTheScreenHigh) {

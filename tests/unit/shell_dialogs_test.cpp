@@ -9,6 +9,7 @@
 #include "GAME/data/settings_record.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
+#include "GAME/play/resolution_message.h"
 #include "GAME/shell/dialogs.h"
 #include "GAME/shell/loading.h"
 #include "GAME/shell/puzzle.h"
@@ -209,6 +210,16 @@ TEST_F(Dialogs, QuestionLayoutHangsTheButtonsOnTheBottomEdge) {
     EXPECT_EQ(int(help.picture->x), 512 - 200);
     EXPECT_EQ(int(help.picture->y), 384 - 105);
     EXPECT_EQ(int(help.picture2->y), 384 + 105);
+
+    // The other-resolution message: the same pair, an eighth of each strip off the centre,
+    // at 0.45 of the window's height below it.
+    SelectGuiPack();
+    PUZZLE_MESSAGE_RESOLUTION m;
+    ClearPack();
+    EXPECT_EQ(int(m.okButton->x), 480);
+    EXPECT_EQ(int(m.cancelButton->x), 544);
+    EXPECT_EQ(int(m.okButton->y), int(384 + 0.45f * 330.0f));
+    EXPECT_EQ(int(m.cancelButton->y), int(m.okButton->y));
 }
 
 TEST_F(Dialogs, AuthorsCloseByOkOrReturnNotEscape) {

@@ -18,6 +18,7 @@
 #include "ST/sound.h"
 #include "platform/files.h"
 #include "unit/ogg_tone.h"
+#include "unit/test_support.h"
 #include "unit/packs_writer.h"
 
 namespace {
@@ -244,6 +245,105 @@ TEST_F(Sound, LoadSoundFromPackOrFile) {
     ASSERT_NE(nullptr, missing);
     EXPECT_EQ(nullptr, missing->chunk);
     std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// An effect is decoded whole, so its length and its samples at its own rate are capped; a
+// longer one is refused with a log line before the mixer sees it.
+TEST_F(Sound, EffectsPastTheirBudgetAreRefusedWithALogLine) {
+    struct Case {
+        float seconds;
+        int rate, channels;
+        bool plays;
+    } const cases[] = {
+        {6.0f, 22050, 1, true},  {6.2f, 22050, 1, false}, {6.0f, 22050, 2, true},
+        {6.2f, 22050, 2, false}, {2.7f, 96000, 1, true},  {2.9f, 96000, 1, false},
+        {1.3f, 96000, 2, true},  {1.5f, 96000, 2, false}, {6.0f, 8000, 1, true},
+        {6.5f, 8000, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.seconds) + " s at " + std::to_string(c.rate) + " Hz x" +
+                     std::to_string(c.channels));
+        const std::string ogg = OggTone(c.seconds, c.rate, c.channels);
+        EXPECT_TRUE(SoundDataAcceptable(ogg.data(), ogg.size()));
+        EXPECT_EQ(c.plays, EffectWithinBudget(ogg.data(), ogg.size()));
+        testing::internal::CaptureStdout();
+        JSOUND* s = Keep(system->NewSoundFromMemory(ogg.data(), int(ogg.size())));
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_NE(nullptr, s);
+        EXPECT_EQ(c.plays, s->chunk != nullptr);
+        EXPECT_EQ(!c.plays, log.find("past a sound effect's budget") != std::string::npos) << log;
+        // What the mixer keeps of an effect in its own format (22050 Hz stereo, 16-bit).
+        if (s->chunk) {
+            EXPECT_LE(s->chunk->alen, Uint32(kMaxEffectSeconds * 22050 * 4 + 4096));
+        }
+    }
+}
+
+// Music keeps its compressed bytes and is decoded as it plays: a quarter of an hour at 96 kHz
+// (92 KB of Ogg, 330 MB decoded) loads as its bytes and plays on the mixer's music stream,
+// while the same bytes as an effect are refused.
+TEST_F(Sound, MusicIsStreamedFromItsBytes) {
+    const std::string longest =
+        testutil::ReadBytes(std::string(PELMORA_SOURCE_DIR) + "/tests/fuzz/repro/sound/vorbis_899s_96khz");
+    ASSERT_GT(longest.size(), 90000u);
+    char tmpl[] = "/tmp/pelmora-music-XXXXXX";
+    const std::string dir = ::mkdtemp(tmpl);
+    const std::string pack = dir + "/music";
+    testpack::WritePack(pack, {{"game_01.ogg", longest, true, MUSIC_PACK_PASSWORD},
+                               {"game_02.ogg", OggTone(0.5f), true, MUSIC_PACK_PASSWORD}});
+    fileSys.chPackName = pack.c_str();
+    fileSys.chPackPass = MUSIC_PACK_PASSWORD;
+    testing::internal::CaptureStdout();
+    JSOUND* effect = Keep(LoadSound(*system, "game_01.ogg"));
+    sndGame01 = Keep(LoadMusic(*system, "game_01.ogg"));
+    sndGame02 = Keep(LoadMusic(*system, "game_02.ogg"));
+    const std::string log = testing::internal::GetCapturedStdout();
+    fileSys.chPackName = nullptr;
+    std::system(("rm -rf '" + dir + "'").c_str());
+
+    ASSERT_NE(nullptr, effect);
+    EXPECT_EQ(nullptr, effect->chunk);
+    EXPECT_NE(std::string::npos, log.find("sound refused: 899 s at 96000 Hz")) << log;
+    JSOUND* music = sndGame01;
+    ASSERT_NE(nullptr, music);
+    EXPECT_EQ(nullptr, music->chunk);
+    ASSERT_NE(nullptr, music->music);
+    EXPECT_EQ(longest.size(), music->compressed.size());
+
+    // As the loading thread starts it: looping, silent until the player's volume is applied.
+    JSOUND::SetLooping(music, true);
+    JSOUND::SetVolume(music, 0.0f);
+    JSOUND* click = Make(0.5f);
+    JSOUND::Play(click);
+    JSOUND::Play(music);
+    EXPECT_EQ(1, Mix_PlayingMusic());
+    EXPECT_EQ(0, Mix_VolumeMusic(-1));
+    SetMusicVolume(0.3f);
+    EXPECT_EQ(38, Mix_VolumeMusic(-1));
+
+    // sndGame02 has never played: its channel -1 pauses every effect channel, as before.
+    PauseMusic();
+    EXPECT_EQ(1, Mix_PausedMusic());
+    EXPECT_EQ(1, Mix_Paused(click->channel));
+    ResumeMusic();
+    EXPECT_EQ(0, Mix_PausedMusic());
+    EXPECT_EQ(0, Mix_Paused(-1));
+
+    // Play switches tracks as the pieces system does: halt one, play the other.
+    JSOUND::Halt(sndGame01);
+    EXPECT_EQ(0, Mix_PlayingMusic());
+    JSOUND::Play(sndGame02);
+    EXPECT_EQ(1, Mix_PlayingMusic());
+    EXPECT_EQ(38, Mix_VolumeMusic(-1));
+    // Now both tracks have played: pausing them leaves the effects alone.
+    JSOUND::Play(click);
+    PauseMusic();
+    EXPECT_EQ(1, Mix_PausedMusic());
+    EXPECT_EQ(0, Mix_Paused(click->channel));
+    ResumeMusic();
+    JSOUND::Free(sndGame02);
+    EXPECT_EQ(0, Mix_PlayingMusic());
+    EXPECT_TRUE(sndGame02.load()->compressed.empty());
 }
 
 TEST(SoundWithoutDevice, EverythingIsANoOp) {

@@ -196,6 +196,29 @@ TEST_F(HintTest, ANewHintAvoidsTheRowsAndColumnsOfTheLastOne) {
     EXPECT_GE(shown, 6);
 }
 
+// Two rows (or two columns): one hint's cells cover every row (column), so the avoidance of
+// the last hint's lines alone would refuse every later hint while pairs are left.
+TEST_F(HintTest, APuzzleTwoPiecesHighOrWideKeepsGivingHints) {
+    for (const Point size : {Point{600, 200}, Point{200, 600}}) {
+        delete w.sys;
+        w.sys = nullptr;
+        Start(size.x, size.y, 2);
+        ASSERT_EQ(std::min(s->cols, s->rows), 2);
+        for (PUZZLE_PIECE* p : s->grid) Place(p, 100 + p->col * 150, 80 + p->row * 150);
+        for (uint32_t seed : {1u, 7u, 99u}) {
+            w.app->seed = seed;
+            s->hintARow = s->hintACol = s->hintBRow = s->hintBCol = 0;
+            for (int i = 0; i < 8; ++i) {
+                ASSERT_TRUE(s->ShowHint()) << size.x << "x" << size.y << ", seed " << seed << ", hint " << i;
+                const auto h = Hinted();
+                ASSERT_EQ(h.size(), 2u);
+                EXPECT_TRUE(Neighbours(h[0], h[1]));
+                s->ClearHint();
+            }
+        }
+    }
+}
+
 TEST_F(HintTest, AGroupedInnerPieceRaisesItsGroupAFramePieceStays) {
     Start4();
     // (1,1)+(1,2) form an inner group; every other piece is in the closed pocket except

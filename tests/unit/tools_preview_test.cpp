@@ -71,7 +71,7 @@ TEST_F(PreviewTest, ItStartsHiddenAtFiftyFiftyInModeTwo) {
     EXPECT_EQ(f->GetFlag(), 1);
 }
 
-TEST_F(PreviewTest, ClampingKeepsTheCornerOnScreenWithTheSizeBeforeTheZoom) {
+TEST_F(PreviewTest, ClampingKeepsTheWholeFrameOnScreenAtEveryZoom) {
     Start(400, 300, 3);
     f = s->flyFrame;
     struct Case {
@@ -80,15 +80,15 @@ TEST_F(PreviewTest, ClampingKeepsTheCornerOnScreenWithTheSizeBeforeTheZoom) {
         Point moveTo;
         int thenMode;  // 0: none
         Point want;
-        bool overhangs;  // sticks out past the right or bottom edge
     };
     // Screen 1024 x 768. Mode 1: 120 x 90; mode 3: 360 x 270 (zoom 0.9 truncated).
     const Case cases[] = {
-        {"inside", 2, {300, 200}, 0, {300, 200}, false},
-        {"left and top", 2, {-40, -7}, 0, {0, 0}, false},
-        {"right and bottom", 2, {5000, 5000}, 0, {1024 - 240, 768 - 180}, false},
-        {"zoom up at the right edge overhangs", 1, {5000, 100}, 3, {1024 - 120, 100}, true},
-        {"zoom down at the right edge", 3, {5000, 5000}, 1, {1024 - 360, 768 - 270}, false},
+        {"inside", 2, {300, 200}, 0, {300, 200}},
+        {"left and top", 2, {-40, -7}, 0, {0, 0}},
+        {"right and bottom", 2, {5000, 5000}, 0, {1024 - 240, 768 - 180}},
+        {"zoom up at the right edge", 1, {5000, 100}, 3, {1024 - 360, 100}},
+        {"zoom up in the bottom-right corner", 1, {5000, 5000}, 3, {1024 - 360, 768 - 270}},
+        {"zoom down at the right edge", 3, {5000, 5000}, 1, {1024 - 360, 768 - 270}},
     };
     for (const Case& c : cases) {
         f->SelectMode(c.mode);
@@ -96,11 +96,13 @@ TEST_F(PreviewTest, ClampingKeepsTheCornerOnScreenWithTheSizeBeforeTheZoom) {
         if (c.thenMode) f->SelectMode(c.thenMode);
         EXPECT_EQ(static_cast<int>(f->x), c.want.x) << c.name;
         EXPECT_EQ(static_cast<int>(f->y), c.want.y) << c.name;
-        EXPECT_EQ(f->x + f->frameWidth > 1024 || f->y + f->frameHeight > 768, c.overhangs) << c.name;
-        // The next move clamps with the new size.
-        f->MoveBy(0, 0);
         EXPECT_LE(f->x + f->frameWidth, 1024.0f) << c.name;
         EXPECT_LE(f->y + f->frameHeight, 768.0f) << c.name;
+        EXPECT_LE(f->close->x, 1024.0f) << c.name << ": the close button's centre on the screen";
+        // A move that changes nothing leaves it where it is.
+        f->MoveBy(0, 0);
+        EXPECT_EQ(static_cast<int>(f->x), c.want.x) << c.name;
+        EXPECT_EQ(static_cast<int>(f->y), c.want.y) << c.name;
     }
     EXPECT_EQ(f->frameWidth, 120);
     EXPECT_EQ(f->frameHeight, 90);

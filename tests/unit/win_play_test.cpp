@@ -15,6 +15,7 @@
 #include "GAME/play/score.h"
 #include "GAME/shell/trophies.h"
 #include "GAME/shell/win_dialog.h"
+#include "ST/button.h"
 #include "play_interact_world.h"
 #include "unit/data_support.h"
 
@@ -102,7 +103,12 @@ TEST(WinPlay, LevelWinThroughTheTableHookDeletesTheSave) {
     int solvedAt = -1;
     for (int k = 0; k < 600 && solvedAt < 0; ++k) {
         // The pocket left open until the win.
-        if (s.pocket && s.winState != -2) s.pocket->open = 1;
+        if (s.pocket && s.winState != -2) {
+            s.pocket->open = 1;
+            s.pocket->x = float(s.pocket->openX);
+            s.pocket->y = float(s.pocket->openY);
+            s.pocket->button->enabled = 0;  // latched, as a click leaves it
+        }
         if (w.Frame() == GAME::TABLE_SOLVED) solvedAt = k;
     }
     ASSERT_GE(solvedAt, 0);
@@ -121,6 +127,12 @@ TEST(WinPlay, LevelWinThroughTheTableHookDeletesTheSave) {
     EXPECT_EQ(record.pieces, 1);
     EXPECT_EQ(record.score, 21);
     EXPECT_EQ(record.playSeconds, int(s.regTa));
+    // Behind the dialog the pocket slides shut and its button shows it closed.
+    w.Frames(100);
+    EXPECT_EQ(s.pocket->slide, 0);
+    EXPECT_EQ(s.pocket->x, 20.0f);
+    EXPECT_EQ(s.pocket->y, 20.0f);
+    EXPECT_EQ(s.pocket->button->enabled, 1);
 
     // Return closes the dialog: the table answers leave.
     w.Frame();

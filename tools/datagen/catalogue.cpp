@@ -1,4 +1,4 @@
-// The shipped catalogue: 39 pictures in four groups, their thumbnails, and
+// The shipped catalogue: 40 pictures in four groups, their thumbnails, and
 // "pzls.xml". Picture names and sizes never change once released (saves and
 // scores refer to them); every amount is the cutter's exact grid count.
 #include <algorithm>
@@ -88,6 +88,9 @@ const std::vector<std::vector<Entry>> kGroups = {
         {"abs08.jpg", Aspect::A3x2, 260, 0, Subject::Shards},
         {"abs09.jpg", Aspect::A4x3, 391, 0, Subject::Splashes},
         {"abs10.jpg", Aspect::A1x1, 0, 1, Subject::Confetti},
+        // The largest cut the piece-count rule allows on a 16:9 picture, 24 x 43: the puzzle
+        // that earns the endurance trophy's top level (1,000 pieces).
+        {"abs11.jpg", Aspect::A16x9, 1032, 0, Subject::Voronoi},
     },
 };
 

@@ -90,10 +90,10 @@ public:
     void LoadSettings();
     // Puts the defaults into the record, writes "set.bin" and the video configuration.
     void LoadDefaultSettings();
-    // Writes "set.bin" and the video configuration the record's `screen` asks for. While the
-    // player's "set.bin" could not be read (LoadSettings), it is left as it is on disk until the
-    // record differs from the defaults played on (a setting changed, a win counted). False when
-    // "set.bin" should have been written and was not.
+    // Writes "set.bin" and, unless `videoOnTrial` is set, the video configuration the record's
+    // `screen` asks for. While the player's "set.bin" could not be read (LoadSettings), it is
+    // left as it is on disk until the record differs from the defaults played on (a setting
+    // changed, a win counted). False when "set.bin" should have been written and was not.
     bool SaveSettings();
     // The total score of player `name`: the record in memory for the current player, else from
     // that player's "set.bin"; -1 without one (or for an unsafe name), 0 when it cannot be read.
@@ -134,6 +134,9 @@ public:
     // under the manager when set. Not owned.
     JSPRITE* dimPlate = nullptr;
     PROFILE_VIDEO* video = nullptr;  // not owned
+    // A new video mode is running but not yet kept by the player: "game.xml" keeps the mode
+    // last kept, so quitting now starts the next game in that one.
+    bool videoOnTrial = false;
 
 private:
     std::string LastPlayerPath() const;

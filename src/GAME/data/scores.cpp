@@ -50,14 +50,14 @@ std::string AsideName(const std::string& path) {
 
 }  // namespace
 
-SCORES_READ ParseScores(std::string_view bytes) {
-    SCORES_READ out;
-    pugi::xml_document doc;
-    pugi::xml_parse_result parsed =
-        doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
-    out.whole = parsed && doc.child("root") && doc.child("root") == doc.first_child();
-    for (pugi::xml_node e = RowsParent(doc).child("element"); e; e = e.next_sibling("element")) {
-        // From a damaged file only whole rows count: the last one may be cut short.
+namespace {
+
+// The rows under parent: `element` children only, or every child element when anyName is set.
+// From a damaged file only whole rows count: the last one may be cut short.
+void ReadRows(pugi::xml_node parent, bool anyName, SCORES_READ& out) {
+    for (pugi::xml_node e = parent.first_child(); e; e = e.next_sibling()) {
+        if (e.type() != pugi::node_element || (!anyName && std::string_view(e.name()) != "element"))
+            continue;
         if (!out.whole && !(e.attribute("face") && e.attribute("score") && e.attribute("count") &&
                             e.attribute("rotata") && e.attribute("time")))
             continue;
@@ -69,6 +69,29 @@ SCORES_READ ParseScores(std::string_view bytes) {
         row.time = TimeValue(e.attribute("time").value());
         out.rows.push_back(std::move(row));
     }
+}
+
+bool LoadScores(std::string_view bytes, pugi::xml_document& doc) {
+    pugi::xml_parse_result parsed =
+        doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+    return parsed && doc.child("root") && doc.child("root") == doc.first_child();
+}
+
+}  // namespace
+
+SCORES_READ ParseScores(std::string_view bytes) {
+    SCORES_READ out;
+    pugi::xml_document doc;
+    out.whole = LoadScores(bytes, doc);
+    ReadRows(RowsParent(doc), false, out);
+    return out;
+}
+
+SCORES_READ ParseBoardScores(std::string_view bytes) {
+    SCORES_READ out;
+    pugi::xml_document doc;
+    out.whole = LoadScores(bytes, doc);
+    ReadRows(doc.child("root"), true, out);
     return out;
 }
 

@@ -30,6 +30,10 @@ struct SCORES_READ {
 // (all five attributes) found before the damage.
 SCORES_READ ParseScores(std::string_view bytes);
 
+// The score board's reading: every child element of `root`, whatever its name; bytes without
+// a `root` element give no rows. A damaged file gives its whole rows, as above.
+SCORES_READ ParseBoardScores(std::string_view bytes);
+
 // The file's bytes for these rows ("<?xml version="1.0"?>", `root`, a tab before each row).
 std::string FormatScores(const std::vector<SCORE_ROW>& rows);
 

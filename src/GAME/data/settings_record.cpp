@@ -300,7 +300,10 @@ bool PROFILE::SaveSettings() {
         w = video->Width(), h = video->Height();
         r.fullScreen = video->FullScreen() ? 1 : 0;
     }
-    video->CreateConfig(w, h, r.fullScreen != 0);
+    if (videoOnTrial)
+        plat::LogLine("game.xml: the new mode waits to be kept");
+    else
+        video->CreateConfig(w, h, r.fullScreen != 0);
     // The video mode may have moved fullScreen: that alone is no change of the player's.
     if (keepUnread) unreadRecord = EncodeSettingsFile(r);
     plat::LogLine("Saved " + path);

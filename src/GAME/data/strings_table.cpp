@@ -53,6 +53,7 @@ const char *chTEXT_TROFEY_LORD, *chTEXT_TROFEY_COLLECTOR_HEADER;
 const char *chTEXT_TROFEY_MOZZOW_MASTER_HEADER, *chTEXT_TROFEY_ENDURENCE_HEADER;
 const char *chTEXT_TROFEY_MEDITATION_HEADER, *chTEXT_TROFEY_INCONSTANCY_HEADER;
 const char *chTEXT_TROFEY_SAGE_HEADER, *chTEXT_TROFEY_LORD_HEADER;
+const char* chTEXT_PUZZLE_NOT_CUT;
 
 namespace {
 
@@ -184,6 +185,9 @@ const Text texts[] = {
     {"book_category_save", &chTEXT_BOOK_CATEGORY_SAVE, "Сохранения", ""},
     {"other_resolution", &chTEXT_OTHER_RESOLUTION, "Пазл сохранён\nв другом разрешении", ""},
     {"change_player", &chTEXT_CHANGE_PLAYER, "Сменить игрока", ""},
+    // Read when present, not written; missing, the built-in text.
+    {"puzzle_not_cut", &chTEXT_PUZZLE_NOT_CUT,
+     "Эту картинку нельзя разрезать\nна столько частей", nullptr, false},
     {"fs1", nullptr, "DATA/logo1r.png", nullptr},
     {"fs2", nullptr, "DATA/logo2r.png", nullptr},
 };
@@ -270,6 +274,7 @@ void ReadStringsTable(const pugi::xml_node& root) {
     for (const Text& text : texts) {
         if (!text.slot) continue;
         const char* value = root.child(text.key).attribute("var").value();
+        if (!text.written && *text.value && !root.child(text.key)) value = text.value;
         if (text.args && !FormatMatches(value, text.args)) {
             TableLog(std::string("strings.xml: ") + text.key +
                      " does not fit the values shown with it, using the default text");

@@ -177,3 +177,7 @@ extern const char *chTEXT_TROFEY_LORD, *chTEXT_TROFEY_COLLECTOR_HEADER;
 extern const char *chTEXT_TROFEY_MOZZOW_MASTER_HEADER, *chTEXT_TROFEY_ENDURENCE_HEADER;
 extern const char *chTEXT_TROFEY_MEDITATION_HEADER, *chTEXT_TROFEY_INCONSTANCY_HEADER;
 extern const char *chTEXT_TROFEY_SAGE_HEADER, *chTEXT_TROFEY_LORD_HEADER;
+
+// shown in the menu when a picture cannot be cut into the pieces asked (read when present,
+// not written to the default file; a built-in text otherwise)
+extern const char* chTEXT_PUZZLE_NOT_CUT;

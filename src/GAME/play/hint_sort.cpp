@@ -46,12 +46,32 @@ void PUZZLE_PIECES_SYSTEM::BringToFront(PUZZLE_PIECE* p) {
     }
 }
 
+PUZZLE_PIECE* PUZZLE_PIECES_SYSTEM::HintPartner(const PUZZLE_PIECE* a) const {
+    for (PUZZLE_PIECE* b : pieces) {
+        if (!HintEligible(b) || !GridNeighbours(a, b)) continue;
+        if (b->nstr != 0 && b->nstr == a->nstr) continue;
+        return b;
+    }
+    return nullptr;
+}
+
 bool PUZZLE_PIECES_SYSTEM::ShowHint() {
     if (regF <= 1 || pieces.empty()) return false;
     JSOUND::Play(sndToolsHint);
     uint32_t* seed = &JGAMENAME->seed;
     const int n = static_cast<int>(pieces.size());
     const int tries = cols * rows * 2;
+    auto show = [this](PUZZLE_PIECE* a, PUZZLE_PIECE* b) {
+        b->hint = 1;
+        hintBRow = b->row;
+        hintBCol = b->col;
+        BringToFront(b);
+        hintOn = 1;
+        regH += 1;
+        if (TableLogOn())
+            plat::LogLineOf("tool hint ", a->col, ' ', a->row, ' ', b->col, ' ', b->row);
+        return true;
+    };
     for (int t = 0; t < tries; ++t) {
         PUZZLE_PIECE* a = pieces[static_cast<size_t>(RandomInt(seed, 0, n - 1, 0))];
         if (!HintEligible(a)) continue;
@@ -64,20 +84,22 @@ bool PUZZLE_PIECES_SYSTEM::ShowHint() {
         BringToFront(a);
         ClearHint();
         a->hint = 1;
-        for (PUZZLE_PIECE* b : pieces) {
-            if (!HintEligible(b) || !GridNeighbours(a, b)) continue;
-            if (b->nstr != 0 && b->nstr == a->nstr) continue;
-            b->hint = 1;
-            hintBRow = b->row;
-            hintBCol = b->col;
-            BringToFront(b);
-            hintOn = 1;
-            regH += 1;
-            if (TableLogOn())
-                plat::LogLineOf("tool hint ", a->col, ' ', a->row, ' ', b->col, ' ', b->row);
-            return true;
-        }
+        if (PUZZLE_PIECE* b = HintPartner(a)) return show(a, b);
         a->hint = 0;
+    }
+    // Avoiding the last hint's rows and columns is for variety only: on a puzzle two pieces
+    // high (or wide) those lines hold every piece, so a pair that exists is still shown, the
+    // first piece from the top of the pile that has one.
+    for (PUZZLE_PIECE* a : pieces) {
+        if (!HintEligible(a)) continue;
+        PUZZLE_PIECE* b = HintPartner(a);
+        if (!b) continue;
+        hintARow = a->row;
+        hintACol = a->col;
+        BringToFront(a);
+        ClearHint();
+        a->hint = 1;
+        return show(a, b);
     }
     ClearHint();
     if (TableLogOn()) plat::LogLine("tool hint none");

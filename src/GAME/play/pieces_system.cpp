@@ -331,6 +331,8 @@ int PUZZLE_PIECES_SYSTEM::Update(int, float) {
     if (bandOn) SelectInRect();
 
     if (winState == -2) {
+        // An open pocket slides shut behind the win dialog.
+        if (hooks.pocketSlide) hooks.pocketSlide();
         // Solved: the win is reported once, then the dialog decides when to leave.
         if (!winReported) {
             winReported = 1;

@@ -352,6 +352,9 @@ private:
     bool HintEligible(const PUZZLE_PIECE* p) const;
     // A hinted piece to the top: a loose one alone, an inner group whole (a frame group stays).
     void BringToFront(PUZZLE_PIECE* p);
+    // The first piece from the top of the pile a hint may pair with a: an eligible grid
+    // neighbour, loose or of another group. Null when there is none.
+    PUZZLE_PIECE* HintPartner(const PUZZLE_PIECE* a) const;
     // Scales the picture (and mask) to fit fitHeight (0: screen height) and centres it.
     void FitPicture(int fitHeight);
     // The mouse step, one handler per button phase (HandleMouse picks one a frame); each

@@ -86,6 +86,12 @@ int PUZZLE_POCKET::CornerHeight() const {
 }
 
 int PUZZLE_POCKET::Update() {
+    const int clicked = Slide(true);
+    if (clicked != 0) return 1;
+    return button->pressed ? -2 : 0;
+}
+
+int PUZZLE_POCKET::Slide(bool buttonActs) {
     const float dt = JGAMENAME->timer.GetDelta();
     if (slide == +1 && (x > openX - 5 || y > openY - 5)) {
         slide = 0;
@@ -100,7 +106,7 @@ int PUZZLE_POCKET::Update() {
         if (TableLogOn()) plat::LogLine("tool pocket closed");
     }
 
-    const int clicked = button->Update(0, 0.0f);
+    const int clicked = buttonActs ? button->Update(0, 0.0f) : 0;
     if (clicked != 0) {
         if (!open) {
             JSOUND::Play(sndUsePocket);
@@ -113,6 +119,9 @@ int PUZZLE_POCKET::Update() {
             slide = -1;
             LatchButton(button, false);
         }
+    } else if (!open && !button->enabled) {
+        // Closed from outside (the level win): the button no longer shows it open.
+        LatchButton(button, false);
     }
 
     if (slide == +1) {
@@ -122,9 +131,7 @@ int PUZZLE_POCKET::Update() {
         x -= 2.0f * dt * static_cast<float>(width);
         y -= 2.0f * dt * static_cast<float>(height);
     }
-
-    if (clicked != 0) return 1;
-    return button->pressed ? -2 : 0;
+    return clicked;
 }
 
 void PUZZLE_POCKET::Draw(JSPRITE* shadow) {
@@ -159,6 +166,7 @@ void InstallPocket(GAME::PUZZLE_PIECES_SYSTEM& table) {
     table.pocket = pocket;
     GAME::TABLE_HOOKS& h = table.hooks;
     h.pocketUpdate = [pocket] { return pocket->Update(); };
+    h.pocketSlide = [pocket] { pocket->Slide(false); };
     h.pocketOpen = [pocket] { return pocket->open != 0; };
     h.pocketSliding = [pocket] { return pocket->slide != 0; };
     h.mouseOverPocket = [pocket] { return pocket->IsMouseOver(); };

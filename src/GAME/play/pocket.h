@@ -26,6 +26,9 @@ public:
     // 1 when the button toggled it this frame; -2 while the button is held down (the table
     // then ignores the mouse); else 0.
     int Update();
+    // The slide alone, with the button acting only when buttonActs is set (the solved table
+    // keeps sliding the pocket shut behind the win dialog). The button's click result.
+    int Slide(bool buttonActs);
     // The panel and the shadow plate under it (borrowed, resized here; null: no shadow), at
     // the panel's current slide.
     void Draw(JSPRITE* shadow);

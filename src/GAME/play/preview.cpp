@@ -105,14 +105,17 @@ void FLUING_FRAME::MoveTo(int nx, int ny) {
 }
 
 void FLUING_FRAME::ClampToScreen() {
-    if (x < 0) x = 0;
-    if (y < 0) y = 0;
+    // The size first: clamping with the size before a zoom let the larger frame, and its
+    // close button, stick out past the right or bottom edge.
+    frameHeight = static_cast<int32_t>(static_cast<float>(pictureHeight) * zoom);
+    frameWidth = static_cast<int32_t>(static_cast<float>(pictureWidth) * zoom);
     const float maxX = static_cast<float>(JINNAME->GetScreenWidth() - frameWidth);
     const float maxY = static_cast<float>(JINNAME->GetScreenHeight() - frameHeight);
     if (x > maxX) x = maxX;
     if (y > maxY) y = maxY;
-    frameHeight = static_cast<int32_t>(static_cast<float>(pictureHeight) * zoom);
-    frameWidth = static_cast<int32_t>(static_cast<float>(pictureWidth) * zoom);
+    // A frame larger than the screen keeps its top-left corner and zoom buttons on it.
+    if (x < 0) x = 0;
+    if (y < 0) y = 0;
 
     // Each button sits at the centre of its shown frame, a quarter of its strip.
     const int w1 = x1->imageWidth, w2 = x2->imageWidth, w3 = x3->imageWidth;

@@ -22,11 +22,11 @@ void PUZZLE_MESSAGE_RESOLUTION::Layout() {
     x = cx;
     y = cy;
     SetAnchor(0);
-    const float w = float(imageWidth), h = float(imageHeight);
-    const float buttonY = float(int(cy + fButtonSokandCancelIdenty * h));
-    okButton->x = float(int(cx - w / 8));
+    const float buttonY = float(int(cy + fButtonSokandCancelIdenty * float(imageHeight)));
+    // Each button stands an eighth of its own strip off the centre: the pair meets there.
+    okButton->x = float(int(cx - float(okButton->imageWidth) / 8));
     okButton->y = buttonY;
-    cancelButton->x = float(int(cx + w / 8));
+    cancelButton->x = float(int(cx + float(cancelButton->imageWidth) / 8));
     cancelButton->y = buttonY;
 }
 

@@ -34,6 +34,9 @@ struct TABLE_HOOKS {
     // One frame of the pocket, before the table's mouse step: 1 the button toggled the
     // pocket, -2 the button is held, 0 otherwise. Empty: 0.
     std::function<int()> pocketUpdate;
+    // The solved table's frame of the pocket: the panel slides on, the button does not act.
+    // Empty: nothing.
+    std::function<void()> pocketSlide;
     // The pocket is open (set at the click, before the slide ends). Empty: closed.
     std::function<bool()> pocketOpen;
     // The panel is still sliding. Empty: false.

@@ -1,5 +1,6 @@
 #include "GAME/shell/boards.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cmath>
@@ -81,10 +82,9 @@ WIN_RECORD ScoreRecord(const SCORE_ROW& row) {
 }
 
 void SortLiderRows(std::vector<LIDER_ROW>& rows) {
-    const size_t n = rows.size();
-    for (size_t i = 0; i < n; ++i)
-        for (size_t j = i + 1; j < n; ++j)
-            if (rows[i].score < rows[j].score) std::swap(rows[i], rows[j]);
+    // Stable: players with equal scores keep the order their folders were listed in.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const LIDER_ROW& a, const LIDER_ROW& b) { return a.score > b.score; });
 }
 
 namespace GAME {
@@ -175,7 +175,10 @@ void SCORE_BOARD::AddItem(WIN_RECORD* record, const char* face) {
 }
 
 void SCORE_BOARD::AddRows(const std::string& bytes) {
-    const SCORES_READ read = ParseScores(bytes);
+    const SCORES_READ read = ParseBoardScores(bytes);
+    if (!read.whole)
+        plat::LogLine("Score board: the scores file is damaged; " + std::to_string(read.rows.size()) +
+                      " whole rows read");
     for (const SCORE_ROW& row : read.rows) AddItem(new WIN_RECORD(ScoreRecord(row)), row.face.c_str());
 }
 

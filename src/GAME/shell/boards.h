@@ -27,7 +27,7 @@ struct LIDER_ROW {
     int32_t score = 0;
 };
 
-// The board's exchange sort: for each i, every later row with a higher score is swapped up.
+// Highest score first; equal scores keep their order of arrival.
 void SortLiderRows(std::vector<LIDER_ROW>& rows);
 
 namespace GAME {

@@ -2,12 +2,15 @@
 // panel whose tabs switch between them and the saves page, and their layout and drawing.
 #include <string>
 
+#include "GAME/data/tables.h"
 #include "GAME/shell/catalogue.h"
 #include "GAME/shell/catalogue_panel.h"
 #include "GAME/shell/loading.h"
 #include "GAME/shell/puzzle.h"
 #include "ST/app.h"
 #include "ST/button.h"
+#include "ST/font.h"
+#include "ST/input.h"
 #include "platform/system.h"
 
 namespace {
@@ -91,6 +94,8 @@ void PUZZLE::SetCatalogueTab(int n) {
 }
 
 void PUZZLE::UpdateFramesPanel() {
+    // The notice of a puzzle that could not be cut stays until the player clicks.
+    if (menuNotice && JINPUTNAME->left == 1) menuNotice = nullptr;
     if (framesPanel) framesPanel->Update();
 }
 
@@ -101,6 +106,11 @@ void PUZZLE::DrawCatalogue() {
 
 void PUZZLE::DrawCatalogueLabels() {
     if (framesPanel) framesPanel->DrawLabels();
+    if (menuNotice && fontBig) {
+        fontBig->align = FONT_CENTRE;
+        fontBig->page->quad.colour = uint32_t(iFontMainColor);
+        fontBig->DrawText(JGAMENAME->centreX, JGAMENAME->centreY, menuNotice);
+    }
 }
 
 void PUZZLE::LayoutFramesPanel() {

@@ -132,10 +132,12 @@ void LoadSounds() {
     PACK_SCOPE music(chMusicPack, MUSIC_PACK_PASSWORD);
     for (int i = 0; i < 27; ++i) {
         const SOUND_ROW& row = kSounds[i];
-        // Sounds make no device objects: they load outside the lock.
-        JSOUND* sound = JGAMENAME->LoadSound(*row.slot);
+        // Sounds make no device objects: they load outside the lock. The two looping tracks are
+        // streamed as they play; the effects are decoded whole.
+        const bool isMusic = row.global == &sndGame01 || row.global == &sndGame02;
+        JSOUND* sound = isMusic ? JGAMENAME->LoadMusic(*row.slot) : JGAMENAME->LoadSound(*row.slot);
         if (!sound) plat::LogLine((std::string("DATA/music/") + LOADING_SOUND_LABELS[i] + ".ogg not load").c_str());
-        if (row.global == &sndGame01 || row.global == &sndGame02) {
+        if (isMusic) {
             JSOUND::SetLooping(sound, true);
             JSOUND::SetUntracked(sound, false);
             JSOUND::SetVolume(sound, 0.0f);

@@ -1,6 +1,7 @@
 #include "GAME/shell/options_bar.h"
 
 #include "GAME/data/piece_rule.h"
+#include "GAME/data/save_format.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
 #include "ST/app.h"
@@ -20,7 +21,8 @@ float SliderDistortion(float sliderValue) {
 }
 
 int DistortionPercent(float distortion) {
-    return int(100.0 * double(distortion));
+    // Rounded as the save stores it: truncating showed 28 for the slider's 29.
+    return DistortPercent(distortion);
 }
 
 PUZZLE_OPTIONS_BAR::PUZZLE_OPTIONS_BAR() {

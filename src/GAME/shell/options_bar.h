@@ -14,7 +14,7 @@ class PUZZLE_PIECES_SYSTEM;
 
 // Distortion of the cut from the distortion slider's value: trunc(value) / 100 as a float.
 float SliderDistortion(float sliderValue);
-// The percent the bar shows for a distortion: trunc(100 x distortion), in double (0.29f -> 28).
+// The percent the bar shows for a distortion: the nearest whole percent (0.29f -> 29).
 int DistortionPercent(float distortion);
 
 class PUZZLE_OPTIONS_BAR {

@@ -251,6 +251,9 @@ int PUZZLE::UpdatePlayPanel() {
     if (piecesSystem && !piecesSystem->borderOnly && playPanel->borderButton &&
         playPanel->borderButton->enabled == 0)
         ReleaseBorderButton(playPanel);
+    // Likewise a hint ended by the table (a join, a sort, the pocket, a press elsewhere).
+    if (piecesSystem && !piecesSystem->hintOn && playPanel->hintButton && playPanel->hintButton->enabled == 0)
+        playPanel->ReleaseButton(PANEL_HINT);
     return playPanel->Update(0, 0.0f);
 }
 

@@ -142,6 +142,11 @@ PUZZLE::PUZZLE() {
 
 BUTTONACT* PUZZLE::MenuButton(int i) const { return this->*kMenuButtons[i].field; }
 
+bool PUZZLE::SettingsVideoOnTrial() const {
+    const auto* dialog = dynamic_cast<const PUZZLE_SETTINGS*>(settingsDialog);
+    return dialog && dialog->VideoOnTrial();
+}
+
 PUZZLE_PLAYER_PROFILE* PUZZLE::Settings() const { return profile ? profile->GetSettings() : nullptr; }
 
 void PUZZLE::ShowGameCursor(bool game) {
@@ -184,10 +189,16 @@ int PUZZLE::Update(int, float) {
             SetPrefences();
             SettingsOff();
         } else if (r == SETTINGS_APPLY_VIDEO) {
+            // A mode on trial reaches "game.xml" only once it is kept; a revert writes the old.
+            profile->videoOnTrial = SettingsVideoOnTrial();
             SetPrefences();
             settingsDialog->Update(SETTINGS_RELAYOUT, 0.0f);
         } else if (r == SETTINGS_MUSIC || r == SETTINGS_SOUND || r == SETTINGS_CURSOR) {
             PreviewSettings(r);
+        }
+        if (profile->videoOnTrial && !SettingsVideoOnTrial()) {
+            profile->videoOnTrial = false;
+            profile->SaveSettings();
         }
         return 0;
     }
@@ -264,6 +275,8 @@ void PUZZLE::LeaveToMenu(LEAVE how, const char* text) {
     // The pieces system's destructor brings the menu music back.
     DeleteChild(piecesSystem);
     DeleteChild(saveQuest);
+    // A start-of-play help not yet shown must not follow the player into the menu.
+    DeleteChild(helpScreen);
     // A bar kept from a confirmed options screen stays: only leaving that screen drops it.
     if (how == LEAVE_OPTIONS) DeleteChild(optionsBar);
     state = STATE_MENU;
@@ -395,6 +408,10 @@ void PUZZLE::UpdateMenu() {
             LogLayoutTarget("managerAdd", m->addButton->x, m->addButton->y);
         }
     }
+    // Neighbouring hit boxes overlap: a click between two buttons acts on the nearer only.
+    const NEAREST_BUTTON_SCOPE shared({settingsButton, scoreButton, playButton,
+                                       changeButton->enabled ? changeButton : nullptr, exitButton,
+                                       trophyButton, topButton});
     playButton->Update(0, 0.0f);
     if (scoreButton->Update(0, 0.0f) != 0 && scoreButton->enabled) {
         JSOUND::Play(sndButtonPress);

@@ -69,6 +69,8 @@ public:
     // The seven menu buttons in creation order (settings, score, play, change, exit, trophy,
     // top); the draw order is another.
     BUTTONACT* MenuButton(int i) const;
+    // The settings dialog is open with a new video mode waiting to be kept or reverted.
+    bool SettingsVideoOnTrial() const;
 
     // ---- preferences, layout, drawing, dialogs (puzzle_layout.cpp) ----
 
@@ -199,6 +201,8 @@ public:
     bool hasSaves = false;
     std::vector<FRAMES_GROUP*> groups;
     std::string picturePath;
+    // A line shown over the catalogue until the next click: why a puzzle did not start.
+    const char* menuNotice = nullptr;
     std::string pictureFolder;
     int32_t referenceArea = 480000;
     PUZZLE_PIECES_SYSTEM* piecesSystem = nullptr;
@@ -256,6 +260,13 @@ private:
     // ---- (start_puzzle.cpp) ----
     // The selected save resumed from the saves page.
     void StartSave();
+    // True when the picture in piecesSystem can be cut with Min pieces on its short side
+    // (the piece-count rule), or with kAnyCount when the options bar can offer it a count
+    // (the bar's slider is then narrowed to the rule); otherwise the table goes, the menu stays
+    // and says why.
+    static constexpr int kAnyCount = -1;
+    bool CheckCuttable(int Min);
+
     // "start: ..." for the table in piecesSystem.
     void LogStart() const;
 };

@@ -267,6 +267,8 @@ int PUZZLE_SETTINGS::Update(int mode, float) {
     return r;
 }
 
+bool PUZZLE_SETTINGS::VideoOnTrial() const { return resolutionScreen && resolutionScreen->confirmation; }
+
 int PUZZLE_SETTINGS::Draw(int) {
     if (blackSplain) blackSplain->Draw(0);
     if (authorsScreen) {

@@ -108,6 +108,8 @@ public:
     int Draw(int code) override;
     // Places everything around the screen centre, the open resolution screen included.
     void RelayoutSettings();
+    // A new video mode has been applied and its keep-or-revert question is open.
+    bool VideoOnTrial() const;
 
     JFONT* font = nullptr;  // not owned
     JBUTTONCHK* fastCollectorBox = nullptr;

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "GAME/data/piece_rule.h"
 #include "GAME/data/settings_record.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
@@ -109,6 +110,9 @@ void PUZZLE::StartSave() {
     if (!piecesSystem) piecesSystem = NewTable();
     PUZZLE_PLAYER_PROFILE* record = Settings();
     if (piecesSystem->LoadSave(path.c_str(), record, referenceArea) != 0) {
+        // A save whose picture the piece-count rule cannot cut as saved says so in the menu;
+        // any other failure is logged by the loader.
+        if (piecesSystem->picture && !CheckCuttable(piecesSystem->Min)) return;
         LeaveToMenu(LEAVE_QUIET);
         return;
     }
@@ -153,6 +157,21 @@ void PUZZLE::DrawOptionsScreen() {
     piecesSystem->Draw(0);
 }
 
+bool PUZZLE::CheckCuttable(int Min) {
+    const JINTEX tex = piecesSystem && piecesSystem->picture ? piecesSystem->picture->quad.tex : nullptr;
+    const auto [W, H] = JINNAME->TextureSize(tex);
+    // The options screen (kAnyCount) asks whether its bar can offer the picture a count.
+    const bool cuttable = Min == kAnyCount ? optionsBar && optionsBar->FitPicture(W, H)
+                                           : CutGridAllowed(W, H, Min);
+    if (cuttable) return true;
+    LeaveToMenu(LEAVE_OPTIONS, ("start: a " + std::to_string(W) + "x" + std::to_string(H) +
+                                " picture cannot be cut with " + std::to_string(Min) +
+                                " pieces on its short side; the menu stays")
+                                   .c_str());
+    menuNotice = chTEXT_PUZZLE_NOT_CUT;
+    return false;
+}
+
 void PUZZLE::SetPzlOpt() {
     LogPictureFolder();
     JSOUND::Play(sndButtonPress);
@@ -180,6 +199,7 @@ void PUZZLE::SetPzlOpt() {
         LeaveToMenu(LEAVE_OPTIONS);
         return;
     }
+    if (!CheckCuttable(kAnyCount)) return;
     picturePath = s.thumbnail;
     piecesSystem->ImgSmAdr = picturePath;
     piecesSystem->subState = s.subState;
@@ -217,6 +237,7 @@ void PUZZLE::StartNow() {
         LeaveToMenu(LEAVE_QUIET);
         return;
     }
+    if (!CheckCuttable(s.Min)) return;
     piecesSystem->ImgSmAdr = s.thumbnail;
     piecesSystem->subState = s.subState;
     TintTable(*piecesSystem, record);

@@ -1,6 +1,7 @@
 #include "ST/app.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
@@ -114,6 +115,19 @@ void ST_GAME::Render() {
     grafix.BeginBackBufferPass();
     if (overlayProc) overlayProc();
     grafix.EndScenePresent();
+    LogFrameCounts();
+}
+
+void ST_GAME::LogFrameCounts() {
+    // For measuring the game as played (bench/game_moments): how its frames reached the window,
+    // twice a second, with the clock in milliseconds.
+    static const bool on = std::getenv("PELMORA_LOG_FRAMES") != nullptr;
+    if (!on) return;
+    const uint32_t now = plat::NowMs();
+    if (now - frameCountsAt < 500) return;
+    frameCountsAt = now;
+    plat::LogLine("frames at " + std::to_string(now) + " whole " + std::to_string(grafix.framesWhole) + " partial " +
+                  std::to_string(grafix.framesPartial) + " kept " + std::to_string(grafix.framesKept));
 }
 
 void ST_GAME::LoadingFrame() {

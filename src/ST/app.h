@@ -94,6 +94,8 @@ public:
 
     // Seconds since the last drawn frame.
     float sinceDraw = 0.0f;
+    uint32_t frameCountsAt = 0;  // NowMs of the last frame counts logged
+    void LogFrameCounts();
     // Raised by the loading thread while it waits for frameLock: the main thread then skips
     // loading frames, so a spinning frame loop cannot keep the lock from it.
     std::atomic<int> lockWanted{0};

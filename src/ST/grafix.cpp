@@ -111,6 +111,7 @@ int JGRAFIX::BeginScene() {
     layer = Layer::Off;
     layerThisFrame = false;
     frameState = 1;
+    BeginRestRecording(0);
     return 0;
 }
 
@@ -157,16 +158,27 @@ int JGRAFIX::EndScenePresent() {
     const bool damaged = window && window->TakeDamage();
     if (!restRecording) {
         restKeptShown = false;
+        ++framesWhole;
         dev->Present();
         return 0;
     }
     restRecording = false;
     if (restKeptShown && !damaged && restNow.SameAs(restKept)) {
         ++framesKept;
+        dev->KeepLastScene();
         restNow.Clear();
         return 0;
     }
-    ReplayLayer(restNow);
+    // Past half the screen a part costs about what the whole does.
+    plat::gpu::PixelRect part;
+    if (restKeptShown && !damaged && partialFrames && dev->ShowsParts() && FrameDamage(restNow, restKept, part) &&
+        2 * part.Area() <= (long long)restNow.w * restNow.h && dev->BeginPartialFrame(part)) {
+        ReplayLayer(restNow, &part);
+        ++framesPartial;
+    } else {
+        ReplayLayer(restNow);
+        ++framesWhole;
+    }
     dev->Present();
     std::swap(restKept, restNow);
     restNow.Clear();

@@ -64,7 +64,12 @@ public:
     // 0 = none, 1 = four samples; other values change nothing. Accepted and ignored by the GL
     // device (no multisampling).
     void SetMultiSample(int choice);
-    plat::gpu::Device* Device() { return dev.get(); }
+    // The device, with what the frame kept so far sent to it first (see restRecording), so that
+    // what is read or asked of it mid-frame sees the frame as drawn up to here.
+    plat::gpu::Device* Device() {
+        DrawRestStraight();
+        return dev.get();
+    }
 
     // ---- frame phases (main thread): each acts only in its own starting state, else -1 ----
 
@@ -203,8 +208,15 @@ public:
     // logical pixels; exposed for layout tests.
     static void SpriteCorners(const JQUAD& r, float x, float y, float sx, float sy, float angle,
                               int px, int py, float out[4][2]);
-    // Frames not drawn because they were the last one again (tests read it).
+    // Frames not drawn because they were the last one again, and frames drawn and shown only
+    // where they differ from the last one (tests read them).
     int framesKept = 0;
+    int framesPartial = 0;
+    int framesWhole = 0;  // presented whole
+    // On a device that shows parts of frames, a frame that differs from the last one only in some
+    // draws is drawn and shown only within the bounds of where those draws were and are. Off:
+    // every such frame is drawn whole (tests compare the two).
+    bool partialFrames = true;
 
 private:
     // One draw kept by the open layer: its vertices, indices or points are runs of the
@@ -223,6 +235,7 @@ private:
         std::vector<plat::gpu::PointVertex> points;
         int w = 0, h = 0;
         uint32_t clear = 0;
+        uint64_t layer = 0;  // the layer cache whose pixels the scene starts from; 0 for none
         // Where the scene was shown on the back buffer (before draws[showAt]), -1 for nowhere.
         int showAt = -1;
         plat::gpu::State showState;
@@ -237,7 +250,19 @@ private:
     void SendLines(const plat::gpu::State& st, const plat::gpu::Vertex* verts, int nv);
     void SendPoints(const plat::gpu::State& st, const plat::gpu::PointVertex* pts, int n,
                     float pointSize);
-    void ReplayLayer(const LayerRecording& r);
+    // Sends r's draws (those that may change a pixel within `within` only, when given).
+    void ReplayLayer(const LayerRecording& r, const plat::gpu::PixelRect* within = nullptr);
+    // Where draw d of r may change pixels of its target (pixels of the targets).
+    static plat::gpu::PixelRect DrawArea(const LayerRecording& r, const LayerDraw& d);
+    static bool SameDraw(const LayerRecording& a, const LayerDraw& x, const LayerRecording& b,
+                         const LayerDraw& y);
+    // The bounds of every pixel a draw of now or was may change where the two frames differ
+    // (a draw changed, added or gone); false when they are not frames of one kind (size, clear,
+    // layer, the scene shown other than one to one).
+    static bool FrameDamage(const LayerRecording& now, const LayerRecording& was, plat::gpu::PixelRect& part);
+    // Starts keeping the rest of the frame (see restRecording) over a scene that starts from
+    // layer (0: the clear colour).
+    void BeginRestRecording(uint64_t layer);
     // What the frame kept so far goes to the device, and the rest of the frame follows it there.
     void DrawRestStraight();
     // Whatever is kept so far (the layer's draws or the rest of the frame) goes to the device.
@@ -275,9 +300,11 @@ private:
     bool layerThisFrame = false;
     uint32_t sceneClear = 0;    // the colour the scene was cleared to
     LayerRecording layerNow, layerKept;
-    // The rest of a frame whose layer was copied unchanged (what is drawn over the scene, the
-    // back buffer's pass) is kept, not sent: a frame that would send the device exactly what
-    // the last one sent is neither drawn nor presented, and the window keeps showing it.
+    // On a GL device the frame is kept, not sent: from the scene's start, or, with a layer, from
+    // its unchanged copy on (what is drawn over the scene, the back buffer's pass). A frame that
+    // would send the device exactly what the last one sent is neither drawn nor presented, and
+    // the window keeps showing it; one that differs in a few draws is drawn only where they
+    // were and are (partialFrames).
     bool restRecording = false;
     bool restKeptShown = false;  // restKept is what the window shows
     LayerRecording restNow, restKept;

@@ -2,10 +2,12 @@
 // so a table that did not change is copied, not drawn again.
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "ST/grafix.h"
 
+using plat::gpu::PixelRect;
 using plat::gpu::Primitive;
 using plat::gpu::State;
 
@@ -29,6 +31,68 @@ bool SameArray(const std::vector<T>& a, const std::vector<T>& b) {
 
 }  // namespace
 
+PixelRect JGRAFIX::DrawArea(const LayerRecording& r, const LayerDraw& d) {
+    const plat::gpu::Affine& m = d.state.world;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    auto take = [&](float x, float y) {
+        const float tx = m.a * x + m.c * y + m.tx, ty = m.b * x + m.d * y + m.ty;
+        x0 = std::min(x0, tx), x1 = std::max(x1, tx);
+        y0 = std::min(y0, ty), y1 = std::max(y1, ty);
+    };
+    float pad = 2;  // the rasteriser's rounding and a smooth filter's reach
+    if (d.prim == Primitive::Points) {
+        for (uint32_t i = 0; i < d.count; ++i) take(r.points[d.first + i].x, r.points[d.first + i].y);
+        pad += std::clamp(d.pointSize, 1.0f, 64.0f) / 2;
+    } else {
+        for (uint32_t i = 0; i < d.count; ++i) take(r.verts[d.first + i].x, r.verts[d.first + i].y);
+    }
+    if (x0 > x1) return {};
+    const PixelRect whole{0, 0, r.w, r.h};
+    // Anything not finite or far outside: the whole target.
+    if (!(x0 >= -1e6f && y0 >= -1e6f && x1 <= 1e6f && y1 <= 1e6f)) return whole;
+    return PixelRect{int(std::floor(x0 - pad)), int(std::floor(y0 - pad)), int(std::ceil(x1 + pad)) + 1,
+                     int(std::ceil(y1 + pad)) + 1}
+        .Meet(whole);
+}
+
+bool JGRAFIX::SameDraw(const LayerRecording& a, const LayerDraw& x, const LayerRecording& b,
+                       const LayerDraw& y) {
+    if (x.prim != y.prim || x.texGeneration != y.texGeneration || x.count != y.count ||
+        x.indexCount != y.indexCount || !SameBits(x.pointSize, y.pointSize) || !SameState(x.state, y.state))
+        return false;
+    if (x.prim == Primitive::Points)
+        return x.count == 0 || std::memcmp(&a.points[x.first], &b.points[y.first], x.count * sizeof(GPU_POINT)) == 0;
+    return (x.count == 0 || std::memcmp(&a.verts[x.first], &b.verts[y.first], x.count * sizeof(a.verts[0])) == 0) &&
+           (x.indexCount == 0 ||
+            std::memcmp(&a.indices[x.firstIndex], &b.indices[y.firstIndex], x.indexCount * sizeof(uint16_t)) == 0);
+}
+
+bool JGRAFIX::FrameDamage(const LayerRecording& now, const LayerRecording& was, PixelRect& part) {
+    part = {};
+    if (now.w != was.w || now.h != was.h || now.clear != was.clear || now.layer != was.layer ||
+        now.showAt < 0 || was.showAt < 0 || now.showClear != was.showClear ||
+        !SameState(now.showState, was.showState))
+        return false;
+    // The scene shown one to one, so a pixel of the scene is the same pixel of the back buffer.
+    const plat::gpu::Affine& m = now.showState.world;
+    if (m.a != 1 || m.b != 0 || m.c != 0 || m.d != 1 || m.tx != 0 || m.ty != 0) return false;
+    // The draws over the scene, then the back buffer's, each paired in order: a pixel that no
+    // changed, new or gone draw reaches is made by the same draws from the same start.
+    const size_t from[2] = {0, size_t(now.showAt)}, to[2] = {size_t(now.showAt), now.draws.size()};
+    const size_t wasFrom[2] = {0, size_t(was.showAt)}, wasTo[2] = {size_t(was.showAt), was.draws.size()};
+    for (int k = 0; k < 2; ++k) {
+        const size_t n = to[k] - from[k], o = wasTo[k] - wasFrom[k];
+        for (size_t i = 0; i < std::max(n, o); ++i) {
+            const LayerDraw* a = i < n ? &now.draws[from[k] + i] : nullptr;
+            const LayerDraw* b = i < o ? &was.draws[wasFrom[k] + i] : nullptr;
+            if (a && b && SameDraw(now, *a, was, *b)) continue;
+            if (a) part = part.Join(DrawArea(now, *a));
+            if (b) part = part.Join(DrawArea(was, *b));
+        }
+    }
+    return true;
+}
+
 void JGRAFIX::LayerRecording::Clear() {
     showAt = -1;
     draws.clear();
@@ -38,7 +102,8 @@ void JGRAFIX::LayerRecording::Clear() {
 }
 
 bool JGRAFIX::LayerRecording::SameAs(const LayerRecording& o) const {
-    if (w != o.w || h != o.h || clear != o.clear || draws.size() != o.draws.size() || showAt != o.showAt)
+    if (w != o.w || h != o.h || clear != o.clear || layer != o.layer || draws.size() != o.draws.size() ||
+        showAt != o.showAt)
         return false;
     if (showAt >= 0 && (showClear != o.showClear || !SameState(showState, o.showState))) return false;
     for (size_t i = 0; i < draws.size(); ++i) {
@@ -55,6 +120,11 @@ bool JGRAFIX::LayerRecording::SameAs(const LayerRecording& o) const {
 
 bool JGRAFIX::BeginCachedLayer() {
     if (layer != Layer::Off || frameState != 1 || sceneTouched || !dev) return false;
+    if (restRecording) {
+        // Kept draws count as drawn into the scene; none yet: the layer keeps its own.
+        if (!restNow.draws.empty()) return false;
+        restRecording = false;
+    }
     layer = Layer::Recording;
     layerThisFrame = true;
     layerNow.Clear();
@@ -72,14 +142,7 @@ JGRAFIX::LayerResult JGRAFIX::EndCachedLayer() {
     if (layerKeptIn != 0 && layerKeptIn == dev->LayerCacheId() && layerNow.SameAs(layerKept)) {
         dev->CopyLayerCacheToScene();
         layerNow.Clear();
-        // The null device of the tests sees every frame.
-        if (!dev->IsNull() && window) {
-            restRecording = true;
-            restNow.Clear();
-            restNow.w = dev->Width();
-            restNow.h = dev->Height();
-            restNow.clear = sceneClear;
-        }
+        BeginRestRecording(layerKeptIn);
         return LayerResult::Copied;
     }
     if (!dev->BeginLayerCache(sceneClear)) {
@@ -96,11 +159,23 @@ JGRAFIX::LayerResult JGRAFIX::EndCachedLayer() {
     return LayerResult::Drawn;
 }
 
-void JGRAFIX::ReplayLayer(const LayerRecording& r) {
+void JGRAFIX::BeginRestRecording(uint64_t layerId) {
+    // The null device of the tests sees every frame.
+    if (!dev || dev->IsNull() || !window) return;
+    restRecording = true;
+    restNow.Clear();
+    restNow.w = dev->Width();
+    restNow.h = dev->Height();
+    restNow.clear = sceneClear;
+    restNow.layer = layerId;
+}
+
+void JGRAFIX::ReplayLayer(const LayerRecording& r, const plat::gpu::PixelRect* within) {
     for (size_t i = 0; i <= r.draws.size(); ++i) {
         if (int(i) == r.showAt) dev->ShowScene(r.showState, r.showClear);
         if (i == r.draws.size()) break;
         const LayerDraw& d = r.draws[i];
+        if (within && DrawArea(r, d).Meet(*within).Empty()) continue;
         switch (d.prim) {
         case Primitive::Triangles:
             dev->DrawTriangles(d.state, r.verts.data() + d.first, int(d.count),

@@ -138,16 +138,26 @@ bool EffectWithinBudget(const void* data, size_t size) {
     return WithinEffectBudget(Probe(data, size), size);
 }
 
+namespace {
+
+// A load starts from a silent sound played once on no channel yet.
+void Fresh(JSOUND& s) {
+    RequireAudio();
+    s.untracked = false;
+    s.loops = 0;
+    s.channel = -1;
+    s.chunk = nullptr;
+    s.music = nullptr;
+}
+
+}  // namespace
+
 JSOUND::JSOUND(const void* data, int size) { LoadFromMemory(data, size); }
 
 JSOUND::JSOUND(const char* fileName) { LoadFromFile(fileName); }
 
 void JSOUND::LoadFromMemory(const void* data, int size) {
-    RequireAudio();
-    untracked = false;
-    loops = 0;
-    channel = -1;
-    chunk = nullptr;
+    Fresh(*this);
     if (!data || size <= 0) return;
     const SoundFacts facts = Probe(data, size_t(size));
     if (!facts.acceptable) {
@@ -167,12 +177,7 @@ void JSOUND::LoadFromMemory(const void* data, int size) {
 }
 
 void JSOUND::LoadMusicFromMemory(const void* data, int size) {
-    RequireAudio();
-    untracked = false;
-    loops = 0;
-    channel = -1;
-    chunk = nullptr;
-    music = nullptr;
+    Fresh(*this);
     if (!data || size <= 0) return;
     if (!SoundDataAcceptable(data, size_t(size))) {
         plat::LogLine("music refused: not an Ogg Vorbis stream of sane length");
@@ -190,11 +195,7 @@ void JSOUND::LoadMusicFromMemory(const void* data, int size) {
 }
 
 void JSOUND::LoadFromFile(const char* fileName) {
-    RequireAudio();
-    untracked = false;
-    loops = 0;
-    channel = -1;
-    chunk = nullptr;
+    Fresh(*this);
     if (!fileName) return;
     // Only a regular file of sane size is read: a pipe would block, a device never end.
     const std::string path = plat::NormPath(fileName);

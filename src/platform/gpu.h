@@ -104,6 +104,24 @@ struct State {
     bool linear = false;      // sampling filter; false = nearest
 };
 
+// Target pixels x0 <= x < x1, y0 <= y < y1 (row 0 at the top).
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    bool Holds(const PixelRect& r) const { return r.x0 >= x0 && r.y0 >= y0 && r.x1 <= x1 && r.y1 <= y1; }
+    long long Area() const { return Empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
+    bool operator==(const PixelRect&) const = default;
+    // The bounds of both (an empty one adds nothing), and what both cover.
+    PixelRect Join(const PixelRect& r) const {
+        if (r.Empty()) return *this;
+        if (Empty()) return r;
+        return {x0 < r.x0 ? x0 : r.x0, y0 < r.y0 ? y0 : r.y0, x1 > r.x1 ? x1 : r.x1, y1 > r.y1 ? y1 : r.y1};
+    }
+    PixelRect Meet(const PixelRect& r) const {
+        return {x0 > r.x0 ? x0 : r.x0, y0 > r.y0 ? y0 : r.y0, x1 < r.x1 ? x1 : r.x1, y1 < r.y1 ? y1 : r.y1};
+    }
+};
+
 enum class TargetId { Scene, BackBuffer };
 enum class Primitive { Triangles, Lines, Points };
 
@@ -152,7 +170,8 @@ public:
     virtual void Present() = 0;
     // The target's pixels as 0xAARRGGBB, top row first; empty when there is nothing to read. The
     // back buffer reads as the last pass drawn there, before or after its Present; drawn in the
-    // window, it has no alpha (0xFF).
+    // window, it has no alpha (0xFF). After a partial frame (BeginPartialFrame) the scene holds
+    // that frame's pixels within its part only.
     virtual std::vector<uint32_t> ReadTarget(TargetId target) = 0;
 
     // The layer cache: one more target of the scene's size and format that keeps the pixels of
@@ -172,6 +191,23 @@ public:
     virtual uint64_t LayerCacheId() const { return 0; }
     // Frees the layer cache's memory.
     virtual void DropLayerCache() {}
+
+    // Partial frames, for a window that keeps what was shown and a driver that can show part of
+    // a frame. True when every Present keeps the back buffer's pixels for the next frame.
+    virtual bool ShowsParts() { return false; }
+    // Until the next Present, draws and clears change no pixel of either target outside part
+    // (the targets' pixels; the scene is shown on the back buffer one to one), the scene's
+    // texels outside it are not read, and that Present shows part alone: the rest of the window
+    // keeps the last frame. For a frame whose draws differ from the last one's only within part.
+    // Call it before anything of the frame is drawn (the scene's clear or layer copy may still
+    // wait). False, nothing changed, when the device cannot: the frame is then drawn whole.
+    virtual bool BeginPartialFrame(const PixelRect& part) {
+        (void)part;
+        return false;
+    }
+    // The frame was the last one again and nothing of it was sent: the scene keeps the texels
+    // the last frame's draws left there instead of taking its clear.
+    virtual void KeepLastScene() {}
 
 protected:
     int w_ = 0, h_ = 0;

@@ -184,24 +184,6 @@ struct GLTarget {
     GLuint fbo = 0, tex = 0;
 };
 
-// Target pixels x0 <= x < x1, y0 <= y < y1 (row 0 at the top).
-struct PixelRect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool Empty() const { return x1 <= x0 || y1 <= y0; }
-    bool Holds(const PixelRect& r) const { return r.x0 >= x0 && r.y0 >= y0 && r.x1 <= x1 && r.y1 <= y1; }
-    long long Area() const { return Empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
-    bool operator==(const PixelRect&) const = default;
-    // The bounds of both (an empty one adds nothing), and what both cover.
-    PixelRect Join(const PixelRect& r) const {
-        if (r.Empty()) return *this;
-        if (Empty()) return r;
-        return {std::min(x0, r.x0), std::min(y0, r.y0), std::max(x1, r.x1), std::max(y1, r.y1)};
-    }
-    PixelRect Meet(const PixelRect& r) const {
-        return {std::max(x0, r.x0), std::max(y0, r.y0), std::min(x1, r.x1), std::min(y1, r.y1)};
-    }
-};
-
 // outer less inner (which lies within it) as up to four bands: above and below inner, and
 // beside it; all of outer when inner is empty. Unused bands are empty.
 void BandsAround(const PixelRect& outer, const PixelRect& inner, PixelRect parts[4]) {
@@ -240,8 +222,16 @@ public:
     void CopyLayerCacheToScene() override;
     uint64_t LayerCacheId() const override { return layerId_; }
     void DropLayerCache() override;
+    bool ShowsParts() override { return window_.CanShowPart(); }
+    bool BeginPartialFrame(const PixelRect& part) override;
+    void KeepLastScene() override {
+        if (!sceneIsLayer_) sceneClearPending_ = false;
+    }
 
 private:
+    // The scissor of this frame's part (none for a whole frame), for the window when window
+    // (its rows count from the bottom) or for one of our targets.
+    void ApplyClip(bool window);
     // Binds fbo (0: the window) for drawing over the targets' size, with our row 0 at the top.
     void BindDraw(GLuint fbo);
     PixelRect Whole() const { return {0, 0, w_, h_}; }  // every pixel of the targets
@@ -319,6 +309,11 @@ private:
     bool restFromLayer_ = false;
     uint32_t shownClear_ = 0;
     PixelRect shownRaw_;
+    // This frame's part (BeginPartialFrame); empty while the frame is drawn whole.
+    PixelRect clip_;
+    // The last Present kept its pass where the next one is drawn (the window's back buffer,
+    // shown without a swap, or our own back buffer), and drew it in the window.
+    bool passKept_ = false, passKeptInWindow_ = false;
     // The window's row 0 is its bottom; with clip control the window is drawn row 0 at the top
     // as our targets are, so the back buffer's pass can go straight into it.
     void(APIENTRYP clipControl_)(GLenum, GLenum) = nullptr;
@@ -477,8 +472,40 @@ bool GLDevice::ResizeTargets(int w, int h) {
     sceneTex_.h = h;
     sceneTex_.glName = scene_.tex;
     sceneTex_.dirty = false;
-    toWindow_ = shownDirect_ = false;
+    toWindow_ = shownDirect_ = passKept_ = false;
+    clip_ = {};
     BindDraw(scene_.fbo);
+    return true;
+}
+
+void GLDevice::ApplyClip(bool window) {
+    if (clip_.Empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(clip_.x0, window ? h_ - clip_.y1 : clip_.y0, clip_.x1 - clip_.x0, clip_.y1 - clip_.y0);
+}
+
+bool GLDevice::BeginPartialFrame(const PixelRect& part) {
+    if (!passKept_ || window_.IsGone() || !window_.CanShowPart()) return false;
+    // The pass must go where the last one was kept (see BackBufferFbo), at the targets' size.
+    const Size fb = window_.FramebufferSize();
+    const bool sized = fb.w == w_ && fb.h == h_ && presentedFb_.w == w_ && presentedFb_.h == h_;
+    if (!sized || passKeptInWindow_ != (clipControl_ != nullptr) || (!passKeptInWindow_ && !back_.fbo))
+        return false;
+    const PixelRect c = part.Meet(Whole());
+    if (c.Empty()) return false;
+    FlushBatch();
+    clip_ = c;
+    // The scene's waiting clear or layer copy stays waiting, and is made within the part alone
+    // if anything needs it; a scene that is the layer's copy is shown from the layer. The scene's
+    // texels outside the part are neither the layer's nor its composite from here on.
+    fresh_ = {};
+    drawn_.clear();
+    restFromLayer_ = false;
+    shownGen_ = 0;
+    BindDraw(bound_);
     return true;
 }
 
@@ -486,6 +513,7 @@ void GLDevice::BindDraw(GLuint fbo) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, w_, h_);
     bound_ = fbo;
+    ApplyClip(fbo == 0);
     const bool upperLeft = fbo == 0 && clipControl_;
     if (upperLeft != upperLeft_) {
         upperLeft_ = upperLeft;
@@ -526,10 +554,12 @@ void GLDevice::FillFromLayer(PixelRect a) {
     shownRaw_ = shownRaw_.Join(n);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
+    ApplyClip(false);
     for (const PixelRect& r : parts)
         if (!r.Empty())
             glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, bound_);
+    ApplyClip(bound_ == 0);
     fresh_ = n;
 }
 
@@ -873,6 +903,19 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
     // One pass instead of a clear and a blended copy of the whole target.
     FlushBatch();
     FlushDeadTextures();
+    const uint32_t sceneAlpha = sceneClearArgb_ >> 24;
+    if (sceneClearPending_ && (sceneAlpha == 0 || sceneAlpha == 0xFF)) {
+        // Nothing drawn into the scene: its composite is one colour, exactly the scene's clear
+        // colour when that is opaque and clearArgb when it is clear. The scene is left alone.
+        BindDraw(BackBufferFbo());
+        Clear(sceneAlpha == 0xFF ? sceneClearArgb_ : clearArgb);
+        lastShowGen_ = layerGen_;
+        restFromLayer_ = false;
+        lastFresh_ = {};
+        lastDrawn_.clear();
+        drawn_.clear();
+        return;
+    }
     if (sceneClearPending_) SettleScene();
     const GLuint to = BackBufferFbo();
     // A scene that is the layer cache with a small part drawn over it (a dragged piece): the
@@ -882,11 +925,13 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
     lastShowGen_ = layerGen_;
     // Every draw over the scene since the cache was copied went through BeforeDraw while it
     // was the cache's copy, so only drawn_ differs from the cache within fresh_.
-    restFromLayer_ = sceneIsLayer_;
+    // A partial frame made the scene within its part alone.
+    const bool partial = !clip_.Empty();
+    restFromLayer_ = sceneIsLayer_ && !partial;
     lastFresh_ = fresh_;
     lastDrawn_.swap(drawn_);
     drawn_.clear();
-    const bool part = sceneIsLayer_ && steady && to == 0 && 2 * fresh_.Area() < (long long)w_ * h_;
+    const bool part = sceneIsLayer_ && steady && to == 0 && !partial && 2 * fresh_.Area() < (long long)w_ * h_;
     if (part) ShowLayerAroundFresh(clearArgb);
     if (sceneIsLayer_ && !part && !fresh_.Empty()) {
         SettleScene();
@@ -912,7 +957,7 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(fresh_.x0, h_ - fresh_.y1, fresh_.x1 - fresh_.x0, fresh_.y1 - fresh_.y0);
         Composite(scene_.tex, clearArgb, h_);
-        glDisable(GL_SCISSOR_TEST);
+        ApplyClip(true);
         return;
     }
     // A scene that is the layer cache's copy is shown from the cache itself.
@@ -950,7 +995,7 @@ void GLDevice::ShowLayerAroundFresh(uint32_t clearArgb) {
             glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
             Composite(layer_.tex, clearArgb, 0);
         }
-        glDisable(GL_SCISSOR_TEST);
+        ApplyClip(false);
     }
     shownGen_ = layerGen_;
     shownClear_ = clearArgb;
@@ -959,15 +1004,29 @@ void GLDevice::ShowLayerAroundFresh(uint32_t clearArgb) {
 
 void GLDevice::Present() {
     FlushBatch();
-    if (window_.IsGone()) return;
+    const PixelRect part = clip_;
+    passKept_ = false;
+    if (window_.IsGone()) {
+        clip_ = {};
+        ApplyClip(false);
+        return;
+    }
+    // Shown without a swap where the driver can, so the next frame may draw only a part.
+    const bool keep = window_.CanShowPart();
     if (toWindow_) {
         // The pass was drawn in the window: nothing to copy, and our own back buffer's memory
         // goes back until a pass needs it again.
-        window_.SwapBuffers();
+        bool kept = false;
+        if (!keep) window_.SwapBuffers();
+        else if (part.Empty()) kept = window_.ShowPart(0, 0, passFb_.w, passFb_.h);
+        else kept = window_.ShowPart(part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0);
         toWindow_ = false;
         shownDirect_ = true;
         presentedFb_ = passFb_;
+        passKept_ = kept;
+        passKeptInWindow_ = true;
         FreeTarget(back_);
+        clip_ = {};
         BindDraw(scene_.fbo);
         return;
     }
@@ -976,10 +1035,19 @@ void GLDevice::Present() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, back_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, fb.w, fb.h);
-    // The blit covers the whole window, so it needs no clear first. Our row 0 is the top of the picture; the window's row 0 is its bottom.
+    ApplyClip(true);
+    // The blit covers the whole window (or the part), so it needs no clear first. Our row 0 is
+    // the top of the picture; the window's row 0 is its bottom.
     glBlitFramebuffer(0, 0, w_, h_, 0, fb.h, fb.w, 0, GL_COLOR_BUFFER_BIT,
                       (fb.w == w_ && fb.h == h_) ? GL_NEAREST : GL_LINEAR);
-    window_.SwapBuffers();
+    bool kept = false;
+    if (!keep) window_.SwapBuffers();
+    else if (part.Empty()) kept = window_.ShowPart(0, 0, fb.w, fb.h);
+    else kept = window_.ShowPart(part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0);
+    // Our own back buffer keeps the pass whatever the window did.
+    passKept_ = kept || keep;
+    passKeptInWindow_ = false;
+    clip_ = {};
     BindDraw(back_.fbo);
 }
 

@@ -7,6 +7,7 @@
 // GLFW's native access (declared here: its header pulls in extension headers we do not need).
 extern "C" Display* glfwGetX11Display(void);
 extern "C" ::Window glfwGetX11Window(GLFWwindow* window);
+extern "C" XID glfwGetGLXWindow(GLFWwindow* window);
 
 #include <poll.h>
 
@@ -299,6 +300,40 @@ void Window::SwapBuffers() {
     if (!handle_ || g_windowGone) return;
     GuardXErrors();
     glfwSwapBuffers(handle_);
+    glfwGetFramebufferSize(handle_, &shownW_, &shownH_);
+}
+
+bool Window::CanShowPart() {
+    if (!handle_) return false;
+    if (!copySubBufferAsked_) {
+        copySubBufferAsked_ = true;
+        // What the driver offers decides, never its name; a GLX context only (not EGL).
+        if (glfwGetWindowAttrib(handle_, GLFW_CONTEXT_CREATION_API) == GLFW_NATIVE_CONTEXT_API &&
+            glfwGetCurrentContext() == handle_ && glfwExtensionSupported("GLX_MESA_copy_sub_buffer"))
+            copySubBuffer_ = reinterpret_cast<void*>(glfwGetProcAddress("glXCopySubBufferMESA"));
+        LogLine(copySubBuffer_ ? "window: frames shown in parts (GLX_MESA_copy_sub_buffer)"
+                               : "window: frames shown whole");
+    }
+    return copySubBuffer_ != nullptr;
+}
+
+bool Window::ShowPart(int x, int y, int w, int h) {
+    if (!handle_ || g_windowGone) return false;
+    int fbW = 0, fbH = 0;
+    glfwGetFramebufferSize(handle_, &fbW, &fbH);
+    // The driver learns a new size of the window at a swap: until one has shown a frame at this
+    // size, a copy could go out at the old one.
+    if (!CanShowPart() || fbW != shownW_ || fbH != shownH_) {
+        SwapBuffers();
+        return false;
+    }
+    if (w <= 0 || h <= 0) return true;
+    GuardXErrors();
+    using CopySubBuffer = void (*)(Display*, XID, int, int, int, int);
+    // GLX counts rows from the bottom.
+    reinterpret_cast<CopySubBuffer>(copySubBuffer_)(glfwGetX11Display(), glfwGetGLXWindow(handle_), x,
+                                                   fbH - (y + h), w, h);
+    return true;
 }
 
 void PollEvents(double waitSeconds) {

@@ -91,8 +91,17 @@ public:
     int PosX() const { return posX_; }
     int PosY() const { return posY_; }
     bool IsFullscreen() const { return fullscreen_; }
-    // Shows the drawn frame; nothing once the window is gone.
+    // Shows the drawn frame; nothing once the window is gone. The back buffer's contents are
+    // undefined afterwards.
     void SwapBuffers();
+    // True when the driver can copy part of the back buffer into the window without a swap, so
+    // the back buffer keeps the frame drawn there (asked of the current context once).
+    bool CanShowPart();
+    // Shows the back buffer's x..x+w, y..y+h (drawable pixels, row 0 at the top) in the window
+    // and keeps the back buffer as it is: true. False when it could not and swapped instead (the
+    // driver cannot, or no frame was swapped at the window's present size yet): the whole back
+    // buffer was shown and its contents are undefined now.
+    bool ShowPart(int x, int y, int w, int h);
     // True once the window was destroyed by someone else (it is then treated as closed).
     bool IsGone() const;
     // True when what the window shows may have been lost or resized since the last call (made,
@@ -108,6 +117,9 @@ private:
     int posX_ = 0, posY_ = 0;
     WindowSink* sink_ = nullptr;
     bool damaged_ = true;
+    bool copySubBufferAsked_ = false;
+    void* copySubBuffer_ = nullptr;  // glXCopySubBufferMESA, when offered
+    int shownW_ = 0, shownH_ = 0;    // the drawable's size at the last swap
     friend struct WindowCallbacks;
     friend void PollEvents(double);
 };

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -60,40 +61,42 @@ struct HostileGameFolder : e2e::GameDriver {
         fs::copy(fs::path(PELMORA_GAME_DIR) / "DATA", dir + "/game/DATA");
     }
 
-    // Replaces one entry of a pack with bytes, re-encrypting the pack with the standard tool.
-    void ReplaceEntry(const std::string& pack, const std::string& password, const std::string& entry,
-                      const std::string& bytes) {
+    // Unpacks a pack, lets edit change the files of the folder it was unpacked into, and packs
+    // it again, encrypted with the standard tool.
+    void Repack(const std::string& pack, const std::string& password,
+                const std::function<void(const std::string& work)>& edit) {
         const std::string work = dir + "/unpacked";
         fs::remove_all(work);
         fs::create_directories(work);
         const std::string path = dir + "/game/DATA/" + pack;
         ASSERT_EQ(0, std::system(("unzip -qq -P '" + password + "' '" + path + "' -d '" + work + "'").c_str()));
-        ASSERT_TRUE(fs::exists(work + "/" + entry)) << entry;
-        WriteBytes(work + "/" + entry, bytes);
+        edit(work);
         fs::remove(path);
         ASSERT_EQ(0, std::system(("cd '" + work + "' && zip -qq -r -P '" + password + "' '" + path +
                                   ".zip' . && mv '" + path + ".zip' '" + path + "'").c_str()));
         fs::remove_all(work);
     }
 
-    // Replaces every entry of a pack with the same bytes, re-encrypting the pack.
+    // Replaces one entry of a pack with bytes.
+    void ReplaceEntry(const std::string& pack, const std::string& password, const std::string& entry,
+                      const std::string& bytes) {
+        Repack(pack, password, [&](const std::string& work) {
+            ASSERT_TRUE(fs::exists(work + "/" + entry)) << entry;
+            WriteBytes(work + "/" + entry, bytes);
+        });
+    }
+
+    // Replaces every entry of a pack (27 of them) with the same bytes.
     void ReplaceAllEntries(const std::string& pack, const std::string& password,
                            const std::string& bytes) {
-        const std::string work = dir + "/unpacked";
-        fs::remove_all(work);
-        fs::create_directories(work);
-        const std::string path = dir + "/game/DATA/" + pack;
-        ASSERT_EQ(0, std::system(("unzip -qq -P '" + password + "' '" + path + "' -d '" + work + "'").c_str()));
-        int n = 0;
-        for (const auto& entry : fs::directory_iterator(work)) {
-            WriteBytes(entry.path().string(), bytes);
-            ++n;
-        }
-        ASSERT_EQ(27, n);
-        fs::remove(path);
-        ASSERT_EQ(0, std::system(("cd '" + work + "' && zip -qq -r -P '" + password + "' '" + path +
-                                  ".zip' . && mv '" + path + ".zip' '" + path + "'").c_str()));
-        fs::remove_all(work);
+        Repack(pack, password, [&](const std::string& work) {
+            int n = 0;
+            for (const auto& entry : fs::directory_iterator(work)) {
+                WriteBytes(entry.path().string(), bytes);
+                ++n;
+            }
+            ASSERT_EQ(27, n);
+        });
     }
 
     // One start to the menu: the seconds from the first sound load to the font load that

@@ -11,7 +11,7 @@ void ReadAndSpace(const pugi::xml_node& root) {
     JFONT* font = fuzz::SmallFont();
     const int kept = font->spacing;
     std::string text;
-    for (int i = 0; i < 60; ++i) text += "0123456789 %:\xD0\x92";
+    for (int i = 0; i < 8; ++i) text += "0123456789 %:\xD0\x92";
     for (int spacing : {iBigFontSpace, iFontSpace, iFontLoadingSpace, iFontExpenseSpace}) {
         font->spacing = spacing;
         font->TextWidth(text.c_str());

@@ -507,6 +507,8 @@ protected:
         g.SetFilter(false);
         Draw(pieces[37].get(), 560, 10, 36, 40, 0, 0xFFFFFFFFu);
         if (sceneView) Draw(g.GetSceneTexture(), 440, 320, 160, 120, 0, 0xFFFFFFFFu);
+        // Sparkles as the cursor's trail draws them.
+        if (!snow.empty()) g.DrawPoints(pieces[38].get(), 9, 5, snow.data(), int(snow.size()));
         g.EndScenePresent();
         return result;
     }
@@ -522,6 +524,7 @@ protected:
     JGRAFIX g;
     std::vector<std::pair<float, float>> tools;  // drawn over the layer each frame, where they are
     std::function<void()> afterTools;             // run in the frame right after them
+    std::vector<GPU_POINT> snow;                  // point sprites over everything
 };
 
 // Drawn into the layer cache and copied, then copied alone: the reference picture both times.
@@ -545,6 +548,8 @@ TEST_F(PerfLayer, TheTableThroughTheCachedLayerMatchesTheReference) {
 // A table at rest (nothing drawn over the layer) is shown from the layer cache without its copy
 // to the scene; a draw that samples the scene, or a read of it, still finds the table there.
 TEST_F(PerfLayer, ATableAtRestShowsTheSameFromTheLayer) {
+    // A frame drawn in part leaves the scene's texels outside the part behind (see ReadTarget).
+    g.partialFrames = false;
     g_pieces = Pieces::Trimmed;
     std::vector<TexturePtr> pieces = PieceTextures(true, true);
     for (bool sceneView : {false, true}) {
@@ -749,6 +754,63 @@ TEST_F(PerfLayer, AChangeInsideTheLayerShowsOnTheNextFrame) {
         ASSERT_EQ(Frame(pieces, true, nudge), JGRAFIX::LayerResult::Copied);
     }
     if (!sameAddress) std::cout << "note: the remade texture got another address\n";
+}
+
+// Moments of play frame after frame, each drawn only where it differs from the frame before
+// (partial frames) and drawn whole: the window's back buffer holds the same pixels every time.
+// The moments: sparkles moving at rest over the table, over a screen with no layer, a piece
+// dragged, tools coming and going, sparkles gone, a frame kept, and a drag far across.
+TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
+    if (!g.Device()->ShowsParts()) GTEST_SKIP() << "the driver cannot show part of a frame";
+    g_pieces = Pieces::Trimmed;
+    std::vector<TexturePtr> pieces = PieceTextures(true, true);
+    struct Moment {
+        bool layer, atRest;
+        float lift;
+        int snowAt;  // -1: none
+        std::vector<std::pair<float, float>> tools;
+    };
+    std::vector<Moment> moments;
+    for (int k = 0; k < 4; ++k) moments.push_back({true, true, 0, k, {{10, 10}}});
+    for (int k = 0; k < 3; ++k) moments.push_back({false, true, 0, 4 + k, {}});
+    for (int k = 0; k < 4; ++k) moments.push_back({true, false, 7.5f * float(k), k, {{10, 10}}});
+    moments.push_back({true, false, 30, 3, {{10, 10}, {300, 5}}});
+    moments.push_back({true, false, 30, 3, {{300, 5}}});
+    moments.push_back({true, true, 0, -1, {{300, 5}}});
+    moments.push_back({true, true, 0, -1, {{300, 5}}});
+    moments.push_back({true, false, 250, 8, {{300, 5}}});
+    moments.push_back({true, false, 0, 9, {{300, 5}}});
+    auto run = [&](bool partial) {
+        g.partialFrames = partial;
+        std::vector<std::vector<uint32_t>> shown;
+        for (const Moment& m : moments) {
+            tools = m.tools;
+            snow.clear();
+            for (int i = 0; m.snowAt >= 0 && i < 30; ++i)
+                snow.push_back({float(200 + 11 * m.snowAt + (i * 7) % 40), float(150 + 5 * m.snowAt + (i * 13) % 50), 0,
+                                0xFF000000u | Hash(uint32_t(i * 31 + m.snowAt)) >> 8});
+            Frame(pieces, m.layer, 0, m.atRest, false, m.lift);
+            shown.push_back(Shown());
+        }
+        return shown;
+    };
+    // The window drawn straight, and a layer drawn, before either run.
+    Frame(pieces, true, 0, true);
+    Frame(pieces, true, 0, true);
+    const std::vector<std::vector<uint32_t>> whole = run(false);
+    const int partialBefore = g.framesPartial;
+    const std::vector<std::vector<uint32_t>> parts = run(true);
+    EXPECT_GE(g.framesPartial - partialBefore, int(moments.size()) / 2) << "most frames are drawn in part";
+    for (size_t i = 0; i < moments.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(parts[i].size(), whole[i].size());
+        size_t differ = 0;
+        for (size_t p = 0; p < whole[i].size(); ++p) differ += parts[i][p] != whole[i][p];
+        EXPECT_EQ(differ, 0u) << "pixels that differ from the frame drawn whole";
+    }
+    tools.clear();
+    snow.clear();
+    g.partialFrames = true;
 }
 
 }  // namespace

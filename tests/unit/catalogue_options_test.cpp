@@ -2,6 +2,7 @@
 // redrawn at most once per drawn frame, and the parameters a start hands the pieces system.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <pugixml.hpp>
 
@@ -38,6 +39,31 @@ TEST(OptionsNumbers, DistortionShownForSliderValues) {
         if (v < 100) {
             EXPECT_EQ(DistortionPercent(SliderDistortion(float(v) + 0.7f)), v)
                 << "a knob between two values";
+        }
+    }
+}
+
+// The pieces slider reaches what the piece-count rule allows for the picture shown, and a
+// picture the rule cannot offer even the slider's 3 is refused.
+TEST_F(OptionsBar, ThePiecesSliderFollowsThePieceCountRule) {
+    struct Case {
+        int W, H;
+        bool offered;
+        float maximum;
+    } const cases[] = {
+        {896, 504, true, 24},  {800, 600, true, 24}, {600, 300, true, 24},
+        {1000, 250, true, 12}, {1600, 100, true, 3}, {1700, 100, false, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.W) + "x" + std::to_string(c.H));
+        auto bar = Bar();
+        bar->piecesSlider->SetValue(20.0f);
+        EXPECT_EQ(bar->FitPicture(c.W, c.H), c.offered);
+        EXPECT_EQ(bar->piecesSlider->maximum, c.maximum);
+        if (c.offered) {
+            EXPECT_EQ(bar->Pieces(), std::min(20, int(c.maximum)));
+            EXPECT_TRUE(CutGridAllowed(c.W, c.H, int(c.maximum)));
+            EXPECT_FALSE(CutGridAllowed(c.W, c.H, int(c.maximum) + 1));
         }
     }
 }

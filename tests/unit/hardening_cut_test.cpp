@@ -28,6 +28,25 @@ TEST(HardCut, GridsBeyondTheOptionsAreNotAllowed) {
         EXPECT_EQ(c.allowed, CutGridAllowed(c.W, c.H, c.Min)) << c.W << "x" << c.H << " Min " << c.Min;
 }
 
+// The rule's largest side for a shape, and a side clamped into it: 24 on every shape up to 2:1,
+// then as many as keep the long side within 48; none for a strip past 48:1.
+TEST(HardCut, TheLargestSideAndTheClampFollowTheShape) {
+    struct Case {
+        int W, H, largest, Min, lowest, clamped;
+    } cases[] = {
+        {896, 504, 24, 30, 2, 24}, {504, 896, 24, 1, 2, 2},   {600, 300, 24, 24, 2, 24},
+        {1000, 250, 12, 20, 2, 12}, {1000, 250, 12, 5, 2, 5}, {4800, 100, 1, 3, 2, 1},
+        {4900, 100, 0, 3, 2, 0},    {30, 30, 24, 40, 2, 24},  {10, 10, 20, 24, 2, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.W) + "x" + std::to_string(c.H) + " Min " + std::to_string(c.Min));
+        EXPECT_EQ(c.largest, CutLargestShortSide(c.W, c.H));
+        EXPECT_EQ(c.clamped, CutClampShortSide(c.W, c.H, c.Min, c.lowest));
+    }
+    EXPECT_EQ(1032, CutGrid(896, 504, kMaxCutShortSide).cols * kMaxCutShortSide);
+    EXPECT_EQ(kMaxPuzzlePieces, CutGrid(600, 300, kMaxCutShortSide).cols * kMaxCutShortSide);
+}
+
 TEST(HardCut, ALongThinPictureIsRefusedWithALogLine) {
     testenv::Engine();
     testenv::LoadTablesOnce("pelmora_hardcut_");

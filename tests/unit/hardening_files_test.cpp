@@ -3,6 +3,8 @@
 // with huge printf widths, font descriptors with glyphs off the page or naming pipes and devices.
 // Each input is small and made here.
 #include <gtest/gtest.h>
+
+#include <climits>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -321,6 +323,13 @@ TEST_F(HardFonts, ValuesOffThePageOrOutOfRangeAreRefused) {
     // Long texts and huge scales measure and draw without overflowing.
     font.spacing = 1 << 30;
     EXPECT_EQ(1000000000, font.TextWidth(std::string(64, 'A').c_str()));
+    // A spacing at either end of int: glyph width plus spacing is summed wide, not in int.
+    font.spacing = INT_MAX;
+    EXPECT_EQ(1000000000, font.TextWidth("AI"));
+    font.DrawText(0, 0, "AIA");
+    font.spacing = INT_MIN;
+    EXPECT_EQ(-1000000000, font.TextWidth("AI"));
+    font.DrawText(0, 0, "AIA");
     font.page->sx = 1.0e30f;
     font.align = FONT_CENTRE;
     font.DrawText(0, 0, "AIA\nA");

@@ -30,3 +30,10 @@ pelmora_test(win_e2e LABEL e2e
   SOURCES e2e/win_whole_game_test.cpp
   LIBS platform)
 add_dependencies(win_e2e pelmora2)
+
+# SIGKILL at random moments of the win of a resumed save; forks, so it has an executable of
+# its own.
+pelmora_test(win_kill_unit LABEL unit
+  SOURCES unit/play_interact_world.cpp
+          unit/win_kill_test.cpp
+  LIBS game_shell)

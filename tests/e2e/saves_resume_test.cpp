@@ -7,14 +7,20 @@
 // ("saves_e2e_*.png").
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/game_driver.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -36,6 +42,16 @@ struct Table {
     std::vector<Piece> pieces;
     std::string counters;
 };
+
+// No piece above piece i in the pile comes near its centre, so a press there takes it.
+bool Free(const Table& t, size_t i) {
+    for (size_t j = 0; j < t.pieces.size(); ++j)
+        if (t.pieces[j].pile < t.pieces[i].pile &&
+            std::abs(t.pieces[j].x - t.pieces[i].x) < t.cellW * 3 / 4 &&
+            std::abs(t.pieces[j].y - t.pieces[i].y) < t.cellH * 3 / 4)
+            return false;
+    return true;
+}
 
 class SavesGame : public e2e::GameDriver {
   protected:
@@ -150,6 +166,22 @@ class SavesGame : public e2e::GameDriver {
                 found.push_back(e.path().string());
         return found;
     }
+    void StartWithAJoin(Table& start, size_t& a);
+    // The game started again (the last run's log kept as `oldLog`), the saves page shown (and
+    // shot), the first save resumed.
+    void RestartAndResume(const std::string& oldLog, const std::string& shot) {
+        fs::rename(dir + "/out.txt", dir + "/" + oldLog);  // the waits read the new run's log
+        win.clear();
+        Start();
+        WaitForMenu();
+        ASSERT_TRUE(WaitLog("layout save0 ")) << Log();
+        Press("savesTab");
+        Sleep(800);
+        Screenshot(shot);
+        Press("save0");
+        ASSERT_TRUE(PressUntil("play", "Loading save")) << Log();
+        ASSERT_TRUE(WaitLog("save-table loaded counters")) << Log();
+    }
     // Quit through the play panel's exit button and answer yes to saving (Return).
     void QuitAndSave() {
         ASSERT_TRUE(PressUntil("panelExit", "layout quitYes")) << Log();
@@ -161,18 +193,10 @@ class SavesGame : public e2e::GameDriver {
     }
 };
 
-// No piece above piece i in the pile comes near its centre, so a press there takes it.
-bool Free(const Table& t, size_t i) {
-    for (size_t j = 0; j < t.pieces.size(); ++j)
-        if (t.pieces[j].pile < t.pieces[i].pile &&
-            std::abs(t.pieces[j].x - t.pieces[i].x) < t.cellW * 3 / 4 &&
-            std::abs(t.pieces[j].y - t.pieces[i].y) < t.cellH * 3 / 4)
-            return false;
-    return true;
-}
 
-TEST_F(SavesGame, SaveResumeAndDelete) {
-    // ---- a new puzzle: two pieces joined, one turned, saved when leaving ----
+// A new puzzle of the catalogue with the help screens closed and two neighbouring pieces
+// joined; `a` is the left one of the pair (the table as it first came to rest).
+void SavesGame::StartWithAJoin(Table& start, size_t& a) {
     Start();
     WaitForMenu();
     ASSERT_TRUE(PressUntil("play", "Starting")) << Log();
@@ -196,22 +220,29 @@ TEST_F(SavesGame, SaveResumeAndDelete) {
     Sleep(300);
     Key("Return", 13);
     Sleep(800);
-    const Table start = RestingTable();
+    start = RestingTable();
     ASSERT_EQ(start.cols * start.rows, 12) << Log();
     ASSERT_EQ(start.pieces.size(), 12u);
 
-    size_t a = 99, turned = 99;
+    a = 99;
     for (size_t i = 0; i < 12 && a == 99; ++i)
         if (int(i) % start.cols + 1 < start.cols && Free(start, i) && Free(start, i + 1)) a = i;
     ASSERT_NE(a, 99u) << "no free pair of neighbours: " << Log().substr(Log().rfind("\ntable "));
-    for (size_t i = 0; i < 12 && turned == 99; ++i)
-        if (i != a && i != a + 1 && Free(start, i)) turned = i;
-    ASSERT_NE(turned, 99u) << "no third free piece";
     const Table::Piece pa = start.pieces[a], pb = start.pieces[a + 1];
     // Both upright first: right clicks at a piece's centre turn it in place.
     for (int k = (4 - pa.trt) % 4; k > 0; --k) ClickAt(pa.x, pa.y, 3);
     for (int k = (4 - pb.trt) % 4; k > 0; --k) ClickAt(pb.x, pb.y, 3);
     DragAt(pb.x, pb.y, pa.x + start.cellW, pa.y);
+}
+
+TEST_F(SavesGame, SaveResumeAndDelete) {
+    // ---- a new puzzle: two pieces joined, one turned, saved when leaving ----
+    Table start;
+    size_t a = 99, turned = 99;
+    ASSERT_NO_FATAL_FAILURE(StartWithAJoin(start, a));
+    for (size_t i = 0; i < 12 && turned == 99; ++i)
+        if (i != a && i != a + 1 && Free(start, i)) turned = i;
+    ASSERT_NE(turned, 99u) << "no third free piece";
     ClickAt(start.pieces[turned].x, start.pieces[turned].y, 3);
     Sleep(800);
     Screenshot("saves_e2e_before_save.png");
@@ -231,17 +262,7 @@ TEST_F(SavesGame, SaveResumeAndDelete) {
     ASSERT_EQ(WaitExit(), 108) << Log();
 
     // ---- after a restart: the saves page, then the save resumed exactly ----
-    fs::rename(dir + "/out.txt", dir + "/out_first.txt");  // the waits read the new run's log
-    win.clear();
-    Start();
-    WaitForMenu();
-    ASSERT_TRUE(WaitLog("layout save0 ")) << Log();
-    Press("savesTab");
-    Sleep(800);
-    Screenshot("saves_e2e_saves_page.png");
-    Press("save0");
-    ASSERT_TRUE(PressUntil("play", "Loading save")) << Log();
-    ASSERT_TRUE(WaitLog("save-table loaded counters")) << Log();
+    ASSERT_NO_FATAL_FAILURE(RestartAndResume("out_first.txt", "saves_e2e_saves_page.png"));
     Sleep(1500);
     Screenshot("saves_e2e_resumed.png");
     const Table loaded = SavedTable("loaded");
@@ -269,6 +290,84 @@ TEST_F(SavesGame, SaveResumeAndDelete) {
     ASSERT_TRUE(PressUntil("saveDelete", "Reloading ok")) << Log();
     EXPECT_TRUE(Saves().empty());
     Screenshot("saves_e2e_after_delete.png");
+}
+
+// A full disk, then a read-only folder: leaving with a save and Ctrl+Q keep the player in the
+// puzzle with the failed-save question, nothing is written or lost, saving works again once the
+// disk has room, and a second Ctrl+Q press leaves without saving. The user folder is a small
+// tmpfs mounted by the test (so it needs root: root is never refused by file modes).
+TEST_F(SavesGame, FullDiskAndReadOnlyFolderKeepThePlayerInThePuzzle) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small tmpfs as the user folder";
+    const std::string xdg = dir + "/xdg";
+    ASSERT_EQ(::mount("tmpfs", xdg.c_str(), "tmpfs", 0, "size=4m,mode=0755"), 0)
+        << std::strerror(errno);
+    struct Unmount {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{xdg};
+    auto tempFiles = [&] {
+        int n = 0;
+        for (const auto& e : fs::recursive_directory_iterator(xdg))
+            if (plat::IsStaleTempName(e.path().filename().string())) ++n;
+        return n;
+    };
+    const std::string failed = "save failed: the player stays in the puzzle";
+    const std::string kept = "Puzzle kept after a failed save";
+
+    Table start;
+    size_t a = 99;
+    ASSERT_NO_FATAL_FAILURE(StartWithAJoin(start, a));
+    Sleep(800);
+
+    // ---- the disk full: leaving with a save, then Ctrl+Q ----
+    Shell("dd if=/dev/zero of='" + xdg + "/filler' bs=64k 2>/dev/null");
+    ASSERT_TRUE(PressUntil("panelExit", "layout quitYes")) << Log();
+    Press("quitYes");
+    Sleep(500);
+    Key("Return", 13);
+    ASSERT_TRUE(WaitLog(failed, 1, 20)) << Log();
+    Sleep(800);
+    Screenshot("saves_e2e_disk_full.png");
+    EXPECT_FALSE(Reaped());
+    EXPECT_EQ(Count("Puzzle quit"), 0) << "the player is still in the puzzle";
+    EXPECT_TRUE(Saves().empty());
+    EXPECT_EQ(tempFiles(), 0);
+    ASSERT_TRUE(PressUntil("saveFailedNo", kept)) << Log();
+
+    Key("ctrl+q", 81);
+    ASSERT_TRUE(WaitLog(failed, 2, 20)) << Log();
+    Sleep(1000);
+    EXPECT_FALSE(Reaped()) << "Ctrl+Q with nowhere to save does not quit";
+    EXPECT_TRUE(Saves().empty());
+
+    // ---- room again: stay, then Ctrl+Q saves and quits ----
+    fs::remove(xdg + "/filler");
+    ASSERT_TRUE(PressUntil("saveFailedNo", kept)) << Log();
+    Key("ctrl+q", 81);
+    ASSERT_EQ(WaitExit(), 108) << Log();
+    std::vector<std::string> saves = Saves();
+    ASSERT_EQ(saves.size(), 1u) << Log();
+    const std::string save = ReadBytes(saves[0]);
+    int pieces = 0;
+    for (size_t p = save.find("<Piece"); p != std::string::npos; p = save.find("<Piece", p + 1)) ++pieces;
+    EXPECT_EQ(pieces, 12);
+    EXPECT_EQ(tempFiles(), 0);
+
+    // ---- resumed, the folder read-only: Ctrl+Q keeps the player; a new press leaves ----
+    ASSERT_NO_FATAL_FAILURE(RestartAndResume("out_full_disk.txt", "saves_e2e_saves_page_2.png"));
+    Sleep(1000);
+    ASSERT_EQ(::mount(nullptr, xdg.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+    Key("ctrl+q", 81);
+    ASSERT_TRUE(WaitLog(failed, 1, 20)) << Log();
+    Sleep(1000);
+    Screenshot("saves_e2e_read_only.png");
+    EXPECT_FALSE(Reaped());
+    Key("ctrl+q", 81);
+    EXPECT_EQ(WaitExit(), 108) << Log();
+    EXPECT_EQ(Count("quit without saving"), 1);
+    EXPECT_EQ(ReadBytes(saves[0]), save) << "the save is as it was";
+    ::mount(nullptr, xdg.c_str(), nullptr, MS_REMOUNT, nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The shell's small screens drawn by the GL renderer in a real window (Xvfb + Mesa) from the
-// generated data: the three help screens, the save question, the authors screen and the
-// loading screen's progress. The frames are written next to the test ("shell_*.png") for a
-// look; a few pixels are checked.
+// generated data: the three help screens, the save question (and its failed-save form), the
+// notice of a win not recorded, the authors screen and the loading screen's progress. The frames are written
+// next to the test ("shell_*.png") for a look; a few pixels are checked.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -32,7 +32,8 @@ TEST_F(ShellGl, HelpScreensQuestionAndAuthors) {
     std::unique_ptr<FAQ_SCREEN> help[3] = {std::make_unique<FAQ_SCREEN>(FAQ_MOUSE_ROTATION),
                                            std::make_unique<FAQ_SCREEN>(FAQ_MOUSE),
                                            std::make_unique<FAQ_SCREEN>(FAQ_POCKET)};
-    PUZZLE_SAVE_QUEST save;
+    PUZZLE_SAVE_QUEST save, saveFailed(true);
+    PUZZLE_NOTICE scoreLost(&chTEXT_SCORE_LOST);
     GAME::PUZZLE_AUTHORS authors;
     ClearPack();
     const char* names[3] = {"shell_help_mouse_rotation.png", "shell_help_mouse.png", "shell_help_pocket.png"};
@@ -43,6 +44,8 @@ TEST_F(ShellGl, HelpScreensQuestionAndAuthors) {
         EXPECT_TRUE(help[i]->shown);
     }
     ExpectWindowAtCentre(Shot("shell_save_question.png", [&] { save.Draw(0); }), bare);
+    ExpectWindowAtCentre(Shot("shell_save_failed.png", [&] { saveFailed.Draw(0); }), bare);
+    ExpectWindowAtCentre(Shot("shell_notice_score_lost.png", [&] { scoreLost.Draw(0); }), bare);
     ExpectWindowAtCentre(Shot("shell_authors.png", [&] { authors.Draw(0); }), bare);
 }
 

@@ -139,4 +139,45 @@ Point World::Home(int col, int row) const {
             static_cast<int>(app->centreY - 0.5 * H + g0->cellH / 2) + g0->cellH * row};
 }
 
+namespace {
+
+bool SameUnit(const PUZZLE_PIECE* a, const PUZZLE_PIECE* b) {
+    return a == b || (a->nstr != 0 && a->nstr == b->nstr);
+}
+
+}  // namespace
+
+bool JoinOne(World& w) {
+    GAME::PUZZLE_PIECES_SYSTEM& s = *w.sys;
+    const PUZZLE_PIECE* anchor = s.grid[0];
+    for (PUZZLE_PIECE* p : s.grid) {
+        if (SameUnit(p, anchor)) continue;
+        const Point c = World::PosOf(p);
+        const int hit = s.PieceAtPoint(c.x, c.y);
+        if (hit == 0 || !SameUnit(s.pieces[hit - 1], p)) continue;
+        const int neighbours[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
+        for (const auto& d : neighbours) {
+            const int col = p->col + d[0], row = p->row + d[1];
+            if (col < 0 || row < 0 || col >= s.cols || row >= s.rows) continue;
+            const PUZZLE_PIECE* q = s.grid[row * s.cols + col];
+            if (!SameUnit(q, anchor)) continue;
+            for (int k = (4 - p->trt) % 4; k > 0; --k) w.RightClick(World::PosOf(p));
+            const Point at = World::PosOf(q);
+            const int joins = s.regCg;
+            w.Drag(World::PosOf(p), {at.x - d[0] * p->cellW, at.y - d[1] * p->cellH});
+            return s.regCg > joins;
+        }
+    }
+    return false;
+}
+
+bool JoinUntil(World& w, int parts) {
+    GAME::PUZZLE_PIECES_SYSTEM& s = *w.sys;
+    for (int k = (4 - s.grid[0]->trt) % 4; k > 0; --k) w.RightClick(World::PosOf(s.grid[0]));
+    w.Drag(World::PosOf(s.grid[0]), w.Home(0, 0));
+    for (int step = 0; step < 64 && s.regF > parts; ++step)
+        if (!JoinOne(w)) return false;
+    return s.regF == parts;
+}
+
 }  // namespace playtest

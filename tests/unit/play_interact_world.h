@@ -77,4 +77,12 @@ class TableTest : public ::testing::Test {
     GAME::PUZZLE_PIECES_SYSTEM* s = nullptr;
 };
 
+// Joins one more piece to grid[0]'s unit the way a player would: a visible piece with a grid
+// neighbour in that unit is turned upright with right clicks and dragged beside it. True when
+// it joined.
+bool JoinOne(World& w);
+// Brings grid[0] home upright, then joins until `parts` parts are left; false when a join
+// was not possible.
+bool JoinUntil(World& w, int parts);
+
 }  // namespace playtest

@@ -9,6 +9,7 @@
 
 #include "GAME/data/piece_rule.h"
 #include "GAME/data/profile.h"
+#include "GAME/data/save_format.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
 #include "GAME/shell/dialogs.h"
@@ -26,6 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using saves_test::SaveOf;
+
+enum : int { VK_RETURN = 13, VK_CONTROL = 17, VK_ESCAPE = 27, VK_Q = 81 };
 
 class SavesController : public shell_test::ShellTest {
   protected:
@@ -71,6 +74,24 @@ class SavesController : public shell_test::ShellTest {
         p->piecesSystem->Update(0, 0.0f);
         ASSERT_EQ(p->piecesSystem->subState, 4);
         p->state = GAME::STATE_PLAY;
+    }
+
+    // The table as if `joins` joins had made one group of the first cells in grid order, with
+    // the counters that follow.
+    void FakeJoins(int joins) {
+        GAME::PUZZLE_PIECES_SYSTEM& t = *p->piecesSystem;
+        std::vector<SAVE_PIECE> pieces;
+        for (size_t i = 0; i < t.grid.size(); ++i) {
+            if (joins > 0 && int(i) <= joins) t.grid[i]->nstr = 1;
+            pieces.push_back({0, 0, 0, t.grid[i]->nstr, 0});
+        }
+        SAVE_DERIVED d;
+        std::string why;
+        ASSERT_TRUE(DeriveSaveCounters(pieces, t.cols, t.rows, d, why)) << why;
+        t.regCg = d.joins;
+        t.regF = d.parts;
+        t.regBr = d.borderParts;
+        t.cstr = joins > 0 ? 1 : 0;
     }
 
     GAME::PUZZLE* p = nullptr;
@@ -147,7 +168,7 @@ TEST_F(SavesController, SaveQuestionYesWritesAPuzzleWithJoins) {
     for (int joins : {0, 2}) {
         SCOPED_TRACE(joins);
         StartTable();
-        p->piecesSystem->regCg = joins;
+        FakeJoins(joins);
         {
             PACK_SCOPE gui(chGuiPack);
             p->saveQuest = new SpySaveQuestion();
@@ -164,6 +185,98 @@ TEST_F(SavesController, SaveQuestionYesWritesAPuzzleWithJoins) {
         EXPECT_EQ(p->hasSaves, joins != 0) << "the saves page is read again";
         TearDown();
     }
+}
+
+// A save that cannot be written (here: the player's folder gone) keeps the player in the
+// puzzle with the failed-save question: no stays, yes leaves without saving; Ctrl+Q does the
+// same, and only a new press of it while the question is open quits without saving. Once the
+// folder is back, saving works again.
+TEST_F(SavesController, ASaveThatCannotBeWrittenKeepsThePlayerInThePuzzle) {
+    const std::string home = folder.substr(0, folder.size() - 1), away = home + ".away";
+    auto frame = [&] {
+        p->Update(0, 0.0f);
+        shell_test::EndFrame();
+    };
+    auto failedQuestion = [&] { return p->saveQuest && p->saveQuest->failed; };
+    StartTable();
+    FakeJoins(2);
+    fs::rename(home, away);
+
+    // Leaving with a save: the question stays open over the puzzle.
+    {
+        PACK_SCOPE gui(chGuiPack);
+        p->saveQuest = new SpySaveQuestion();
+    }
+    frame();
+    EXPECT_EQ(p->state, GAME::STATE_PLAY);
+    ASSERT_NE(p->piecesSystem, nullptr);
+    EXPECT_TRUE(failedQuestion());
+    shell_test::KeyDown(VK_ESCAPE);
+    frame();
+    shell_test::KeyUp(VK_ESCAPE);
+    frame();
+    EXPECT_EQ(p->saveQuest, nullptr) << "no: back to the puzzle";
+    EXPECT_EQ(p->state, GAME::STATE_PLAY);
+
+    // Ctrl+Q: the question again; keys still held answer nothing; a new press quits unsaved.
+    shell_test::KeyDown(VK_CONTROL);
+    shell_test::KeyDown(VK_Q);
+    frame();
+    EXPECT_EQ(JGAMENAME->running.load(), 1);
+    EXPECT_TRUE(failedQuestion());
+    frame();
+    frame();
+    EXPECT_EQ(JGAMENAME->running.load(), 1) << "the held keys are not a second Ctrl+Q";
+    shell_test::KeyUp(VK_Q);
+    frame();
+    shell_test::KeyDown(VK_Q);
+    frame();
+    EXPECT_EQ(JGAMENAME->running.load(), 0);
+    shell_test::ClearInput();
+    fs::rename(away, home);
+    EXPECT_EQ(SavesOnDisk(), 0);
+
+    // The folder back: the same puzzle saves and the game quits.
+    JGAMENAME->running = 1;
+    GAME::DeleteChild(p->saveQuest);
+    shell_test::KeyDown(VK_CONTROL);
+    shell_test::KeyDown(VK_Q);
+    frame();
+    EXPECT_EQ(JGAMENAME->running.load(), 0);
+    EXPECT_EQ(SavesOnDisk(), 1);
+    shell_test::ClearInput();
+
+    // The question's yes leaves the puzzle without a save.
+    ClearSaves();
+    JGAMENAME->running = 1;
+    fs::rename(home, away);
+    p->AskSaveFailed();
+    shell_test::KeyDown(VK_RETURN);
+    frame();
+    EXPECT_EQ(p->state, GAME::STATE_MENU);
+    EXPECT_EQ(p->piecesSystem, nullptr);
+    fs::rename(away, home);
+    EXPECT_EQ(SavesOnDisk(), 0);
+}
+
+// A listed save that no longer loads (damaged since the page was filled) is named in a line
+// over the saves page until the next click; the menu stays, the file stays, and the page drops
+// it.
+TEST_F(SavesController, ASaveThatCannotBeLoadedIsNamedOnTheSavesPage) {
+    WriteSaves(folder, 2);
+    p->ReloadSaves();
+    ASSERT_TRUE(p->hasSaves);
+    p->SetCatalogueTab(GAME::TAB_SAVES);
+    p->savePanel->selected = 0;
+    const std::string path = p->savePanel->SelectedPath();
+    ASSERT_TRUE(plat::WriteAll(path, "<Save Min=\"6\""));
+    p->StartNow();
+    EXPECT_EQ(p->state, GAME::STATE_MENU);
+    EXPECT_EQ(p->piecesSystem, nullptr);
+    EXPECT_STREQ(p->menuNotice, chTEXT_SAVE_NOT_LOADED);
+    EXPECT_EQ(p->savePanel->frames.size(), 1u) << "the page lists what still loads";
+    EXPECT_EQ(testutil::ReadBytes(path), "<Save Min=\"6\"");
+    p->menuNotice = nullptr;
 }
 
 // The piece-count rule at a save: a save of lnd08 (16:9) at 24 across resumes; one at 25 across

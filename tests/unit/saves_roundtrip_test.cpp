@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "GAME/data/save_format.h"
+#include "GAME/play/cutter.h"
 #include "GAME/play/resolution_message.h"
 #include "GAME/play/save_file.h"
 #include "ST/button.h"
@@ -23,50 +26,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using playtest::JoinOne;
+using playtest::JoinUntil;
 using playtest::Point;
 using playtest::World;
 
 constexpr int kArea = 480000;
-
-bool SameUnit(const PUZZLE_PIECE* a, const PUZZLE_PIECE* b) {
-    return a == b || (a->nstr != 0 && a->nstr == b->nstr);
-}
-
-// Joins one more piece to grid[0]'s unit the way a player would: a visible piece with a grid
-// neighbour in that unit is turned upright with right clicks and dragged beside it.
-bool JoinOne(World& w) {
-    GAME::PUZZLE_PIECES_SYSTEM& s = *w.sys;
-    const PUZZLE_PIECE* anchor = s.grid[0];
-    for (PUZZLE_PIECE* p : s.grid) {
-        if (SameUnit(p, anchor)) continue;
-        const Point c = World::PosOf(p);
-        const int hit = s.PieceAtPoint(c.x, c.y);
-        if (hit == 0 || !SameUnit(s.pieces[hit - 1], p)) continue;
-        const int neighbours[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
-        for (const auto& d : neighbours) {
-            const int col = p->col + d[0], row = p->row + d[1];
-            if (col < 0 || row < 0 || col >= s.cols || row >= s.rows) continue;
-            const PUZZLE_PIECE* q = s.grid[row * s.cols + col];
-            if (!SameUnit(q, anchor)) continue;
-            for (int k = (4 - p->trt) % 4; k > 0; --k) w.RightClick(World::PosOf(p));
-            const Point at = World::PosOf(q);
-            const int joins = s.regCg;
-            w.Drag(World::PosOf(p), {at.x - d[0] * p->cellW, at.y - d[1] * p->cellH});
-            return s.regCg > joins;
-        }
-    }
-    return false;
-}
-
-// Brings grid[0] home upright, then joins until `parts` parts are left.
-void JoinUntil(World& w, int parts) {
-    GAME::PUZZLE_PIECES_SYSTEM& s = *w.sys;
-    for (int k = (4 - s.grid[0]->trt) % 4; k > 0; --k) w.RightClick(World::PosOf(s.grid[0]));
-    w.Drag(World::PosOf(s.grid[0]), w.Home(0, 0));
-    for (int step = 0; step < 64 && s.regF > parts; ++step)
-        ASSERT_TRUE(JoinOne(w)) << "no join possible at step " << step;
-    ASSERT_EQ(s.regF, parts);
-}
 
 struct Case {
     const char* name;
@@ -91,9 +56,9 @@ TEST_P(SaveRoundTrip, LoadedPuzzleSavesTheSameBytes) {
     GAME::PUZZLE_PIECES_SYSTEM& s = *w.sys;
     ASSERT_EQ(s.cols * s.rows, 12);
     if (c.joins < 0) {
-        ASSERT_NO_FATAL_FAILURE(JoinUntil(w, 2));
+        ASSERT_TRUE(JoinUntil(w, 2));
     } else if (c.joins > 0) {
-        ASSERT_NO_FATAL_FAILURE(JoinUntil(w, 12 - c.joins));
+        ASSERT_TRUE(JoinUntil(w, 12 - c.joins));
     }
     if (c.rotation && c.joins == 0) {
         // One piece turned by the player and left loose.
@@ -263,6 +228,119 @@ TEST_F(SaveRules, LoaderRefusesSavesThatDoNotFitTheirPicture) {
 
     // A system that already holds a puzzle takes no second one.
     EXPECT_EQ(w.sys->LoadSave((Folder() + "1.pzl").c_str(), nullptr, kArea), -1);
+}
+
+// Every counter a save carries at its bound and just past it, counters that contradict the
+// pieces, and a Min past the cut's limit: each is refused before anything is cut, or loads and
+// plays on (a hint, joins to the end, the win) with every later save loading again.
+TEST_F(SaveRules, CraftedSavesAreRefusedOrPlayOn) {
+    World w;
+    ASSERT_TRUE(w.StartPuzzle(300, 225, 3, false));
+    ASSERT_TRUE(JoinUntil(w, 9));  // three joins in grid[0]'s group
+    ASSERT_TRUE(w.sys->SavePuzzle(Folder().c_str(), kArea));
+    SAVE_RECORD base;
+    std::string why;
+    ASSERT_TRUE(ReadSave(Folder() + "1.pzl", base, why)) << why;
+    const int32_t n = int32_t(base.pieces.size()), group = base.pieces[0].nstr;
+    ASSERT_NE(group, 0);
+    auto renameGroup = [group](SAVE_RECORD& r, int32_t id) {
+        for (SAVE_PIECE& p : r.pieces)
+            if (p.nstr == group) p.nstr = id;
+        r.cstr = std::max(r.cstr, id);
+    };
+    struct Row {
+        const char* what;
+        std::function<void(SAVE_RECORD&)> edit;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {"as saved", [](SAVE_RECORD&) {}, true},
+        {"hints at the top", [](SAVE_RECORD& r) { r.regH = INT32_MAX; }, true},
+        {"hints negative", [](SAVE_RECORD& r) { r.regH = -1; }, false},
+        {"play time at the bound", [](SAVE_RECORD& r) { r.regTa = kSaveMaxSeconds; }, true},
+        {"play time past it", [](SAVE_RECORD& r) { r.regTa = 1.5e8f; }, false},
+        {"play time 3e9", [](SAVE_RECORD& r) { r.regTa = 3e9f; }, false},
+        {"play time 1e30", [](SAVE_RECORD& r) { r.regTa = 1e30f; }, false},
+        {"time since a join past the bound", [](SAVE_RECORD& r) { r.regT = 1.5e8f; }, false},
+        {"last group id at the bound", [](SAVE_RECORD& r) { r.cstr = GroupIdLimit(r.regCg); }, true},
+        {"last group id past it", [](SAVE_RECORD& r) { r.cstr = GroupIdLimit(r.regCg) + 1; }, false},
+        {"last group id at the top", [](SAVE_RECORD& r) { r.cstr = INT32_MAX; }, false},
+        {"group id at the bound", [&](SAVE_RECORD& r) { renameGroup(r, GroupIdLimit(r.regCg)); }, true},
+        {"group id past it",
+         [&](SAVE_RECORD& r) {
+             renameGroup(r, GroupIdLimit(r.regCg) + 1);
+             r.cstr = 0;
+         },
+         false},
+        {"group id at the top",
+         [&](SAVE_RECORD& r) {
+             renameGroup(r, INT32_MAX);
+             r.cstr = 0;
+         },
+         false},
+        {"one part left, the pieces apart", [](SAVE_RECORD& r) { r.regF = 1; }, false},
+        {"a part more than the pieces make", [](SAVE_RECORD& r) { r.regF += 1; }, false},
+        {"a join fewer than the pieces show", [](SAVE_RECORD& r) { r.regCg -= 1; }, false},
+        {"no border part left", [](SAVE_RECORD& r) { r.regBr = 0; }, false},
+        {"the frame whole, its pieces apart", [](SAVE_RECORD& r) { r.regBr = 1; }, false},
+        {"a border part more", [](SAVE_RECORD& r) { r.regBr += 1; }, false},
+        {"quick joins as many as joins", [](SAVE_RECORD& r) { r.regFastGlue = r.regCg; }, true},
+        {"quick joins past the joins", [](SAVE_RECORD& r) { r.regFastGlue = r.regCg + 1; }, false},
+        {"frame size at the pieces", [n](SAVE_RECORD& r) { r.regFinishP = n; }, true},
+        {"frame size past them", [n](SAVE_RECORD& r) { r.regFinishP = n + 1; }, false},
+        {"a group in two pieces",
+         [&](SAVE_RECORD& r) {
+             // The last cell lies nowhere near grid[0]'s group in the top-left corner.
+             r.pieces.back().nstr = group;
+             r.regF -= 1;
+             r.regCg += 1;
+         },
+         false},
+        {"Min past the cut's limit",
+         [](SAVE_RECORD& r) {
+             r.Min = kMaxCutShortSide + 1;
+             r.pieces.resize(size_t(r.Min) * size_t(2 * r.Min));
+         },
+         false},
+    };
+    const std::string path = Folder() + "c.pzl";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SAVE_RECORD r = base;
+        row.edit(r);
+        const std::string bytes = SaveXml(r);
+        ASSERT_TRUE(plat::WriteAll(path, bytes));
+        SAVE_RECORD read;
+        EXPECT_EQ(GAME::CheckSavedPuzzle(path, read, why), row.accepted) << why;
+        if (std::string(row.what) == "Min past the cut's limit") {
+            EXPECT_NE(why.find("cut's limit"), std::string::npos) << why;
+        }
+        auto* loaded = new GAME::PUZZLE_PIECES_SYSTEM();
+        const int result = loaded->LoadSave(path.c_str(), nullptr, kArea);
+        EXPECT_EQ(result == 0, row.accepted);
+        if (result != 0) {
+            EXPECT_TRUE(loaded->pieces.empty()) << "never half-loaded";
+            EXPECT_EQ(testutil::ReadBytes(path), bytes) << "the file is kept as it is";
+            delete loaded;
+            continue;
+        }
+        loaded->Reset(0);
+        delete w.sys;
+        w.sys = loaded;
+        w.Frames(5);
+        const int32_t hints = loaded->regH;
+        loaded->ShowHint();
+        EXPECT_GE(loaded->regH, hints) << "the hint count never wraps";
+        loaded->ClearHint();
+        ASSERT_TRUE(JoinUntil(w, 2));
+        ASSERT_TRUE(loaded->SavePuzzle("", kArea));
+        EXPECT_TRUE(GAME::CheckSavedPuzzle(path, read, why)) << "its own save: " << why;
+        EXPECT_GT(loaded->cstr, 0);
+        ASSERT_TRUE(JoinOne(w));
+        int solved = 0;
+        for (int k = 0; k < 3000 && !solved; ++k) solved = w.Frame() == GAME::TABLE_SOLVED;
+        EXPECT_TRUE(solved);
+    }
 }
 
 // Group ids issued after a load never collide with saved ones, and a huge turn count is

@@ -34,11 +34,17 @@ inline std::string SaveOf(const std::string& picture, int Min, int joins) {
     r.ImgPkAdr = "DATA/low";
     r.Min = Min;
     r.distort = 100;
-    r.regCg = joins;
-    r.regF = g.cols * g.rows - joins;
-    r.regBr = 2 * (g.cols + g.rows) - 4;
     r.regRes = 480000;
-    for (int i = 0; i < g.cols * g.rows; ++i) r.pieces.push_back({100.0f + i, 200.0f, 0, 0, 0});
+    // The joins made one group of the first cells in grid order (always a connected run).
+    for (int i = 0; i < g.cols * g.rows; ++i)
+        r.pieces.push_back({100.0f + i, 200.0f, 0, joins > 0 && i <= joins ? 1 : 0, 0});
+    r.cstr = joins > 0 ? 1 : 0;
+    SAVE_DERIVED d;
+    std::string why;
+    EXPECT_TRUE(DeriveSaveCounters(r.pieces, g.cols, g.rows, d, why)) << why;
+    r.regCg = d.joins;
+    r.regF = d.parts;
+    r.regBr = d.borderParts;
     return SaveXml(r);
 }
 

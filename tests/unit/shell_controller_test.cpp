@@ -169,14 +169,15 @@ TEST_F(Controller, DispatchTable) {
         EXPECT_EQ(calls.settings, row.settingsCalls);
         EXPECT_EQ(calls.help, row.helpCalls);
         EXPECT_EQ(calls.quit, row.quitCalls);
-        const bool menuRan = p->quitQuest && p->quitQuest != spy;
+        // By type, not address: a new question may well reuse the deleted spy's memory.
+        const bool menuRan = p->quitQuest && !dynamic_cast<SpyQuit*>(p->quitQuest);
         EXPECT_EQ(menuRan, row.menuRan);
         EXPECT_EQ(JGAMENAME->running.load() != 0, row.running);
         if (row.help == 1) {
             EXPECT_EQ(p->helpScreen, nullptr) << "closed help is deleted";
         }
         if (row.quit == -1 || row.quit == 1) {
-            EXPECT_TRUE(p->quitQuest != spy) << "answered question is deleted";
+            EXPECT_FALSE(dynamic_cast<SpyQuit*>(p->quitQuest)) << "answered question is deleted";
         }
         TearDown();
         ClearInput();

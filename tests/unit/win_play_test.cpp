@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "GAME/data/profile.h"
@@ -16,6 +17,7 @@
 #include "GAME/shell/trophies.h"
 #include "GAME/shell/win_dialog.h"
 #include "ST/button.h"
+#include "platform/files.h"
 #include "play_interact_world.h"
 #include "unit/data_support.h"
 
@@ -80,7 +82,7 @@ TEST(WinPlay, OnePiecePuzzleIsWonOnceItLands) {
     EXPECT_FALSE(GAME::CanSavePuzzle(s));
 }
 
-TEST(WinPlay, LevelWinThroughTheTableHookDeletesTheSave) {
+TEST(WinPlay, LevelWinThroughTheTableHookLeavesTheSaveForTheCommit) {
     World w;
     ASSERT_TRUE(w.StartPuzzle(400, 300, 1, false));
     GAME::PUZZLE_PIECES_SYSTEM& s = *w.sys;
@@ -117,7 +119,7 @@ TEST(WinPlay, LevelWinThroughTheTableHookDeletesTheSave) {
     EXPECT_EQ(s.pocket->open, 0);
     EXPECT_EQ(s.pocket->slide, -1);
     EXPECT_EQ(wins, 1);
-    EXPECT_FALSE(std::filesystem::exists(save));
+    EXPECT_TRUE(std::filesystem::exists(save)) << "deleted only once the win is on disk";
     EXPECT_EQ(dialog->record->pieces, 1);
     EXPECT_EQ(dialog->record->score, 1);
     EXPECT_EQ(dialog->record->trophyInconstancy, 2);  // the fifth solved puzzle
@@ -141,13 +143,18 @@ TEST(WinPlay, LevelWinThroughTheTableHookDeletesTheSave) {
     EXPECT_EQ(wins, 1);
 }
 
+// A one-piece puzzle played to its win, standing for the picture lnd02.jpg.
+bool WonTable(World& w) {
+    if (!w.StartPuzzle(400, 300, 1, false)) return false;
+    for (int k = 0; k < 600 && w.sys->winState != -2; ++k) w.Frame();
+    w.sys->ImgAdr = "lnd02.jpg";
+    return w.sys->winState == -2;
+}
+
 TEST(WinPlay, SolvedScoreIsWrittenOnceWithTheSettings) {
     World w;
-    ASSERT_TRUE(w.StartPuzzle(400, 300, 1, false));
+    ASSERT_TRUE(WonTable(w));
     GAME::PUZZLE_PIECES_SYSTEM& s = *w.sys;
-    for (int k = 0; k < 600 && s.winState != -2; ++k) w.Frame();
-    ASSERT_EQ(s.winState, -2);
-    s.ImgAdr = "lnd02.jpg";
     s.rt = 1;
     s.regTa = 754.5f;
 
@@ -158,9 +165,14 @@ TEST(WinPlay, SolvedScoreIsWrittenOnceWithTheSettings) {
     ASSERT_FALSE(path.empty());
     profile.GetSettings()->puzzlesDone = 7;
 
-    EXPECT_TRUE(SaveSolvedScore(s, profile, nullptr));
+    const std::string save = std::filesystem::path(path).parent_path() / "4.pzl";
+    std::ofstream(save) << "<Save/>";
+    s.saveFile = save;
+
+    EXPECT_EQ(SaveSolvedScore(s, profile, nullptr), SOLVED_SCORE::WRITTEN);
     EXPECT_EQ(s.scoreSaved, 1);
-    EXPECT_FALSE(SaveSolvedScore(s, profile, nullptr));  // once per table
+    EXPECT_FALSE(std::filesystem::exists(save)) << "the win is on disk: the save goes";
+    EXPECT_EQ(SaveSolvedScore(s, profile, nullptr), SOLVED_SCORE::ALREADY);  // once per table
     const SCORES_READ read = ParseScores(testutil::ReadBytes(path));
     ASSERT_TRUE(read.whole);
     ASSERT_EQ(read.rows.size(), 1u);
@@ -174,6 +186,50 @@ TEST(WinPlay, SolvedScoreIsWrittenOnceWithTheSettings) {
         std::filesystem::path(path).parent_path() / "set.bin");
     ASSERT_GE(setBin.size(), 76u);
     EXPECT_EQ(uint8_t(setBin[56]), 7);
+}
+
+// When the row or the record cannot reach the disk, the save the puzzle came from stays: the
+// player can resume it and win again.
+TEST(WinPlay, ASaveIsKeptWhenTheWinCannotBeWritten) {
+    World w;
+    ASSERT_TRUE(WonTable(w));
+    GAME::PUZZLE_PIECES_SYSTEM& s = *w.sys;
+
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& folder)> spoil;
+    };
+    const Case cases[] = {
+        {"a scores file too large to read",
+         [](const std::string& folder) {
+             data_test::WriteBytes(folder + "Progress.xml",
+                                   "<root>" + std::string(plat::kMaxDataFileBytes, ' ') + "</root>");
+         }},
+        {"a folder where the scores file goes",
+         [](const std::string& folder) {
+             std::filesystem::create_directories(folder + "Progress.xml/x");
+         }},
+        {"a folder where the settings record goes",
+         [](const std::string& folder) {
+             std::filesystem::create_directories(folder + "set.bin/x");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data_test::DataHome home;
+        data_test::FakeVideo video;
+        PROFILE profile(nullptr, &video);
+        const std::string folder = profile.PlayerFolder();
+        ASSERT_FALSE(folder.empty());
+        std::filesystem::remove(folder + "set.bin");
+        c.spoil(folder);
+        const std::string save = folder + "2.pzl";
+        std::ofstream(save) << "<Save/>";
+        s.saveFile = save;
+        s.scoreSaved = 0;
+        EXPECT_EQ(SaveSolvedScore(s, profile, nullptr), SOLVED_SCORE::LOST);
+        EXPECT_TRUE(std::filesystem::exists(save));
+    }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "GAME/data/save_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include <pugixml.hpp>
 
@@ -166,6 +168,7 @@ bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
         return false;
     }
     r.pieces.reserve(count);
+    const int32_t idLimit = GroupIdLimit(r.regCg);
     for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         SAVE_PIECE p;
@@ -179,23 +182,78 @@ bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
         p.trt = Int(c, "trt");
         p.nstr = Int(c, "nstr");
         p.BK = Int(c, "BK");
-        if (p.nstr < 0) {
-            why = "negative group id";
+        if (p.nstr < 0 || p.nstr > idLimit) {
+            why = "group id " + std::to_string(p.nstr) + " out of range";
             return false;
         }
         r.pieces.push_back(p);
     }
     const int32_t n = static_cast<int32_t>(count);
-    if (!finite || r.regT < 0 || r.regTa < 0) {
+    if (!finite || r.regT < 0 || r.regTa < 0 || r.regT > kSaveMaxSeconds ||
+        r.regTa > kSaveMaxSeconds) {
         why = "bad play time";
         return false;
     }
     if (!InRange(r.regCg, 0, n) || !InRange(r.regF, 1, n) || !InRange(r.regBr, 0, n) ||
-        !InRange(r.regFinishP, 0, n) || !InRange(r.regFastGlue, 0, n) || r.regH < 0 ||
-        r.regSc < 0 || r.regPf < 0 || r.cstr < 0) {
+        !InRange(r.regFinishP, 0, n) || !InRange(r.regFastGlue, 0, r.regCg) || r.regH < 0 ||
+        r.regSc < 0 || r.regPf < 0 || !InRange(r.cstr, 0, idLimit)) {
         why = "absurd counters";
         return false;
     }
+    return true;
+}
+
+int32_t GroupIdLimit(int32_t joins) {
+    return kSaveMaxGroupId + std::clamp(joins, 0, kSaveMaxPieces);
+}
+
+bool DeriveSaveCounters(const std::vector<SAVE_PIECE>& pieces, int cols, int rows,
+                        SAVE_DERIVED& out, std::string& why) {
+    out = SAVE_DERIVED();
+    if (cols < 1 || rows < 1 || pieces.size() != size_t(cols) * size_t(rows)) {
+        why = "pieces do not fill the grid";
+        return false;
+    }
+    const int n = cols * rows;
+    // Cells joined to a grid neighbour of the same group share a root.
+    std::vector<int> root(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) root[size_t(i)] = i;
+    auto find = [&](int i) {
+        while (root[size_t(i)] != i) i = root[size_t(i)] = root[size_t(root[size_t(i)])];
+        return i;
+    };
+    auto unite = [&](int a, int b) {
+        if (pieces[size_t(a)].nstr != 0 && pieces[size_t(a)].nstr == pieces[size_t(b)].nstr)
+            root[size_t(find(a))] = find(b);
+    };
+    for (int i = 0; i < n; ++i) {
+        if (i % cols + 1 < cols) unite(i, i + 1);
+        if (i + cols < n) unite(i, i + cols);
+    }
+    std::map<int32_t, int> rootOfGroup;
+    std::vector<char> rootHasBorder(size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        const int col = i % cols, row = i / cols;
+        const bool border = row == 0 || row == rows - 1 || col == 0 || col == cols - 1;
+        const int32_t id = pieces[size_t(i)].nstr;
+        if (id == 0) {
+            out.parts += 1;
+            if (border) out.borderParts += 1;
+            continue;
+        }
+        const int r = find(i);
+        const auto [at, fresh] = rootOfGroup.emplace(id, r);
+        if (!fresh && at->second != r) {
+            why = "group " + std::to_string(id) + " is not in one piece";
+            return false;
+        }
+        if (fresh) out.parts += 1;
+        if (border && !rootHasBorder[size_t(r)]) {
+            rootHasBorder[size_t(r)] = 1;
+            out.borderParts += 1;
+        }
+    }
+    out.joins = n - out.parts;
     return true;
 }
 

@@ -35,6 +35,25 @@ struct SAVE_RECORD {
 inline constexpr int kSaveMinLow = 2, kSaveMinHigh = 64;  // pieces along the short side
 inline constexpr int kSaveMaxPieces = 20000;
 inline constexpr float kSaveMaxCoordinate = 16384.0f;     // |posx|, |posy| in pixels
+// Play time far beyond any real one (the float counter itself stops growing before it), small
+// enough that every conversion to whole seconds stays exact.
+inline constexpr float kSaveMaxSeconds = 1.0e8f;
+// Group ids: one is issued per join, so the last id issued less the joins made never grows in
+// play (it is 0 for a puzzle started afresh). A save may carry ids up to GroupIdLimit(regCg).
+inline constexpr int32_t kSaveMaxGroupId = kSaveMaxPieces;
+int32_t GroupIdLimit(int32_t joins);
+
+// What a save's pieces say its counters must be.
+struct SAVE_DERIVED {
+    int32_t parts = 0;        // regF: loose pieces plus groups
+    int32_t borderParts = 0;  // regBr: loose border pieces plus groups holding a border piece
+    int32_t joins = 0;        // regCg: every join makes one part of two
+};
+// The counters that follow from the pieces' groups on a cols x rows grid (pieces in cell order,
+// cols x rows of them). False, with a reason in why, when a group is not one connected run of
+// grid neighbours (no join can make such a group).
+bool DeriveSaveCounters(const std::vector<SAVE_PIECE>& pieces, int cols, int rows,
+                        SAVE_DERIVED& out, std::string& why);
 
 // The per cent stored for a distortion: rounded to the nearest (truncating would re-cut a
 // loaded puzzle at a lower distortion than it was cut with).
@@ -48,8 +67,10 @@ std::string SaveXml(const SAVE_RECORD& record);
 // Parses and checks a save. False, with a short reason in why, when the bytes are not XML, the
 // root is not `Save`, `Min` lies outside [kSaveMinLow, kSaveMinHigh], the picture name is empty,
 // there are fewer pieces than Min x Min or more than kSaveMaxPieces, a coordinate or a time is
-// not finite or lies far off any table, or a counter is negative or exceeds the pieces. Missing
-// attributes read as 0, false or "". Only element children count as pieces.
+// not finite or lies far off any table (times up to kSaveMaxSeconds), a counter is negative or
+// exceeds the pieces, more quick joins than joins are counted, or a group id or `cstr` exceeds
+// GroupIdLimit(regCg). Missing attributes read as 0, false or "". Only element children count as
+// pieces. How the counters fit the pieces needs the grid: DeriveSaveCounters.
 bool ParseSave(const std::string& bytes, SAVE_RECORD& record, std::string& why);
 // The same for a file; a file that cannot be read is refused too.
 bool ReadSave(const std::string& path, SAVE_RECORD& record, std::string& why);

@@ -121,7 +121,7 @@ int FindFace(const PROFILE& profile, const char* face) {
     return -1;
 }
 
-void SaveScore(PROFILE& profile, const SCORE_ROW& row) {
+bool SaveScore(PROFILE& profile, const SCORE_ROW& row) {
     plat::LogLine("Saving score...");
     std::string path = ScoresPath(profile);
     std::string data;
@@ -155,7 +155,10 @@ void SaveScore(PROFILE& profile, const SCORE_ROW& row) {
             plat::LogLine("Scores: cannot read " + path + "; the row is lost");
         }
     }
-    if (!data.empty() && !plat::WriteFileAtomic(path, data))
+    bool written = !data.empty();
+    if (written && !plat::WriteFileAtomic(path, data)) {
         plat::LogLine("Scores: cannot write " + path + "; the row is lost");
-    profile.SaveSettings();
+        written = false;
+    }
+    return profile.SaveSettings() && written;
 }

@@ -48,7 +48,9 @@ int FindFace(const PROFILE& profile, const char* face);
 // Appends row to the player's scores file (made when missing), then saves the player's
 // settings record (the statistics the win just raised). A file that does not parse, or whose
 // top element is not `root`, is renamed aside (".bad", ".bad-2", ...) and a new file written
-// with the rows that could be read plus the new one. A failed write is logged; the record is
-// saved all the same. Logs "Saving score..." first. The caller keeps the once-per-puzzle flag
-// (the table's scoreSaved) and stops the play panel's input.
-void SaveScore(PROFILE& profile, const SCORE_ROW& row);
+// with the rows that could be read plus the new one. A row that cannot be written (no player
+// folder, a scores file that cannot be read or replaced) is logged; the record is saved all the
+// same. Logs "Saving score..." first. True only when the row and the record both reached the
+// disk. The caller keeps the once-per-puzzle flag (the table's scoreSaved) and stops the play
+// panel's input.
+bool SaveScore(PROFILE& profile, const SCORE_ROW& row);

@@ -55,6 +55,7 @@ const char *chTEXT_TROFEY_MOZZOW_MASTER_HEADER, *chTEXT_TROFEY_ENDURENCE_HEADER;
 const char *chTEXT_TROFEY_MEDITATION_HEADER, *chTEXT_TROFEY_INCONSTANCY_HEADER;
 const char *chTEXT_TROFEY_SAGE_HEADER, *chTEXT_TROFEY_LORD_HEADER;
 const char* chTEXT_PUZZLE_NOT_CUT;
+const char *chTEXT_SAVE_FAILED, *chTEXT_SCORE_LOST, *chTEXT_SAVE_NOT_LOADED;
 
 namespace {
 
@@ -189,6 +190,11 @@ const Text texts[] = {
     // Read when present, not written; missing, the built-in text.
     {"puzzle_not_cut", &chTEXT_PUZZLE_NOT_CUT,
      "Эту картинку нельзя разрезать\nна столько частей", nullptr, false},
+    {"save_failed", &chTEXT_SAVE_FAILED, "Не удалось\nсохранить пазл.\nВыйти без\nсохранения?",
+     nullptr, false},
+    {"score_lost", &chTEXT_SCORE_LOST, "Не удалось\nзаписать\nрезультат", nullptr, false},
+    {"save_not_loaded", &chTEXT_SAVE_NOT_LOADED, "Это сохранение\nнельзя загрузить", nullptr,
+     false},
     {"fs1", nullptr, "DATA/logo1r.png", nullptr},
     {"fs2", nullptr, "DATA/logo2r.png", nullptr},
 };

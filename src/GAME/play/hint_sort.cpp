@@ -2,6 +2,7 @@
 // sorting sends the loose pieces into the four quarters of the table (the picture's corners
 // to the table's corners), and border-only mode fades out every loose inner piece.
 #include <algorithm>
+#include <cstdint>
 
 #include "GAME/play/pieces_system.h"
 #include "GAME/play/table_log.h"
@@ -67,7 +68,8 @@ bool PUZZLE_PIECES_SYSTEM::ShowHint() {
         hintBCol = b->col;
         BringToFront(b);
         hintOn = 1;
-        regH += 1;
+        // A count carried in from a save may stand at the top already.
+        if (regH < INT32_MAX) regH += 1;
         if (TableLogOn())
             plat::LogLineOf("tool hint ", a->col, ' ', a->row, ' ', b->col, ' ', b->row);
         return true;

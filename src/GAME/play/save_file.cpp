@@ -5,6 +5,7 @@
 #include "GAME/data/save_paths.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/cut_pattern.h"
+#include "GAME/play/cutter.h"
 #include "GAME/play/pieces_system.h"
 #include "GAME/play/table_log.h"
 #include "ST/filesys.h"
@@ -104,12 +105,26 @@ SAVE_RECORD SaveRecordOf(const PUZZLE_PIECES_SYSTEM& s, int area) {
 bool CheckSavedPuzzle(const std::string& path, SAVE_RECORD& record, std::string& why, int* cols,
                       int* rows) {
     if (!ReadSave(path, record, why)) return false;
+    if (record.Min > kMaxCutShortSide) {
+        why = "Min " + std::to_string(record.Min) + " past the cut's limit of " +
+              std::to_string(kMaxCutShortSide);
+        return false;
+    }
     int w = 0, h = 0;
     if (!PictureSize(record, w, h, why)) return false;
     const CUT_GRID g = CutGrid(w, h, record.Min);
     if (size_t(g.cols) * size_t(g.rows) != record.pieces.size()) {
         why = "grid " + std::to_string(g.cols) + "x" + std::to_string(g.rows) + " does not match " +
               std::to_string(record.pieces.size()) + " pieces";
+        return false;
+    }
+    SAVE_DERIVED d;
+    if (!DeriveSaveCounters(record.pieces, g.cols, g.rows, d, why)) return false;
+    if (record.regF != d.parts || record.regBr != d.borderParts || record.regCg != d.joins) {
+        why = "counters contradict the pieces (regF " + std::to_string(record.regF) + ", regBr " +
+              std::to_string(record.regBr) + ", regCg " + std::to_string(record.regCg) +
+              "; the pieces say " + std::to_string(d.parts) + ", " +
+              std::to_string(d.borderParts) + ", " + std::to_string(d.joins) + ")";
         return false;
     }
     if (cols) *cols = g.cols;

@@ -223,10 +223,25 @@ int PUZZLE_QUESTION::Draw(int) {
     const int tx = int(picture->x + float(picture->imageWidth) / 2.0f);
     DrawLine(fontBig, FONT_LEFT_MIDDLE, tx, CentreY(), *text);
     yesButton->Draw(0);
-    noButton->Draw(0);
+    if (!oneButton) noButton->Draw(0);
     return 1;
 }
 
 PUZZLE_QUIT_QUEST::PUZZLE_QUIT_QUEST() : PUZZLE_QUESTION(chExitQuestion, &chTEXT_EXIT_GAME) {}
 
-PUZZLE_SAVE_QUEST::PUZZLE_SAVE_QUEST() : PUZZLE_QUESTION(chSaveQuestion, &chTEXT_SAVE_PUZZLE) {}
+PUZZLE_SAVE_QUEST::PUZZLE_SAVE_QUEST(bool failedSave)
+    : PUZZLE_QUESTION(chSaveQuestion, failedSave ? &chTEXT_SAVE_FAILED : &chTEXT_SAVE_PUZZLE),
+      failed(failedSave) {}
+
+PUZZLE_NOTICE::PUZZLE_NOTICE(const char* const* text) : PUZZLE_QUESTION(chSaveQuestion, text) {
+    oneButton = true;
+    yesButton->x = float(CentreX());
+}
+
+int PUZZLE_NOTICE::Update(int, float) {
+    if (yesButton->Update(0, 0.0f) == 1 || KeyPressedNow(VK_RETURN) || KeyPressedNow(VK_ESCAPE)) {
+        JSOUND::Play(sndButtonPress);
+        return DIALOG_YES;
+    }
+    return DIALOG_OPEN;
+}

@@ -71,6 +71,7 @@ public:
 protected:
     PUZZLE_QUESTION(const char* pictureName, const char* const* text);
     void Layout();
+    bool oneButton = false;  // the no button is neither drawn nor polled
 
 private:
     const char* const* text;  // the table slot, read when drawn
@@ -81,9 +82,22 @@ public:
     PUZZLE_QUIT_QUEST();
 };
 
+// "Save the puzzle?"; or, with `failed`, the word that the save could not be written, asking
+// whether to leave without it (yes) or stay in the puzzle (no).
 class PUZZLE_SAVE_QUEST : public PUZZLE_QUESTION {
 public:
-    PUZZLE_SAVE_QUEST();
+    explicit PUZZLE_SAVE_QUEST(bool failed = false);
+    const bool failed;
+};
+
+// A message with one OK button (Return and Escape close it too): the question's window and
+// picture, the OK button centred under the text.
+class PUZZLE_NOTICE : public PUZZLE_QUESTION {
+public:
+    // text: the table slot of the message, read when drawn.
+    explicit PUZZLE_NOTICE(const char* const* text);
+    // DIALOG_YES when closed, else DIALOG_OPEN.
+    int Update(int code, float step) override;
 };
 
 // Selects / clears the gui pack for the dialogs' textures.

@@ -211,6 +211,12 @@ int PUZZLE::Update(int, float) {
         SetPrefences();
     }
 
+    // A notice holds every frame until it is closed.
+    if (notice) {
+        if (notice->Update(0, 0.0f) != DIALOG_OPEN) DeleteChild(notice);
+        return 0;
+    }
+
     // 7. Help screen: it lets play run beneath it until it has been shown.
     if (helpScreen) {
         if (helpScreen->Update(0, 0.0f) != DIALOG_OPEN) {
@@ -296,11 +302,24 @@ void PUZZLE::UpdatePlay() {
     if (saveQuest) {
         const int r = saveQuest->Update(0, 0.0f);
         if (r == DIALOG_OPEN) return;
+        if (r == DIALOG_YES && saveQuest->failed) {
+            profile->SaveSettings();
+            LeaveToMenu(LEAVE_ANSWERED, "Puzzle quit, not saved");
+            return;
+        }
         if (r == DIALOG_YES) {
             // A puzzle where nothing has been joined yet is not worth a file.
-            if (piecesSystem && piecesSystem->regCg != 0) SavePuzzleInPlay();
+            if (piecesSystem && piecesSystem->regCg != 0 && !SavePuzzleInPlay()) {
+                AskSaveFailed();
+                return;
+            }
             LeaveToMenu(LEAVE_ANSWERED, "Puzzle quit +1");
             ReloadSaves();
+            return;
+        }
+        if (r == DIALOG_NO && saveQuest->failed) {
+            DeleteChild(saveQuest);
+            plat::LogLine("Puzzle kept after a failed save");
             return;
         }
         if (r == DIALOG_NO) {

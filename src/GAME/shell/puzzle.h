@@ -28,6 +28,7 @@ class FAQ_SCREEN;
 class PUZZLE_OPTIONS_BAR;
 class PUZZLE_SAVE_QUEST;
 class PUZZLE_QUIT_QUEST;
+class PUZZLE_NOTICE;
 struct PUZZLE_PLAYER_PROFILE;
 
 namespace JIN {
@@ -92,6 +93,9 @@ public:
     void ShowFaq(int n);
     // Opens the quit question (an open one is replaced).
     void AskQuit();
+    // Opens a notice with the text of a table slot over whatever is shown; it takes the frames
+    // until it is closed.
+    void ShowNotice(const char* const* text);
 
     // ---- starting a puzzle and the options screen (start_puzzle.cpp) ----
 
@@ -138,10 +142,16 @@ public:
     void DrawSavesPage();
     void LayoutSavesPage();
     // Ctrl+Q: writes the puzzle on the table when it is in play and not solved (the writer
-    // skips a preview or a solved puzzle), then ends the main loop after this frame.
+    // skips a preview or a solved puzzle), then ends the main loop after this frame. When the
+    // write fails the game goes on with the failed-save question open; a new Ctrl+Q press
+    // while it is open quits without saving.
     void SaveAndQuit();
-    // Writes the puzzle on the table to the player's folder with referenceArea.
-    void SavePuzzleInPlay();
+    // Writes the puzzle on the table to the player's folder with referenceArea. False only
+    // when there was a puzzle to save and it could not be written.
+    bool SavePuzzleInPlay();
+    // The failed-save question in place of the save and quit questions: yes leaves the puzzle
+    // without saving, no stays in it.
+    void AskSaveFailed();
 
     // ---- play panel (play_panel.cpp) ----
 
@@ -236,6 +246,7 @@ public:
     JIN::TROFEI_PANEL* trofeiPanel = nullptr;
     PUZZLE_SAVE_QUEST* saveQuest = nullptr;
     PUZZLE_QUIT_QUEST* quitQuest = nullptr;
+    PUZZLE_NOTICE* notice = nullptr;
 
 private:
     // ---- entering and leaving play (puzzle.cpp) ----

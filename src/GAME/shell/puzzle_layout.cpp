@@ -233,6 +233,7 @@ void PUZZLE::DrawOverlay() {
         if (quitQuest) quitQuest->Draw(0);
         // The help of a puzzle left open stays, invisible, in the menu.
     }
+    if (notice) notice->Draw(0);
     trail->Draw(0);
     burst->Draw(0);
 }
@@ -264,6 +265,14 @@ void PUZZLE::AskQuit() {
     }
     LogLayoutTarget("quitYes", quitQuest->yesButton->x, quitQuest->yesButton->y);
     LogLayoutTarget("quitNo", quitQuest->noButton->x, quitQuest->noButton->y);
+}
+
+void PUZZLE::ShowNotice(const char* const* text) {
+    SelectGuiPack();
+    delete notice;
+    notice = new PUZZLE_NOTICE(text);
+    ClearPack();
+    LogLayoutTarget("noticeOk", notice->yesButton->x, notice->yesButton->y);
 }
 
 }  // namespace GAME

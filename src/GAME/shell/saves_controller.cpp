@@ -4,16 +4,24 @@
 #include <string>
 
 #include "GAME/data/profile.h"
+#include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
+#include "GAME/play/save_file.h"
 #include "GAME/shell/catalogue_panel.h"
+#include "GAME/shell/dialogs.h"
 #include "GAME/shell/puzzle.h"
 #include "GAME/shell/saves_page.h"
 #include "ST/app.h"
 #include "ST/button.h"
+#include "ST/filesys.h"
+#include "ST/input.h"
 #include "ST/sound.h"
 #include "platform/system.h"
 
 namespace {
+
+// Win32 virtual-key codes of the save-and-quit keys.
+enum : int { VK_CONTROL = 17, VK_Q = 81 };
 
 // Where the saves tab, each save and the trash button are, for tests driving the real game (off
 // unless the layout log is switched on).
@@ -89,14 +97,36 @@ void PUZZLE::LayoutSavesPage() {
     LogSaveTargets(*savePanel, framesPanel);
 }
 
-void PUZZLE::SavePuzzleInPlay() {
-    if (!piecesSystem) return;
-    piecesSystem->SavePuzzle(profile ? profile->PlayerFolder().c_str() : "", referenceArea);
+bool PUZZLE::SavePuzzleInPlay() {
+    // A table not cut yet or already solved has nothing to save: that is no failure.
+    if (!piecesSystem || !CanSavePuzzle(*piecesSystem)) return true;
+    return piecesSystem->SavePuzzle(profile ? profile->PlayerFolder().c_str() : "", referenceArea);
+}
+
+void PUZZLE::AskSaveFailed() {
+    plat::LogLine("save failed: the player stays in the puzzle");
+    DeleteChild(quitQuest);
+    PACK_SCOPE gui(chGuiPack);
+    DeleteChild(saveQuest);
+    saveQuest = new PUZZLE_SAVE_QUEST(true);
+    LogLayoutTarget("saveFailedYes", saveQuest->yesButton->x, saveQuest->yesButton->y);
+    LogLayoutTarget("saveFailedNo", saveQuest->noButton->x, saveQuest->noButton->y);
 }
 
 void PUZZLE::SaveAndQuit() {
-    // The writer skips a table that is not cut yet or already solved; the game quits anyway.
-    SavePuzzleInPlay();
+    if (saveQuest && saveQuest->failed) {
+        // Only a new press answers: the keys still held from the failed try do not.
+        const JINPUT* in = JINPUTNAME;
+        if (in->Key(VK_Q) == 1 || in->Key(VK_CONTROL) == 1) {
+            plat::LogLine("quit without saving");
+            JGAMENAME->running = 0;
+        }
+        return;
+    }
+    if (!SavePuzzleInPlay()) {
+        AskSaveFailed();
+        return;
+    }
     JGAMENAME->running = 0;
 }
 

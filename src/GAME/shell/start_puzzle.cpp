@@ -111,9 +111,12 @@ void PUZZLE::StartSave() {
     PUZZLE_PLAYER_PROFILE* record = Settings();
     if (piecesSystem->LoadSave(path.c_str(), record, referenceArea) != 0) {
         // A save whose picture the piece-count rule cannot cut as saved says so in the menu;
-        // any other failure is logged by the loader.
+        // any other failure (logged by the loader) with the line that it cannot be loaded, and
+        // the page lists again what still loads (the file is kept).
         if (piecesSystem->picture && !CheckCuttable(piecesSystem->Min)) return;
         LeaveToMenu(LEAVE_QUIET);
+        menuNotice = chTEXT_SAVE_NOT_LOADED;
+        ReloadSaves();
         return;
     }
     piecesSystem->subState = 4;

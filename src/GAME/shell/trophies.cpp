@@ -35,6 +35,13 @@ int32_t AddUnsigned(int32_t a, int32_t b) {
     return int32_t(uint32_t(std::min<uint64_t>(s, 0xFFFFFFFFull)));
 }
 
+// Whole seconds of a play time, truncated; a time from a damaged save cannot overflow them.
+int32_t WholeSeconds(float t) {
+    if (!(t > 0.0f)) return 0;
+    if (t >= 2147483520.0f) return std::numeric_limits<int32_t>::max();
+    return int32_t(t);
+}
+
 void Follow(uint8_t& stored, int level, int32_t& field) {
     if (stored != level) {
         stored = uint8_t(level);
@@ -104,7 +111,7 @@ void AwardTrophies(const PUZZLE_RESULT& p, const TROPHY_THRESHOLDS& t, PLAYER_ST
     Raise(lv[TROPHY_ENDURANCE], ChainLevel(pieces, t.endurance.data(), 4, false),
           pieces >= t.endurance[0], r.trophyEndurance);
 
-    s.playSeconds = AddSigned(s.playSeconds, int64_t(p.playTime));
+    s.playSeconds = AddSigned(s.playSeconds, WholeSeconds(p.playTime));
     Follow(lv[TROPHY_MEDITATION], ChainLevel(s.playSeconds, t.meditation.data(), 4, false),
            r.trophyMeditation);
 
@@ -123,8 +130,8 @@ void AwardTrophies(const PUZZLE_RESULT& p, const TROPHY_THRESHOLDS& t, PLAYER_ST
 }
 
 void FillPlayTime(float playTime, WIN_RECORD& r) {
-    r.hours = int32_t(playTime / 3600.0f);
-    const int32_t s = int32_t(playTime);
+    r.hours = WholeSeconds(playTime / 3600.0f);
+    const int32_t s = WholeSeconds(playTime);
     r.minutes = (s / 60) % 60;
     r.seconds = s % 60;
 }
@@ -191,7 +198,7 @@ GAME::JDIALOGWIN* LevelWin(GAME::PUZZLE_PIECES_SYSTEM& table, PLAYER_STATS& stat
         PACK_SCOPE pack(chGuiPack);
         dialog = new GAME::JDIALOGWIN(chWindow, record, plates);
     }
-    if (!table.saveFile.empty()) JFILESYS::DeleteFileIfExists(table.saveFile);
+    // The save the puzzle came from goes only once the win is on disk (SaveSolvedScore).
     plat::LogLine("Level win OK");
     return dialog;
 }
@@ -232,18 +239,28 @@ SCORE_ROW ScoreRowOf(const GAME::PUZZLE_PIECES_SYSTEM& t) {
     return row;
 }
 
-bool SaveSolvedScore(GAME::PUZZLE_PIECES_SYSTEM& table, PROFILE& profile, PLAY_PANEL* panel) {
-    if (table.scoreSaved) return false;
+SOLVED_SCORE SaveSolvedScore(GAME::PUZZLE_PIECES_SYSTEM& table, PROFILE& profile,
+                             PLAY_PANEL* panel) {
+    if (table.scoreSaved) return SOLVED_SCORE::ALREADY;
     table.scoreSaved = 1;
-    SaveScore(profile, ScoreRowOf(table));
+    const bool written = SaveScore(profile, ScoreRowOf(table));
     if (panel) panel->active = false;
-    return true;
+    if (!written) {
+        // The save stays: the puzzle can be resumed and won again.
+        if (!table.saveFile.empty())
+            plat::LogLine("win not recorded; the save is kept: " + table.saveFile);
+        return SOLVED_SCORE::LOST;
+    }
+    if (!table.saveFile.empty()) JFILESYS::DeleteFileIfExists(table.saveFile);
+    return SOLVED_SCORE::WRITTEN;
 }
 
 namespace GAME {
 
 void PUZZLE::SaveScore() {
-    if (piecesSystem && profile) SaveSolvedScore(*piecesSystem, *profile, playPanel);
+    if (piecesSystem && profile &&
+        SaveSolvedScore(*piecesSystem, *profile, playPanel) == SOLVED_SCORE::LOST)
+        ShowNotice(&chTEXT_SCORE_LOST);
 }
 
 }  // namespace GAME

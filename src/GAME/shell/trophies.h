@@ -107,8 +107,8 @@ PUZZLE_RESULT ResultOf(const GAME::PUZZLE_PIECES_SYSTEM& table);
 
 // The level win of a solved table: the pocket closed, the puzzle added to the statistics and the trophies moved
 // (AwardTrophies), the win record filled with the local date, the level-win dialog made from
-// the gui pack (owned by the caller), and the save file the puzzle was loaded from deleted, so
-// a solved puzzle leaves no save behind. Logs "Level win OK". Main thread.
+// the gui pack (owned by the caller). The save the puzzle was loaded from is left for
+// SaveSolvedScore, which deletes it once the win is on disk. Logs "Level win OK". Main thread.
 GAME::JDIALOGWIN* LevelWin(GAME::PUZZLE_PIECES_SYSTEM& table, PLAYER_STATS& stats,
                            const DIALOG_PLATES& plates);
 // The same on the player's settings record (its statistics and trophy levels move; the caller
@@ -121,10 +121,17 @@ void StoreStats(const PLAYER_STATS& stats, PUZZLE_PLAYER_PROFILE& record);
 
 // The scores-file row of a solved table: picture, score, pieces, rotation, seconds of play.
 SCORE_ROW ScoreRowOf(const GAME::PUZZLE_PIECES_SYSTEM& table);
-// Writes the solved table's row to the player's scores file and saves the settings record
-// with it, once per table (the table's scoreSaved); the play panel (may be null) stops taking
-// input. Returns false, doing nothing, when the row was already written.
-bool SaveSolvedScore(GAME::PUZZLE_PIECES_SYSTEM& table, PROFILE& profile, PLAY_PANEL* panel);
+enum class SOLVED_SCORE {
+    WRITTEN,  // the row and the settings record are on disk; the save, if any, is deleted
+    LOST,     // a write failed (logged); the save the puzzle came from is kept
+    ALREADY,  // this table's row was written before: nothing done
+};
+// Commits a solved table once (the table's scoreSaved): its row to the player's scores file and
+// the settings record with the statistics the win raised, then, only when both are on disk,
+// deletes the save the puzzle was loaded from. A crash at any moment leaves either the save or
+// the row and the record. The play panel (may be null) stops taking input.
+SOLVED_SCORE SaveSolvedScore(GAME::PUZZLE_PIECES_SYSTEM& table, PROFILE& profile,
+                             PLAY_PANEL* panel);
 
 // Entry name of a family's icon at level >= 1 (base + level + extension; the lord's single
 // icon for any level). Empty for an unknown family.

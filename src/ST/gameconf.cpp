@@ -73,6 +73,10 @@ void ST_GAME::LoadGameConf() {
     }
     screenArea = resX * resY;
 
+    // The window opens in the mode it is about to get.
+    window.fullScreen = fullScreen;
+    window.width = fullScreen ? desktopW : resX;
+    window.height = fullScreen ? desktopH : resY;
     window.WindowInit(title.c_str(), WndProc());
     grafix.SetMultiSample(0);
     if (grafix.InitDevice(window.Native()) != 0) {

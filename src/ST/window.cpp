@@ -82,7 +82,7 @@ void JWINDOW::WindowInit(const char* titleUtf8, plat::WindowSink* proc) {
     plat::Size s = plat::DesktopSize();
     screenWidth = s.w;
     screenHeight = s.h;
-    if (!win->Create(width, height, titleUtf8 ? titleUtf8 : "", "REVEZEV", proc)) {
+    if (!win->Create(width, height, titleUtf8 ? titleUtf8 : "", "REVEZEV", proc, fullScreen)) {
         plat::LogLine(" Window create error ");
         return;
     }

@@ -157,7 +157,7 @@ Window::~Window() {
 bool Window::IsGone() const { return handle_ && g_windowGone; }
 
 bool Window::Create(int clientW, int clientH, const std::string& titleUtf8, const char* x11Class,
-                    WindowSink* sink) {
+                    WindowSink* sink, bool fullScreen) {
     sink_ = sink;
     client_ = {clientW, clientH};
     if (g_headless) {
@@ -180,8 +180,22 @@ bool Window::Create(int clientW, int clientH, const std::string& titleUtf8, cons
         glfwWindowHintString(GLFW_X11_CLASS_NAME, x11Class);
         glfwWindowHintString(GLFW_X11_INSTANCE_NAME, x11Class);
     }
-    handle_ = glfwCreateWindow(clientW > 0 ? clientW : 1, clientH > 0 ? clientH : 1,
-                               titleUtf8.c_str(), nullptr, nullptr);
+    GLFWmonitor* mon = fullScreen ? glfwGetPrimaryMonitor() : nullptr;
+    const GLFWvidmode* cur = mon ? glfwGetVideoMode(mon) : nullptr;
+    if (cur) {
+        // Made full screen from the start (the window manager is told before it maps the
+        // window): a decorated window shown first flashed on the desktop.
+        glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
+        glfwWindowHint(GLFW_REFRESH_RATE, cur->refreshRate);
+        handle_ = glfwCreateWindow(cur->width, cur->height, titleUtf8.c_str(), mon, nullptr);
+        if (handle_) {
+            fullscreen_ = true;
+            client_ = {cur->width, cur->height};
+        }
+    } else {
+        handle_ = glfwCreateWindow(clientW > 0 ? clientW : 1, clientH > 0 ? clientH : 1,
+                                   titleUtf8.c_str(), nullptr, nullptr);
+    }
     if (!handle_) return false;
     glfwSetWindowUserPointer(handle_, this);
     glfwMakeContextCurrent(handle_);

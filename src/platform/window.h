@@ -66,9 +66,11 @@ public:
 
     // Creates the window (hidden until Show) with an OpenGL 3.3 core context made current on
     // this thread. x11Class is the X11 WM_CLASS. False, logged, when no window or no context
-    // could be made. sink may be null; it must outlive the window.
+    // could be made. sink may be null; it must outlive the window. fullScreen: the window is
+    // made borderless over the primary monitor in its current mode and shown at once, so no
+    // decorated window is ever seen before the full screen.
     bool Create(int clientW, int clientH, const std::string& titleUtf8, const char* x11Class,
-                WindowSink* sink);
+                WindowSink* sink, bool fullScreen = false);
     bool IsCreated() const;
 
     // Decorated, not resizable, not topmost, client area w x h centred on the primary display:

@@ -111,6 +111,27 @@ TEST_F(Game, FirstStartWritesConfigAndClosesWith108) {
     EXPECT_LT(log.find("Grafix init... "), log.find("Programm starting "));
 }
 
+// A full-screen start opens its window full screen: the first time the window is on the
+// screen at all it already covers the desktop (a decorated 1024 x 768 window flashed first).
+TEST_F(Game, AFullScreenStartShowsNoOtherWindowFirst) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+    ASSERT_TRUE(plat::InitWindowing());
+    const plat::Size desk = plat::DesktopSize();
+    Start();
+    std::string first;
+    for (int i = 0; i < 6000 && first.empty(); ++i) {
+        const std::string id = Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) +
+                                     " 2>/dev/null | head -1");
+        if (!id.empty()) first = Shell("xdotool getwindowgeometry " + id);
+        else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(first.empty()) << Log();
+    EXPECT_NE(first.find("Position: 0,0"), std::string::npos) << first;
+    EXPECT_NE(first.find(std::to_string(desk.w) + "x" + std::to_string(desk.h)), std::string::npos)
+        << first;
+    ASSERT_FALSE(WaitForWindow().empty()) << Log();
+}
+
 TEST_F(Game, WindowedModeIsCentred) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
     ASSERT_TRUE(plat::MakeDirs(dir + "/xdg/Quarrow/Pelmora 2"));

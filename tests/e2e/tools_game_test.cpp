@@ -87,13 +87,16 @@ TEST_F(ToolsGame, ThePlayPanelDrivesEveryTool) {
     Screenshot("tools_game_sorted.png");
     {
         const int n = cols * rows, q = n / 4 + 1, w = cellW, cx = sw / 2, cy = sh / 2;
+        // The bottom corners and quarters end above the play panel's tray.
+        const int bottom = Target("landBottom").second;
+        EXPECT_LT(bottom, sh - 50);
         for (const Piece& p : pieces) {
             if (p.group != 0) continue;
             const int i = p.row * cols + p.col;
             const bool corner = (p.col == 0 || p.col == cols - 1) && (p.row == 0 || p.row == rows - 1);
             if (corner) {
                 EXPECT_NEAR(p.x, p.col == 0 ? 50 + w : sw - 50 - w, 6) << p.col << "," << p.row;
-                EXPECT_NEAR(p.y, p.row == 0 ? 50 + w : sh - 50 - w, 6) << p.col << "," << p.row;
+                EXPECT_NEAR(p.y, p.row == 0 ? 50 + w : bottom - w, 6) << p.col << "," << p.row;
                 continue;
             }
             const int quarter = i / q;

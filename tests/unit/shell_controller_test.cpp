@@ -481,6 +481,29 @@ TEST_F(Controller, ANewVideoModeReachesGameXmlOnlyWhenKept) {
     p->SetPrefences();
 }
 
+// Pieces fly in and are sorted above the play panel's top edge, so none lands under the tray
+// where it cannot be seen or picked; the table's own bound stays for drags.
+TEST_F(Controller, PiecesLandAboveThePlayPanel) {
+    GAME::PUZZLE* p = puzzle;
+    for (const auto& [w, h] : {std::pair{1024, 768}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(w);
+        JGAMENAME->SystemReset(w, h, false);
+        p->Reset(w * h);
+        p->state = GAME::STATE_PLAY;
+        p->piecesSystem = new GAME::PUZZLE_PIECES_SYSTEM();
+        p->ShowPlayPanel();
+        const int top = p->playPanel->Top();
+        EXPECT_LT(top, h - 50) << "the tray reaches above the old bound";
+        EXPECT_EQ(p->piecesSystem->LandBottom(), top);
+        EXPECT_EQ(p->piecesSystem->tableBottom, h - 50);
+        p->Reset(w * h);
+        EXPECT_EQ(p->piecesSystem->LandBottom(), top) << "a new layout keeps it";
+        TearDown();
+    }
+    JGAMENAME->SystemReset(1024, 768, false);
+    p->Reset(786432);
+}
+
 // ---- layout ----
 
 struct LAYOUT {

@@ -135,7 +135,8 @@ void PUZZLE_PIECES_SYSTEM::SortPieces() {
     const float xLo[4] = {float(tableLeft + w), float(cx + w), float(tableLeft + w), float(cx + w)};
     const float xHi[4] = {float(cx - w), float(tableRight - w), float(cx - w), float(tableRight - w)};
     const float yLo[4] = {float(tableTop + w), float(tableTop + w), float(cy + w), float(cy + w)};
-    const float yHi[4] = {float(cy - w), float(cy - w), float(tableBottom - w), float(tableBottom - w)};
+    const int bottom = LandBottom();
+    const float yHi[4] = {float(cy - w), float(cy - w), float(bottom - w), float(bottom - w)};
     for (int k = 0; k < q; ++k) {
         for (int quarter = 0; quarter < 4; ++quarter) {
             const int i = k + quarter * q;
@@ -155,8 +156,8 @@ void PUZZLE_PIECES_SYSTEM::SortPieces() {
     const Corner corners[4] = {
         {0, tableLeft + w, tableTop + w},
         {static_cast<size_t>(cols) - 1, tableRight - w, tableTop + w},
-        {size - static_cast<size_t>(cols), tableLeft + w, tableBottom - w},
-        {size - 1, tableRight - w, tableBottom - w},
+        {size - static_cast<size_t>(cols), tableLeft + w, bottom - w},
+        {size - 1, tableRight - w, bottom - w},
     };
     for (const Corner& c : corners)
         if (movable(grid[c.cell])) SendTo(grid[c.cell], c.x, c.y);

@@ -484,7 +484,7 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
             // A cell wider or taller than the table lands at the table's edge.
             const int loX = tableLeft + halfW, loY = tableTop + halfH;
             const int tx = RandomInt(seed, loX, std::max(loX, tableRight - halfW), 0);
-            const int ty = RandomInt(seed, loY, std::max(loY, tableBottom - halfH), 0);
+            const int ty = RandomInt(seed, loY, std::max(loY, LandBottom() - halfH), 0);
             const float a = RandomFloat(seed, 0.0f, 6.2831855f, 0);
             const int sx = int(R * std::cos(double(a))) + centreX;
             const int sy = int(R * std::sin(double(a))) + centreY;

@@ -322,6 +322,11 @@ public:
 
     // Geometry; the table bounds are those of the screen at construction
     int32_t tableLeft = 0, tableTop = 0, tableRight = 0, tableBottom = 0;
+    // The lowest line pieces fly in and are sorted to: the play panel's top edge, so none lands
+    // where the tray hides it (drags and the drift back keep tableBottom, so the picture's
+    // bottom row can still be laid home). 0: tableBottom.
+    int32_t landBottom = 0;
+    int LandBottom() const { return landBottom > 0 && landBottom < tableBottom ? landBottom : tableBottom; }
     CUT_CELL* cells = nullptr;  // cols * rows, row-major; owned
     int32_t cols = 0, rows = 0;
     int32_t hintACol = 0, hintARow = 0, hintBCol = 0, hintBRow = 0;

@@ -105,6 +105,7 @@ SAVE_RECORD SaveRecordOf(const PUZZLE_PIECES_SYSTEM& s, int area) {
 bool CheckSavedPuzzle(const std::string& path, SAVE_RECORD& record, std::string& why, int* cols,
                       int* rows) {
     if (!ReadSave(path, record, why)) return false;
+    // The piece-count rule's largest side first: no picture need be read to refuse it.
     if (record.Min > kMaxCutShortSide) {
         why = "Min " + std::to_string(record.Min) + " past the cut's limit of " +
               std::to_string(kMaxCutShortSide);
@@ -112,6 +113,11 @@ bool CheckSavedPuzzle(const std::string& path, SAVE_RECORD& record, std::string&
     }
     int w = 0, h = 0;
     if (!PictureSize(record, w, h, why)) return false;
+    if (!CutGridAllowed(w, h, record.Min)) {
+        why = "Min " + std::to_string(record.Min) + " past the cut's limit for a " +
+              std::to_string(w) + "x" + std::to_string(h) + " picture";
+        return false;
+    }
     const CUT_GRID g = CutGrid(w, h, record.Min);
     if (size_t(g.cols) * size_t(g.rows) != record.pieces.size()) {
         why = "grid " + std::to_string(g.cols) + "x" + std::to_string(g.rows) + " does not match " +

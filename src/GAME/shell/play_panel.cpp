@@ -111,6 +111,10 @@ BUTTONACT* PLAY_PANEL::Button(int n) const {
     }
 }
 
+int PLAY_PANEL::Top() const {
+    return static_cast<int>(y - static_cast<float>(pivotY) * sy);
+}
+
 void PLAY_PANEL::SetPosition(int px, int py) {
     x = static_cast<float>(px);
     y = static_cast<float>(py);
@@ -273,6 +277,10 @@ void PUZZLE::LayoutPlayPanel() {
     if (!playPanel) return;
     playPanel->SetPosition(screenWidth / 2, int(0.97 * screenHeight));
     LogPanelTargets(*playPanel);
+    // Pieces fly in and are sorted above the tray, where the mouse can reach them (the table's
+    // bound, 50 px from the bottom edge, left them half under it).
+    if (piecesSystem) piecesSystem->landBottom = playPanel->Top();
+    LogLayoutTarget("landBottom", float(screenWidth / 2), float(playPanel->Top()));
 }
 
 void PUZZLE::DrawPlayPanel() {

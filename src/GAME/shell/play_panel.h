@@ -46,6 +46,8 @@ public:
     ~PLAY_PANEL() override;
 
     void SetPosition(int x, int y);
+    // The top edge of the tray's picture (logical pixels).
+    int Top() const;
     // Every button back to its resting place; scales are left as they are.
     void Layout();
     // 0 nothing, 1..8 a completed click (2 also for Escape), -3 while a button is held.

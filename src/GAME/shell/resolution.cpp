@@ -1,5 +1,8 @@
 #include "GAME/shell/resolution.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "GAME/data/tables.h"
 #include "GAME/shell/dialogs.h"
 #include "GAME/shell/puzzle.h"
@@ -263,7 +266,13 @@ int PUZZLE_RESOLUTION::Draw(int) {
     for (RESOLUTION_CHOICE* c : {choice1024, choice1440, choice1920, choiceDesktop, choiceFullScreen}) {
         if (!c) continue;
         c->box->Draw(0);
-        DrawLabel(c->font, FONT_LEFT_MIDDLE, c->x + 30, c->y, c->label.c_str());
+        // A label of several lines is centred on its box as a block; the leading empty line
+        // of the desktop's text would only hang it a line below the box.
+        const char* text = c->label.c_str();
+        while (*text == '\n') ++text;
+        const int lines = 1 + int(std::count(text, text + std::strlen(text), '\n'));
+        const int lineHeight = c->font ? c->font->lineHeight : 0;
+        DrawLabel(c->font, FONT_LEFT_MIDDLE, c->x + 30, c->y - (lines - 1) * lineHeight / 2, text);
     }
     okButton->Draw(0);
     cancelButton->Draw(0);

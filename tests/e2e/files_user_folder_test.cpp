@@ -65,8 +65,10 @@ TEST_F(HostileUserFolder, FifosAndHugeFilesAreRefusedAndTheGameReachesItsMenu) {
 
     Key("ctrl+q", 81);
     EXPECT_EQ(WaitExit(), 108) << Log();
-    // What the game wrote replaced the pipes; the huge files are left as they were.
+    // What the game wrote replaced the pipes; the huge files are left as they were, and so is
+    // the settings record it could not read (nothing in it changed).
     EXPECT_TRUE(fs::is_regular_file(Root() + "/game.xml"));
+    EXPECT_TRUE(fs::is_fifo(player + "/set.bin"));
     EXPECT_EQ(fs::file_size(player + "/Progress.xml"), uintmax_t(3) << 30);
     EXPECT_EQ(fs::file_size(player + "/2.pzl"), uintmax_t(3) << 30);
 }

@@ -317,4 +317,21 @@ TEST_F(SavesController, ASavePastThePieceCountRuleNeverStarts) {
     }
 }
 
+// A win that cannot be written (the player's folder gone) is said over the win dialog, and the
+// save the puzzle came from is kept for another try.
+TEST_F(SavesController, AWinThatCannotBeWrittenIsSaidAndKeepsTheSave) {
+    const std::string home = folder.substr(0, folder.size() - 1), away = home + ".away";
+    testutil::TempDir elsewhere("pelmora_win_save_");
+    const std::string save = elsewhere / "5.pzl";
+    ASSERT_TRUE(plat::WriteAll(save, SaveOf("lnd04.jpg", 6, 2)));
+    StartTable();
+    p->piecesSystem->saveFile = save;
+    fs::rename(home, away);
+    p->SaveScore();
+    fs::rename(away, home);
+    ASSERT_NE(p->notice, nullptr);
+    EXPECT_TRUE(fs::exists(save));
+    GAME::DeleteChild(p->notice);
+}
+
 }  // namespace

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "GAME/data/piece_rule.h"
 #include "GAME/data/save_format.h"
-#include "GAME/play/cutter.h"
 #include "GAME/play/resolution_message.h"
 #include "GAME/play/save_file.h"
 #include "ST/button.h"

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
+#include "GAME/data/piece_rule.h"
 #include "GAME/data/save_paths.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/cut_pattern.h"
-#include "GAME/play/cutter.h"
 #include "GAME/play/pieces_system.h"
 #include "GAME/play/table_log.h"
 #include "ST/filesys.h"

@@ -22,10 +22,11 @@ SAVE_RECORD SaveRecordOf(const PUZZLE_PIECES_SYSTEM& system, int area);
 
 // Reads the save at path and checks it against its picture: the file must parse (ReadSave),
 // `Min` must lie within the cut's limit, the picture must exist in the pack it names (a regular
-// file: a pack, or the picture itself when no pack is named) and cut at `Min` into exactly as
-// many cells as the save has pieces, and the counters that follow from the pieces (parts, border
-// parts, joins: DeriveSaveCounters) must be what the save says. cols and rows receive the grid. False with a reason otherwise; the file is never changed. Uses the
-// global file object's pack reader.
+// file: a pack, or the picture itself when no pack is named), the piece-count rule must allow
+// cutting it at `Min` (CutGridAllowed) into exactly as many cells as the save has pieces, and
+// the counters that follow from the pieces (parts, border parts, joins: DeriveSaveCounters)
+// must be what the save says. cols and rows receive the grid. False with a reason otherwise;
+// the file is never changed. Uses the global file object's pack reader.
 bool CheckSavedPuzzle(const std::string& path, SAVE_RECORD& record, std::string& why,
                       int* cols = nullptr, int* rows = nullptr);
 

@@ -206,8 +206,13 @@ int JTEXTBOX::Draw(int) {
     background->Draw(0);
     if (!font) return 0;
     const int ty = int(y + (height - float(cellWidth)) / 2.0f);
-    for (size_t i = 0; i < text.size(); ++i)
-        font->DrawGlyph(int(text[i]), int(x + float(margin) + float(int(i) * cellWidth)), ty);
+    // Each glyph is centred in its cell: drawn from the cell's left edge, a narrow letter after
+    // a wide one left a gap that read as a space ("Жанна" looked like "Жа н н а").
+    for (size_t i = 0; i < text.size(); ++i) {
+        const int glyph = int(float(font->GlyphWidth(int(text[i]))) * font->page->sx);
+        const int cellLeft = int(x + float(margin) + float(int(i) * cellWidth));
+        font->DrawGlyph(int(text[i]), cellLeft + (cellWidth - glyph) / 2, ty);
+    }
     if (focused && caretVisible)
         font->DrawPrintf(int(x + float(margin + cursor * cellWidth)), ty, "|");
     return 0;

@@ -148,7 +148,7 @@ const std::vector<Planned> kImages = {
     {"DATA/gui", "score_fon.png", 96, 96, kPlain},            {"DATA/gui", "liderboard_fon.png", 520, 96, kPlain},
     {"DATA/gui", "liderboard_tablica.png", 600, 64, kPlain},  {"DATA/gui", "under_table.png", 624, 80, kPlain},
     {"DATA/gui", "trofi_fon.png", 520, 128, kPlain},          {"DATA/gui", "zoom.png", 64, 64, kPlain},
-    {"DATA/gui", "complit_tablica.png", 460, 250, kPlain},    {"DATA/gui", "button_replay.png", 256, 64, kStrip4},
+    {"DATA/gui", "complit_tablica.png", 460, 258, kPlain},    {"DATA/gui", "button_replay.png", 256, 64, kStrip4},
     {"DATA/gui", "avtor_fon.png", 300, 420, kPlain},          {"DATA/gui", "windows_FAQ_fon2.png", 120, 120, kPlain},
     {"DATA/gui", "windows_FAQ_fon3.png", 120, 120, kPlain},   {"DATA/gui", "windows_FAQ_fon1.png", 120, 120, kPlain},
     {"DATA/gui", "ExitQ.png", 112, 112, kPlain},              {"DATA/gui", "window_save_fon.png", 112, 112, kPlain},

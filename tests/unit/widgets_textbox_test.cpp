@@ -167,6 +167,22 @@ TEST_F(TextBoxTest, ClicksSetFocusAndCursor) {
     EXPECT_EQ(box->text, U"abcd");
 }
 
+// One cell per character, each glyph centred in its cell: drawn from the cell's left edge a
+// narrow letter after a wide one left a gap that read as a space between them.
+TEST_F(TextBoxTest, EachGlyphIsCentredInItsCell) {
+    box->focused = 0;  // no caret: the page keeps the last glyph's place
+    const struct {
+        char32_t c;
+        int width;  // the tiny font's glyph width, drawn at 2x
+    } letters[] = {{U'H', 12}, {U'l', 8}, {U'!', 4}, {U'\u041F', 12}};
+    for (size_t i = 0; i < std::size(letters); ++i) {
+        box->text += letters[i].c;
+        box->Draw(0);
+        const int cellLeft = int(box->x) + box->margin + int(i) * box->cellWidth;
+        EXPECT_EQ(int(font->page->x), cellLeft + (box->cellWidth - 2 * letters[i].width) / 2) << i;
+    }
+}
+
 TEST_F(TextBoxTest, CaretBlinksOnceASecond) {
     std::vector<int> seen;
     for (int i = 0; i < 10; ++i) {

@@ -271,7 +271,7 @@ Image BrassGear(int size) {
 
 Image UpPanel() {
   return Obj(720, 80, [](cairo_t* cr) {
-    WoodFill(cr, 0, 4, 720, 12, 6, 51);
+    // No plank above the banner: over the screen's wooden frame it read as a grey bar.
     PaperFill(cr, 24, 8, 672, 64, 12, 52);
     RoundRect(cr, 24, 8, 672, 64, 12);
     Stroke(cr, 1.5, {0.55, 0.4, 0.25, 0.6});
@@ -342,6 +342,11 @@ Image ScorePanel() {
 Image RotationBadge(bool rotates) {
   Layer l(32, 32);
   cairo_t* cr = l.cr();
+  // A clear margin all round: the level-win dialog sets the badge's left edge right where
+  // its "9x" ends.
+  cairo_translate(cr, 16, 16);
+  cairo_scale(cr, 0.75, 0.75);
+  cairo_translate(cr, -16, -16);
   cairo_arc(cr, 16, 16, 15, 0, 2 * M_PI);
   Fill(cr, pal::kCream);
   cairo_arc(cr, 16, 16, 14.3, 0, 2 * M_PI);
@@ -481,10 +486,15 @@ Image Violin() {
       cairo_curve_to(cr, k * 7, 5, k * 3, 8, k * 5, 11);
       Stroke(cr, 1, pal::kWalnutDark);
     }
+    // The bow lies beside the body, along the neck: drawn across the violin it read as a
+    // "muted" strike-through.
+    cairo_move_to(cr, 14.5, -14);
+    cairo_curve_to(cr, 16.5, -5, 16.5, 5, 14.5, 13);
+    Stroke(cr, 1.8, pal::kSlate);
+    cairo_move_to(cr, 13, -12);
+    cairo_line_to(cr, 13, 11);
+    Stroke(cr, 0.7, Hex(0xD8CFC0));
     cairo_restore(cr);
-    cairo_move_to(cr, 6, 48);
-    cairo_line_to(cr, 50, 8);
-    Stroke(cr, 2.2, pal::kSlate);
   }, 2, 3, 1);
 }
 
@@ -579,9 +589,10 @@ Image LeaderRow() {
     PaperFill(cr, 2, 2, 592, 56, 12, 131);
     RoundRect(cr, 2, 2, 592, 56, 12);
     Stroke(cr, 1.5, {0.55, 0.4, 0.25, 0.6});
-    cairo_arc(cr, 30, 30, 20, 0, 2 * M_PI);
+    // The place number is centred 260 px left of the plate's centre, on the row's centre line.
+    cairo_arc(cr, 40, 32, 20, 0, 2 * M_PI);
     Fill(cr, Mix(pal::kGold, pal::kCream, 0.55));
-    cairo_arc(cr, 30, 30, 20, 0, 2 * M_PI);
+    cairo_arc(cr, 40, 32, 20, 0, 2 * M_PI);
     Stroke(cr, 1.5, pal::kGoldDeep);
   }, 2, 3, 1);
 }
@@ -601,17 +612,19 @@ Image UnderGlow() {
 }
 
 Image WinCard() {
-  return Obj(460, 250, [](cairo_t* cr) {
-    PaperFill(cr, 4, 4, 448, 238, 16, 141, Hex(0xFBF4E4));
-    RoundRect(cr, 4, 4, 448, 238, 16);
+  // One rim only, outside the texts: the headings' band starts 10 px below the top and the
+  // time's label ends 240 px below it.
+  return Obj(460, 258, [](cairo_t* cr) {
+    PaperFill(cr, 4, 4, 448, 246, 16, 141, Hex(0xFBF4E4));
+    RoundRect(cr, 4, 4, 448, 246, 16);
     Stroke(cr, 2, pal::kGoldDeep);
-    RoundRect(cr, 12, 12, 432, 222, 12);
-    Stroke(cr, 1, {0.72, 0.53, 0.16, 0.5});
+    // The dividers keep clear of the texts: the headings at y 20, the numbers at 85, the time
+    // at 175 (32 px high) and its label at 230.
     cairo_move_to(cr, 228, 30);
-    cairo_line_to(cr, 228, 160);
+    cairo_line_to(cr, 228, 135);
     Stroke(cr, 1, {0.55, 0.4, 0.25, 0.35});
-    cairo_move_to(cr, 40, 180);
-    cairo_line_to(cr, 416, 180);
+    cairo_move_to(cr, 40, 142);
+    cairo_line_to(cr, 416, 142);
     Stroke(cr, 1, {0.55, 0.4, 0.25, 0.35});
     icon::Star(cr, 40, 40, 12, 5, 5, pal::kGold);
     icon::Star(cr, 416, 40, 12, 5, 5, pal::kGold);

@@ -122,6 +122,25 @@ TEST_F(WinPanel, WaveUnderTheMouse) {
     EXPECT_EQ(panel->Button(PANEL_BORDER)->x, 427.0f);
 }
 
+// A frame in which the panel is not updated (a dialog or the win dialog holds the input)
+// draws every button at rest: none stays raised and hovered under the dialog.
+TEST_F(WinPanel, ButtonsRestWhileSomethingElseHoldsTheInput) {
+    panel->PressButton(PANEL_GHOST);
+    EXPECT_EQ(Frame(512, 744), 0);
+    BUTTONACT* hint = panel->Button(PANEL_HINT);
+    panel->Draw(0);
+    EXPECT_EQ(hint->y, 713.0f) << "updated this frame: the wave stays";
+    EXPECT_EQ(hint->state, JBUTTONMAP4::HOVER);
+    panel->Draw(0);
+    EXPECT_EQ(hint->y, 744.0f);
+    EXPECT_FLOAT_EQ(hint->sy, 0.7f);
+    EXPECT_EQ(hint->state, JBUTTONMAP4::NORMAL);
+    EXPECT_EQ(hint->hintVisible, 0);
+    EXPECT_EQ(panel->Button(PANEL_BORDER)->x, 427.0f);
+    EXPECT_EQ(panel->Button(PANEL_GHOST)->enabled, 0) << "a latched tool stays latched";
+    EXPECT_EQ(panel->Button(PANEL_GHOST)->state, JBUTTONMAP4::DISABLED);
+}
+
 TEST_F(WinPanel, InactivePanelIgnoresEverything) {
     panel->active = false;
     BUTTONACT* hint = panel->Button(PANEL_HINT);

@@ -132,6 +132,7 @@ void PLAY_PANEL::Layout() {
 
 int PLAY_PANEL::Update(int, float) {
     if (!active) return 0;
+    updated = true;
     const int mx = input->x, my = input->y;
     Layout();
     if (input->Key(kEscape) == 1) return PANEL_EXIT;
@@ -173,6 +174,10 @@ int PLAY_PANEL::Update(int, float) {
 }
 
 int PLAY_PANEL::Draw(int) {
+    // Not updated since the last frame: a dialog (or the win) holds the input, so no button
+    // stays raised under it as if the mouse were still there.
+    if (!updated) Rest();
+    updated = false;
     render->SetFilter(true);
     JSPRITE::Draw(0);
     for (BUTTONACT* b : {exitButton, borderButton, ghostButton, hintButton, previewButton,
@@ -186,6 +191,23 @@ void PLAY_PANEL::DrawHints() {
     for (BUTTONACT* b : {exitButton, borderButton, ghostButton, hintButton, previewButton,
                          sortButton, magnifierButton, optionsButton})
         if (b) b->DrawHint();
+}
+
+void PLAY_PANEL::Rest() {
+    Layout();
+    const float scale = PanelWave(1e9).scale;
+    for (BUTTONACT* b : {exitButton, borderButton, ghostButton, hintButton, previewButton,
+                         sortButton, magnifierButton, optionsButton}) {
+        if (!b) continue;
+        b->SetScale(scale, scale);
+        b->pressed = 0;
+        b->hintVisible = 0;
+        b->ResetHoverSound();
+        if (b->enabled) {
+            b->state = JBUTTONMAP4::NORMAL;
+            b->ShowFrame(JBUTTONMAP4::NORMAL);
+        }
+    }
 }
 
 void PLAY_PANEL::Release(BUTTONACT* b) {

@@ -81,6 +81,10 @@ public:
 
 private:
     void Release(BUTTONACT* b);
+    // Every button at rest: in place, at the far scale, not hovered, its tooltip hidden.
+    void Rest();
+
+    bool updated = false;  // Update ran (active) since the last Draw
 };
 
 // Releases the border button of the given panel (null-safe): what the table asks for when the

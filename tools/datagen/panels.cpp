@@ -426,7 +426,9 @@ Image NamesBack() {
   FillWithTexture(cr, paper);
   cairo_surface_destroy(paper);
   cairo_new_path(cr);
-  for (int y = 35; y < 400; y += 35) {
+  // One rule between two rows (the list's rows are 70 px with the names 40 px down): a rule
+  // every 35 px ran through every name.
+  for (int y = 70; y < 400; y += 70) {
     cairo_move_to(cr, 0, y + 0.5);
     cairo_line_to(cr, 400, y + 0.5);
     Stroke(cr, 1, {0.55, 0.68, 0.85, 0.7});
@@ -841,11 +843,13 @@ void MakePanels(Output& out) {
   out.AddPng(kGui, "window_standart_2_2.png", TableCloth());
   out.AddPng(kGui, "players_fon.png", Obj(480, 128, [](cairo_t* cr) { Ribbon(cr, 8, 2, 460, 62, pal::kCreamDeep); }, 3, 4, 2));
   {
+    // Centred 210 px into the 400-px list paper: the plate keeps to the paper (it reached
+    // 20 px past its right edge).
     Layer l(420, 70);
-    RoundRect(l.cr(), 3, 4, 414, 62, 14);
+    RoundRect(l.cr(), 14, 4, 384, 62, 14);
     SetCol(l.cr(), {0.88, 0.69, 0.25, 0.4});
     cairo_fill(l.cr());
-    RoundRect(l.cr(), 3.5, 4.5, 413, 61, 14);
+    RoundRect(l.cr(), 14.5, 4.5, 383, 61, 14);
     SetCol(l.cr(), {0.72, 0.53, 0.16, 0.5});
     cairo_set_line_width(l.cr(), 1.5);
     cairo_stroke(l.cr());

@@ -67,9 +67,22 @@ public:
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        if (!dir.empty()) plat::RemoveTree(dir);
+        if (dir.empty()) return;
+        // A sanitizer build checks the heap when the game ends normally: a leak or a memory
+        // error it reports fails the test, whatever the test itself looked at.
+        const std::string err = ReadBytes(dir + "/err.txt");
+        for (const char* report : {"ERROR: LeakSanitizer", "ERROR: AddressSanitizer"})
+            EXPECT_EQ(err.find(report), std::string::npos) << err;
+        plat::RemoveTree(dir);
     }
     std::string Root() const { return dir + "/xdg/Quarrow/Pelmora 2"; }
+    // The player the game last chose ("LC.pzl"), once it reads `expected` or after 10 s: the
+    // game logs its choice just before it writes the file.
+    std::string LastPlayer(const std::string& expected) const {
+        const std::string path = Root() + "/LC.pzl";
+        WaitFor([&] { return ReadBytes(path) == expected; }, 10);
+        return ReadBytes(path);
+    }
     std::string Log() const { return ReadBytes(dir + "/out.txt"); }
 
     void Start() {

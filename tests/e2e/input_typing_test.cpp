@@ -68,12 +68,12 @@ TEST_F(Typing, NamesTypedInOneBurstArriveWhole) {
     WaitForMenu();
     // Shift for the capitals, "nn" and "ll": a release and the next press of one key.
     AddPlayer("AnnaBell");
-    EXPECT_EQ(ReadBytes(Root() + "/LC.pzl"), "AnnaBell") << Log();
+    EXPECT_EQ(LastPlayer("AnnaBell"), "AnnaBell") << Log();
     EXPECT_TRUE(fs::is_directory(Root() + "/AnnaBell"));
     // Cyrillic from a Russian layout, Shift and a doubled letter again.
     UseLayout("ru");
     AddPlayer("Жанна");
-    EXPECT_EQ(ReadBytes(Root() + "/LC.pzl"), "Жанна") << Log();
+    EXPECT_EQ(LastPlayer("Жанна"), "Жанна") << Log();
     EXPECT_TRUE(fs::is_directory(Root() + "/Жанна"));
     RestoreLayout();  // Q is on the Latin layout
     Key("ctrl+q", 81);

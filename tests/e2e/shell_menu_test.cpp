@@ -71,7 +71,7 @@ TEST_F(ShellGame, PlayerPlateOpensTheManagerWhereANewPlayerIsAddedAndChosen) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Click("managerOk");
     ASSERT_TRUE(WaitLog("manager send new name")) << Log();
-    EXPECT_EQ(ReadBytes(Root() + "/LC.pzl"), "tester");
+    EXPECT_EQ(LastPlayer("tester"), "tester");
     EXPECT_TRUE(fs::is_directory(Root() + "/tester"));
     // The menu greets the new player and goes on working: leave by the quit question.
     Key("Escape", 27);

@@ -22,6 +22,7 @@
 #include "GAME/data/scores.h"
 #include "GAME/data/tables.h"
 #include "unit/data_support.h"
+#include "platform/string_warnings.h"
 
 using data_test::DataHome;
 using data_test::FakeVideo;
@@ -90,7 +91,9 @@ TEST(CrashSafety, KilledWhileAddingAPlayer) {
     PROFILE profile(nullptr, &video);
     KillWhileWriting(home.root + "/LC.pzl",
                      [&](int i) {
+                         PELMORA_STRING_FALSE_POSITIVES_BEGIN
                          profile.name = "P" + std::to_string(i);
+                         PELMORA_STRING_FALSE_POSITIVES_END
                          profile.WriteLastPlayer();
                      },
                      [&](const std::string& bytes) {
@@ -130,6 +133,7 @@ TEST(CrashSafety, KilledWhileAppendingAScore) {
     SaveScore(profile, {"first.jpg", 1, 4, false, 1.5});
     const std::string path = home.root + "/Anna/Progress.xml";
     size_t rows = 1;
+    PELMORA_STRING_FALSE_POSITIVES_BEGIN
     KillWhileWriting(path, [&](int i) { SaveScore(profile, {"p" + std::to_string(i) + ".jpg", i, 4, true, 2}); },
                      [&](const std::string& bytes) {
                          SCORES_READ read = ParseScores(bytes);
@@ -137,5 +141,6 @@ TEST(CrashSafety, KilledWhileAppendingAScore) {
                          rows = read.rows.size();
                          return ok;
                      });
+    PELMORA_STRING_FALSE_POSITIVES_END
     EXPECT_FALSE(home.Has("Anna/Progress.xml.bad")) << "never seen as damaged";
 }

@@ -14,6 +14,7 @@
 #include "ST/filesys.h"
 #include "unit/packs_writer.h"
 #include "unit/test_support.h"
+#include "platform/string_warnings.h"
 
 namespace {
 
@@ -177,6 +178,7 @@ TEST_F(Packs, OpeningAgainClosesTheOldPack) {
 // zlib's CRC table as 64-bit words: past the end of the table. Nothing the game ships is
 // written that way, and such entries are refused (the standard header check, then the CRC,
 // never a read outside the table).
+PELMORA_STRING_FALSE_POSITIVES_BEGIN
 TEST(PacksLibraryCrypt, EntriesOfTheLibrarysOddScheduleAreRefused) {
     TempDir dir{"pelmora-packs-"};
     std::string pack = dir / "menu";
@@ -204,6 +206,7 @@ TEST(PacksLibraryCrypt, EntriesOfTheLibrarysOddScheduleAreRefused) {
     fs.ClosePack();
     EXPECT_EQ(0, read);
 }
+PELMORA_STRING_FALSE_POSITIVES_END
 
 TEST(PacksZipTool, ReadsWhatTheZipToolWrites) {
     if (std::system("command -v zip >/dev/null && command -v unzip >/dev/null") != 0)

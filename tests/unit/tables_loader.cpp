@@ -9,6 +9,7 @@
 #include "GAME/data/loader.h"
 #include "GAME/data/tables.h"
 #include "tables_support.h"
+#include "platform/string_warnings.h"
 
 using namespace tables_test;
 using testing::HasSubstr;
@@ -322,6 +323,7 @@ TEST(TablesEdited, NumbersReadAsDecimalAndClamp) {
     }
 }
 
+PELMORA_STRING_FALSE_POSITIVES_BEGIN
 TEST(TablesEdited, WindowTitleIsCutOnACharacterBoundary) {
     std::string letters;
     for (int i = 0; i < 40; ++i) letters += "Ж";  // two bytes each
@@ -342,6 +344,7 @@ TEST(TablesEdited, WindowTitleIsCutOnACharacterBoundary) {
         EXPECT_EQ(std::string(LoadedWindowTitle()), c.title);
     }
 }
+PELMORA_STRING_FALSE_POSITIVES_END
 
 // ---- damaged files and an unwritable folder ----
 

@@ -10,6 +10,7 @@
 #include "GAME/data/piece_rule.h"
 #include "GAME/data/tables.h"
 #include "tables_support.h"
+#include "platform/string_warnings.h"
 
 using namespace tables_test;
 using testing::HasSubstr;
@@ -124,8 +125,10 @@ TEST(TablesRanges, ConfigValuesOutsideTheirRangeTakeTheirDefault) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.text);
         WorkFolder folder;
         const std::string element = std::string("<") + c.key + " var=\"" + c.text + "\" />";
+        PELMORA_STRING_FALSE_POSITIVES_BEGIN
         const std::string body =
             *c.group ? "<" + std::string(c.group) + ">" + element + "</" + c.group + ">" : element;
+        PELMORA_STRING_FALSE_POSITIVES_END
         WriteFile("config.xml", "<?xml version=\"1.0\"?>\n<config>\n" + body + "</config>\n");
         const std::string log = Load();
         EXPECT_FLOAT_EQ(float(SlotOf(c.key)), float(c.expected));

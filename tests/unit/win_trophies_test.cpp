@@ -143,20 +143,21 @@ TEST_F(WinTrophies, CollectorAndMasterCompareUnsigned) {
 
 // A total that lands exactly on a threshold earns the level in that very win, not the next.
 TEST_F(WinTrophies, LevelsArriveWithTheWinThatReachesTheirThreshold) {
+    // Totals before the win, the puzzle (cols x rows, score), then the collector, master and
+    // endurance levels after it.
     struct Case {
         const char* what;
         int32_t piecesBefore, scoreBefore;
         int cols, rows, score;
-        int collector, master, endurance;
+        std::array<int, 3> levels;
     } cases[] = {
-        {"10 pieces: collector and endurance 1", 0, 0, 5, 2, 10, 1, 0, 1},
-        {"9 pieces: none", 0, 0, 3, 3, 10, 0, 0, 0},
-        {"collector total reaches 100", 90, 0, 5, 2, 10, 2, 0, 1},
-        {"master total reaches 10000", 0, 9000, 3, 3, 1000, 0, 1, 0},
-        {"100 pieces: endurance 2", 0, 0, 10, 10, 10, 2, 0, 2},
+        {"10 pieces: collector and endurance 1", 0, 0, 5, 2, 10, {1, 0, 1}},
+        {"9 pieces: none", 0, 0, 3, 3, 10, {0, 0, 0}},
+        {"collector total reaches 100", 90, 0, 5, 2, 10, {2, 0, 1}},
+        {"master total reaches 10000", 0, 9000, 3, 3, 1000, {0, 1, 0}},
+        {"100 pieces: endurance 2", 0, 0, 10, 10, 10, {2, 0, 2}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
         PLAYER_STATS s;
         s.pieces = c.piecesBefore;
         s.score = c.scoreBefore;
@@ -164,9 +165,9 @@ TEST_F(WinTrophies, LevelsArriveWithTheWinThatReachesTheirThreshold) {
         s.trofei[TROPHY_MASTER] = uint8_t(ChainLevel(c.scoreBefore, t.master.data(), 3, true));
         WIN_RECORD r;
         AwardTrophies(Puzzle(c.cols, c.rows, c.score, 1.0f, 0), t, s, r);
-        EXPECT_EQ(s.trofei[TROPHY_COLLECTOR], c.collector);
-        EXPECT_EQ(s.trofei[TROPHY_MASTER], c.master);
-        EXPECT_EQ(s.trofei[TROPHY_ENDURANCE], c.endurance);
+        const std::array<int, 3> got = {s.trofei[TROPHY_COLLECTOR], s.trofei[TROPHY_MASTER],
+                                        s.trofei[TROPHY_ENDURANCE]};
+        EXPECT_EQ(got, c.levels) << c.what;
     }
 }
 

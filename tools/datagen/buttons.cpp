@@ -324,6 +324,12 @@ void MakeButtons(Output& out) {
   out.AddPng(kLevel, "exit_button.png", Strip4(80, 80, WoodDisc(pbR, pbPlate, Ink(icon::Door)), Last::Latched));
 
   // Floating preview: small cream discs.
+  // GCC 12 at -O3 reports -Wrestrict inside std::string's own code for the literal put in
+  // front of the number (GCC bug 105651); the code is right.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
   for (int n = 1; n <= 3; ++n)
     out.AddPng(kLevel, "x" + std::to_string(n) + "_button.png",
                Strip4(32, 32, ColourDisc(0.42, pal::kCream, [n](cairo_t* cr, double x, double y, double s) {
@@ -337,6 +343,9 @@ void MakeButtons(Output& out) {
                  SetCol(cr, Hex(0x8EC3E6));
                  cairo_fill(cr);
                }), Last::Latched));
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic pop
+#endif
   out.AddPng(kLevel, "close_button.png", Strip4(32, 32, ColourDisc(0.42, pal::kTerracotta, [](cairo_t* cr, double x, double y, double s) {
                icon::Cross(cr, x, y, s * 0.8, pal::kCream);
              }), Last::Latched));

@@ -7,6 +7,7 @@
 #include "GAME/data/loader.h"
 #include "GAME/data/piece_rule.h"
 #include "GAME/data/tables.h"
+#include "platform/string_warnings.h"
 
 // Zero (null) until LoadResources fills them.
 int iWhiteSplainExtra, iButtonHintColorBorder, iButtonHintColorBack;  // iFontMainColor: ST/widget_tables.h
@@ -138,7 +139,9 @@ std::string RangeText(const Key& key) {
     auto text = [&](double v) {
         return key.intSlot ? std::to_string(static_cast<long long>(v)) : FloatText(v);
     };
+    PELMORA_STRING_FALSE_POSITIVES_BEGIN
     return "[" + text(key.lo) + ", " + text(key.hi) + "]";
+    PELMORA_STRING_FALSE_POSITIVES_END
 }
 
 // A value outside its key's range takes the default, with a log line naming both.

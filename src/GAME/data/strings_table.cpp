@@ -8,6 +8,7 @@
 
 #include "GAME/data/loader.h"
 #include "GAME/data/tables.h"
+#include "platform/string_warnings.h"
 
 // Zero (null) until LoadResources fills them.
 const char *chTEXT_MAIN_HEADER, *chTEXT_SETTINGS_HEADER, *chTEXT_GAME_MUSIC;
@@ -266,8 +267,10 @@ std::string DefaultStringsBytes() {
     // the score board's layout is made for); pugixml would write them as "&#09;".
     // A literal "&#09;" in a text is written as "&amp;#09;", so this cannot misfire.
     std::string bytes = out.str();
+    PELMORA_STRING_FALSE_POSITIVES_BEGIN
     for (size_t at = bytes.find("&#09;"); at != std::string::npos; at = bytes.find("&#09;", at))
         bytes.replace(at, 5, "\t");
+    PELMORA_STRING_FALSE_POSITIVES_END
     return bytes;
 }
 

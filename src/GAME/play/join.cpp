@@ -13,6 +13,7 @@
 #include "ST/sound.h"
 #include "ST/sprite.h"
 #include "platform/system.h"
+#include "platform/string_warnings.h"
 
 namespace GAME {
 
@@ -154,7 +155,9 @@ void PUZZLE_PIECES_SYSTEM::JoinGroups(int i, int j) {
         joinBurst->radius = static_cast<int>(a->cellW / 1.5);
         joinBurst->EmitAt(300, jx, jy);
     }
+    PELMORA_STRING_FALSE_POSITIVES_BEGIN
     if (hooks.joinPopup) hooks.joinPopup(jx, jy, ("+" + std::to_string(points)).c_str());
+    PELMORA_STRING_FALSE_POSITIVES_END
 
     cstr += 1;
     const int id = cstr;

@@ -287,9 +287,10 @@ void PUZZLE::ToggleScoreBoard() {
         scoreBoard = nullptr;
         return;
     }
-    SelectGuiPack();
-    scoreBoard = new SCORE_BOARD(fontMain);
-    ClearPack();
+    {
+        PACK_SCOPE gui(chGuiPack);
+        scoreBoard = new SCORE_BOARD(fontMain);
+    }
     const std::string folder = profile ? profile->PlayerFolder() : std::string();
     std::string bytes;
     if (!folder.empty() && chProgressFile && plat::ReadAll(folder + chProgressFile, bytes, plat::kMaxDataFileBytes))
@@ -313,9 +314,10 @@ void PUZZLE::ToggleLiderBoard() {
         liderBoard = nullptr;
         return;
     }
-    SelectGuiPack();
-    liderBoard = new LIDER_BOARD(fontMain);
-    ClearPack();
+    {
+        PACK_SCOPE gui(chGuiPack);
+        liderBoard = new LIDER_BOARD(fontMain);
+    }
     if (profile) {
         profile->ListSubFolders();
         for (const JFOLDER_NODE* n = profile->folders; n; n = n->next) {

@@ -54,12 +54,6 @@ struct Hold {
     ~Hold() { loadingHooks.unlock(); }
 };
 
-void SelectPack(const char* pack, const char* password) {
-    fileSys.chPackName = pack;
-    fileSys.chPackPass = password;
-}
-void ClearPackSelection() { SelectPack(nullptr, nullptr); }
-
 void SetProgress(int percent) {
     Hold hold;
     if (loading) loading->progress = percent;
@@ -135,7 +129,7 @@ const SOUND_ROW kSounds[27] = {
 
 void LoadSounds() {
     plat::LogLine("Sound ini...");
-    SelectPack(chMusicPack, MUSIC_PACK_PASSWORD);
+    PACK_SCOPE music(chMusicPack, MUSIC_PACK_PASSWORD);
     for (int i = 0; i < 27; ++i) {
         const SOUND_ROW& row = kSounds[i];
         // Sounds make no device objects: they load outside the lock. The two looping tracks are
@@ -153,7 +147,6 @@ void LoadSounds() {
         if (row.progressAfter) SetProgress(row.progressAfter);
         if (row.global == &sndPuzzleSelection) JSOUND::SetUntracked(sound, true);
     }
-    ClearPackSelection();
 }
 
 }  // namespace
@@ -162,12 +155,11 @@ LOADING_HOOKS loadingHooks = {LockFrame, UnlockFrame, plat::SleepMs, nullptr};
 
 void LoadingThread(void*) {
     plat::LogLine("Initialising game");
-    SelectPack(chFontsPack, PACK_PASSWORD);
     {
+        PACK_SCOPE fonts(chFontsPack);
         Hold hold;
         fontLoading = MakeFont(chFontLoading, "fontLoading", iFontLoadingSpace, 0xFFFFFFFF);
     }
-    ClearPackSelection();
 
     plat::LogLine("loading = new GAME::LOADING_SCREEN;");
     {
@@ -181,42 +173,43 @@ void LoadingThread(void*) {
     }
 
     plat::LogLine("shadowSplain=new JSPRITE(chQShadow);");
-    SelectPack(chMenuPack, PACK_PASSWORD);
-    JINTEX lTex = nullptr;
     {
-        Hold hold;
-        shadowSplain = new JSPRITE(chQShadow);
-        Observe("shadowSplain");
-        plat::LogLine("whiteSplain=new JSPRITE(chWhitePlain);");
-        whiteSplain = new JSPRITE(chWhitePlain);
-        Observe("whiteSplain");
-        plat::LogLine("JINTEX lTex = JINNAME->TextureCreate(8,8);");
-        lTex = JINNAME->TextureCreate(8, 8);
-        Observe("lTex");
-        FillTexture(0xBBFFFFFF, lTex);
-        whiteSplain->SetScale(1.1f, 1.1f);
+        PACK_SCOPE menu(chMenuPack);
+        JINTEX lTex = nullptr;
+        {
+            Hold hold;
+            shadowSplain = new JSPRITE(chQShadow);
+            Observe("shadowSplain");
+            plat::LogLine("whiteSplain=new JSPRITE(chWhitePlain);");
+            whiteSplain = new JSPRITE(chWhitePlain);
+            Observe("whiteSplain");
+            plat::LogLine("JINTEX lTex = JINNAME->TextureCreate(8,8);");
+            lTex = JINNAME->TextureCreate(8, 8);
+            Observe("lTex");
+            FillTexture(0xBBFFFFFF, lTex);
+            whiteSplain->SetScale(1.1f, 1.1f);
+        }
+        {
+            Hold hold;
+            mouseCursor = new JMOUSEB(chCursor);
+            mouseCursor->SetAnchor(1);
+            Observe("mouseCursor");
+        }
+        {
+            Hold hold;
+            loading->progress = 12;
+            Observe("progress", 12);
+            plat::LogLine("new JSPRITE(chROT_YES);");
+            rotYesSplain = new JSPRITE(chROT_YES);
+            Observe("rotYesSplain");
+            plat::LogLine("new JSPRITE(chROT_NO);");
+            rotNoSplain = new JSPRITE(chROT_NO);
+            Observe("rotNoSplain");
+            plat::LogLine("new JSPRITE(lTex);");
+            lTexSplain = new JSPRITE(lTex);
+            Observe("lTexSplain");
+        }
     }
-    {
-        Hold hold;
-        mouseCursor = new JMOUSEB(chCursor);
-        mouseCursor->SetAnchor(1);
-        Observe("mouseCursor");
-    }
-    {
-        Hold hold;
-        loading->progress = 12;
-        Observe("progress", 12);
-        plat::LogLine("new JSPRITE(chROT_YES);");
-        rotYesSplain = new JSPRITE(chROT_YES);
-        Observe("rotYesSplain");
-        plat::LogLine("new JSPRITE(chROT_NO);");
-        rotNoSplain = new JSPRITE(chROT_NO);
-        Observe("rotNoSplain");
-        plat::LogLine("new JSPRITE(lTex);");
-        lTexSplain = new JSPRITE(lTex);
-        Observe("lTexSplain");
-    }
-    ClearPackSelection();
 
     // The main thread's loading frames count the splash down.
     for (;;) {
@@ -230,14 +223,13 @@ void LoadingThread(void*) {
 
     LoadSounds();
 
-    SelectPack(chFontsPack, PACK_PASSWORD);
     {
+        PACK_SCOPE fonts(chFontsPack);
         Hold hold;
         fontMain = MakeFont(chFont, "fontMain", iFontSpace, uint32_t(iFontMainColor));
         fontBig = MakeFont(chBigFont, "fontBig", iBigFontSpace, uint32_t(iFontMainColor));
         fontExpense = MakeFont(chFontExpense, "fontExpense", iFontExpenseSpace, 0xFFFFFFFF);
     }
-    ClearPackSelection();
 
     {
         Hold hold;
@@ -279,11 +271,14 @@ LOADING_SCREEN::LOADING_SCREEN() {
     logo2 = MakeLogo("logo2.png", splashTime);
     logo1 = MakeLogo("logo1.png", splashTime);
     progress = 0;
-    SelectPack(chLoadingPack, PACK_PASSWORD);
-    background = new JSPRITE(chLoadingBackground);
-    SelectPack(chMenuPack, PACK_PASSWORD);
-    linoleum = MakeLinoleum();
-    ClearPackSelection();
+    {
+        PACK_SCOPE pack(chLoadingPack);
+        background = new JSPRITE(chLoadingBackground);
+    }
+    {
+        PACK_SCOPE pack(chMenuPack);
+        linoleum = MakeLinoleum();
+    }
     plat::LogLine("2");
     timer = new JTIMER(0.0f);
 }

@@ -38,16 +38,15 @@ int TableColour(int k) {
 
 CHOICE4_ROW::CHOICE4_ROW(int colour) {
     swatch = new JSPRITE(chChoiceColorBack);
-    fileSys.chPackName = chMenuPack;
-    fileSys.chPackPass = PACK_PASSWORD;
-    for (JBUTTON*& b : buttons) {
-        b = new JBUTTON(chWhitePlain);
-        b->SetFrameSize(75, 75);
-        b->SetAnchor(0);
+    {
+        PACK_SCOPE menu(chMenuPack);
+        for (JBUTTON*& b : buttons) {
+            b = new JBUTTON(chWhitePlain);
+            b->SetFrameSize(75, 75);
+            b->SetAnchor(0);
+        }
+        shadow = new JSPRITE(chQShadow);
     }
-    shadow = new JSPRITE(chQShadow);
-    fileSys.chPackName = nullptr;
-    fileSys.chPackPass = nullptr;
     for (int k = 0; k < 4; ++k) colors[k] = TableColour(k);
     swatch->SetSize(51, 55);
     swatch->SetAnchor(0);
@@ -154,9 +153,10 @@ void PUZZLE::ToggleOptionsGame() {
     }
     PUZZLE_PLAYER_PROFILE* record = Settings();
     if (!record) return;
-    SelectGuiPack();
-    optionsGame = new PUZZLE_OPTIONS_GAME(record);
-    ClearPack();
+    {
+        PACK_SCOPE gui(chGuiPack);
+        optionsGame = new PUZZLE_OPTIONS_GAME(record);
+    }
     for (int k = 0; k < 4; ++k) {
         const JBUTTON* b = optionsGame->colorRow->buttons[k];
         const char* names[4] = {"optionsColour0", "optionsColour1", "optionsColour2", "optionsColour3"};

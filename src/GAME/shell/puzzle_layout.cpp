@@ -12,6 +12,7 @@
 #include "GAME/shell/puzzle.h"
 #include "ST/app.h"
 #include "ST/button.h"
+#include "ST/filesys.h"
 #include "ST/font.h"
 #include "ST/partic.h"
 #include "ST/sound.h"
@@ -242,24 +243,26 @@ void PUZZLE::DrawOverlay() {
 void PUZZLE::ShowFaq(int n) {
     PUZZLE_PLAYER_PROFILE* record = Settings();
     if (!record || record->showHelp == 0) return;
-    SelectGuiPack();
-    // A help still open (a start-of-play help carried into the menu) is replaced, not leaked.
-    delete helpScreen;
-    if (n == FAQ_MOUSE) {
-        helpScreen = new FAQ_SCREEN(piecesSystem && piecesSystem->rt ? FAQ_MOUSE_ROTATION : FAQ_MOUSE);
-    } else {
-        helpScreen = new FAQ_SCREEN(FAQ_POCKET);
-        record->showHelp = 0;
+    {
+        PACK_SCOPE gui(chGuiPack);
+        // A help still open (a start-of-play help carried into the menu) is replaced, not leaked.
+        delete helpScreen;
+        if (n == FAQ_MOUSE) {
+            helpScreen = new FAQ_SCREEN(piecesSystem && piecesSystem->rt ? FAQ_MOUSE_ROTATION : FAQ_MOUSE);
+        } else {
+            helpScreen = new FAQ_SCREEN(FAQ_POCKET);
+            record->showHelp = 0;
+        }
     }
-    ClearPack();
 }
 
 void PUZZLE::AskQuit() {
-    SelectGuiPack();
-    // An exit click and Escape in one frame ask once.
-    delete quitQuest;
-    quitQuest = new PUZZLE_QUIT_QUEST();
-    ClearPack();
+    {
+        PACK_SCOPE gui(chGuiPack);
+        // An exit click and Escape in one frame ask once.
+        delete quitQuest;
+        quitQuest = new PUZZLE_QUIT_QUEST();
+    }
     LogLayoutTarget("quitYes", quitQuest->yesButton->x, quitQuest->yesButton->y);
     LogLayoutTarget("quitNo", quitQuest->noButton->x, quitQuest->noButton->y);
 }

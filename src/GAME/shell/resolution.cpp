@@ -9,6 +9,7 @@
 #include "GAME/shell/settings_screen.h"
 #include "ST/app.h"
 #include "ST/button.h"
+#include "ST/filesys.h"
 #include "ST/font.h"
 #include "ST/sound.h"
 #include "platform/system.h"
@@ -243,9 +244,10 @@ int PUZZLE_RESOLUTION::Update(int, float) {
     if (okButton->Update(0, 0.0f) == 1 || KeyNow(VK_RETURN)) {
         JSOUND::Play(sndButtonPress);
         if (settings->screen == saved.screen && settings->fullScreen == saved.fullScreen) return SETTINGS_OK;
-        SelectGuiPack();
-        confirmation = new APPLY_RESOLUTION();
-        ClearPack();
+        {
+            PACK_SCOPE gui(chGuiPack);
+            confirmation = new APPLY_RESOLUTION();
+        }
         return SETTINGS_APPLY_VIDEO;
     }
     if (cancelButton->Update(0, 0.0f) != 0 || KeyNow(VK_ESCAPE)) {

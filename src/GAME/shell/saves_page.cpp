@@ -16,11 +16,6 @@ namespace {
 
 constexpr int kPerPage = 8;
 
-void SelectPack(const char* pack) {
-    fileSys.chPackName = pack;
-    fileSys.chPackPass = pack ? PACK_PASSWORD : nullptr;
-}
-
 std::string Identity(const void* item) {
     char text[32];
     std::snprintf(text, sizeof text, "%p", item);
@@ -39,9 +34,8 @@ SAVE_PANEL::SAVE_PANEL() : FRAMES_GROUP(pugi::xml_node()) {
     plat::LogLine("SavePanel created");
     selected = 0;
     page = 0;
-    SelectPack(chMenuPack);
+    PACK_SCOPE menu(chMenuPack);
     deleteButton = new BUTTONACT(chSaveDelete, static_cast<BUTTONACT::Callback>(nullptr));
-    SelectPack(nullptr);
 }
 
 SAVE_PANEL::~SAVE_PANEL() {
@@ -70,7 +64,7 @@ int SAVE_PANEL::FillSaves(const std::string& folder) {
             plat::LogLine("save skipped, the file is kept: " + why);
             continue;
         }
-        SelectPack(chPrePack);
+        PACK_SCOPE thumbnails(chPrePack);
         FRAME* f = new FRAME(save.ImgSmAdr.c_str());
         f->rot = save.rt ? 1 : 0;
         const int pieces = GridCount(f->ThumbWidth(), f->ThumbHeight(), save.Min);
@@ -79,7 +73,6 @@ int SAVE_PANEL::FillSaves(const std::string& folder) {
         f->adrFm = save.ImgAdr;
         f->savePath = path;
         SetPercentLabel(f->label.get(), SaveProgress(save.regCg, pieces));
-        SelectPack(nullptr);
         frames.push_back(f);
         ++count;
     }

@@ -10,6 +10,7 @@
 #include "GAME/shell/resolution.h"
 #include "ST/app.h"
 #include "ST/button.h"
+#include "ST/filesys.h"
 #include "ST/font.h"
 #include "ST/slider.h"
 #include "ST/sound.h"
@@ -249,15 +250,17 @@ int PUZZLE_SETTINGS::Update(int mode, float) {
     }
     if (resolutionButton->Update(0, 0.0f) == 1) {
         JSOUND::Play(sndButtonDisabled);
-        SelectGuiPack();
-        resolutionScreen = new PUZZLE_RESOLUTION(font, settings);
-        ClearPack();
+        {
+            PACK_SCOPE gui(chGuiPack);
+            resolutionScreen = new PUZZLE_RESOLUTION(font, settings);
+        }
     }
     if (authorsButton->Update(0, 0.0f) == 1) {
         JSOUND::Play(sndButtonDisabled);
-        SelectGuiPack();
-        authorsScreen = new PUZZLE_AUTHORS();
-        ClearPack();
+        {
+            PACK_SCOPE gui(chGuiPack);
+            authorsScreen = new PUZZLE_AUTHORS();
+        }
     }
     const int r = UpdateOkCancel();
     if (r == SETTINGS_OK) settings->fastCollector = fastCollector;
@@ -305,9 +308,10 @@ void PUZZLE::ShowSettings() {
     PUZZLE_PLAYER_PROFILE* record = Settings();
     if (!record) return;
     delete settingsDialog;
-    SelectGuiPack();
-    settingsDialog = new PUZZLE_SETTINGS(chCheckBox, fontMain, record);
-    ClearPack();
+    {
+        PACK_SCOPE gui(chGuiPack);
+        settingsDialog = new PUZZLE_SETTINGS(chCheckBox, fontMain, record);
+    }
 }
 
 void PUZZLE::PreviewSettings(int result) {

@@ -45,6 +45,23 @@ protected:
     void TearDown() override { CloseEverything(); }
 };
 
+// One controller frame, its input frame closed.
+void ControllerFrame() {
+    puzzle->Update(0, 0.0f);
+    EndFrame();
+}
+
+// A click on (x, y) through the controller: a frame with the mouse there, the press, then
+// the release (a four-frame button acts on the release).
+void ClickThroughController(float x, float y) {
+    MoveMouse(int(x), int(y));
+    ControllerFrame();
+    PressLeft();
+    ControllerFrame();
+    ReleaseLeft();
+    ControllerFrame();
+}
+
 TEST_F(Controller, FirstFrameAppliesPreferencesTwiceAndDropsThePlaceholder) {
     const std::string& log = FirstFrameLog();
     size_t pos = 0;
@@ -291,16 +308,10 @@ TEST_F(Controller, LeavingAPuzzleClosesItsUnshownHelp) {
         ASSERT_FALSE(p->helpScreen->shown);
         if (fromTable) {
             const BUTTONACT* cancel = p->piecesSystem->resolutionMessage->cancelButton;
-            MoveMouse(int(cancel->x), int(cancel->y));
-            p->Update(0, 0.0f);
-            EndFrame();
-            PressLeft();
-            p->Update(0, 0.0f);
-            EndFrame();
-            ReleaseLeft();
+            ClickThroughController(cancel->x, cancel->y);
+        } else {
+            ControllerFrame();
         }
-        p->Update(0, 0.0f);
-        EndFrame();
         EXPECT_EQ(p->state, GAME::STATE_MENU);
         EXPECT_EQ(p->piecesSystem, nullptr);
         EXPECT_EQ(p->helpScreen, nullptr) << "the help followed the player into the menu";
@@ -317,30 +328,21 @@ TEST_F(Controller, TheHintButtonIsReleasedWhenTheHintEnds) {
     p->ShowPlayPanel();
     ASSERT_NE(p->playPanel, nullptr);
     const BUTTONACT* hint = p->playPanel->hintButton;
-    auto frame = [&] {
-        p->Update(0, 0.0f);
-        EndFrame();
-    };
     for (bool bySort : {true, false}) {
         SCOPED_TRACE(bySort ? "a sort" : "the table");
         p->PressPanelButton(PANEL_HINT);
         p->piecesSystem->hintOn = true;
         MoveMouse(5, 5);
-        frame();
+        ControllerFrame();
         EXPECT_EQ(hint->enabled, 0) << "latched while the hint shows";
         if (bySort) {
             const BUTTONACT* sort = p->playPanel->sortButton;
-            MoveMouse(int(sort->x), int(sort->y));
-            frame();
-            PressLeft();
-            frame();
-            ReleaseLeft();
-            frame();
+            ClickThroughController(sort->x, sort->y);
             EXPECT_FALSE(p->piecesSystem->hintOn);
         } else {
             p->piecesSystem->ClearHint();  // as a join or a toggle of the pocket does
         }
-        frame();
+        ControllerFrame();
         EXPECT_EQ(hint->enabled, 1) << "the hint ended; its button must not stay latched";
     }
     TearDown();
@@ -435,35 +437,24 @@ TEST_F(Controller, ANewVideoModeReachesGameXmlOnlyWhenKept) {
             if (bytes.find("resX=\"" + std::to_string(w) + "\"") != std::string::npos) return w;
         return 0;
     };
-    auto click = [&](float x, float y) {
-        MoveMouse(int(x), int(y));
-        p->Update(0, 0.0f);
-        EndFrame();
-        PressLeft();
-        p->Update(0, 0.0f);
-        EndFrame();
-        ReleaseLeft();
-        p->Update(0, 0.0f);
-        EndFrame();
-    };
     ASSERT_EQ(written(), 1024);
     p->ShowSettings();
     auto* settings = dynamic_cast<GAME::PUZZLE_SETTINGS*>(p->settingsDialog);
     ASSERT_NE(settings, nullptr);
     for (bool keep : {true, false}) {
         SCOPED_TRACE(keep ? "kept" : "reverted");
-        click(settings->resolutionButton->x, settings->resolutionButton->y);
+        ClickThroughController(settings->resolutionButton->x, settings->resolutionButton->y);
         GAME::PUZZLE_RESOLUTION* r = settings->resolutionScreen;
         ASSERT_NE(r, nullptr);
         const auto* choice = keep ? r->choice1440 : r->choice1024;
         ASSERT_NE(choice, nullptr);
-        click(choice->box->x, choice->box->y);
-        click(r->okButton->x, r->okButton->y);
+        ClickThroughController(choice->box->x, choice->box->y);
+        ClickThroughController(r->okButton->x, r->okButton->y);
         ASSERT_NE(r->confirmation, nullptr);
         EXPECT_EQ(JINNAME->GetScreenWidth(), keep ? 1440 : 1024) << "the new mode runs";
         EXPECT_EQ(written(), keep ? 1024 : 1440) << "the file holds the mode last kept";
         const JBUTTONMAP4* answer = keep ? r->confirmation->okButton : r->confirmation->cancelButton;
-        click(answer->x, answer->y);
+        ClickThroughController(answer->x, answer->y);
         // Kept: the screen closes; reverted: it stays open with the old choice.
         ASSERT_EQ(settings->resolutionScreen == nullptr, keep);
         if (!keep) {
@@ -471,7 +462,7 @@ TEST_F(Controller, ANewVideoModeReachesGameXmlOnlyWhenKept) {
         }
         EXPECT_EQ(written(), 1440) << "kept: the new mode; reverted: the old one";
         EXPECT_EQ(JINNAME->GetScreenWidth(), 1440);
-        if (!keep) click(r->cancelButton->x, r->cancelButton->y);
+        if (!keep) ClickThroughController(r->cancelButton->x, r->cancelButton->y);
         EXPECT_EQ(settings->resolutionScreen, nullptr);
     }
     CloseEverything();
@@ -570,16 +561,10 @@ TEST_F(Controller, AClickBetweenTwoMenuButtonsActsOnTheNearerOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
         MoveMouse(c.x, 712);
-        p->Update(0, 0.0f);
-        EndFrame();
+        ControllerFrame();
         EXPECT_EQ(p->settingsButton->state == JBUTTONMAP4::HOVER, c.settings) << "one button looks hovered";
         EXPECT_EQ(p->exitButton->state == JBUTTONMAP4::HOVER, !c.settings);
-        PressLeft();
-        p->Update(0, 0.0f);
-        EndFrame();
-        ReleaseLeft();
-        p->Update(0, 0.0f);
-        EndFrame();
+        ClickThroughController(float(c.x), 712.0f);
         EXPECT_EQ(p->settingsDialog != nullptr, c.settings);
         EXPECT_EQ(p->quitQuest != nullptr, !c.settings);
         CloseEverything();

@@ -204,3 +204,20 @@ TEST(SaveFormat, UnreadableFilesAreRefused) {
     fs::create_directory(dir / "folder.pzl");
     EXPECT_FALSE(ReadSave(dir / "folder.pzl", r, why));
 }
+
+// A position is logged and compared as the file holds it: a piece resting a hair below a whole
+// pixel is stored, and loads, on that pixel, and storing what was loaded changes nothing.
+TEST(SaveFormat, StoredRealIsWhatALoadGivesBack) {
+    const float cases[] = {162.99998f, 169.99997f, 512.25f, 1023.4567f, -0.0004f, 16383.99f, 0.0f};
+    for (float v : cases) {
+        const float stored = StoredReal(v);
+        SAVE_RECORD r = TwoPieceRecord();
+        r.pieces.resize(9, {v, v, 0, 0, 0});
+        SAVE_RECORD back;
+        std::string why;
+        ASSERT_TRUE(ParseSave(SaveXml(r), back, why)) << why;
+        EXPECT_EQ(back.pieces[8].posx, stored) << v;
+        EXPECT_EQ(StoredReal(stored), stored) << v;
+    }
+    EXPECT_EQ(int(StoredReal(162.99998f)), 163);
+}

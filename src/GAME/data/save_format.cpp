@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -65,6 +66,10 @@ bool InRange(int32_t v, int32_t low, int32_t high) {
 }
 
 }  // namespace
+
+float StoredReal(float v) {
+    return std::strtof(Real(v).c_str(), nullptr);
+}
 
 int32_t DistortPercent(float distort) {
     const double percent = std::floor(100.0 * static_cast<double>(distort) + 0.5);

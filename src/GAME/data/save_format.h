@@ -64,6 +64,9 @@ int32_t DistortPercent(float distort);
 // written as "%g" (six significant digits), booleans as "true"/"false".
 std::string SaveXml(const SAVE_RECORD& record);
 
+// `v` as a save stores it (six significant digits): what a load of that save gives back.
+float StoredReal(float v);
+
 // Parses and checks a save. False, with a short reason in why, when the bytes are not XML, the
 // root is not `Save`, `Min` lies outside [kSaveMinLow, kSaveMinHigh], the picture name is empty,
 // there are fewer pieces than Min x Min or more than kSaveMaxPieces, a coordinate or a time is

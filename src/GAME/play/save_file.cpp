@@ -148,8 +148,11 @@ void LogTableState(const PUZZLE_PIECES_SYSTEM& s, const char* when) {
     for (size_t i = 0; i < s.grid.size(); ++i) {
         const PUZZLE_PIECE* p = s.grid[i];
         if (!p || !p->sprite) continue;
-        plat::LogLine(head + "piece " + std::to_string(i) + " " + std::to_string(int(p->sprite->x)) +
-                      " " + std::to_string(int(p->sprite->y)) + " " + std::to_string(p->trt) + " " +
+        // Positions as the save holds them, so a table logged when saved and the same table
+        // logged when loaded agree to the pixel (162.99998 is stored, and loads, as 163).
+        plat::LogLine(head + "piece " + std::to_string(i) + " " +
+                      std::to_string(int(StoredReal(p->sprite->x))) + " " +
+                      std::to_string(int(StoredReal(p->sprite->y))) + " " + std::to_string(p->trt) + " " +
                       std::to_string(p->nstr) + " " + std::to_string(p->BK));
     }
     plat::LogLine(head + "counters regCg=" + std::to_string(s.regCg) + " regSc=" +

@@ -33,8 +33,9 @@ bool CheckSavedPuzzle(const std::string& path, SAVE_RECORD& record, std::string&
 // With the table log switch on (PELMORA_TABLE_LOG=1, table_log.h; for tests driving the real
 // game, off by default) logs the table as saved or loaded, in grid order:
 // "save-table <when> size <cols> <rows> <cellW> <cellH>", one line
-// "save-table <when> piece <cell> <x> <y> <trt> <nstr> <BK>" per cell (positions truncated to
-// pixels) and "save-table <when> counters ..." with the saved counters. Nothing otherwise.
+// "save-table <when> piece <cell> <x> <y> <trt> <nstr> <BK>" per cell (positions as the save
+// stores them, truncated to pixels) and "save-table <when> counters ..." with the saved
+// counters. Nothing otherwise.
 void LogTableState(const PUZZLE_PIECES_SYSTEM& system, const char* when);
 
 }  // namespace GAME

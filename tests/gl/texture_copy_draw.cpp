@@ -37,21 +37,20 @@ plat::Image HalfAndHalf() {
 class TextureCopyGl : public testgl::WindowTest {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under Xvfb)";
-        OpenWindow(kW, kH, "texture copy test");
-        if (HasFatalFailure()) return;
+        cwd = plat::GetCwd();
         char tmpl[] = "/tmp/pelmora-texcopy-XXXXXX";
         dir = ::mkdtemp(tmpl);
+        // The same image as a file and as an entry of an encrypted pack.
         png = dir + "/half.png";
-        pngBytes = testutil::PngBytes(png, HalfAndHalf());
         pack = dir + "/menu";
+        pngBytes = testutil::PngBytes(png, HalfAndHalf());
         testpack::WritePack(pack, {{"half.png", pngBytes, true}});
-        cwd = plat::GetCwd();
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under Xvfb)";
+        OpenWindow(kW, kH, "texture copy test");
     }
     void TearDown() override {
-        if (dir.empty()) return;
         plat::SetCwd(cwd);
-        JINNAME = saved;
+        if (saved) JINNAME = saved;
         plat::RemoveTree(dir);
     }
 

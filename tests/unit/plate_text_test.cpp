@@ -282,8 +282,30 @@ void AtBothSizes(const std::function<void()>& body) {
     }
 }
 
+// The longest name the name entry takes, in the widest letter `font` has.
+std::string WidestName(const JFONT* font) {
+    PROFILE* profile = puzzle->profile;
+    profile->OpenProfileManager();
+    const int letters = profile->manager->edit->textBox->maxLength;
+    delete profile->manager;
+    profile->manager = nullptr;
+    int widest = 'A';
+    for (int c = 0x410; c <= 0x44F; ++c)
+        if (font->GlyphWidth(c) > font->GlyphWidth(widest)) widest = c;
+    std::string name;
+    for (int i = 0; i < letters; ++i) AppendUtf8(name, widest);
+    return name;
+}
+
 TEST_F(PlateTextTest, MenuWelcomeAndPlayerPlates) {
-    AtBothSizes([&] { CheckScreen("menu", [] { puzzle->DrawOverlay(); }, false, 6); });
+    std::string& name = puzzle->profile->name;
+    const std::string saved = name;
+    for (const std::string& n : {saved, WidestName(fontBig)}) {
+        SCOPED_TRACE(n);
+        name = n;
+        AtBothSizes([&] { CheckScreen("menu", [] { puzzle->DrawOverlay(); }, false, 6); });
+    }
+    name = saved;
 }
 
 TEST_F(PlateTextTest, SettingsResolutionAndInPlayOptions) {
@@ -330,12 +352,21 @@ TEST_F(PlateTextTest, QuestionsHelpAndOtherResolution) {
 TEST_F(PlateTextTest, ProfileManagerAndNameEntry) {
     AtBothSizes([&] {
         PROFILE* profile = puzzle->profile;
+        // A long name as players give them (the widest letters throughout would run off the
+        // list's paper: the list cannot grow past the window's buttons).
+        const std::string longName = "Максимилиан";
         profile->OpenProfileManager();
         ASSERT_NE(profile->manager, nullptr);
         CheckScreen("profile manager", [&] { profile->DrawProfileManager(); });
+        profile->manager->AddPlayerName(longName.c_str());
+        CheckScreen("profile manager, a long name selected", [&] { profile->DrawProfileManager(); });
         profile->manager->listMode = 0;
-        profile->manager->edit->textBox->Append(U"Жанна");
+        JTEXTBOX* box = profile->manager->edit->textBox;
+        box->Append(U"Жанна");
         CheckScreen("name entry", [&] { profile->DrawProfileManager(); });
+        box->Clear();
+        box->Append(std::u32string(size_t(box->maxLength), U'Ж'));
+        CheckScreen("name entry, full", [&] { profile->DrawProfileManager(); });
         delete profile->manager;
         profile->manager = nullptr;
     });
@@ -347,7 +378,7 @@ TEST_F(PlateTextTest, Boards) {
         GAME::LIDER_BOARD leaders(fontMain);
         GAME::SCORE_BOARD scores(fontMain);
         ClearPack();
-        for (const LIDER_ROW& r : {LIDER_ROW{"Игрок", 99999}, LIDER_ROW{"Жанна", 12345}, LIDER_ROW{"Bob", 7}})
+        for (const LIDER_ROW& r : {LIDER_ROW{"Игрок", 99999}, LIDER_ROW{WidestName(fontMain), 12345}, LIDER_ROW{"Bob", 7}})
             leaders.AddRow(r);
         CheckScreen("leader board", [&] { leaders.Draw(0); });
         for (int k = 0; k < 3; ++k) {

@@ -182,6 +182,21 @@ protected:
         return true;
     }
 
+    // True when q shows a texel of some weight (alpha over 64) within `box` on screen.
+    static bool Opaque(const QUAD& q, const BOX& box) {
+        const uint32_t* px = const_cast<Texture*>(q.tex)->Texels();
+        if (!px) return false;
+        const BOX m = {std::max(q.screen.x0, box.x0), std::max(q.screen.y0, box.y0), std::min(q.screen.x1, box.x1),
+                       std::min(q.screen.y1, box.y1)};
+        const int x0 = int(std::floor(q.TexX(m.x0))), x1 = int(std::ceil(q.TexX(m.x1)));
+        const int y0 = int(std::floor(q.TexY(m.y0))), y1 = int(std::ceil(q.TexY(m.y1)));
+        const int w = q.tex->w, h = q.tex->h;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if ((px[size_t((y % h + h) % h) * size_t(w) + size_t((x % w + w) % w)] >> 24) > 64) return true;
+        return false;
+    }
+
     static int GlyphCode(const JFONT* f, const QUAD& q) {
         const float u = q.texels.x0 / float(q.tex->w), v = q.texels.y0 / float(q.tex->h);
         for (const JFONT_GLYPH* g : f->GlyphList())
@@ -235,6 +250,16 @@ protected:
             const QUAD* below = nullptr;
             for (const QUAD& q : under)
                 if (q.order < r.order && q.screen.Meets(r.ink)) below = &q;
+            // Nothing drawn later covers the text: a picture or widget with a texel of any
+            // weight within the text's box hides part of it. (A plate drawn later is a dialog
+            // opened over the screen.)
+            for (const QUAD& q : under)
+                if (q.order > r.order && q.tex && q.screen.Meets(r.ink) && !PlateOf(q.tex))
+                    EXPECT_FALSE(Opaque(q, r.ink)) << "\"" << r.text << "\" at " << r.ink.x0 << "," << r.ink.y0
+                                                   << " to " << r.ink.x1 << "," << r.ink.y1
+                                                   << " is covered by a picture drawn over it at " << q.screen.x0
+                                                   << "," << q.screen.y0 << " to " << q.screen.x1 << ","
+                                                   << q.screen.y1;
             // A tooltip on the box the code fills for it: no generated plate there.
             if (below && !below->tex) continue;
             const datagen::plates::PLATE* plate = below ? PlateOf(below->tex) : nullptr;
@@ -397,7 +422,7 @@ TEST_F(PlateTextTest, TrophiesAndLevelWin) {
     AtBothSizes([&] {
         const uint8_t levels[7] = {1, 2, 3, 1, 2, 3, 1};
         SelectGuiPack();
-        JIN::TROFEI_PANEL trophies(fontMain, levels);
+        JIN::TROFEI_PANEL trophies(fontMain, levels, SharedPlates());
         SelectGuiPack();
         WIN_RECORD r;
         r.hours = 99;
@@ -407,13 +432,13 @@ TEST_F(PlateTextTest, TrophiesAndLevelWin) {
         r.score = 99999;
         r.hints = 99;
         r.rotation = 1;
-        GAME::JDIALOGWIN win(chWindow, new WIN_RECORD(r));
+        GAME::JDIALOGWIN win(chWindow, new WIN_RECORD(r), SharedPlates());
         ClearPack();
         CheckScreen("trophies", [&] { trophies.Draw(0); });
         CheckScreen("level win", [&] { win.Draw(0); });
         for (int family = 0; family < 7; ++family) r.Trophy(family) = 3;
         SelectGuiPack();
-        GAME::JDIALOGWIN winWithTrophies(chWindow, new WIN_RECORD(r));
+        GAME::JDIALOGWIN winWithTrophies(chWindow, new WIN_RECORD(r), SharedPlates());
         ClearPack();
         CheckScreen("level win with trophies", [&] { winWithTrophies.Draw(0); });
     });

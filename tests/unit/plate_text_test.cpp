@@ -253,13 +253,14 @@ protected:
             // Nothing drawn later covers the text: a picture or widget with a texel of any
             // weight within the text's box hides part of it. (A plate drawn later is a dialog
             // opened over the screen.)
-            for (const QUAD& q : under)
-                if (q.order > r.order && q.tex && q.screen.Meets(r.ink) && !PlateOf(q.tex))
-                    EXPECT_FALSE(Opaque(q, r.ink)) << "\"" << r.text << "\" at " << r.ink.x0 << "," << r.ink.y0
+            for (const QUAD& q : under) {
+                if (q.order < r.order || !q.tex || !q.screen.Meets(r.ink) || PlateOf(q.tex)) continue;
+                EXPECT_FALSE(Opaque(q, r.ink)) << "\"" << r.text << "\" at " << r.ink.x0 << "," << r.ink.y0
                                                    << " to " << r.ink.x1 << "," << r.ink.y1
                                                    << " is covered by a picture drawn over it at " << q.screen.x0
                                                    << "," << q.screen.y0 << " to " << q.screen.x1 << ","
                                                    << q.screen.y1;
+            }
             // A tooltip on the box the code fills for it: no generated plate there.
             if (below && !below->tex) continue;
             const datagen::plates::PLATE* plate = below ? PlateOf(below->tex) : nullptr;

@@ -133,7 +133,7 @@ const std::vector<Planned> kImages = {
     {"DATA/level", "x2_button.png", 128, 32, kStrip4},        {"DATA/level", "x3_button.png", 128, 32, kStrip4},
     {"DATA/level", "close_button.png", 128, 32, kStrip4},     {"DATA/level", "score_panel.png", 320, 72, kPlain},
     {"DATA/pocket", "button_pocket.png", 224, 56, kStrip4},   {"DATA/pocket", "pocket2-2.png", 64, 64, kPlain},
-    {"DATA/pocket", "pocket1-2.png", 64, 64, kPlain},         {"DATA/pocket", "pocket2-1.png", 64, 64, kPlain},
+    {"DATA/pocket", "pocket1-2.png", 128, 64, kPlain},        {"DATA/pocket", "pocket2-1.png", 64, 128, kPlain},
     {"DATA/pocket", "pocket1-1.png", 128, 128, kOpaque},
     {"DATA/gui", "window_standart.png", 800, 630, kPlain},    {"DATA/gui", "window_mini.png", 520, 330, kPlain},
     {"DATA/gui", "button_ok.png", 256, 64, kStrip4},          {"DATA/gui", "button_cancel.png", 256, 64, kStrip4},
@@ -426,6 +426,46 @@ TEST(DatagenImages, TilingImagesRepeatWithoutVisibleSeams) {
     if (t.y) {
       EXPECT_LT(SeamRatio(img, false), 2.5);
     }
+  }
+}
+
+// Brightness of the felt over columns (alongX) or rows [at, at + 4), wrapping round the tile,
+// averaged over the felt's rows (columns) [0, across): the fuzz averages out, a step of the
+// felt's clouds stays.
+double FeltBand(const plat::Image& img, bool alongX, int at, int across) {
+  const int len = alongX ? img.w : img.h;
+  double sum = 0;
+  for (int k = at; k < at + 4; ++k)
+    for (int i = 0; i < across; ++i) {
+      const int j = (k + len) % len;
+      const uint32_t px = alongX ? img.argb[size_t(i) * img.w + j] : img.argb[size_t(j) * img.w + i];
+      sum += double(((px >> 16) & 255) + ((px >> 8) & 255) + (px & 255));
+    }
+  return sum / double(4 * across);
+}
+
+// The pocket's felt runs on across every repeat of its tiles: the step between the four
+// columns (rows) before a tile's edge and the four after it, round to the tile's start, is
+// no larger than such steps inside the tile. (Felt of a longer period cut at 64 px showed each
+// repeat of the rim strips as a faint seam.)
+TEST(DatagenImages, PocketFeltRunsOnAcrossItsRepeats) {
+  struct Felt {
+    const char* entry;
+    bool alongX;  // repeats along x (steps between columns)
+    int across;   // felt across [0, across) of the other axis (the rim lies beyond)
+  };
+  const Felt felts[] = {{"pocket1-1.png", true, 128}, {"pocket1-1.png", false, 128},
+                        {"pocket1-2.png", true, 40}, {"pocket2-1.png", false, 40}};
+  for (const Felt& f : felts) {
+    SCOPED_TRACE(std::string(f.entry) + (f.alongX ? " along x" : " along y"));
+    plat::Image img;
+    ASSERT_TRUE(Decode("DATA/pocket", f.entry, img));
+    const int len = f.alongX ? img.w : img.h;
+    double inner = 0;
+    for (int k = 4; k + 4 <= len; ++k)
+      inner = std::max(inner, std::abs(FeltBand(img, f.alongX, k, f.across) - FeltBand(img, f.alongX, k - 4, f.across)));
+    const double seam = std::abs(FeltBand(img, f.alongX, 0, f.across) - FeltBand(img, f.alongX, -4, f.across));
+    EXPECT_LE(seam, inner) << "inner steps up to " << inner;
   }
 }
 

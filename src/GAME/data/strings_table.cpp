@@ -137,7 +137,7 @@ const Text texts[] = {
     {"authors_artist_name", &chTEXT_AUTHORS_ARTIST_NAME, "Анна Кистева", ""},
     {"authors_programmers", &chTEXT_AUTHORS_PROGRAMMERS, "Программисты", ""},
     {"authors_programmers_name", &chTEXT_AUTHORS_PROGRAMMERS_NAME,
-     "Пётр Кодов\n\nИван Байтов\n\nОлег Циклов", ""},
+     "Пётр Кодов\nИван Байтов\nОлег Циклов", ""},
     {"authors_manager", &chTEXT_AUTHORS_MANAGER, "Менеджер", ""},
     {"authors_manager_name", &chTEXT_AUTHORS_MANAGER_NAME, "Мария Планова", ""},
     {"exit_game", &chTEXT_EXIT_GAME, "Выйти?", ""},

@@ -469,6 +469,36 @@ TEST(DatagenImages, PocketFeltRunsOnAcrossItsRepeats) {
   }
 }
 
+// The settings' violin: the bow lies clear of the violin (its neck and body), and the picture,
+// shadow included, stays off the image's edges (the body reached the bottom edge).
+TEST(DatagenImages, TheViolinsBowLiesClearOfTheViolin) {
+  plat::Image img;
+  ASSERT_TRUE(Decode("DATA/gui", "violin.png", img));
+  auto at = [&](int x, int y) { return img.argb[size_t(y) * img.w + x]; };
+  // The bow's stick is slate blue (more blue than red); the violin is walnut and orange (more
+  // red than blue). Only solid texels count.
+  std::vector<std::pair<int, int>> bow, violin;
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) {
+      const uint32_t p = at(x, y);
+      if (Alpha(p) < 200) continue;
+      const int r = int((p >> 16) & 255), b = int(p & 255);
+      if (b > r + 40) bow.push_back({x, y});
+      else if (r > b + 40) violin.push_back({x, y});
+    }
+  ASSERT_FALSE(bow.empty());
+  ASSERT_FALSE(violin.empty());
+  double nearest = 1e9;
+  for (const auto& [bx, by] : bow)
+    for (const auto& [vx, vy] : violin) nearest = std::min(nearest, std::hypot(double(bx - vx), double(by - vy)));
+  EXPECT_GE(nearest, 4.0) << "the bow comes that close to the violin";
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x)
+      if (x == 0 || y == 0 || x == img.w - 1 || y == img.h - 1) {
+        ASSERT_LE(Alpha(at(x, y)), 8u) << "the picture reaches the image's edge at " << x << "," << y;
+      }
+}
+
 TEST(DatagenImages, TransparentTexelsCarryTheirNeighboursColour) {
   for (const Planned& p : kImages) {
     if (std::string(p.entry).find(".png") == std::string::npos) continue;

@@ -342,10 +342,11 @@ Image ScorePanel() {
 Image RotationBadge(bool rotates) {
   Layer l(32, 32);
   cairo_t* cr = l.cr();
-  // A clear margin all round: the level-win dialog sets the badge's left edge right where
-  // its "9x" ends.
-  cairo_translate(cr, 16, 16);
-  cairo_scale(cr, 0.75, 0.75);
+  // A wide clear margin on the left: the level-win dialog sets the badge's left edge right
+  // where its "48x" ends, and the big font's last letter reaches 2 px past that. The badge
+  // sits to the right, a pixel clear of the other edges.
+  cairo_translate(cr, 21, 16);
+  cairo_scale(cr, 0.6, 0.6);
   cairo_translate(cr, -16, -16);
   cairo_arc(cr, 16, 16, 15, 0, 2 * M_PI);
   Fill(cr, pal::kCream);
@@ -461,9 +462,10 @@ Image EditBox() {
 Image Violin() {
   return Obj(56, 56, [](cairo_t* cr) {
     cairo_save(cr);
-    cairo_translate(cr, 27, 28);
+    // Small enough that the violin, its bow and the shadow keep off the image's edges.
+    cairo_translate(cr, 24, 26);
     cairo_rotate(cr, -0.6);
-    cairo_scale(cr, 1.25, 1.25);
+    cairo_scale(cr, 1.1, 1.1);
     cairo_translate(cr, 0, 2);
     cairo_rectangle(cr, -2.5, -20, 5, 15);
     Fill(cr, pal::kWalnutDark);
@@ -488,13 +490,13 @@ Image Violin() {
       cairo_curve_to(cr, k * 7, 5, k * 3, 8, k * 5, 11);
       Stroke(cr, 1, pal::kWalnutDark);
     }
-    // The bow lies beside the body, along the neck: drawn across the violin it read as a
-    // "muted" strike-through.
-    cairo_move_to(cr, 14.5, -14);
-    cairo_curve_to(cr, 16.5, -5, 16.5, 5, 14.5, 13);
+    // The bow lies beside the body, along the neck, well clear of both: drawn across the
+    // violin it read as a "muted" strike-through, and close by it seemed to touch the neck.
+    cairo_move_to(cr, 18.5, -12);
+    cairo_curve_to(cr, 20.5, -4, 20.5, 5, 18.5, 12);
     Stroke(cr, 1.8, pal::kSlate);
-    cairo_move_to(cr, 13, -12);
-    cairo_line_to(cr, 13, 11);
+    cairo_move_to(cr, 17, -10);
+    cairo_line_to(cr, 17, 10);
     Stroke(cr, 0.7, Hex(0xD8CFC0));
     cairo_restore(cr);
   }, 2, 3, 1);

@@ -75,7 +75,7 @@ const Text texts[] = {
     {"game_music", &chTEXT_GAME_MUSIC, "Громкость музыки", ""},
     {"game_sound", &chTEXT_GAME_SOUND, "Громкость звука", ""},
     {"game_cursor", &chTEXT_GAME_CURSOR, "Игровые курсоры", ""},
-    {"game_fast_collector", &chTEXT_GAME_FAST_COLLECTOR, "Быстрая сборка", ""},
+    {"game_fast_collector", &chTEXT_GAME_FAST_COLLECTOR, "Быстрая\nсборка", ""},
     {"game_background", &chTEXT_GAME_BACKGROUND, "Цвет заднего фона", ""},
     {"score_board_header", &chTEXT_SCORE_BOARD_HEADER, "Мои результаты", ""},
     {"score_board_item_score", &chTEXT_SCORE_BOARD_ITEM_SCORE, "Очки:\t\t\t%i", "i"},

@@ -499,6 +499,40 @@ TEST(DatagenImages, TheViolinsBowLiesClearOfTheViolin) {
       }
 }
 
+// The options bar's rotation label (anchored by its bottom-right corner 25 px above the box's
+// centre, its text written into its top-left): no plate standing apart above the box, but
+// solid ink leading from the text's place at the top down to the picture's bottom rows over
+// the box (whose left edge lies 15 px left of the picture's right edge).
+TEST(DatagenImages, TheRotationLabelLeadsDownToItsBox) {
+  plat::Image img;
+  ASSERT_TRUE(Decode("DATA/gui", "rotation_text.png", img));
+  auto solid = [&](int x, int y) { return Alpha(img.argb[size_t(y) * img.w + x]) >= 128; };
+  int lowerHalf = 0;
+  for (int y = img.h / 2; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) lowerHalf += solid(x, y);
+  EXPECT_LT(lowerHalf * 6, img.w * (img.h - img.h / 2)) << "a plate fills the picture's lower half";
+  // Solid texels joined to the bottom rows over the box reach the top rows.
+  std::vector<char> seen(size_t(img.w) * img.h, 0);
+  std::vector<std::pair<int, int>> todo;
+  for (int y = img.h - 4; y < img.h; ++y)
+    for (int x = img.w - 15; x < img.w; ++x)
+      if (solid(x, y)) todo.push_back({x, y}), seen[size_t(y) * img.w + x] = 1;
+  ASSERT_FALSE(todo.empty()) << "nothing reaches down to the box";
+  int top = img.h;
+  while (!todo.empty()) {
+    const auto [x, y] = todo.back();
+    todo.pop_back();
+    top = std::min(top, y);
+    for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+      const int nx = x + dx, ny = y + dy;
+      if (nx < 0 || ny < 0 || nx >= img.w || ny >= img.h || seen[size_t(ny) * img.w + nx] || !solid(nx, ny)) continue;
+      seen[size_t(ny) * img.w + nx] = 1;
+      todo.push_back({nx, ny});
+    }
+  }
+  EXPECT_LE(top, 8) << "the ink over the box leads up only to row " << top;
+}
+
 TEST(DatagenImages, TransparentTexelsCarryTheirNeighboursColour) {
   for (const Planned& p : kImages) {
     if (std::string(p.entry).find(".png") == std::string::npos) continue;

@@ -363,17 +363,32 @@ Image Window(int w, int h, uint32_t seed) {
 }
 
 Image RotationText() {
-  return Obj(180, 100, [](cairo_t* cr) {
-    PaperFill(cr, 2, 0, 170, 92, 12, 101);
-    RoundRect(cr, 2, 0, 170, 92, 12);
-    Stroke(cr, 1.5, {0.55, 0.4, 0.25, 0.6});
-    cairo_move_to(cr, 14, 30);
-    cairo_line_to(cr, 160, 30);
-    Stroke(cr, 1, {0.55, 0.4, 0.25, 0.3});
-    icon::Rotate(cr, 140, 62, 40, pal::kSlate);
-    icon::PiecePath(cr, 131, 50, 18);
-    Fill(cr, pal::kTerracotta);
-  }, 3, 4, 2);
+  // The options bar writes "Вращение: …" into the top-left of this picture (its middle 14 px
+  // down, from 18 px in) and sets the picture's bottom-right corner 25 px above its check box's
+  // centre. A paper plate filling the picture stood apart above the box. Now a small tag holds
+  // the text (over the bar's top rim, which the text would otherwise touch) and a line runs from
+  // the tag past the rotation sign down into an arrow onto the box.
+  Layer l(180, 100);
+  cairo_t* cr = l.cr();
+  Shadowed(cr, 180, 100, [](cairo_t* c) {
+    PaperFill(c, 6, 1, 150, 26, 7, 101);
+    RoundRect(c, 6.5, 1.5, 149, 25, 7);
+    Stroke(c, 1.2, {0.55, 0.4, 0.25, 0.7});
+  }, 1.5, 2, 1, 0.3);
+  const Col ink = Mix(pal::kWalnut, pal::kCream, 0.15);
+  cairo_move_to(cr, 156, 14);
+  cairo_arc(cr, 160, 26, 12, -M_PI / 2, 0);
+  cairo_line_to(cr, 172, 88);
+  Stroke(cr, 1.6, ink);
+  cairo_move_to(cr, 165.5, 87);
+  cairo_line_to(cr, 178.5, 87);
+  cairo_line_to(cr, 172, 99.5);
+  cairo_close_path(cr);
+  Fill(cr, ink);
+  icon::Rotate(cr, 146, 60, 34, pal::kSlate);
+  icon::PiecePath(cr, 138.5, 51, 16);
+  Fill(cr, pal::kTerracotta);
+  return l.ToImage();
 }
 
 Image TableCloth() {

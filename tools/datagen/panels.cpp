@@ -298,12 +298,14 @@ Image UpPanel() {
 }
 
 Image ChangePlayerTag() {
-  return Obj(240, 48, [](cairo_t* cr) {
-    PaperFill(cr, 4, 2, 228, 40, 10, 61);
-    RoundRect(cr, 4, 2, 228, 40, 10);
+  // The label is written 9 px below the tag's centre: the paper reaches far enough below it
+  // that the letters keep clear of the rim.
+  return Obj(240, 60, [](cairo_t* cr) {
+    PaperFill(cr, 4, 8, 228, 46, 10, 61);
+    RoundRect(cr, 4, 8, 228, 46, 10);
     Stroke(cr, 1.5, {0.55, 0.4, 0.25, 0.7});
-    icon::Person(cr, 26, 22, 22, pal::kSlate);
-    icon::Person(cr, 42, 24, 20, pal::kTerracotta);
+    icon::Person(cr, 26, 30, 22, pal::kSlate);
+    icon::Person(cr, 42, 32, 20, pal::kTerracotta);
   }, 3, 4, 2);
 }
 
@@ -858,7 +860,9 @@ void MakePanels(Output& out) {
   out.AddPng(kGui, "window_mini.png", Window(520, 330, 193));
   out.AddPng(kGui, "rotation_text.png", RotationText());
   out.AddPng(kGui, "window_standart_2_2.png", TableCloth());
-  out.AddPng(kGui, "players_fon.png", Obj(480, 128, [](cairo_t* cr) { Ribbon(cr, 8, 2, 460, 62, pal::kCreamDeep); }, 3, 4, 2));
+  // The header is written 32 px above the ribbon picture's centre: the band is centred there,
+  // tall enough that the letters keep inside its dashed seam.
+  out.AddPng(kGui, "players_fon.png", Obj(480, 128, [](cairo_t* cr) { Ribbon(cr, 8, 4, 460, 72, pal::kCreamDeep); }, 3, 4, 2));
   {
     // Centred 210 px into the 400-px list paper: the plate keeps to the paper (it reached
     // 20 px past its right edge).

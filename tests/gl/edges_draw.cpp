@@ -84,36 +84,51 @@ TEST_F(EdgesGl, TheCursorDrawsNothingRightOfItsPicture) {
     }
 }
 
-// The open pocket: the felt either side of the line where two of its parts meet is the same felt.
+// The open pocket: the felt either side of the lines where its parts meet is the same felt, at
+// the scaled view and at 1:1: no dark seam (the rim tiles' far edge, sampled across) and no step
+// in the felt (repeats counted from the screen's edge met the corner at any phase).
 TEST_F(EdgesGl, TheOpenPocketsFeltHasNoSeam) {
-    PUZZLE_POCKET pocket;
-    pocket.x = float(pocket.openX);
-    pocket.y = float(pocket.openY);
-    const std::vector<uint32_t> shot = Shot("edges_pocket.png", [&] { pocket.Draw(nullptr); });
-    // Mean brightness of a window column over felt rows (a window row over felt columns).
-    auto column = [&](int x, int ya, int yb) {
-        long sum = 0;
-        for (int y = ya; y < yb; ++y) sum += Brightness(At(shot, x, y));
-        return double(sum) / double(yb - ya);
-    };
-    auto row = [&](int y, int xa, int xb) {
-        long sum = 0;
-        for (int x = xa; x < xb; ++x) sum += Brightness(At(shot, x, y));
-        return double(sum) / double(xb - xa);
-    };
-    // The inner corner, where the felt body meets the right and the bottom rim tiles.
-    const int cx = int(float(pocket.openX) * scale), cy = int(float(pocket.openY) * scale);
-    const int felt = int(10 * scale);  // the rims' felt starts this far past the corner at least
-    // Columns and rows across each meeting line, over the felt only.
-    for (int x = cx - 3; x <= cx + 3; ++x) {
-        const double here = column(x, 20, cy - 20);
-        const double left = column(cx - 6, 20, cy - 20), right = column(std::min(cx + 6, cx + felt - 1), 20, cy - 20);
-        EXPECT_GE(here, std::min(left, right) - 6.0) << "a dark seam at column " << x;
-    }
-    for (int y = cy - 3; y <= cy + 3; ++y) {
-        const double here = row(y, 20, cx - 20);
-        const double above = row(cy - 6, 20, cx - 20), below = row(std::min(cy + 6, cy + felt - 1), 20, cx - 20);
-        EXPECT_GE(here, std::min(above, below) - 6.0) << "a dark seam at row " << y;
+    for (const bool scaled : {true, false}) {
+        SCOPED_TRACE(scaled ? "scaled" : "1:1");
+        if (!scaled) {
+            grafix.SetViewSize(kW, kH);
+            grafix.SetFilter(false);
+            scale = grafix.ViewScale();
+        }
+        PUZZLE_POCKET pocket;
+        pocket.x = float(pocket.openX);
+        pocket.y = float(pocket.openY);
+        const std::vector<uint32_t> shot =
+            Shot(scaled ? "edges_pocket.png" : "edges_pocket_1to1.png", [&] { pocket.Draw(nullptr); });
+        // The inner corner, where the felt body meets the right and the bottom rim tiles (which
+        // hold felt for 40 px past it at least).
+        const int cx = int(float(pocket.openX) * scale), cy = int(float(pocket.openY) * scale);
+        // How far the felt jumps between the four window columns (rows) before `at` and the four
+        // from it, over blocks of eight rows (columns) down the felt: the fuzz of single texels
+        // averages out, a step in the felt's clouds stays.
+        auto jump = [&](bool alongX, int at) {
+            auto mean = [&](int k0, int i0) {
+                long sum = 0;
+                for (int k = k0; k < k0 + 4; ++k)
+                    for (int i = i0; i < i0 + 8; ++i) sum += Brightness(alongX ? At(shot, k, i) : At(shot, i, k));
+                return double(sum) / 32.0;
+            };
+            double total = 0;
+            int n = 0;
+            for (int i = 20; i + 8 <= (alongX ? cy : cx) - 20; i += 8, ++n) total += std::abs(mean(at, i) - mean(at - 4, i));
+            return total / n;
+        };
+        for (const bool alongX : {true, false}) {
+            SCOPED_TRACE(alongX ? "the join down the right" : "the join along the bottom");
+            const int c = alongX ? cx : cy;
+            double inner = 0;
+            int n = 0;
+            for (int k = c - 80; k <= c - 8; ++k, ++n) inner += jump(alongX, k);
+            inner /= n;
+            double join = 0;
+            for (int k = c - 2; k <= c + 2; ++k) join = std::max(join, jump(alongX, k));
+            EXPECT_LE(join, 1.5 * inner) << "the felt jumps by " << join << " at the join, by " << inner << " on average inside";
+        }
     }
 }
 

@@ -208,8 +208,9 @@ protected:
 
     // Draws a frame with `draw` and checks every text run over a listed plate; with
     // `onPlatesOnly` a text over no listed plate fails too (it has left its window).
-    void CheckScreen(const char* screen, const std::function<void()>& draw, bool onPlatesOnly = true,
-                     int minChecked = 1) {
+    // Returns the text runs drawn.
+    std::vector<TEXT_RUN> CheckScreen(const char* screen, const std::function<void()>& draw,
+                                      bool onPlatesOnly = true, int minChecked = 1) {
         SCOPED_TRACE(screen);
         Dev().draws.clear();
         draw();
@@ -288,6 +289,7 @@ protected:
                                 << t.y0 << " to " << t.x1 << "," << t.y1 << ": outside every free area";
         }
         EXPECT_GE(checked, minChecked) << "texts checked against a plate";
+        return runs;
     }
 
     std::map<const Texture*, JFONT*> fonts;
@@ -380,7 +382,11 @@ TEST_F(PlateTextTest, QuestionsHelpAndOtherResolution) {
         CheckScreen("save question", [&] { save.Draw(0); });
         CheckScreen("failed save", [&] { saveFailed.Draw(0); });
         CheckScreen("notice", [&] { notice.Draw(0); });
-        CheckScreen("other resolution", [&] { otherResolution.DrawMessage(); });
+        // Its text is centred on the window as a block.
+        BOX message = {1e9f, 1e9f, -1e9f, -1e9f};
+        for (const TEXT_RUN& r : CheckScreen("other resolution", [&] { otherResolution.DrawMessage(); }))
+            message = message.Join(r.ink);
+        EXPECT_NEAR((message.x0 + message.x1) / 2, otherResolution.x, 4.0f);
         for (auto& h : help) {
             h->timer = 3.5f;
             CheckScreen("help", [&] { h->Draw(0); });

@@ -245,6 +245,20 @@ protected:
             AppendUtf8(runs.back().text, GlyphCode(font->second, q));
             if (inked) runs.back().ink = runs.back().ink.Join(ink);
         }
+        // No two texts run into each other (a text box's caret stands in its text; a text under
+        // a dialog opened over its screen is hidden by the dialog's plate).
+        for (size_t a = 0; a < runs.size(); ++a)
+            for (size_t b = a + 1; b < runs.size(); ++b) {
+                const TEXT_RUN &p = runs[a], &q = runs[b];
+                if (p.text == "|" || q.text == "|" || !p.ink.Meets(q.ink)) continue;
+                bool hidden = false;
+                for (const QUAD& u : under)
+                    hidden = hidden || (u.order > p.order && u.order < q.order && u.tex && PlateOf(u.tex) &&
+                                        Opaque(u, p.ink));
+                if (hidden) continue;
+                ADD_FAILURE() << "\"" << p.text << "\" and \"" << q.text << "\" run into each other at "
+                              << std::max(p.ink.x0, q.ink.x0) << "," << std::max(p.ink.y0, q.ink.y0);
+            }
         int checked = 0;
         for (const TEXT_RUN& r : runs) {
             if (r.ink.x1 <= r.ink.x0) continue;
@@ -475,6 +489,13 @@ TEST_F(PlateTextTest, AuthorsAndScore) {
         table.scoreCounter->SetTarget(99999);
         table.scoreCounter->value = 99999.0f;
         CheckScreen("score", [&] { table.Draw(0); });
+    });
+}
+
+TEST_F(PlateTextTest, OptionsBar) {
+    AtBothSizes([&] {
+        PUZZLE_OPTIONS_BAR bar;
+        CheckScreen("options bar", [&] { bar.Draw(100, 1024); });
     });
 }
 

@@ -109,7 +109,7 @@ struct Planned {
 // The planned size and shape of every image; the game's layouts and hit tests rely on these.
 const std::vector<Planned> kImages = {
     {"DATA/loading", "loadwin.png", 480, 320, kPlain},        {"DATA/loading", "Loading.png", 64, 64, kPlain},
-    {"DATA/menu", "up_panel.png", 720, 80, kPlain},           {"DATA/menu", "change_player.png", 240, 60, kPlain},
+    {"DATA/menu", "up_panel.png", 800, 80, kPlain},           {"DATA/menu", "change_player.png", 240, 60, kPlain},
     {"DATA/menu", "menu_panel.png", 720, 112, kPlain},        {"DATA/menu", "play_button.png", 400, 100, kStrip4},
     {"DATA/menu", "trophy_button.png", 400, 100, kStrip4},    {"DATA/menu", "top_button.png", 400, 100, kStrip4},
     {"DATA/menu", "compleate_button.png", 400, 100, kStrip4}, {"DATA/menu", "cut_button.png", 400, 100, kStrip4},
@@ -461,7 +461,9 @@ TEST(DatagenImages, PlateFreeAreasLieOnThePlateClearOfEveryLine) {
         const int left = f * frameW;
         SCOPED_TRACE("frame " + std::to_string(f) + " area " + std::to_string(a.x0) + "," + std::to_string(a.y0) +
                      " to " + std::to_string(a.x1) + "," + std::to_string(a.y1));
-        ASSERT_TRUE(a.x0 >= 0 && a.y0 >= 0 && a.x1 > a.x0 && a.y1 > a.y0 && a.y1 <= img.h && a.x1 <= frameW);
+        const bool onImage = a.x0 >= 0 && a.y0 >= 0 && a.x1 > a.x0 && a.y1 > a.y0 && a.y1 <= img.h && a.x1 <= frameW;
+        EXPECT_TRUE(onImage) << "the area lies on the " << frameW << " x " << img.h << " picture";
+        if (!onImage) continue;
         std::vector<int> alphas;
         for (int y = a.y0; y < a.y1; ++y)
           for (int x = a.x0; x < a.x1; ++x) alphas.push_back(int(Alpha(img.argb[size_t(y) * size_t(img.w) + size_t(left + x)])));

@@ -182,6 +182,21 @@ protected:
         return true;
     }
 
+    // True when q shows a texel of some weight (alpha over 64) within `box` on screen.
+    static bool Opaque(const QUAD& q, const BOX& box) {
+        const uint32_t* px = const_cast<Texture*>(q.tex)->Texels();
+        if (!px) return false;
+        const BOX m = {std::max(q.screen.x0, box.x0), std::max(q.screen.y0, box.y0), std::min(q.screen.x1, box.x1),
+                       std::min(q.screen.y1, box.y1)};
+        const int x0 = int(std::floor(q.TexX(m.x0))), x1 = int(std::ceil(q.TexX(m.x1)));
+        const int y0 = int(std::floor(q.TexY(m.y0))), y1 = int(std::ceil(q.TexY(m.y1)));
+        const int w = q.tex->w, h = q.tex->h;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if ((px[size_t((y % h + h) % h) * size_t(w) + size_t((x % w + w) % w)] >> 24) > 64) return true;
+        return false;
+    }
+
     static int GlyphCode(const JFONT* f, const QUAD& q) {
         const float u = q.texels.x0 / float(q.tex->w), v = q.texels.y0 / float(q.tex->h);
         for (const JFONT_GLYPH* g : f->GlyphList())
@@ -235,6 +250,17 @@ protected:
             const QUAD* below = nullptr;
             for (const QUAD& q : under)
                 if (q.order < r.order && q.screen.Meets(r.ink)) below = &q;
+            // Nothing drawn later covers the text: a picture or widget with a texel of any
+            // weight within the text's box hides part of it. (A plate drawn later is a dialog
+            // opened over the screen.)
+            for (const QUAD& q : under) {
+                if (q.order < r.order || !q.tex || !q.screen.Meets(r.ink) || PlateOf(q.tex)) continue;
+                EXPECT_FALSE(Opaque(q, r.ink)) << "\"" << r.text << "\" at " << r.ink.x0 << "," << r.ink.y0
+                                                   << " to " << r.ink.x1 << "," << r.ink.y1
+                                                   << " is covered by a picture drawn over it at " << q.screen.x0
+                                                   << "," << q.screen.y0 << " to " << q.screen.x1 << ","
+                                                   << q.screen.y1;
+            }
             // A tooltip on the box the code fills for it: no generated plate there.
             if (below && !below->tex) continue;
             const datagen::plates::PLATE* plate = below ? PlateOf(below->tex) : nullptr;
@@ -282,8 +308,30 @@ void AtBothSizes(const std::function<void()>& body) {
     }
 }
 
+// The longest name the name entry takes, in the widest letter `font` has.
+std::string WidestName(const JFONT* font) {
+    PROFILE* profile = puzzle->profile;
+    profile->OpenProfileManager();
+    const int letters = profile->manager->edit->textBox->maxLength;
+    delete profile->manager;
+    profile->manager = nullptr;
+    int widest = 'A';
+    for (int c = 0x410; c <= 0x44F; ++c)
+        if (font->GlyphWidth(c) > font->GlyphWidth(widest)) widest = c;
+    std::string name;
+    for (int i = 0; i < letters; ++i) AppendUtf8(name, widest);
+    return name;
+}
+
 TEST_F(PlateTextTest, MenuWelcomeAndPlayerPlates) {
-    AtBothSizes([&] { CheckScreen("menu", [] { puzzle->DrawOverlay(); }, false, 6); });
+    std::string& name = puzzle->profile->name;
+    const std::string saved = name;
+    for (const std::string& n : {saved, WidestName(fontBig)}) {
+        SCOPED_TRACE(n);
+        name = n;
+        AtBothSizes([&] { CheckScreen("menu", [] { puzzle->DrawOverlay(); }, false, 6); });
+    }
+    name = saved;
 }
 
 TEST_F(PlateTextTest, SettingsResolutionAndInPlayOptions) {
@@ -330,12 +378,21 @@ TEST_F(PlateTextTest, QuestionsHelpAndOtherResolution) {
 TEST_F(PlateTextTest, ProfileManagerAndNameEntry) {
     AtBothSizes([&] {
         PROFILE* profile = puzzle->profile;
+        // A long name as players give them (the widest letters throughout would run off the
+        // list's paper: the list cannot grow past the window's buttons).
+        const std::string longName = "Максимилиан";
         profile->OpenProfileManager();
         ASSERT_NE(profile->manager, nullptr);
         CheckScreen("profile manager", [&] { profile->DrawProfileManager(); });
+        profile->manager->AddPlayerName(longName.c_str());
+        CheckScreen("profile manager, a long name selected", [&] { profile->DrawProfileManager(); });
         profile->manager->listMode = 0;
-        profile->manager->edit->textBox->Append(U"Жанна");
+        JTEXTBOX* box = profile->manager->edit->textBox;
+        box->Append(U"Жанна");
         CheckScreen("name entry", [&] { profile->DrawProfileManager(); });
+        box->Clear();
+        box->Append(std::u32string(size_t(box->maxLength), U'Ж'));
+        CheckScreen("name entry, full", [&] { profile->DrawProfileManager(); });
         delete profile->manager;
         profile->manager = nullptr;
     });
@@ -347,7 +404,7 @@ TEST_F(PlateTextTest, Boards) {
         GAME::LIDER_BOARD leaders(fontMain);
         GAME::SCORE_BOARD scores(fontMain);
         ClearPack();
-        for (const LIDER_ROW& r : {LIDER_ROW{"Игрок", 99999}, LIDER_ROW{"Жанна", 12345}, LIDER_ROW{"Bob", 7}})
+        for (const LIDER_ROW& r : {LIDER_ROW{"Игрок", 99999}, LIDER_ROW{WidestName(fontMain), 12345}, LIDER_ROW{"Bob", 7}})
             leaders.AddRow(r);
         CheckScreen("leader board", [&] { leaders.Draw(0); });
         for (int k = 0; k < 3; ++k) {
@@ -366,7 +423,7 @@ TEST_F(PlateTextTest, TrophiesAndLevelWin) {
     AtBothSizes([&] {
         const uint8_t levels[7] = {1, 2, 3, 1, 2, 3, 1};
         SelectGuiPack();
-        JIN::TROFEI_PANEL trophies(fontMain, levels);
+        JIN::TROFEI_PANEL trophies(fontMain, levels, SharedPlates());
         SelectGuiPack();
         WIN_RECORD r;
         r.hours = 99;
@@ -376,13 +433,13 @@ TEST_F(PlateTextTest, TrophiesAndLevelWin) {
         r.score = 99999;
         r.hints = 99;
         r.rotation = 1;
-        GAME::JDIALOGWIN win(chWindow, new WIN_RECORD(r));
+        GAME::JDIALOGWIN win(chWindow, new WIN_RECORD(r), SharedPlates());
         ClearPack();
         CheckScreen("trophies", [&] { trophies.Draw(0); });
         CheckScreen("level win", [&] { win.Draw(0); });
         for (int family = 0; family < 7; ++family) r.Trophy(family) = 3;
         SelectGuiPack();
-        GAME::JDIALOGWIN winWithTrophies(chWindow, new WIN_RECORD(r));
+        GAME::JDIALOGWIN winWithTrophies(chWindow, new WIN_RECORD(r), SharedPlates());
         ClearPack();
         CheckScreen("level win with trophies", [&] { winWithTrophies.Draw(0); });
     });

@@ -27,18 +27,25 @@ inline constexpr int kWinCardDividerX = 228, kWinCardDividerY = 142, kWinCardDiv
 inline constexpr int kLeaderCircleX = 40, kLeaderCircleY = 32, kLeaderCircleR = 20;
 
 inline const PLATE kPlates[] = {
-    // Menu: the welcome banner between its end pieces and pegs, the change-player tag right
-    // of its two figures, the catalogue tabs right of their ribbon ends.
-    {"DATA/menu", "up_panel.png", 0, {{84, 11, 636, 69}}},
+    // Menu: the welcome banner's line under its pegs and above its end pieces, and its middle;
+    // the change-player tag right of its two figures; the catalogue tabs right of their ribbon
+    // ends.
+    {"DATA/menu", "up_panel.png", 0, {{30, 14, 770, 43}, {90, 14, 710, 69}}},
     {"DATA/menu", "change_player.png", 0, {{62, 11, 226, 52}}},
     {"DATA/menu", "gallery_button.png", 128, {{24, 14, 127, 46}}},
     // Dialog windows: the paper inside the wooden frame.
     {"DATA/gui", "window_standart.png", 0, {{18, 18, 776, 604}}},
     {"DATA/gui", "window_mini.png", 0, {{18, 18, 496, 304}}},
     {"DATA/gui", "button_flat.png", 160, {{21, 9, 140, 37}}},
-    // Profile manager: the ribbon inside its dashed seam, the selected row's plate, the name box.
+    // Profile manager: the ribbon inside its dashed seam, the selected row's plate, the list's
+    // ruled paper between its rules right of the margin, the name box.
     {"DATA/gui", "players_fon.png", 0, {{40, 11, 436, 59}}},
     {"DATA/gui", "players_stroke.png", 0, {{26, 8, 388, 63}}},
+    {"DATA/gui",
+     "Names_back.jpg",
+     0,
+     {{45, 7, 396, 64}, {45, 77, 396, 134}, {45, 147, 396, 204}, {45, 217, 396, 274}, {45, 287, 396, 344},
+      {45, 357, 396, 393}}},
     {"DATA/gui", "edit_name_box.png", 0, {{5, 5, 395, 49}}},
     // Boards: the ribbons inside their dashed seams; the row's circle and the rest of the row.
     {"DATA/gui", "liderboard_fon.png", 0, {{38, 25, 404, 65}}},

@@ -122,6 +122,8 @@ private:
     bool copySubBufferAsked_ = false;
     void* copySubBuffer_ = nullptr;  // glXCopySubBufferMESA, when offered
     int shownW_ = 0, shownH_ = 0;    // the drawable's size at the last swap
+    mutable Size size_;              // the drawable's size as last asked
+    mutable bool sizeKnown_ = false;
     friend struct WindowCallbacks;
     friend void PollEvents(double);
 };

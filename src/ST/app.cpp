@@ -18,6 +18,9 @@ namespace JIN {
 
 namespace {
 constexpr double kPausedWait = 0.05;
+// While nothing but sparkles moves, a frame at most this often (every third at 90 a second):
+// each frame costs the software rasteriser's threads a wake-up whatever little it draws.
+constexpr uint32_t kRestFrameMs = 30;
 }  // namespace
 
 bool PaceStep(float& acc, float& sinceDraw, float step, int rate, float* drawStep) {
@@ -105,6 +108,17 @@ int ST_GAME::Update() {
 void ST_GAME::Render() {
     float drawStep = 0.0f;
     if (!PaceStep(renderAcc, sinceDraw, timer.GetDelta(), renderRate, &drawStep)) return;
+    // At rest the frame waits, its time carried over to the next one drawn; input, or anything
+    // but sparkles changing in the last frame drawn, brings back every frame.
+    const uint64_t events = plat::WindowEventCount();
+    const uint32_t now = plat::NowMs();
+    if (grafix.AtRest() && events == eventsAtDraw && now - drawnAt < kRestFrameMs) {
+        sinceDraw = drawStep;
+        ++framesWaited;
+        return;
+    }
+    eventsAtDraw = events;
+    drawnAt = now;
     // Draw code reads the time since the previous drawn frame, not the update step.
     timer.step = drawStep;
     int begun = grafix.BeginScene();
@@ -127,7 +141,8 @@ void ST_GAME::LogFrameCounts() {
     if (now - frameCountsAt < 500) return;
     frameCountsAt = now;
     plat::LogLine("frames at " + std::to_string(now) + " whole " + std::to_string(grafix.framesWhole) + " partial " +
-                  std::to_string(grafix.framesPartial) + " kept " + std::to_string(grafix.framesKept));
+                  std::to_string(grafix.framesPartial) + " kept " + std::to_string(grafix.framesKept) +
+                  " waited " + std::to_string(framesWaited));
 }
 
 void ST_GAME::LoadingFrame() {

@@ -156,6 +156,7 @@ int JGRAFIX::EndScenePresent() {
     frameState = 0;
     // Asked every frame, so damage is never carried over to a later one.
     const bool damaged = window && window->TakeDamage();
+    atRest = false;
     if (!restRecording) {
         restKeptShown = false;
         ++framesWhole;
@@ -164,6 +165,7 @@ int JGRAFIX::EndScenePresent() {
     }
     restRecording = false;
     if (restKeptShown && !damaged && restNow.SameAs(restKept)) {
+        atRest = true;
         ++framesKept;
         dev->KeepLastScene();
         restNow.Clear();
@@ -171,8 +173,11 @@ int JGRAFIX::EndScenePresent() {
     }
     // Past half the screen a part costs about what the whole does.
     plat::gpu::PixelRect part;
-    if (restKeptShown && !damaged && partialFrames && dev->ShowsParts() && FrameDamage(restNow, restKept, part) &&
-        2 * part.Area() <= (long long)restNow.w * restNow.h && dev->BeginPartialFrame(part)) {
+    bool onlyPoints = false;
+    const bool alike = restKeptShown && !damaged && FrameDamage(restNow, restKept, part, &onlyPoints);
+    atRest = alike && onlyPoints;
+    if (alike && partialFrames && dev->ShowsParts() && 2 * part.Area() <= (long long)restNow.w * restNow.h &&
+        dev->BeginPartialFrame(part)) {
         ReplayLayer(restNow, &part);
         ++framesPartial;
     } else {

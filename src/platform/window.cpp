@@ -53,10 +53,15 @@ void ErrorCallback(int code, const char* text) {
 
 Window* FromHandle(GLFWwindow* w) { return static_cast<Window*>(glfwGetWindowUserPointer(w)); }
 
+uint64_t g_windowEvents = 0;
+
 }  // namespace
+
+uint64_t WindowEventCount() { return g_windowEvents; }
 
 struct WindowCallbacks {
     static WindowSink* Sink(GLFWwindow* w) {
+        ++g_windowEvents;
         Window* self = FromHandle(w);
         return self ? self->sink_ : nullptr;
     }
@@ -95,6 +100,7 @@ struct WindowCallbacks {
         if (WindowSink* s = Sink(w)) s->Focus(focused == GLFW_TRUE);
     }
     static void Damage(GLFWwindow* w) {
+        ++g_windowEvents;
         if (Window* self = FromHandle(w)) {
             self->damaged_ = true;
             self->sizeKnown_ = false;

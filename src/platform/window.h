@@ -132,6 +132,10 @@ private:
 // first waits until an event arrives or that time has passed (headless: it sleeps that long).
 void PollEvents(double waitSeconds = 0);
 
+// How many events the window has had (input, focus, exposure, resizing, closing) since the
+// program started: a caller sees whether anything arrived since it last looked.
+uint64_t WindowEventCount();
+
 // Windows virtual-key code for a GLFW key; 0 for keys the game never sees.
 int GlfwKeyToVk(int glfwKey);
 

@@ -12,3 +12,7 @@ pelmora_test(engine_e2e LABEL e2e
   SOURCES e2e/engine_start_test.cpp
   LIBS platform)
 add_dependencies(engine_e2e pelmora2)
+
+pelmora_test(texture_copy_gl LABEL gl
+  SOURCES gl/texture_copy_draw.cpp
+  LIBS ST PkgConfig::MINIZIP PkgConfig::ZLIB)

@@ -161,10 +161,16 @@ public:
     // for null or a render target. Valid until UnlockTexture.
     uint32_t* LockTexture(JINTEX t);
     // Marks the texels changed (uploaded before the next draw that uses them). 0, or -1 for
-    // null or a render target.
+    // null, a render target or a texture without texels (a lock that failed).
     int UnlockTexture(JINTEX t);
+    // The texels to read only, as LockTexture gives them (null where it gives null), without
+    // marking anything changed; the last size is left alone. Valid until EndReadTexture, which
+    // lets a loaded image's copy go again once the device holds it. Any thread under frameLock.
+    static const uint32_t* ReadTexture(JINTEX t);
+    static void EndReadTexture(JINTEX t);
     // Measures where t's texels are not zero, so blended sprite draws of t leave out its empty
-    // margins. Any thread, no renderer state touched; a later LockTexture forgets it.
+    // margins. Any thread, no renderer state touched; a later LockTexture forgets it. Nothing
+    // is measured while a loaded image's copy is let go.
     static void MeasureContent(JINTEX t);
     // The same from bounds the caller already has (inclusive texels; x1 < x0 for no texel):
     // for a producer that measured them while writing the texels.

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "ST/app.h"
@@ -13,10 +14,41 @@
 
 namespace {
 
-JINTEX FromImage(const plat::Image& img) {
-    JINTEX t = plat::gpu::CreateTexture(img.w, img.h);
-    if (t) std::memcpy(t->texels.data(), img.argb.data(), img.argb.size() * sizeof(uint32_t));
+// A texture holding the decoded image's texels (taken, not copied), which remake decodes again
+// when they are wanted after the device let the copy go.
+JINTEX FromImage(plat::Image& img, std::function<bool(plat::Image&)> remake) {
+    const int w = img.w, h = img.h;
+    JINTEX t = plat::gpu::CreateTexture(w, h, std::move(img.argb));
+    if (!t) return nullptr;
+    t->remake = [w, h, remake = std::move(remake)](std::vector<uint32_t>& out) {
+        plat::Image again;
+        if (!remake(again) || again.w != w || again.h != h) return false;
+        out = std::move(again.argb);
+        return true;
+    };
+    t->asMade = true;
     return t;
+}
+
+// The path as it names a file now, so a later read finds the same file whatever the working
+// folder has become.
+std::string Anchored(const std::string& path) {
+    std::string p = plat::NormPath(path);
+    if (p.empty() || p.front() == '/') return p;
+    return plat::GetCwd() + "/" + p;
+}
+
+// The entry decoded, read by a file object of its own (the global one may be in the middle of
+// another read). Quiet unless the pack's read itself logs.
+bool DecodeEntry(const std::string& pack, const std::string& entry, const std::string& password,
+                 plat::Image& img) {
+    JFILESYS reader;
+    bool ok = reader.OpenPack(pack.c_str()) == 1 && reader.FindEntry(entry.c_str()) == 1 &&
+              reader.ReadEntry(password.c_str()) == 1 &&
+              plat::DecodeImage(reader.EntryData(), reader.EntrySize(), img);
+    reader.FreeData();
+    reader.ClosePack();
+    return ok;
 }
 
 }  // namespace
@@ -40,9 +72,11 @@ JINTEX JGRAFIX::TextureLoad(const char* fileName) {
     std::string name = fileName ? fileName : "";
     plat::Image img;
     if (!name.empty() && plat::DecodeImageFile(plat::NormPath(name), img)) {
-        if (JINTEX t = FromImage(img)) {
-            lastTexW = img.w;
-            lastTexH = img.h;
+        const int w = img.w, h = img.h;
+        const std::string path = Anchored(name);
+        if (JINTEX t = FromImage(img, [path](plat::Image& again) { return plat::DecodeImageFile(path, again); })) {
+            lastTexW = w;
+            lastTexH = h;
             return t;
         }
     }
@@ -86,13 +120,17 @@ JINTEX JGRAFIX::TextureLoadZip(const char* pack, const char* entry, const char* 
     bool ok = plat::DecodeImage(fileSys.EntryData(), fileSys.EntrySize(), img);
     fileSys.FreeData();
     fileSys.ClosePack();
-    JINTEX t = ok ? FromImage(img) : nullptr;
+    const int w = img.w, h = img.h;
+    JINTEX t = ok ? FromImage(img, [p = Anchored(p), e, pw](plat::Image& again) {
+        return DecodeEntry(p, e, pw, again);
+    })
+                  : nullptr;
     if (!t) {
         if (!defaultTexture) plat::ShowMessage("errrrrror", "defaultTexture not exist!!!");
         return fallback("Zip textue not load 2 " + e);
     }
-    lastTexW = img.w;
-    lastTexH = img.h;
+    lastTexW = w;
+    lastTexH = h;
     return t;
 }
 
@@ -109,11 +147,30 @@ uint32_t* JGRAFIX::LockTexture(JINTEX t) {
     lastTexW = t->w;
     lastTexH = t->h;
     if (t->renderTarget) return nullptr;
+    if (!t->RestoreCopy()) {
+        if (t->remake) plat::LogLine("texture texels could not be made again");
+        return nullptr;
+    }
     // The draws kept so far are drawn with the texels as they are now.
     DrawKeptStraight();
     t->contentKnown = false;
     t->generation = plat::gpu::NewTextureGeneration();
+    // The caller may write: from now on the copy is the only truth.
+    t->asMade = false;
     return t->Texels();
+}
+
+const uint32_t* JGRAFIX::ReadTexture(JINTEX t) {
+    if (!t || t->renderTarget) return nullptr;
+    if (!t->RestoreCopy()) {
+        if (t->remake) plat::LogLine("texture texels could not be made again");
+        return nullptr;
+    }
+    return t->Texels();
+}
+
+void JGRAFIX::EndReadTexture(JINTEX t) {
+    if (t) t->DropCopy();
 }
 
 using texel_scan::FirstNonZero;
@@ -152,7 +209,8 @@ void JGRAFIX::SetContent(JINTEX t, int x0, int y0, int x1, int y1) {
 }
 
 int JGRAFIX::UnlockTexture(JINTEX t) {
-    if (!t || t->renderTarget) return -1;
+    // Without texels (a lock that failed) nothing changed, and there is nothing to upload.
+    if (!t || t->renderTarget || !t->Texels()) return -1;
     DrawKeptStraight();
     t->dirty = true;
     t->generation = plat::gpu::NewTextureGeneration();

@@ -27,6 +27,17 @@ Texture* CreateTexture(int w, int h) {
     return t;
 }
 
+Texture* CreateTexture(int w, int h, std::vector<uint32_t>&& texels) {
+    if (w < 1 || h < 1 || w > 16384 || h > 16384 ||
+        texels.size() != std::size_t(w) * std::size_t(h))
+        return nullptr;
+    auto* t = new Texture;
+    t->w = w;
+    t->h = h;
+    t->texels = std::move(texels);
+    return t;
+}
+
 namespace {
 void QueueDeadName(uint32_t name) {
     if (!name) return;
@@ -66,6 +77,23 @@ uint32_t* Texture::Texels() {
         return store ? store + std::size_t(layer) * std::size_t(w) * std::size_t(h) : nullptr;
     }
     return texels.empty() ? nullptr : texels.data();
+}
+
+bool Texture::RestoreCopy() {
+    if (array || renderTarget) return Texels() != nullptr;
+    const std::size_t n = std::size_t(w) * std::size_t(h);
+    if (texels.size() == n) return true;
+    if (!remake) return false;
+    std::vector<uint32_t> made;
+    if (!remake(made) || made.size() != n) return false;
+    texels = std::move(made);
+    return true;
+}
+
+bool Texture::DropCopy() {
+    if (!remake || !asMade || array || renderTarget || !glName || dirty || texels.empty()) return false;
+    std::vector<uint32_t>().swap(texels);
+    return true;
 }
 
 TextureArray::~TextureArray() { QueueDeadName(glName); }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,9 +30,18 @@ uint64_t NewTextureGeneration();
 // texture (the scene) has no CPU copy. A layer of a TextureArray keeps its texels in the array's
 // store (its own `texels` stays empty); draws of any layers of one array share one GL texture,
 // so they go out as one draw.
+// A texture that can make its texels again (a loaded image: `remake` decodes it anew) needs no
+// CPU copy while nobody writes it: the device lets the copy go once it holds the texels, and
+// RestoreCopy brings it back for a reader.
 struct Texture {
     int w = 0, h = 0;
     std::vector<uint32_t> texels;
+    // Fills the w * h texels as they were made; false when they cannot be had. Empty for a
+    // texture whose CPU copy is the only one.
+    std::function<bool(std::vector<uint32_t>&)> remake;
+    // The CPU copy (or, once let go, the device's) holds what remake gives: nobody was handed
+    // the texels to write since.
+    bool asMade = false;
     bool dirty = true;
     bool renderTarget = false;
     uint32_t glName = 0;  // owned by the device that uploaded it; 0 until first use
@@ -47,8 +57,15 @@ struct Texture {
     // Changes whenever the texels may have changed (see NewTextureGeneration).
     uint64_t generation = NewTextureGeneration();
 
-    // The w * h texels, wherever they live; null for a render target.
+    // The w * h texels, wherever they live; null for a render target and while the CPU copy is
+    // let go.
     uint32_t* Texels();
+    // The CPU copy, made anew when it was let go. False (no copy) when remake fails or gives
+    // another size; true at once for a texture that has its copy.
+    bool RestoreCopy();
+    // Lets the CPU copy go when the device holds the texels (uploaded: it has a GL name and
+    // nothing changed since) and remake can give them again. True when the copy went.
+    bool DropCopy();
 };
 
 // The store and GL texture of same-sized layers; alive while any of its layers is.
@@ -66,6 +83,9 @@ struct TextureArray {
 // A new zero-filled w x h texture (caller owns; free with DestroyTexture). Null when w or h is
 // below 1 or above 16384.
 Texture* CreateTexture(int w, int h);
+// A w x h texture holding texels (w * h of them, moved in, not copied); null as CreateTexture,
+// or when the count does not match.
+Texture* CreateTexture(int w, int h, std::vector<uint32_t>&& texels);
 // count w x h textures sharing one array texture (each owned by the caller, freed with
 // DestroyTexture). Zero-filled, or with texels of any value when the caller writes every one of
 // them before anything reads them (zeroed false). Empty when a size is refused as CreateTexture

@@ -745,6 +745,8 @@ GLuint GLDevice::TextureName(const Texture* ct) {
     auto* t = const_cast<Texture*>(ct);
     if (t->renderTarget) return t->glName ? t->glName : white_;
     if (FromArray(t)) return ArrayName(t);
+    // Uploaded and unchanged: the CPU copy may have been let go.
+    if (t->glName && !t->dirty) return t->glName;
     const uint32_t* texels = t->Texels();
     if (t->w < 1 || t->h < 1 || !texels ||
         (!t->array && t->texels.size() < std::size_t(t->w) * std::size_t(t->h)))
@@ -755,15 +757,14 @@ GLuint GLDevice::TextureName(const Texture* ct) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->w, t->h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                      texels);
-        t->dirty = false;
-        return t->glName;
-    }
-    if (t->dirty) {
+    } else {
         glBindTexture(GL_TEXTURE_2D, t->glName);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->w, t->h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                         texels);
-        t->dirty = false;
     }
+    t->dirty = false;
+    // GL holds the texels now; a loaded image makes its copy again when someone reads it.
+    t->DropCopy();
     return t->glName;
 }
 

@@ -30,6 +30,7 @@
 #include "GAME/data/loader.h"
 #include "GAME/play/cutter.h"
 #include "platform/image.h"
+#include "plate_areas.h"
 
 namespace fs = std::filesystem;
 
@@ -108,7 +109,7 @@ struct Planned {
 // The planned size and shape of every image; the game's layouts and hit tests rely on these.
 const std::vector<Planned> kImages = {
     {"DATA/loading", "loadwin.png", 480, 320, kPlain},        {"DATA/loading", "Loading.png", 64, 64, kPlain},
-    {"DATA/menu", "up_panel.png", 720, 80, kPlain},           {"DATA/menu", "change_player.png", 240, 48, kPlain},
+    {"DATA/menu", "up_panel.png", 800, 80, kPlain},           {"DATA/menu", "change_player.png", 240, 60, kPlain},
     {"DATA/menu", "menu_panel.png", 720, 112, kPlain},        {"DATA/menu", "play_button.png", 400, 100, kStrip4},
     {"DATA/menu", "trophy_button.png", 400, 100, kStrip4},    {"DATA/menu", "top_button.png", 400, 100, kStrip4},
     {"DATA/menu", "compleate_button.png", 400, 100, kStrip4}, {"DATA/menu", "cut_button.png", 400, 100, kStrip4},
@@ -426,6 +427,75 @@ TEST(DatagenImages, TilingImagesRepeatWithoutVisibleSeams) {
     if (t.y) {
       EXPECT_LT(SeamRatio(img, false), 2.5);
     }
+  }
+}
+
+// The free areas the screens write their texts in: each lies on its plate (every texel about
+// as opaque as the rest of the area) and no drawn line crosses it. A line is a run of texels
+// along a row or a column each standing out, in some channel, from the texels three away on
+// both sides across it; the paper's grain makes such texels too, but never in a long run.
+TEST(DatagenImages, PlateFreeAreasLieOnThePlateClearOfEveryLine) {
+  constexpr int kStandsOut = 8, kGap = 3, kLongestRun = 20;
+  for (const datagen::plates::PLATE& plate : datagen::plates::kPlates) {
+    SCOPED_TRACE(plate.image);
+    plat::Image img;
+    ASSERT_TRUE(Decode(plate.pack, plate.image, img));
+    const int frameW = plate.frameWidth > 0 ? plate.frameWidth : img.w;
+    // A channel over black, so a fading edge reads as a line too.
+    auto chan = [&](int x, int y, int c) {
+      const uint32_t p = img.argb[size_t(y) * size_t(img.w) + size_t(x)];
+      return int((p >> (8 * c)) & 255) * int(Alpha(p)) / 255;
+    };
+    // How far (x, y) stands out from the texels three away along (dx, dy) on both sides.
+    auto ridge = [&](int x, int y, int dx, int dy, int left) {
+      if (x - dx < left || x + dx >= left + frameW || y - dy < 0 || y + dy >= img.h) return 0;
+      int d = 0;
+      for (int c = 0; c < 3; ++c) {
+        const int l = chan(x, y, c), a = chan(x - dx, y - dy, c), b = chan(x + dx, y + dy, c);
+        if ((l - a) * (l - b) > 0) d = std::max(d, std::min(std::abs(l - a), std::abs(l - b)));
+      }
+      return d;
+    };
+    for (int f = 0; f < img.w / frameW; ++f)
+      for (const datagen::plates::AREA& a : plate.areas) {
+        const int left = f * frameW;
+        SCOPED_TRACE("frame " + std::to_string(f) + " area " + std::to_string(a.x0) + "," + std::to_string(a.y0) +
+                     " to " + std::to_string(a.x1) + "," + std::to_string(a.y1));
+        const bool onImage = a.x0 >= 0 && a.y0 >= 0 && a.x1 > a.x0 && a.y1 > a.y0 && a.y1 <= img.h && a.x1 <= frameW;
+        EXPECT_TRUE(onImage) << "the area lies on the " << frameW << " x " << img.h << " picture";
+        if (!onImage) continue;
+        std::vector<int> alphas;
+        for (int y = a.y0; y < a.y1; ++y)
+          for (int x = a.x0; x < a.x1; ++x) alphas.push_back(int(Alpha(img.argb[size_t(y) * size_t(img.w) + size_t(left + x)])));
+        std::nth_element(alphas.begin(), alphas.begin() + long(alphas.size() / 2), alphas.end());
+        const int medianAlpha = alphas[alphas.size() / 2];
+        EXPECT_GE(medianAlpha, 64) << "the area is on the plate";
+        int offPlate = 0;
+        for (int alpha : alphas) offPlate += std::abs(alpha - medianAlpha) > 24;
+        EXPECT_EQ(offPlate, 0) << "texels of the area off the plate";
+        // Runs along rows (a line across, standing out from above and below), then columns.
+        for (int along = 0; along < 2; ++along) {
+          const int outer0 = along ? a.x0 : a.y0, outer1 = along ? a.x1 : a.y1;
+          const int inner0 = along ? a.y0 : a.x0, inner1 = along ? a.y1 : a.x1;
+          int longest = 0, where = 0;
+          for (int o = outer0; o < outer1; ++o) {
+            int run = 0, gap = kGap + 1, start = 0;
+            for (int i = inner0; i < inner1; ++i) {
+              const int x = left + (along ? o : i), y = along ? i : o;
+              if (ridge(x, y, along ? 3 : 0, along ? 0 : 3, left) >= kStandsOut) {
+                if (gap > kGap) start = i;
+                gap = 0;
+                run = i - start + 1;
+                if (run > longest) longest = run, where = o;
+              } else {
+                ++gap;
+              }
+            }
+          }
+          EXPECT_LT(longest, kLongestRun) << "a line " << longest << " texels long runs along "
+                                          << (along ? "column " : "row ") << where;
+        }
+      }
   }
 }
 

@@ -270,40 +270,44 @@ Image BrassGear(int size) {
 }
 
 Image UpPanel() {
-  return Obj(720, 80, [](cairo_t* cr) {
+  // The greeting is centred on the banner 25 px down with the player's name in it: the paper
+  // is wide enough for the longest name in the widest letters, and the pegs above and the
+  // pieces below keep out of the line it is written on.
+  return Obj(800, 80, [](cairo_t* cr) {
     // No plank above the banner: over the screen's wooden frame it read as a grey bar.
-    PaperFill(cr, 24, 8, 672, 64, 12, 52);
-    RoundRect(cr, 24, 8, 672, 64, 12);
+    PaperFill(cr, 24, 8, 752, 64, 12, 52);
+    RoundRect(cr, 24, 8, 752, 64, 12);
     Stroke(cr, 1.5, {0.55, 0.4, 0.25, 0.6});
-    // Small pieces at both ends, clear of the greeting in the middle.
     const Col ends[2] = {pal::kTerracotta, pal::kGreen};
     for (int k = 0; k < 2; ++k) {
       cairo_save(cr);
-      cairo_translate(cr, k ? 662 : 58, 44);
+      cairo_translate(cr, k ? 738 : 62, 57);
       cairo_rotate(cr, k ? 0.35 : -0.3);
-      icon::PiecePath(cr, -14, -18, 30);
+      icon::PiecePath(cr, -10, -13, 22);
       SetCol(cr, ends[k]);
       cairo_fill_preserve(cr);
       Stroke(cr, 1.2, Shade(ends[k], 0.7));
       cairo_restore(cr);
     }
     for (int k = 0; k < 2; ++k) {
-      const double x = k ? 672 : 48;
-      cairo_arc(cr, x, 16, 6, 0, 2 * M_PI);
+      const double x = k ? 744 : 56;
+      cairo_arc(cr, x, 8, 5, 0, 2 * M_PI);
       Fill(cr, pal::kGoldDeep);
-      cairo_arc(cr, x - 1.5, 14.5, 2, 0, 2 * M_PI);
+      cairo_arc(cr, x - 1.2, 6.8, 1.6, 0, 2 * M_PI);
       Fill(cr, {1, 1, 1, 0.6});
     }
   });
 }
 
 Image ChangePlayerTag() {
-  return Obj(240, 48, [](cairo_t* cr) {
-    PaperFill(cr, 4, 2, 228, 40, 10, 61);
-    RoundRect(cr, 4, 2, 228, 40, 10);
+  // The label is written 9 px below the tag's centre: the paper reaches far enough below it
+  // that the letters keep clear of the rim.
+  return Obj(240, 60, [](cairo_t* cr) {
+    PaperFill(cr, 4, 8, 228, 46, 10, 61);
+    RoundRect(cr, 4, 8, 228, 46, 10);
     Stroke(cr, 1.5, {0.55, 0.4, 0.25, 0.7});
-    icon::Person(cr, 26, 22, 22, pal::kSlate);
-    icon::Person(cr, 42, 24, 20, pal::kTerracotta);
+    icon::Person(cr, 26, 30, 22, pal::kSlate);
+    icon::Person(cr, 42, 32, 20, pal::kTerracotta);
   }, 3, 4, 2);
 }
 
@@ -841,7 +845,9 @@ void MakePanels(Output& out) {
   out.AddPng(kGui, "window_mini.png", Window(520, 330, 193));
   out.AddPng(kGui, "rotation_text.png", RotationText());
   out.AddPng(kGui, "window_standart_2_2.png", TableCloth());
-  out.AddPng(kGui, "players_fon.png", Obj(480, 128, [](cairo_t* cr) { Ribbon(cr, 8, 2, 460, 62, pal::kCreamDeep); }, 3, 4, 2));
+  // The header is written 32 px above the ribbon picture's centre: the band is centred there,
+  // tall enough that the letters keep inside its dashed seam.
+  out.AddPng(kGui, "players_fon.png", Obj(480, 128, [](cairo_t* cr) { Ribbon(cr, 8, 4, 460, 72, pal::kCreamDeep); }, 3, 4, 2));
   {
     // Centred 210 px into the 400-px list paper: the plate keeps to the paper (it reached
     // 20 px past its right edge).

@@ -437,6 +437,12 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
             std::to_string(Min) + " pieces on its short side exceeds the largest puzzle, not cut");
         return 0;
     }
+    // The picture is only read; its texels in memory go again once the cut has them.
+    const uint32_t* pictureTexels = JGRAFIX::ReadTexture(pictureTex);
+    if (!pictureTexels) {
+        Log("narezator: the picture's texels cannot be read, not cut");
+        return 0;
+    }
     const int threads = CutThreads();
     const size_t n = size_t(W) * size_t(H);
     FillTexels(Gfx().LockTexture(mask), n, 0xFFFFFFFF, threads);
@@ -457,18 +463,17 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
     std::vector<JINTEX> textures = JGRAFIX::TextureCreateSet(layout.pw, layout.ph, count, false);
     if (textures.size() != size_t(count)) {
         Log("narezator: no textures for " + std::to_string(count) + " pieces");
+        JGRAFIX::EndReadTexture(pictureTex);
         return 0;
     }
     std::vector<uint32_t*> texels(size_t(count), nullptr);
     for (int i = 0; i < count; ++i) texels[size_t(i)] = Gfx().LockTexture(textures[size_t(i)]);
-    const uint32_t* maskTexels = Gfx().LockTexture(mask);
-    const uint32_t* pictureTexels = Gfx().LockTexture(pictureTex);
+    const uint32_t* maskTexels = JGRAFIX::ReadTexture(mask);
     std::vector<CUT_RECT> content(static_cast<size_t>(count));
-    // The picture is only read: no copy of it.
     const int missing = CutPicturePieces(cells, layout, pictureTexels, maskTexels, W, H,
                                          texels.data(), threads, content.data());
-    Gfx().UnlockTexture(pictureTex);
-    Gfx().UnlockTexture(mask);
+    JGRAFIX::EndReadTexture(pictureTex);
+    JGRAFIX::EndReadTexture(mask);
     if (missing > 0) Log("narezator: " + std::to_string(missing) + " cells found no region");
 
     // Random draws per cell in cell order: [turn], target x, target y, start angle, then

@@ -1,0 +1,462 @@
+// Texts on the generated plates: every screen with a plate under its texts is drawn on the null
+// device (the real fonts, packs and layout code) at 1024 x 768 and at 1920 x 1080; each run of
+// glyphs drawn over a listed plate must lie, with its inked pixels, inside one of the plate's
+// free areas (the table the generator paints the plates by), so no text leaves its plate or
+// crosses a rim, a divider or a picture on it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GAME/data/profile.h"
+#include "GAME/data/profile_manager.h"
+#include "GAME/data/settings_record.h"
+#include "GAME/data/tables.h"
+#include "GAME/play/pieces_system.h"
+#include "GAME/play/resolution_message.h"
+#include "GAME/play/score.h"
+#include "GAME/shell/boards.h"
+#include "GAME/shell/dialogs.h"
+#include "GAME/shell/options_bar.h"
+#include "GAME/shell/play_options.h"
+#include "GAME/shell/play_panel.h"
+#include "GAME/shell/puzzle.h"
+#include "GAME/shell/resolution.h"
+#include "GAME/shell/settings_screen.h"
+#include "GAME/shell/trophies.h"
+#include "GAME/shell/win_dialog.h"
+#include "ST/app.h"
+#include "ST/filesys.h"
+#include "ST/font.h"
+#include "ST/textbox.h"
+#include "platform/gpu.h"
+#include "plate_areas.h"
+#include "unit/shell_harness.h"
+
+namespace {
+
+using namespace shell_test;
+using plat::gpu::DrawRecord;
+using plat::gpu::NullDevice;
+using plat::gpu::Texture;
+
+NullDevice& Dev() { return *static_cast<NullDevice*>(JINNAME->Device()); }
+
+struct BOX {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Meets(const BOX& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    BOX Join(const BOX& o) const {
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+};
+
+// One textured quad as drawn: its screen box and the texel box it shows (axis-aligned only).
+struct QUAD {
+    const Texture* tex = nullptr;
+    BOX screen, texels;
+    size_t order = 0;
+    // Screen to texel coordinates.
+    float TexX(float x) const { return texels.x0 + (x - screen.x0) * (texels.x1 - texels.x0) / (screen.x1 - screen.x0); }
+    float TexY(float y) const { return texels.y0 + (y - screen.y0) * (texels.y1 - texels.y0) / (screen.y1 - screen.y0); }
+    float ScreenX(float tx) const { return screen.x0 + (tx - texels.x0) * (screen.x1 - screen.x0) / (texels.x1 - texels.x0); }
+    float ScreenY(float ty) const { return screen.y0 + (ty - texels.y0) * (screen.y1 - screen.y0) / (texels.y1 - texels.y0); }
+};
+
+bool ToQuad(const DrawRecord& d, size_t order, QUAD& q) {
+    if (d.prim != plat::gpu::Primitive::Triangles || d.verts.size() < 3) return false;
+    const auto& w = d.state.world;
+    float xs[6], ys[6], us[6], vs[6];
+    const size_t n = std::min<size_t>(d.verts.size(), 6);
+    for (size_t i = 0; i < n; ++i) {
+        const auto& v = d.verts[i];
+        xs[i] = w.a * v.x + w.c * v.y + w.tx;
+        ys[i] = w.b * v.x + w.d * v.y + w.ty;
+        us[i] = d.state.tex ? v.u * float(d.state.tex->w) : float(i);
+        vs[i] = d.state.tex ? v.v * float(d.state.tex->h) : float(i);
+    }
+    q.tex = d.state.tex;
+    q.order = order;
+    q.screen = {*std::min_element(xs, xs + n), *std::min_element(ys, ys + n), *std::max_element(xs, xs + n),
+                *std::max_element(ys, ys + n)};
+    // Axis-aligned and not mirrored: the left edge's corners show the smallest u, the top's the
+    // smallest v.
+    for (size_t i = 0; i < n; ++i) {
+        const bool left = std::fabs(xs[i] - q.screen.x0) < 0.01f, right = std::fabs(xs[i] - q.screen.x1) < 0.01f;
+        const bool top = std::fabs(ys[i] - q.screen.y0) < 0.01f, bottom = std::fabs(ys[i] - q.screen.y1) < 0.01f;
+        if (!(left || right) || !(top || bottom)) return false;
+        if (left) q.texels.x0 = us[i];
+        if (right) q.texels.x1 = us[i];
+        if (top) q.texels.y0 = vs[i];
+        if (bottom) q.texels.y1 = vs[i];
+    }
+    if (!q.tex) return q.screen.x1 > q.screen.x0 && q.screen.y1 > q.screen.y0;  // a box the code fills
+    return q.screen.x1 > q.screen.x0 && q.screen.y1 > q.screen.y0 && q.texels.x1 > q.texels.x0 &&
+           q.texels.y1 > q.texels.y0;
+}
+
+uint64_t TexelHash(const Texture* t) {
+    uint64_t h = 1469598103934665603ull ^ uint64_t(t->w) << 32 ^ uint64_t(t->h);
+    const uint32_t* px = const_cast<Texture*>(t)->Texels();
+    if (!px) return 0;
+    for (size_t i = 0, n = size_t(t->w) * size_t(t->h); i < n; ++i) h = (h ^ px[i]) * 1099511628211ull;
+    return h;
+}
+
+// A run of glyphs of one font on one line: the text and the box of its inked texels.
+struct TEXT_RUN {
+    std::string text;
+    BOX ink;
+    size_t order = 0;  // the first glyph's draw
+};
+
+void AppendUtf8(std::string& s, int code) {
+    if (code < 0x80) {
+        s += char(code);
+    } else if (code < 0x800) {
+        s += char(0xC0 | code >> 6);
+        s += char(0x80 | (code & 0x3F));
+    } else {
+        s += char(0xE0 | code >> 12);
+        s += char(0x80 | (code >> 6 & 0x3F));
+        s += char(0x80 | (code & 0x3F));
+    }
+}
+
+class PlateTextTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        FirstFrameLog();
+        JGAMENAME->timer.step = 0.0f;
+        for (JFONT* f : {fontMain, fontBig, fontExpense, fontLoading})
+            if (f && f->page && f->page->quad.tex) fonts[f->page->quad.tex] = f;
+        for (const datagen::plates::PLATE& p : datagen::plates::kPlates) {
+            PACK_SCOPE pack(p.pack);
+            JSPRITE s(p.image);
+            ASSERT_NE(s.quad.tex, nullptr) << p.image;
+            plates[TexelHash(s.quad.tex)] = &p;
+        }
+    }
+    void TearDown() override {
+        Resize(1024, 768);
+        CloseEverything();
+    }
+
+public:
+    static void Resize(int w, int h) {
+        JGAMENAME->SystemReset(w, h, false);
+        puzzle->Reset(w * h);
+    }
+
+protected:
+    // The plate a texture shows, or null.
+    const datagen::plates::PLATE* PlateOf(const Texture* t) {
+        auto known = texPlate.find(t->generation);
+        if (known != texPlate.end()) return known->second;
+        auto found = plates.find(TexelHash(t));
+        const datagen::plates::PLATE* p = found == plates.end() ? nullptr : found->second;
+        texPlate[t->generation] = p;
+        return p;
+    }
+
+    // The inked box of a glyph quad on screen; false when nothing of it is inked.
+    static bool InkOf(const QUAD& q, BOX& ink) {
+        const uint32_t* px = const_cast<Texture*>(q.tex)->Texels();
+        const int tw = q.tex->w;
+        const int x0 = int(std::floor(q.texels.x0)), x1 = int(std::ceil(q.texels.x1));
+        const int y0 = int(std::floor(q.texels.y0)), y1 = int(std::ceil(q.texels.y1));
+        int ix0 = x1, iy0 = y1, ix1 = x0 - 1, iy1 = y0 - 1;
+        for (int y = std::max(y0, 0); y < std::min(y1, q.tex->h); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, tw); ++x)
+                if ((px[size_t(y) * size_t(tw) + size_t(x)] >> 24) > 96) {
+                    ix0 = std::min(ix0, x), ix1 = std::max(ix1, x);
+                    iy0 = std::min(iy0, y), iy1 = std::max(iy1, y);
+                }
+        if (ix1 < ix0) return false;
+        ink = {q.ScreenX(float(ix0)), q.ScreenY(float(iy0)), q.ScreenX(float(ix1 + 1)), q.ScreenY(float(iy1 + 1))};
+        return true;
+    }
+
+    // True when q shows a texel of some weight (alpha over 64) within `box` on screen.
+    static bool Opaque(const QUAD& q, const BOX& box) {
+        const uint32_t* px = const_cast<Texture*>(q.tex)->Texels();
+        if (!px) return false;
+        const BOX m = {std::max(q.screen.x0, box.x0), std::max(q.screen.y0, box.y0), std::min(q.screen.x1, box.x1),
+                       std::min(q.screen.y1, box.y1)};
+        const int x0 = int(std::floor(q.TexX(m.x0))), x1 = int(std::ceil(q.TexX(m.x1)));
+        const int y0 = int(std::floor(q.TexY(m.y0))), y1 = int(std::ceil(q.TexY(m.y1)));
+        const int w = q.tex->w, h = q.tex->h;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if ((px[size_t((y % h + h) % h) * size_t(w) + size_t((x % w + w) % w)] >> 24) > 64) return true;
+        return false;
+    }
+
+    static int GlyphCode(const JFONT* f, const QUAD& q) {
+        const float u = q.texels.x0 / float(q.tex->w), v = q.texels.y0 / float(q.tex->h);
+        for (const JFONT_GLYPH* g : f->GlyphList())
+            if (std::fabs(g->u0 - u) < 0.5f / float(q.tex->w) && std::fabs(g->v0 - v) < 0.5f / float(q.tex->h))
+                return g->code;
+        return '?';
+    }
+
+    // Draws a frame with `draw` and checks every text run over a listed plate; with
+    // `onPlatesOnly` a text over no listed plate fails too (it has left its window).
+    void CheckScreen(const char* screen, const std::function<void()>& draw, bool onPlatesOnly = true,
+                     int minChecked = 1) {
+        SCOPED_TRACE(screen);
+        Dev().draws.clear();
+        draw();
+        std::vector<QUAD> under;
+        std::vector<TEXT_RUN> runs;
+        const Texture* runTex = nullptr;
+        BOX lastCell;
+        for (size_t i = 0; i < Dev().draws.size(); ++i) {
+            QUAD q;
+            if (!ToQuad(Dev().draws[i], i, q)) {
+                runTex = nullptr;
+                continue;
+            }
+            auto font = q.tex ? fonts.find(q.tex) : fonts.end();
+            if (font == fonts.end()) {
+                under.push_back(q);
+                runTex = nullptr;
+                continue;
+            }
+            BOX ink;
+            const bool inked = InkOf(q, ink);
+            const bool sameLine = runTex == q.tex && q.screen.x0 >= lastCell.x0 - 0.5f &&
+                                  q.screen.x0 - lastCell.x1 < float(font->second->lineHeight) &&
+                                  q.screen.y0 < lastCell.y1 && lastCell.y0 < q.screen.y1;
+            if (!sameLine) {
+                runs.push_back({});
+                runs.back().order = i;
+                runs.back().ink = {1e9f, 1e9f, -1e9f, -1e9f};
+            }
+            runTex = q.tex;
+            lastCell = q.screen;
+            AppendUtf8(runs.back().text, GlyphCode(font->second, q));
+            if (inked) runs.back().ink = runs.back().ink.Join(ink);
+        }
+        int checked = 0;
+        for (const TEXT_RUN& r : runs) {
+            if (r.ink.x1 <= r.ink.x0) continue;
+            // The topmost quad under the text that it meets.
+            const QUAD* below = nullptr;
+            for (const QUAD& q : under)
+                if (q.order < r.order && q.screen.Meets(r.ink)) below = &q;
+            // Nothing drawn later covers the text: a picture or widget with a texel of any
+            // weight within the text's box hides part of it. (A plate drawn later is a dialog
+            // opened over the screen.)
+            for (const QUAD& q : under) {
+                if (q.order < r.order || !q.tex || !q.screen.Meets(r.ink) || PlateOf(q.tex)) continue;
+                EXPECT_FALSE(Opaque(q, r.ink)) << "\"" << r.text << "\" at " << r.ink.x0 << "," << r.ink.y0
+                                                   << " to " << r.ink.x1 << "," << r.ink.y1
+                                                   << " is covered by a picture drawn over it at " << q.screen.x0
+                                                   << "," << q.screen.y0 << " to " << q.screen.x1 << ","
+                                                   << q.screen.y1;
+            }
+            // A tooltip on the box the code fills for it: no generated plate there.
+            if (below && !below->tex) continue;
+            const datagen::plates::PLATE* plate = below ? PlateOf(below->tex) : nullptr;
+            if (!plate) {
+                EXPECT_FALSE(onPlatesOnly) << "\"" << r.text << "\" at " << r.ink.x0 << "," << r.ink.y0
+                                           << " is on no plate";
+                continue;
+            }
+            ++checked;
+            BOX t = {below->TexX(r.ink.x0), below->TexY(r.ink.y0), below->TexX(r.ink.x1),
+                           below->TexY(r.ink.y1)};
+            // A strip of button frames: the areas are each frame's own.
+            if (plate->frameWidth > 0) {
+                const float left = float(int(t.x0) / plate->frameWidth * plate->frameWidth);
+                t.x0 -= left;
+                t.x1 -= left;
+            }
+            bool inside = false;
+            for (const datagen::plates::AREA& a : plate->areas)
+                inside = inside || (t.x0 >= float(a.x0) - 0.5f && t.y0 >= float(a.y0) - 0.5f &&
+                                    t.x1 <= float(a.x1) + 0.5f && t.y1 <= float(a.y1) + 0.5f);
+            EXPECT_TRUE(inside) << "\"" << r.text << "\" on " << plate->image << " covers its pixels " << t.x0 << ","
+                                << t.y0 << " to " << t.x1 << "," << t.y1 << ": outside every free area";
+        }
+        EXPECT_GE(checked, minChecked) << "texts checked against a plate";
+    }
+
+    std::map<const Texture*, JFONT*> fonts;
+    std::map<uint64_t, const datagen::plates::PLATE*> plates;
+    std::map<uint64_t, const datagen::plates::PLATE*> texPlate;  // by texture generation
+};
+
+struct SIZE {
+    int w, h;
+};
+constexpr SIZE kSizes[] = {{1024, 768}, {1920, 1080}};
+
+// Each screen at both sizes, made after the screen has its size (screens lay themselves out
+// when made).
+void AtBothSizes(const std::function<void()>& body) {
+    for (const SIZE& s : kSizes) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        PlateTextTest::Resize(s.w, s.h);
+        body();
+    }
+}
+
+// The longest name the name entry takes, in the widest letter `font` has.
+std::string WidestName(const JFONT* font) {
+    PROFILE* profile = puzzle->profile;
+    profile->OpenProfileManager();
+    const int letters = profile->manager->edit->textBox->maxLength;
+    delete profile->manager;
+    profile->manager = nullptr;
+    int widest = 'A';
+    for (int c = 0x410; c <= 0x44F; ++c)
+        if (font->GlyphWidth(c) > font->GlyphWidth(widest)) widest = c;
+    std::string name;
+    for (int i = 0; i < letters; ++i) AppendUtf8(name, widest);
+    return name;
+}
+
+TEST_F(PlateTextTest, MenuWelcomeAndPlayerPlates) {
+    std::string& name = puzzle->profile->name;
+    const std::string saved = name;
+    for (const std::string& n : {saved, WidestName(fontBig)}) {
+        SCOPED_TRACE(n);
+        name = n;
+        AtBothSizes([&] { CheckScreen("menu", [] { puzzle->DrawOverlay(); }, false, 6); });
+    }
+    name = saved;
+}
+
+TEST_F(PlateTextTest, SettingsResolutionAndInPlayOptions) {
+    PUZZLE_PLAYER_PROFILE record = *puzzle->Settings();
+    AtBothSizes([&] {
+        SelectGuiPack();
+        std::unique_ptr<GAME::PUZZLE_SETTINGS> settings(new GAME::PUZZLE_SETTINGS(chCheckBox, fontMain, &record));
+        SelectGuiPack();
+        std::unique_ptr<GAME::PUZZLE_RESOLUTION> resolution(new GAME::PUZZLE_RESOLUTION(fontMain, &record));
+        std::unique_ptr<APPLY_RESOLUTION> keep(new APPLY_RESOLUTION());
+        std::unique_ptr<GAME::PUZZLE_OPTIONS_GAME> options(new GAME::PUZZLE_OPTIONS_GAME(&record));
+        ClearPack();
+        CheckScreen("settings", [&] { settings->Draw(0); });
+        CheckScreen("resolution", [&] { resolution->Draw(0); });
+        keep->timeLeft = 15.0f;
+        CheckScreen("keep the new mode", [&] { keep->Draw(0); });
+        CheckScreen("in-play options", [&] { options->Draw(0); });
+    });
+}
+
+TEST_F(PlateTextTest, QuestionsHelpAndOtherResolution) {
+    AtBothSizes([&] {
+        SelectGuiPack();
+        PUZZLE_QUIT_QUEST quit;
+        PUZZLE_SAVE_QUEST save, saveFailed(true);
+        PUZZLE_NOTICE notice(&chTEXT_SCORE_LOST);
+        PUZZLE_MESSAGE_RESOLUTION otherResolution;
+        std::unique_ptr<FAQ_SCREEN> help[3] = {std::make_unique<FAQ_SCREEN>(FAQ_MOUSE_ROTATION),
+                                               std::make_unique<FAQ_SCREEN>(FAQ_MOUSE),
+                                               std::make_unique<FAQ_SCREEN>(FAQ_POCKET)};
+        ClearPack();
+        CheckScreen("quit question", [&] { quit.Draw(0); });
+        CheckScreen("save question", [&] { save.Draw(0); });
+        CheckScreen("failed save", [&] { saveFailed.Draw(0); });
+        CheckScreen("notice", [&] { notice.Draw(0); });
+        CheckScreen("other resolution", [&] { otherResolution.DrawMessage(); });
+        for (auto& h : help) {
+            h->timer = 3.5f;
+            CheckScreen("help", [&] { h->Draw(0); });
+        }
+    });
+}
+
+TEST_F(PlateTextTest, ProfileManagerAndNameEntry) {
+    AtBothSizes([&] {
+        PROFILE* profile = puzzle->profile;
+        // A long name as players give them (the widest letters throughout would run off the
+        // list's paper: the list cannot grow past the window's buttons).
+        const std::string longName = "Максимилиан";
+        profile->OpenProfileManager();
+        ASSERT_NE(profile->manager, nullptr);
+        CheckScreen("profile manager", [&] { profile->DrawProfileManager(); });
+        profile->manager->AddPlayerName(longName.c_str());
+        CheckScreen("profile manager, a long name selected", [&] { profile->DrawProfileManager(); });
+        profile->manager->listMode = 0;
+        JTEXTBOX* box = profile->manager->edit->textBox;
+        box->Append(U"Жанна");
+        CheckScreen("name entry", [&] { profile->DrawProfileManager(); });
+        box->Clear();
+        box->Append(std::u32string(size_t(box->maxLength), U'Ж'));
+        CheckScreen("name entry, full", [&] { profile->DrawProfileManager(); });
+        delete profile->manager;
+        profile->manager = nullptr;
+    });
+}
+
+TEST_F(PlateTextTest, Boards) {
+    AtBothSizes([&] {
+        SelectGuiPack();
+        GAME::LIDER_BOARD leaders(fontMain);
+        GAME::SCORE_BOARD scores(fontMain);
+        ClearPack();
+        for (const LIDER_ROW& r : {LIDER_ROW{"Игрок", 99999}, LIDER_ROW{WidestName(fontMain), 12345}, LIDER_ROW{"Bob", 7}})
+            leaders.AddRow(r);
+        CheckScreen("leader board", [&] { leaders.Draw(0); });
+        for (int k = 0; k < 3; ++k) {
+            auto* r = new WIN_RECORD();
+            r->score = 99999;
+            r->pieces = 1024;
+            r->minutes = 999;
+            r->seconds = 59;
+            scores.AddItem(r, "");
+        }
+        CheckScreen("score board", [&] { scores.Draw(0); });
+    });
+}
+
+TEST_F(PlateTextTest, TrophiesAndLevelWin) {
+    AtBothSizes([&] {
+        const uint8_t levels[7] = {1, 2, 3, 1, 2, 3, 1};
+        SelectGuiPack();
+        JIN::TROFEI_PANEL trophies(fontMain, levels, SharedPlates());
+        SelectGuiPack();
+        WIN_RECORD r;
+        r.hours = 99;
+        r.minutes = 59;
+        r.seconds = 59;
+        r.pieces = 1024;
+        r.score = 99999;
+        r.hints = 99;
+        r.rotation = 1;
+        GAME::JDIALOGWIN win(chWindow, new WIN_RECORD(r), SharedPlates());
+        ClearPack();
+        CheckScreen("trophies", [&] { trophies.Draw(0); });
+        CheckScreen("level win", [&] { win.Draw(0); });
+        for (int family = 0; family < 7; ++family) r.Trophy(family) = 3;
+        SelectGuiPack();
+        GAME::JDIALOGWIN winWithTrophies(chWindow, new WIN_RECORD(r), SharedPlates());
+        ClearPack();
+        CheckScreen("level win with trophies", [&] { winWithTrophies.Draw(0); });
+    });
+}
+
+TEST_F(PlateTextTest, AuthorsAndScore) {
+    AtBothSizes([&] {
+        SelectGuiPack();
+        GAME::PUZZLE_AUTHORS authors;
+        ClearPack();
+        CheckScreen("authors", [&] { authors.Draw(0); });
+        GAME::PUZZLE_PIECES_SYSTEM table;
+        table.subState = 4;
+        table.scoreCounter->SetTarget(99999);
+        table.scoreCounter->value = 99999.0f;
+        CheckScreen("score", [&] { table.Draw(0); });
+    });
+}
+
+}  // namespace

@@ -62,6 +62,8 @@ int ST_GAME::Init() {
     std::string root = plat::UserDataRoot();
     if (root.empty() || !plat::Exists(root)) CreateDefaultConfig();
     LoadGameConf();
+    // Tests: every frame shown in part is compared with the same frame shown whole.
+    grafix.checkFrames = std::getenv("PELMORA_CHECK_FRAMES") != nullptr;
     centreX = window.width / 2;
     centreY = window.height / 2;
     centre = &centreX;
@@ -142,7 +144,10 @@ void ST_GAME::LogFrameCounts() {
     frameCountsAt = now;
     plat::LogLine("frames at " + std::to_string(now) + " whole " + std::to_string(grafix.framesWhole) + " partial " +
                   std::to_string(grafix.framesPartial) + " kept " + std::to_string(grafix.framesKept) +
-                  " waited " + std::to_string(framesWaited));
+                  " waited " + std::to_string(framesWaited) +
+                  (grafix.checkFrames ? " checked " + std::to_string(grafix.framesChecked) + " differing " +
+                                            std::to_string(grafix.framesDiffering)
+                                      : std::string()));
 }
 
 void ST_GAME::LoadingFrame() {

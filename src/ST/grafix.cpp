@@ -180,15 +180,37 @@ int JGRAFIX::EndScenePresent() {
         dev->BeginPartialFrame(part)) {
         ReplayLayer(restNow, &part);
         ++framesPartial;
+        dev->Present();
+        if (checkFrames) CheckPartialFrame(part);
     } else {
         ReplayLayer(restNow);
         ++framesWhole;
+        dev->Present();
     }
-    dev->Present();
     std::swap(restKept, restNow);
     restNow.Clear();
     restKeptShown = true;
     return 0;
+}
+
+void JGRAFIX::CheckPartialFrame(const plat::gpu::PixelRect& part) {
+    const std::vector<uint32_t> shown = window->ReadShown();
+    // The same frame again, drawn and shown whole as a frame after a lost window is.
+    dev->BeginTarget(TargetId::Scene, restNow.clear);
+    if (restNow.layer != 0) dev->CopyLayerCacheToScene();
+    ReplayLayer(restNow);
+    dev->Present();
+    const std::vector<uint32_t> whole = window->ReadShown();
+    ++framesChecked;
+    const int w = window->FramebufferSize().w;
+    size_t at = 0;
+    while (at < shown.size() && at < whole.size() && shown[at] == whole[at]) ++at;
+    if (at == shown.size() && shown.size() == whole.size()) return;
+    ++framesDiffering;
+    const int x = w > 0 ? int(at % size_t(w)) : 0, y = w > 0 ? int(at / size_t(w)) : 0;
+    plat::LogLine("frame check: a partial frame (" + std::to_string(part.x0) + " " + std::to_string(part.y0) + " " +
+                  std::to_string(part.x1) + " " + std::to_string(part.y1) + ") differs from the whole at " +
+                  std::to_string(x) + " " + std::to_string(y));
 }
 
 void JGRAFIX::SetViewSize(int w, int h) {

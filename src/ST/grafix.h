@@ -223,6 +223,12 @@ public:
     // draws is drawn and shown only within the bounds of where those draws were and are. Off:
     // every such frame is drawn whole (tests compare the two).
     bool partialFrames = true;
+    // Test switch: after each frame shown in part, the window's pixels are read, the same frame
+    // is drawn and shown whole, and the two are compared (framesChecked, framesDiffering; a line
+    // is logged for each that differs). Slow: a frame costs two reads of the whole window.
+    bool checkFrames = false;
+    int framesChecked = 0;
+    int framesDiffering = 0;
     // The last frame shown was the one before it again, or differed from it only in point sprites
     // (particles): nothing but sparkles moves. Whatever else changes makes the next frame say no.
     bool AtRest() const { return atRest; }
@@ -284,6 +290,8 @@ private:
     // there: for what the layer cannot keep (a texture changed or freed in its middle, a draw
     // of a render target, the device changing).
     void DrawLayerStraight();
+    // The check of checkFrames for the frame just shown in part.
+    void CheckPartialFrame(const plat::gpu::PixelRect& part);
     // Forgets the layer cache's pixels (they no longer match any recording).
     void ForgetLayer();
 

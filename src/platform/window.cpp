@@ -3,6 +3,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 // GLFW's native access (declared here: its header pulls in extension headers we do not need).
 extern "C" Display* glfwGetX11Display(void);
@@ -367,6 +368,21 @@ bool Window::ShowPart(int x, int y, int w, int h) {
     reinterpret_cast<CopySubBuffer>(copySubBuffer_)(glfwGetX11Display(), glfwGetGLXWindow(handle_), x,
                                                    fbH - (y + h), w, h);
     return true;
+}
+
+std::vector<uint32_t> Window::ReadShown() {
+    if (!handle_ || g_windowGone) return {};
+    const Size fb = FramebufferSize();
+    if (fb.w <= 0 || fb.h <= 0) return {};
+    GuardXErrors();
+    XImage* im = XGetImage(glfwGetX11Display(), glfwGetX11Window(handle_), 0, 0, unsigned(fb.w), unsigned(fb.h),
+                           AllPlanes, ZPixmap);
+    if (!im) return {};
+    std::vector<uint32_t> px(size_t(fb.w) * size_t(fb.h));
+    for (int y = 0; y < fb.h; ++y)
+        for (int x = 0; x < fb.w; ++x) px[size_t(y) * size_t(fb.w) + size_t(x)] = 0xFF000000u | (uint32_t(XGetPixel(im, x, y)) & 0xFFFFFFu);
+    XDestroyImage(im);
+    return px;
 }
 
 void PollEvents(double waitSeconds) {

@@ -104,6 +104,9 @@ public:
     // driver cannot, or no frame was swapped at the window's present size yet): the whole back
     // buffer was shown and its contents are undefined now.
     bool ShowPart(int x, int y, int w, int h);
+    // What the window shows now, as the X server has it: 0xFFRRGGBB, top row first,
+    // FramebufferSize() pixels; empty headless or when it cannot be read. Slow (tests).
+    std::vector<uint32_t> ReadShown();
     // True once the window was destroyed by someone else (it is then treated as closed).
     bool IsGone() const;
     // True when what the window shows may have been lost or resized since the last call (made,

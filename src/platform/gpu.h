@@ -212,6 +212,14 @@ public:
     // Frees the layer cache's memory.
     virtual void DropLayerCache() {}
 
+    // Whether blended draws in different blend modes (and colour operations) may go out as one
+    // draw, with the same pixels as one draw per mode, where the driver allows it (on by
+    // default); off for a test that compares the two. True when it is on afterwards.
+    virtual bool BlendModesTogether(bool allowed) {
+        (void)allowed;
+        return false;
+    }
+
     // Partial frames, for a window that keeps what was shown and a driver that can show part of
     // a frame. True when every Present keeps the back buffer's pixels for the next frame.
     virtual bool ShowsParts() { return false; }

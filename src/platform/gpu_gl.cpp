@@ -22,6 +22,7 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec4 aColour;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in float aLayer;
+layout(location = 4) in float aBlend;  // see BlendBits
 uniform vec3 uRow0;      // world: x' = a x + c y + tx
 uniform vec3 uRow1;      //        y' = b x + d y + ty
 uniform vec2 uTarget;    // target size in pixels
@@ -29,6 +30,7 @@ uniform float uPointSize;
 out vec4 vColour;
 out vec2 vUV;
 flat out float vLayer;
+flat out float vBlend;
 void main() {
     vec2 p = vec2(dot(uRow0, vec3(aPos, 1.0)), dot(uRow1, vec3(aPos, 1.0)));
     // Pixel row 0 goes to the target's first row, which is the top of every texture here.
@@ -37,33 +39,62 @@ void main() {
     vColour = aColour;
     vUV = aUV;
     vLayer = aLayer;
+    vBlend = aBlend;
 }
 )";
 
-// One source, two programs: SAMPLE is a plain texture's or a layer of an array texture's texel.
+// One source, four programs: SAMPLE is a plain texture's or a layer of an array texture's
+// texel; with KEEP the second output says how much of the target stays (dual-source blending:
+// target x (1 - oKeep) + oColour x its alpha), so every blend mode is one state and a run of
+// draws in different modes (a group's pieces, each with its highlight) goes out as one draw.
 const char* kFragmentShader = R"(
 in vec4 vColour;
 in vec2 vUV;
 flat in float vLayer;
-uniform int uAdd;
+flat in float vBlend;
 uniform int uPoints;
-out vec4 oColour;
+layout(location = 0, index = 0) out vec4 oColour;
+#if KEEP
+layout(location = 0, index = 1) out vec4 oKeep;
+#endif
 void main() {
     vec4 t = SAMPLE;
-    if (uAdd != 0)
+    int blend = int(vBlend);
+    if ((blend & 1) != 0)
         oColour = vec4(clamp(t.rgb + vColour.rgb, 0.0, 1.0), t.a * vColour.a);
     else
         oColour = t * vColour;
+#if KEEP
+    // Additive modes keep all of the target; the others what the source alpha leaves.
+    oKeep = (blend & 2) != 0 ? vec4(0.0) : vec4(oColour.a);
+#endif
 }
 )";
 const char* kPlainSampler = R"(#version 330 core
+#define KEEP 0
 uniform sampler2D uTex;
 #define SAMPLE texture(uTex, uPoints != 0 ? gl_PointCoord : vUV)
 )";
 const char* kArraySampler = R"(#version 330 core
+#define KEEP 0
 uniform sampler2DArray uTex;
 #define SAMPLE texture(uTex, vec3(vUV, vLayer))
 )";
+const char* kPlainSamplerKeep = R"(#version 330 core
+#define KEEP 1
+uniform sampler2D uTex;
+#define SAMPLE texture(uTex, uPoints != 0 ? gl_PointCoord : vUV)
+)";
+const char* kArraySamplerKeep = R"(#version 330 core
+#define KEEP 1
+uniform sampler2DArray uTex;
+#define SAMPLE texture(uTex, vec3(vUV, vLayer))
+)";
+
+// The blend of a draw in the vertices: bit 0 colour op Add, bit 1 additive (the target kept).
+float BlendBits(const State& st) {
+    return float((st.op == ColorOp::Add ? 1 : 0) | (st.additive ? 2 : 0));
+}
 
 // The scene shown on the back buffer over its clear colour in one pass: what clearing and
 // then blending the scene with (source alpha, 1 - source alpha) on every channel gives.
@@ -106,18 +137,19 @@ void main() {
 )";
 
 // What the GL device draws from: the caller's vertex without its depth, with the layer of an
-// array texture (0 for a plain one).
-struct GLVertex {  // 24 bytes
+// array texture (0 for a plain one) and the draw's blend (BlendBits).
+struct GLVertex {  // 28 bytes
     float x, y;
     uint32_t argb;
     float u, v;
     float layer;
+    float blend;  // BlendBits
 };
 
 // A frame of the largest table is about 250 KB of vertices; a draw larger than the ring gets a
 // store of its own size.
 constexpr GLsizeiptr kRingBytes = 1 << 20;
-constexpr GLsizeiptr kAlign = 48;  // a multiple of both vertex sizes
+constexpr GLsizeiptr kAlign = 112;  // a multiple of both vertex sizes
 constexpr std::size_t kMaxDrawn = 32;  // draw areas kept for the next frame's copy
 
 GLuint Compile(GLenum type, const char* head, const char* src) {
@@ -164,7 +196,7 @@ GLuint Link(const char* vsHead, const char* vsSrc, const char* fsHead, const cha
 // A drawing program and where its uniforms are.
 struct Program {
     GLuint name = 0;
-    GLint row0 = -1, row1 = -1, target = -1, pointSize = -1, add = -1, points = -1;
+    GLint row0 = -1, row1 = -1, target = -1, pointSize = -1, points = -1;
     bool Make(const char* samplerHead) {
         name = Link("", kVertexShader, samplerHead, kFragmentShader);
         if (!name) return false;
@@ -173,7 +205,6 @@ struct Program {
         row1 = glGetUniformLocation(name, "uRow1");
         target = glGetUniformLocation(name, "uTarget");
         pointSize = glGetUniformLocation(name, "uPointSize");
-        add = glGetUniformLocation(name, "uAdd");
         points = glGetUniformLocation(name, "uPoints");
         glUniform1i(glGetUniformLocation(name, "uTex"), 0);
         return true;
@@ -222,6 +253,11 @@ public:
     void CopyLayerCacheToScene() override;
     uint64_t LayerCacheId() const override { return layerId_; }
     void DropLayerCache() override;
+    bool BlendModesTogether(bool allowed) override {
+        FlushBatch();
+        keep_ = canKeep_ && allowed;
+        return keep_;
+    }
     bool ShowsParts() override { return window_.CanShowPart(); }
     bool BeginPartialFrame(const PixelRect& part) override;
     void KeepLastScene() override {
@@ -243,6 +279,9 @@ private:
     void BeforeDraw(const State& st, const PixelRect& area);
     // Copies what `area` adds to the part of the scene taken from the layer cache (fresh_).
     void FillFromLayer(PixelRect area);
+    // The same without sending the batch first: for a copy that no draw of the batch has
+    // touched yet (the batch's own wanted_ on its way out).
+    void CopyFromLayer(PixelRect area);
     // The first copy of a steady frame: fresh_ becomes the last frame's, and only what was drawn
     // over it then is copied again (see restFromLayer_).
     void RestoreFromLayer();
@@ -268,7 +307,7 @@ private:
     void Clear(uint32_t clearArgb);  // the bound target
     GLintptr Upload(const void* data, GLsizeiptr bytes);
     void AddVertices(std::vector<GLVertex>& to, const Vertex* verts, int nv, const uint16_t* idx,
-                     int ni, float layer);
+                     int ni, const State& st);
     void FlushDeadTextures();
     // Triangles of consecutive draws in one state go out as one draw.
     bool Batches(const State& st) const;
@@ -277,6 +316,9 @@ private:
     Window& window_;
     std::string describe_;
     Program plain_, layered_;
+    // The same with the second output, and whether draws use them (BlendModesTogether).
+    Program plainKeep_, layeredKeep_;
+    bool canKeep_ = false, keep_ = false;
     GLuint composite_ = 0;
     GLint compositeClear_ = -1;
     GLuint vaoQuad_ = 0, vaoPoint_ = 0, vaoEmpty_ = 0, vbo_ = 0, sampler_ = 0, white_ = 0;
@@ -294,6 +336,9 @@ private:
     // While sceneIsLayer_: the part of the scene already copied from the cache, for draws over it
     // (a dragged piece); the rest of the scene is not the cache's yet.
     PixelRect fresh_;
+    // What draws waiting in the batch need of the layer cache's copy beyond fresh_; copied when
+    // the batch is sent.
+    PixelRect wanted_;
     // The layer cache composited over the clear colour, kept while the cache and the colour stay,
     // in the scene's own texels outside fresh_ (while sceneIsLayer_ they are not the scene's yet):
     // a frame with a small part drawn over the cache shows this and composites only that part.
@@ -360,6 +405,11 @@ bool GLDevice::Init(int w, int h) {
         clipControl_ = reinterpret_cast<void(APIENTRYP)(GLenum, GLenum)>(glfwGetProcAddress("glClipControl"));
 
     if (!layered_.Make(kArraySampler) || !plain_.Make(kPlainSampler)) return false;
+    // Dual-source blending where the driver offers a target for it; else a draw per blend state.
+    GLint dualTargets = 0;
+    glGetIntegerv(GL_MAX_DUAL_SOURCE_DRAW_BUFFERS, &dualTargets);
+    canKeep_ = dualTargets >= 1 && layeredKeep_.Make(kArraySamplerKeep) && plainKeep_.Make(kPlainSamplerKeep);
+    keep_ = canKeep_;
     composite_ = Link("", kCompositeVertexShader, "", kCompositeFragmentShader);
     if (!composite_) return false;
     glUseProgram(composite_);
@@ -386,6 +436,8 @@ bool GLDevice::Init(int w, int h) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GLVertex), reinterpret_cast<void*>(12));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(GLVertex), reinterpret_cast<void*>(20));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(GLVertex), reinterpret_cast<void*>(24));
 
     glGenVertexArrays(1, &vaoPoint_);
     glBindVertexArray(vaoPoint_);
@@ -540,6 +592,11 @@ void GLDevice::SettleScene() {
 }
 
 void GLDevice::FillFromLayer(PixelRect a) {
+    FlushBatch();
+    CopyFromLayer(a);
+}
+
+void GLDevice::CopyFromLayer(PixelRect a) {
     if (fresh_.Empty() && restFromLayer_ && layerGen_ == lastShowGen_) RestoreFromLayer();
     a = {std::max(a.x0, 0), std::max(a.y0, 0), std::min(a.x1, w_), std::min(a.y1, h_)};
     if (a.Empty() || fresh_.Holds(a)) return;
@@ -549,7 +606,6 @@ void GLDevice::FillFromLayer(PixelRect a) {
     // drawn over it.
     PixelRect parts[4];
     BandsAround(n, f, parts);
-    FlushBatch();
     if (n == Whole()) shownGen_ = 0;
     shownRaw_ = shownRaw_.Join(n);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
@@ -573,7 +629,6 @@ void GLDevice::RestoreFromLayer() {
     b = b.Meet(lastFresh_);
     const PixelRect claim = lastFresh_ == Whole() && 2 * b.Area() >= Whole().Area() ? lastFresh_ : b;
     if (claim.Empty()) return;
-    FlushBatch();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
     for (const PixelRect& d : lastDrawn_) {
@@ -605,7 +660,9 @@ void GLDevice::BeforeDraw(const State& st, const PixelRect& area) {
     } else if (bound_ == scene_.fbo) {
         if (sceneClearPending_) SettleScene();
         else if (sceneIsLayer_) {
-            FillFromLayer(area);
+            // Copied when the batch goes out, before any of its draws: a run of draws over the
+            // copy (a dragged group) stays one draw.
+            wanted_ = wanted_.Join(area);
             // Many draws: their common bounds instead (any part of fresh_ may be copied again).
             if (drawn_.size() >= kMaxDrawn) {
                 PixelRect b;
@@ -770,18 +827,18 @@ GLuint GLDevice::TextureName(const Texture* ct) {
 
 void GLDevice::Apply(const State& st, bool points, float pointSize) {
     const bool layered = FromArray(st.tex);
-    const Program& p = layered ? layered_ : plain_;
+    const bool keep = keep_ && st.blend;
+    const Program& p = layered ? (keep ? layeredKeep_ : layered_) : (keep ? plainKeep_ : plain_);
     glUseProgram(p.name);
     glUniform3f(p.row0, st.world.a, st.world.c, st.world.tx);
     glUniform3f(p.row1, st.world.b, st.world.d, st.world.ty);
     glUniform2f(p.target, float(w_), float(h_));
     glUniform1f(p.pointSize, std::clamp(pointSize, 1.0f, 64.0f));
-    glUniform1i(p.add, st.op == ColorOp::Add ? 1 : 0);
     glUniform1i(p.points, points ? 1 : 0);
     if (st.blend) {
         glEnable(GL_BLEND);
         // Alpha is blended with the same factors as colour, as the fixed-function pipe did.
-        glBlendFunc(GL_SRC_ALPHA, st.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glBlendFunc(GL_SRC_ALPHA, keep ? GL_ONE_MINUS_SRC1_COLOR : st.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     } else {
         glDisable(GL_BLEND);
     }
@@ -818,7 +875,9 @@ bool GLDevice::Batches(const State& st) const {
     const State& b = batchState_;
     const Affine& m = st.world;
     const Affine& n = b.world;
-    if (st.blend != b.blend || st.additive != b.additive || st.op != b.op ||
+    // With the blend in the vertices, blended draws of any mode go together.
+    const bool modes = keep_ && st.blend && b.blend;
+    if (st.blend != b.blend || (!modes && (st.additive != b.additive || st.op != b.op)) ||
         st.linear != b.linear || m.a != n.a || m.b != n.b || m.c != n.c || m.d != n.d ||
         m.tx != n.tx || m.ty != n.ty)
         return false;
@@ -834,6 +893,11 @@ bool GLDevice::Batches(const State& st) const {
 }
 
 void GLDevice::FlushBatch() {
+    if (!wanted_.Empty()) {
+        const PixelRect a = wanted_;
+        wanted_ = {};
+        CopyFromLayer(a);
+    }
     if (batch_.empty()) return;
     GLintptr at = Upload(batch_.data(), GLsizeiptr(batch_.size() * sizeof(GLVertex)));
     glBindVertexArray(vaoQuad_);
@@ -842,12 +906,14 @@ void GLDevice::FlushBatch() {
 }
 
 void GLDevice::AddVertices(std::vector<GLVertex>& to, const Vertex* verts, int nv,
-                           const uint16_t* idx, int ni, float layer) {
+                           const uint16_t* idx, int ni, const State& st) {
+    const float layer = FromArray(st.tex) ? float(st.tex->layer) : 0.0f;
+    const float blend = BlendBits(st);
     for (int i = 0; i < ni; ++i) {
         const int k = idx ? idx[i] : i;
         if (k >= nv) continue;
         const Vertex& v = verts[k];
-        to.push_back({v.x, v.y, v.argb, v.u, v.v, layer});
+        to.push_back({v.x, v.y, v.argb, v.u, v.v, layer, blend});
     }
 }
 
@@ -865,17 +931,17 @@ void GLDevice::DrawTriangles(const State& st, const Vertex* verts, int nv, const
         batchState_ = st;
         batchTex_ = st.tex ? TextureName(st.tex) : 0;
     }
-    AddVertices(batch_, verts, nv, idx, ni, FromArray(st.tex) ? float(st.tex->layer) : 0.0f);
+    AddVertices(batch_, verts, nv, idx, ni, st);
 }
 
 void GLDevice::DrawLines(const State& st, const Vertex* verts, int nv) {
     if (nv < 2) return;
-    FlushBatch();
     if ((sceneClearPending_ || sceneIsLayer_) && (bound_ == scene_.fbo || st.tex == &sceneTex_))
         BeforeDraw(st, Covered(st.world, &verts[0].x, nv, int(sizeof(Vertex) / sizeof(float)), 2));
+    FlushBatch();
     Apply(st, false, 1.0f);
     lines_.clear();
-    AddVertices(lines_, verts, nv, nullptr, nv, FromArray(st.tex) ? float(st.tex->layer) : 0.0f);
+    AddVertices(lines_, verts, nv, nullptr, nv, st);
     GLintptr at = Upload(lines_.data(), GLsizeiptr(lines_.size() * sizeof(GLVertex)));
     glBindVertexArray(vaoQuad_);
     glDrawArrays(GL_LINES, GLint(at / GLintptr(sizeof(GLVertex))), GLsizei(lines_.size()));
@@ -883,11 +949,12 @@ void GLDevice::DrawLines(const State& st, const Vertex* verts, int nv) {
 
 void GLDevice::DrawPoints(const State& st, const PointVertex* pts, int n, float pointSize) {
     if (n <= 0) return;
-    FlushBatch();
     if ((sceneClearPending_ || sceneIsLayer_) && (bound_ == scene_.fbo || st.tex == &sceneTex_))
         BeforeDraw(st, Covered(st.world, &pts[0].x, n, int(sizeof(PointVertex) / sizeof(float)),
                                std::clamp(pointSize, 1.0f, 64.0f) / 2 + 2));
+    FlushBatch();
     Apply(st, true, pointSize);
+    glVertexAttrib1f(4, BlendBits(st));
     GLintptr at = Upload(pts, GLsizeiptr(n) * GLsizeiptr(sizeof(PointVertex)));
     glBindVertexArray(vaoPoint_);
     glDrawArrays(GL_POINTS, GLint(at / GLintptr(sizeof(PointVertex))), n);
@@ -943,8 +1010,8 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
     if (part) {
         // A textured quad, not a framebuffer blit: Mesa's software rasteriser runs the blit
         // through its general blitter, measurably slower. Clip y -1 is the target's row 0 here.
-        const GLVertex quad[4] = {{-1, -1, 0xFFFFFFFFu, 0, 0, 0}, {1, -1, 0xFFFFFFFFu, 1, 0, 0},
-                                  {-1, 1, 0xFFFFFFFFu, 0, 1, 0}, {1, 1, 0xFFFFFFFFu, 1, 1, 0}};
+        const GLVertex quad[4] = {{-1, -1, 0xFFFFFFFFu, 0, 0, 0, 0}, {1, -1, 0xFFFFFFFFu, 1, 0, 0, 0},
+                                  {-1, 1, 0xFFFFFFFFu, 0, 1, 0, 0}, {1, 1, 0xFFFFFFFFu, 1, 1, 0, 0}};
         const GLintptr at = Upload(quad, sizeof quad);
         glUseProgram(copy_);
         glDisable(GL_BLEND);

@@ -362,6 +362,56 @@ TEST_F(PerfTable, VerticesBeyondTheRingAndAcrossItsEndDrawEveryQuad) {
     EXPECT_EQ(frame(kCols * kRows, 2), 0) << "one batch larger than the ring, after the small frames";
 }
 
+// A dragged group: each piece with its highlight (colour op Add, additive) straight after it,
+// over the table's shadows and loose pieces; between them translucent, additive-modulated and
+// unblended quads, lines and additive sparks. Sent with every blend mode in one state, the
+// scene must hold exactly the pixels of one draw per mode.
+TEST_F(PerfTable, BlendModesSentTogetherDrawTheSamePixels) {
+    if (!dev->BlendModesTogether(true)) GTEST_SKIP() << "the driver offers no dual-source blending";
+    std::vector<TexturePtr> pieces = PieceTextures(true, true);
+    std::vector<uint32_t> drawn[2];
+    for (int together = 0; together < 2; ++together) {
+        EXPECT_EQ(dev->BlendModesTogether(together != 0), together != 0);
+        DrawTable(*dev, pieces);
+        State st;
+        st.linear = true;
+        for (int i = 0; i < 12; ++i) {
+            st.tex = pieces[size_t(i)].get();
+            // Butted closer than their width, so soft edges overlap highlights of their neighbours.
+            const float x = 200.5f + float(i % 4) * 29.0f, y = 150.25f + float(i / 4) * 33.0f;
+            st.additive = false;
+            st.op = plat::gpu::ColorOp::Modulate;
+            Quad(*dev, st, x, y, 36, 40, 0, i % 3 == 0 ? 0x8CFFFFFFu : 0xFFFFFFFFu);
+            st.additive = true;
+            st.op = i % 4 == 3 ? plat::gpu::ColorOp::Modulate : plat::gpu::ColorOp::Add;
+            Quad(*dev, st, x, y, 36, 40, 0, (uint32_t(15 + 20 * i) << 24) | 0x00FFE0C0u);
+        }
+        State flat;
+        flat.blend = false;
+        Quad(*dev, flat, 260, 180, 20, 20, 0, 0xFF204060u);
+        State line;
+        line.additive = true;
+        const Vertex l[2] = {{190, 140, 0, 0x80FF8040u, 0, 0}, {340, 260, 0, 0x80FF8040u, 0, 0}};
+        dev->DrawLines(line, l, 2);
+        State sparks;
+        sparks.tex = pieces[39].get();
+        sparks.additive = true;
+        const plat::gpu::PointVertex p[3] = {{230, 170, 0, 0xC0FFFFFFu}, {250, 175, 0, 0x60FFFF00u},
+                                             {300, 200, 0, 0xFF80FFFFu}};
+        dev->DrawPoints(sparks, p, 3, 12);
+        st.tex = pieces[38].get();
+        st.additive = false;
+        st.op = plat::gpu::ColorOp::Modulate;
+        Quad(*dev, st, 240, 170, 36, 40, 0.4f, 0xB0FFFFFFu);
+        drawn[together] = dev->ReadTarget(plat::gpu::TargetId::Scene);
+        dev->Present();
+    }
+    ASSERT_EQ(drawn[0].size(), drawn[1].size());
+    int differing = 0;
+    for (size_t i = 0; i < drawn[0].size(); ++i) differing += drawn[0][i] != drawn[1][i];
+    EXPECT_EQ(differing, 0);
+}
+
 // Pieces with wide empty margins (one touching its texture's edge, so repeat addressing wraps
 // it), turned, scaled and faded, drawn whole and then without their margins: the same pixels
 // within rounding.

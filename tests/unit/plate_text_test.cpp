@@ -22,6 +22,7 @@
 #include "GAME/play/score.h"
 #include "GAME/shell/boards.h"
 #include "GAME/shell/dialogs.h"
+#include "GAME/shell/loading.h"
 #include "GAME/shell/options_bar.h"
 #include "GAME/shell/play_options.h"
 #include "GAME/shell/play_panel.h"
@@ -321,6 +322,17 @@ std::string WidestName(const JFONT* font) {
     std::string name;
     for (int i = 0; i < letters; ++i) AppendUtf8(name, widest);
     return name;
+}
+
+TEST_F(PlateTextTest, LoadingPercentage) {
+    AtBothSizes([&] {
+        GAME::LOADING_SCREEN screen;
+        screen.splashTime = 0.0f;
+        for (int progress : {5, 100}) {
+            screen.progress = progress;
+            CheckScreen("loading", [&] { screen.Draw(0); });
+        }
+    });
 }
 
 TEST_F(PlateTextTest, MenuWelcomeAndPlayerPlates) {

@@ -27,6 +27,8 @@ inline constexpr int kWinCardDividerX = 228, kWinCardDividerY = 142, kWinCardDiv
 inline constexpr int kLeaderCircleX = 40, kLeaderCircleY = 32, kLeaderCircleR = 20;
 
 inline const PLATE kPlates[] = {
+    // Loading: the dark band the percentage is written in.
+    {"DATA/loading", "loadwin.png", 0, {{156, 273, 324, 305}}},
     // Menu: the welcome banner's line under its pegs and above its end pieces, and its middle;
     // the change-player tag right of its two figures; the catalogue tabs right of their ribbon
     // ends.

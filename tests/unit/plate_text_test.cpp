@@ -247,10 +247,11 @@ protected:
         int checked = 0;
         for (const TEXT_RUN& r : runs) {
             if (r.ink.x1 <= r.ink.x0) continue;
-            // The topmost quad under the text that it meets.
+            // The topmost quad under the text that shows something there (a widget's clear
+            // margin does not count).
             const QUAD* below = nullptr;
             for (const QUAD& q : under)
-                if (q.order < r.order && q.screen.Meets(r.ink)) below = &q;
+                if (q.order < r.order && q.screen.Meets(r.ink) && (!q.tex || Opaque(q, r.ink))) below = &q;
             // Nothing drawn later covers the text: a picture or widget with a texel of any
             // weight within the text's box hides part of it. (A plate drawn later is a dialog
             // opened over the screen.)

@@ -68,8 +68,8 @@ inline const PLATE kPlates[] = {
       {20, kWinCardDividerY + 3, 436, 246}}},
     // Play: the score label between its pegs.
     {"DATA/level", "score_panel.png", 0, {{14, 16, 302, 61}, {56, 9, 260, 61}}},
-    // The options bar: the rotation label's plate; nothing is written on a slider's track.
-    {"DATA/gui", "rotation_text.png", 0, {{8, 4, 166, 29}}},
+    // The options bar: the rotation label's tag; nothing is written on a slider's track.
+    {"DATA/gui", "rotation_text.png", 0, {{10, 4, 151, 25}}},
     {"DATA/gui", "slider_3.png", 0, {}},
 };
 

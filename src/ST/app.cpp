@@ -18,9 +18,11 @@ namespace JIN {
 
 namespace {
 constexpr double kPausedWait = 0.05;
-// While nothing but sparkles moves, a frame at most this often (every third at 90 a second):
-// each frame costs the software rasteriser's threads a wake-up whatever little it draws.
+// While nothing but sparkles has moved for kQuietMs, a frame at most every kRestFrameMs (every
+// third at 90 a second): each frame costs the software rasteriser's threads a wake-up whatever
+// little it draws. The quiet time keeps a pause of a frame or two in a drag at every frame.
 constexpr uint32_t kRestFrameMs = 30;
+constexpr uint32_t kQuietMs = 100;
 }  // namespace
 
 bool PaceStep(float& acc, float& sinceDraw, float step, int rate, float* drawStep) {
@@ -114,7 +116,8 @@ void ST_GAME::Render() {
     // but sparkles changing in the last frame drawn, brings back every frame.
     const uint64_t events = plat::WindowEventCount();
     const uint32_t now = plat::NowMs();
-    if (grafix.AtRest() && events == eventsAtDraw && now - drawnAt < kRestFrameMs) {
+    if (!grafix.AtRest() || events != eventsAtDraw) quietFrom = now;
+    if (now - quietFrom >= kQuietMs && now - drawnAt < kRestFrameMs) {
         sinceDraw = drawStep;
         ++framesWaited;
         return;

@@ -65,7 +65,9 @@ protected:
     void Expect(const char* moment, const FrameCounts& from, const FrameCounts& to, bool someInPart) {
         SCOPED_TRACE(moment);
         EXPECT_EQ(to.differing, from.differing) << "frames shown in part that differ from the whole:\n" << Log();
-        if (someInPart) EXPECT_GT(to.checked, from.checked) << "no frame of this moment was shown in part";
+        if (someInPart) {
+            EXPECT_GT(to.checked, from.checked) << "no frame of this moment was shown in part";
+        }
         Screenshot(std::string("frames_check_") + moment + ".png");
     }
 };

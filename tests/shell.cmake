@@ -19,5 +19,6 @@ add_dependencies(shell_e2e pelmora2)
 # The small screens drawn by GL from the generated data, kept as PNGs beside the test.
 pelmora_test(shell_gl LABEL gl
   SOURCES gl/shell_draw.cpp
+          gl/options_bar_draw.cpp
   LIBS game_shell)
 add_dependencies(shell_gl gamedata)

@@ -20,3 +20,9 @@ pelmora_test(tools_game_e2e LABEL e2e
   SOURCES e2e/tools_game_test.cpp
   LIBS platform)
 add_dependencies(tools_game_e2e pelmora2 gamedata)
+
+# The cursor and the open pocket drawn by GL at a scaled view (frames kept beside the test).
+pelmora_test(tools_gl LABEL gl
+  SOURCES gl/edges_draw.cpp
+  LIBS game_shell)
+add_dependencies(tools_gl gamedata)

@@ -321,7 +321,9 @@ private:
                      int ni, const State& st);
     void FlushDeadTextures();
     // Triangles of consecutive draws in one state go out as one draw.
-    bool Batches(const State& st) const;
+    bool Batches(const State& st, uint8_t wrap) const;
+    // The sampler's wrap: bit 0 clamps s, bit 1 clamps t (see DrawTriangles).
+    void SetWrap(uint8_t wrap);
     void FlushBatch();
 
     Window& window_;
@@ -390,6 +392,8 @@ private:
     // the blend from the vertices. A batch of one mode keeps the plain blend, which the driver
     // may draw faster.
     bool batchKeep_ = false;
+    uint8_t batchWrap_ = 0;      // the wrap the batch was applied with
+    uint8_t wrap_ = 0;           // the sampler's wrap as last set (0: repeat both ways)
     GLint maxTexSize_ = 4096, maxLayers_ = 256, max3DSize_ = 256;
 };
 
@@ -910,8 +914,8 @@ GLintptr GLDevice::Upload(const void* data, GLsizeiptr bytes) {
     return at;
 }
 
-bool GLDevice::Batches(const State& st) const {
-    if (batch_.empty()) return false;
+bool GLDevice::Batches(const State& st, uint8_t wrap) const {
+    if (batch_.empty() || wrap != batchWrap_) return false;
     const State& b = batchState_;
     const Affine& m = st.world;
     const Affine& n = b.world;
@@ -959,18 +963,38 @@ void GLDevice::AddVertices(std::vector<GLVertex>& to, const Vertex* verts, int n
     }
 }
 
+void GLDevice::SetWrap(uint8_t wrap) {
+    if (wrap == wrap_) return;
+    wrap_ = wrap;
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, (wrap & 1) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, (wrap & 2) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+}
+
 void GLDevice::DrawTriangles(const State& st, const Vertex* verts, int nv, const uint16_t* idx, int ni) {
     if (ni <= 0) return;
+    // An axis whose coordinates all stay on the texture is clamped: filtered sampling at the
+    // picture's edge then never takes texels of its opposite edge (a cursor's last column took
+    // the tip's outline, a rim tile's felt edge took the rim). An axis past the texture repeats.
+    constexpr float kSlack = 1.0f / 1024.0f;
+    uint8_t wrap = 3;
     bool any = false;
-    for (int i = 0; i < ni && !any; ++i) any = idx[i] < nv;
+    for (int i = 0; i < ni; ++i) {
+        if (idx[i] >= nv) continue;
+        any = true;
+        const Vertex& v = verts[idx[i]];
+        if (v.u < -kSlack || v.u > 1.0f + kSlack) wrap &= uint8_t(~1u);
+        if (v.v < -kSlack || v.v > 1.0f + kSlack) wrap &= uint8_t(~2u);
+    }
     if (!any) return;
     if ((sceneClearPending_ || sceneIsLayer_) && (bound_ == scene_.fbo || st.tex == &sceneTex_))
         BeforeDraw(st, Covered(st.world, &verts[0].x, nv, int(sizeof(Vertex) / sizeof(float)), 2));
-    if (!Batches(st)) {
+    if (!Batches(st, wrap)) {
         FlushBatch();
         // Applied now, so the texture is uploaded as it is at this draw.
         Apply(st, false, 1.0f);
+        SetWrap(wrap);
         batchState_ = st;
+        batchWrap_ = wrap;
         batchTex_ = st.tex ? TextureName(st.tex) : 0;
     } else if (st.additive != batchState_.additive || st.op != batchState_.op) {
         batchKeep_ = true;
@@ -984,6 +1008,7 @@ void GLDevice::DrawLines(const State& st, const Vertex* verts, int nv) {
         BeforeDraw(st, Covered(st.world, &verts[0].x, nv, int(sizeof(Vertex) / sizeof(float)), 2));
     FlushBatch();
     Apply(st, false, 1.0f);
+    SetWrap(0);
     lines_.clear();
     AddVertices(lines_, verts, nv, nullptr, nv, st);
     GLintptr at = Upload(lines_.data(), GLsizeiptr(lines_.size() * sizeof(GLVertex)));
@@ -998,6 +1023,7 @@ void GLDevice::DrawPoints(const State& st, const PointVertex* pts, int n, float 
                                std::clamp(pointSize, 1.0f, 64.0f) / 2 + 2));
     FlushBatch();
     Apply(st, true, pointSize);
+    SetWrap(0);
     glVertexAttrib1f(4, BlendBits(st));
     GLintptr at = Upload(pts, GLsizeiptr(n) * GLsizeiptr(sizeof(PointVertex)));
     glBindVertexArray(vaoPoint_);

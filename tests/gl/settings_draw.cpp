@@ -82,4 +82,40 @@ TEST_F(SettingsDraw, SettingsDialogShowsItsRows) {
     EXPECT_NEAR(empty, Lum(At(px, int(s->fastCollectorBox->x) - 60, cy)), 40);
 }
 
+// The fast-collector box's label (the default text) is centred on the box as the cursor box's
+// label is on its box: the label is placed 10 px above the box (Part 4.132), which centres a
+// label of two lines; the one-line default sat 8 px high.
+TEST_F(SettingsDraw, CheckBoxLabelsSitOnTheirBoxes) {
+    PUZZLE_PLAYER_PROFILE rec;
+    std::unique_ptr<GAME::PUZZLE_SETTINGS> s;
+    {
+        PACK_SCOPE gui(chGuiPack);
+        s = std::make_unique<GAME::PUZZLE_SETTINGS>(chCheckBox, fontMain, &rec);
+    }
+    const auto labelled = Shot("settings_box_labels.png", [&] { s->Draw(0); });
+    const char* keptFast = chTEXT_GAME_FAST_COLLECTOR;
+    const char* keptCursor = chTEXT_GAME_CURSOR;
+    chTEXT_GAME_FAST_COLLECTOR = chTEXT_GAME_CURSOR = "";
+    const auto bare = Shot("settings_box_labels_bare.png", [&] { s->Draw(0); });
+    chTEXT_GAME_FAST_COLLECTOR = keptFast;
+    chTEXT_GAME_CURSOR = keptCursor;
+    // The middle of the rows where a label's ink lies, within [x0, x1) around the box's row.
+    auto inkMiddle = [&](int x0, int x1, int boxY) {
+        int top = kH, bottom = -1;
+        for (int y = boxY - 40; y < boxY + 40; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (At(labelled, x, y) != At(bare, x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+        EXPECT_GE(bottom, top) << "no label";
+        return (top + bottom + 1) / 2.0;
+    };
+    const JBUTTONCHK* fast = s->fastCollectorBox;
+    const JBUTTONCHK* cursor = s->cursorBox;
+    const double fastMiddle = inkMiddle(int(fast->x) - 260, int(fast->x) - 30, int(fast->y));
+    const double cursorMiddle = inkMiddle(int(cursor->x) - 330, int(cursor->x) - 30, int(cursor->y));
+    EXPECT_NEAR(cursorMiddle - cursor->y, fastMiddle - fast->y, 3.0)
+        << "the cursor label's middle is " << cursorMiddle - cursor->y << " from its box, the fast collector's "
+        << fastMiddle - fast->y;
+    EXPECT_NEAR(fastMiddle, fast->y, 4.0);
+}
+
 }  // namespace

@@ -49,6 +49,58 @@ TEST_F(ShellGl, HelpScreensQuestionAndAuthors) {
     ExpectWindowAtCentre(Shot("shell_authors.png", [&] { authors.Draw(0); }), bare);
 }
 
+// The authors' column with the default texts: every line apart from its neighbours (the
+// programmers' names ran into the "Менеджер" heading) and every line centred on the column as
+// the others are (the names after the first started where the first did).
+TEST_F(ShellGl, AuthorsLinesStandApartAndCentredAlike) {
+    SelectGuiPack();
+    GAME::PUZZLE_AUTHORS authors;
+    ClearPack();
+    const std::vector<uint32_t> texts = Shot("shell_authors_lines.png", [&] { authors.Draw(0); });
+    // The same screen without its texts: what differs is ink.
+    const char** slots[] = {&chTEXT_AUTHORS_HEADER,  &chTEXT_AUTHORS_COMPANY_1,      &chTEXT_AUTHORS_ARTIST,
+                            &chTEXT_AUTHORS_ARTIST_NAME, &chTEXT_AUTHORS_COMPANY_2,  &chTEXT_AUTHORS_PROGRAMMERS,
+                            &chTEXT_AUTHORS_PROGRAMMERS_NAME, &chTEXT_AUTHORS_MANAGER, &chTEXT_AUTHORS_MANAGER_NAME};
+    std::vector<const char*> kept;
+    for (const char** s : slots) kept.push_back(*s), *s = "";
+    const std::vector<uint32_t> bare = Shot("shell_authors_bare.png", [&] { authors.Draw(0); });
+    for (size_t i = 0; i < kept.size(); ++i) *slots[i] = kept[i];
+
+    // The column: centred at cx + W / 5, below the heading, above the OK button.
+    const int tx = kW / 2 + authors.imageWidth / 5;
+    const int x0 = tx - 190, x1 = tx + 190, y0 = kH / 2 - 230, y1 = kH / 2 + 140;
+    auto ink = [&](int x, int y) { return At(texts, x, y) != At(bare, x, y); };
+    struct Band {
+        int top, bottom, left, right;
+    };
+    std::vector<Band> bands;
+    for (int y = y0; y < y1; ++y) {
+        int left = x1, right = x0 - 1;
+        for (int x = x0; x < x1; ++x)
+            if (ink(x, y)) left = std::min(left, x), right = std::max(right, x);
+        if (right < left) continue;
+        if (!bands.empty() && bands.back().bottom == y - 1) {
+            Band& b = bands.back();
+            b.bottom = y, b.left = std::min(b.left, left), b.right = std::max(b.right, right);
+        } else {
+            bands.push_back({y, y, left, right});
+        }
+    }
+    // Quarrow, Художник, Анна Кистева, Pelmora Team, Программисты, three names, Менеджер,
+    // Мария Планова: ten lines, each of its own.
+    ASSERT_EQ(bands.size(), 10u) << "lines that touch read as one";
+    auto gap = [&](size_t i) { return bands[i + 1].top - bands[i].bottom; };  // below line i
+    for (size_t i = 0; i + 1 < bands.size(); ++i) EXPECT_GE(gap(i), 3) << "lines " << i << " and " << i + 1 << " touch";
+    // Each role heading (Художник, Программисты, Менеджер) stands nearer its own names than the
+    // line above it.
+    for (size_t heading : {1u, 4u, 8u})
+        EXPECT_GT(gap(heading - 1), gap(heading)) << "the heading of line " << heading << " sits on the line above it";
+    for (size_t i = 0; i < bands.size(); ++i) {
+        const int centre = (bands[i].left + bands[i].right + 1) / 2;
+        EXPECT_LE(std::abs(centre - tx), 4) << "line " << i << " is centred at " << centre << ", the column at " << tx;
+    }
+}
+
 TEST_F(ShellGl, LoadingProgress) {
     fontLoading = fontBig;
     if (fontLoading->page) fontLoading->page->quad.colour = 0xFFFFFFFF;

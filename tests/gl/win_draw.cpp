@@ -89,6 +89,35 @@ TEST_F(WinGl, WinDialogWithTrophiesAndItsTooltip) {
     EXPECT_GT(int((c >> 16) & 0xFF), 150);
 }
 
+// The rotation badge starts where the pieces' "48x" ends (Part 4.120): the badge's own margin
+// keeps its ink a clear gap right of the text's (the gap was about 4 px).
+TEST_F(WinGl, TheRotationBadgeStandsClearOfThePieces) {
+    WIN_RECORD r;
+    r.pieces = 48;
+    r.rotation = 1;
+    SelectPack(chMenuPack);
+    JSPRITE rotYes(chROT_YES), rotNo(chROT_NO);
+    SelectPack(chGuiPack);
+    GAME::JDIALOGWIN with(chWindow, new WIN_RECORD(r), DIALOG_PLATES{nullptr, &rotYes, &rotNo});
+    SelectPack(chGuiPack);
+    GAME::JDIALOGWIN without(chWindow, new WIN_RECORD(r), DIALOG_PLATES{});
+    const auto badge = Shot("win_badge.png", [&] { with.Draw(0); });
+    const auto text = Shot("win_badge_none.png", [&] { without.Draw(0); });
+    const int px = int(with.plate->x), py = int(with.plate->y);
+    // Rows of the pieces line; the text's ink is the font's slate blue, the badge's what the
+    // badge adds.
+    int textRight = -1, badgeLeft = kW;
+    for (int y = py + 85 - 16; y <= py + 90 + 16; ++y)
+        for (int x = px - 220; x < px - 40; ++x) {
+            const uint32_t c = At(text, x, y);
+            if (int(c & 0xFF) > int((c >> 16) & 0xFF) + 40) textRight = std::max(textRight, x);
+            if (At(badge, x, y) != c) badgeLeft = std::min(badgeLeft, x);
+        }
+    ASSERT_GE(textRight, 0) << "no text";
+    ASSERT_LT(badgeLeft, kW) << "no badge";
+    EXPECT_GE(badgeLeft - textRight - 1, 8) << "the text ends at " << textRight << ", the badge starts at " << badgeLeft;
+}
+
 TEST_F(WinGl, TrophyPanelFaintWhileNotWon) {
     const uint8_t levels[7] = {3, 0, 2, 0, 1, 0, 0};
     SelectPack(chGuiPack);

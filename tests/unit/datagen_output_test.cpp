@@ -134,7 +134,7 @@ const std::vector<Planned> kImages = {
     {"DATA/level", "x2_button.png", 128, 32, kStrip4},        {"DATA/level", "x3_button.png", 128, 32, kStrip4},
     {"DATA/level", "close_button.png", 128, 32, kStrip4},     {"DATA/level", "score_panel.png", 320, 72, kPlain},
     {"DATA/pocket", "button_pocket.png", 224, 56, kStrip4},   {"DATA/pocket", "pocket2-2.png", 64, 64, kPlain},
-    {"DATA/pocket", "pocket1-2.png", 64, 64, kPlain},         {"DATA/pocket", "pocket2-1.png", 64, 64, kPlain},
+    {"DATA/pocket", "pocket1-2.png", 128, 64, kPlain},        {"DATA/pocket", "pocket2-1.png", 64, 128, kPlain},
     {"DATA/pocket", "pocket1-1.png", 128, 128, kOpaque},
     {"DATA/gui", "window_standart.png", 800, 630, kPlain},    {"DATA/gui", "window_mini.png", 520, 330, kPlain},
     {"DATA/gui", "button_ok.png", 256, 64, kStrip4},          {"DATA/gui", "button_cancel.png", 256, 64, kStrip4},
@@ -428,6 +428,110 @@ TEST(DatagenImages, TilingImagesRepeatWithoutVisibleSeams) {
       EXPECT_LT(SeamRatio(img, false), 2.5);
     }
   }
+}
+
+// Brightness of the felt over columns (alongX) or rows [at, at + 4), wrapping round the tile,
+// averaged over the felt's rows (columns) [0, across): the fuzz averages out, a step of the
+// felt's clouds stays.
+double FeltBand(const plat::Image& img, bool alongX, int at, int across) {
+  const int len = alongX ? img.w : img.h;
+  double sum = 0;
+  for (int k = at; k < at + 4; ++k)
+    for (int i = 0; i < across; ++i) {
+      const int j = (k + len) % len;
+      const uint32_t px = alongX ? img.argb[size_t(i) * img.w + j] : img.argb[size_t(j) * img.w + i];
+      sum += double(((px >> 16) & 255) + ((px >> 8) & 255) + (px & 255));
+    }
+  return sum / double(4 * across);
+}
+
+// The pocket's felt runs on across every repeat of its tiles: the step between the four
+// columns (rows) before a tile's edge and the four after it, round to the tile's start, is
+// no larger than such steps inside the tile. (Felt of a longer period cut at 64 px showed each
+// repeat of the rim strips as a faint seam.)
+TEST(DatagenImages, PocketFeltRunsOnAcrossItsRepeats) {
+  struct Felt {
+    const char* entry;
+    bool alongX;  // repeats along x (steps between columns)
+    int across;   // felt across [0, across) of the other axis (the rim lies beyond)
+  };
+  const Felt felts[] = {{"pocket1-1.png", true, 128}, {"pocket1-1.png", false, 128},
+                        {"pocket1-2.png", true, 40}, {"pocket2-1.png", false, 40}};
+  for (const Felt& f : felts) {
+    SCOPED_TRACE(std::string(f.entry) + (f.alongX ? " along x" : " along y"));
+    plat::Image img;
+    ASSERT_TRUE(Decode("DATA/pocket", f.entry, img));
+    const int len = f.alongX ? img.w : img.h;
+    double inner = 0;
+    for (int k = 4; k + 4 <= len; ++k)
+      inner = std::max(inner, std::abs(FeltBand(img, f.alongX, k, f.across) - FeltBand(img, f.alongX, k - 4, f.across)));
+    const double seam = std::abs(FeltBand(img, f.alongX, 0, f.across) - FeltBand(img, f.alongX, -4, f.across));
+    EXPECT_LE(seam, inner) << "inner steps up to " << inner;
+  }
+}
+
+// The settings' violin: the bow lies clear of the violin (its neck and body), and the picture,
+// shadow included, stays off the image's edges (the body reached the bottom edge).
+TEST(DatagenImages, TheViolinsBowLiesClearOfTheViolin) {
+  plat::Image img;
+  ASSERT_TRUE(Decode("DATA/gui", "violin.png", img));
+  auto at = [&](int x, int y) { return img.argb[size_t(y) * img.w + x]; };
+  // The bow's stick is slate blue (more blue than red); the violin is walnut and orange (more
+  // red than blue). Only solid texels count.
+  std::vector<std::pair<int, int>> bow, violin;
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) {
+      const uint32_t p = at(x, y);
+      if (Alpha(p) < 200) continue;
+      const int r = int((p >> 16) & 255), b = int(p & 255);
+      if (b > r + 40) bow.push_back({x, y});
+      else if (r > b + 40) violin.push_back({x, y});
+    }
+  ASSERT_FALSE(bow.empty());
+  ASSERT_FALSE(violin.empty());
+  double nearest = 1e9;
+  for (const auto& [bx, by] : bow)
+    for (const auto& [vx, vy] : violin) nearest = std::min(nearest, std::hypot(double(bx - vx), double(by - vy)));
+  EXPECT_GE(nearest, 4.0) << "the bow comes that close to the violin";
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x)
+      if (x == 0 || y == 0 || x == img.w - 1 || y == img.h - 1) {
+        ASSERT_LE(Alpha(at(x, y)), 8u) << "the picture reaches the image's edge at " << x << "," << y;
+      }
+}
+
+// The options bar's rotation label (anchored by its bottom-right corner 25 px above the box's
+// centre, its text written into its top-left): no plate standing apart above the box, but
+// solid ink leading from the text's place at the top down to the picture's bottom rows over
+// the box (whose left edge lies 15 px left of the picture's right edge).
+TEST(DatagenImages, TheRotationLabelLeadsDownToItsBox) {
+  plat::Image img;
+  ASSERT_TRUE(Decode("DATA/gui", "rotation_text.png", img));
+  auto solid = [&](int x, int y) { return Alpha(img.argb[size_t(y) * img.w + x]) >= 128; };
+  int lowerHalf = 0;
+  for (int y = img.h / 2; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) lowerHalf += solid(x, y);
+  EXPECT_LT(lowerHalf * 6, img.w * (img.h - img.h / 2)) << "a plate fills the picture's lower half";
+  // Solid texels joined to the bottom rows over the box reach the top rows.
+  std::vector<char> seen(size_t(img.w) * img.h, 0);
+  std::vector<std::pair<int, int>> todo;
+  for (int y = img.h - 4; y < img.h; ++y)
+    for (int x = img.w - 15; x < img.w; ++x)
+      if (solid(x, y)) todo.push_back({x, y}), seen[size_t(y) * img.w + x] = 1;
+  ASSERT_FALSE(todo.empty()) << "nothing reaches down to the box";
+  int top = img.h;
+  while (!todo.empty()) {
+    const auto [x, y] = todo.back();
+    todo.pop_back();
+    top = std::min(top, y);
+    for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+      const int nx = x + dx, ny = y + dy;
+      if (nx < 0 || ny < 0 || nx >= img.w || ny >= img.h || seen[size_t(ny) * img.w + nx] || !solid(nx, ny)) continue;
+      seen[size_t(ny) * img.w + nx] = 1;
+      todo.push_back({nx, ny});
+    }
+  }
+  EXPECT_LE(top, 8) << "the ink over the box leads up only to row " << top;
 }
 
 // The free areas the screens write their texts in: each lies on its plate (every texel about

@@ -22,6 +22,7 @@
 #include "GAME/play/score.h"
 #include "GAME/shell/boards.h"
 #include "GAME/shell/dialogs.h"
+#include "GAME/shell/loading.h"
 #include "GAME/shell/options_bar.h"
 #include "GAME/shell/play_options.h"
 #include "GAME/shell/play_panel.h"
@@ -246,10 +247,11 @@ protected:
         int checked = 0;
         for (const TEXT_RUN& r : runs) {
             if (r.ink.x1 <= r.ink.x0) continue;
-            // The topmost quad under the text that it meets.
+            // The topmost quad under the text that shows something there (a widget's clear
+            // margin does not count).
             const QUAD* below = nullptr;
             for (const QUAD& q : under)
-                if (q.order < r.order && q.screen.Meets(r.ink)) below = &q;
+                if (q.order < r.order && q.screen.Meets(r.ink) && (!q.tex || Opaque(q, r.ink))) below = &q;
             // Nothing drawn later covers the text: a picture or widget with a texel of any
             // weight within the text's box hides part of it. (A plate drawn later is a dialog
             // opened over the screen.)
@@ -321,6 +323,17 @@ std::string WidestName(const JFONT* font) {
     std::string name;
     for (int i = 0; i < letters; ++i) AppendUtf8(name, widest);
     return name;
+}
+
+TEST_F(PlateTextTest, LoadingPercentage) {
+    AtBothSizes([&] {
+        GAME::LOADING_SCREEN screen;
+        screen.splashTime = 0.0f;
+        for (int progress : {5, 100}) {
+            screen.progress = progress;
+            CheckScreen("loading", [&] { screen.Draw(0); });
+        }
+    });
 }
 
 TEST_F(PlateTextTest, MenuWelcomeAndPlayerPlates) {

@@ -106,7 +106,7 @@ TEST(TablesDefaults, SlotsHoldTheDocumentedDefaults) {
         {chTEXT_BOOK_CATEGORY_0, "Пейзажи"},
         {chTEXT_BOOK_CATEGORY_3, "Абстракция"},
         {chTEXT_CHANGE_PLAYER, "Сменить игрока"},
-        {chTEXT_GAME_FAST_COLLECTOR, "Быстрая сборка"},
+        {chTEXT_GAME_FAST_COLLECTOR, "Быстрая\nсборка"},
     };
     for (const TextCase& c : texts) EXPECT_STREQ(c.slot, c.expected);
 

@@ -133,8 +133,10 @@ void MakeBookAndPocket(Output& out) {
       out.AddPng(kBook, name, BookTile(colW[g], rowH[k], s, g == 3));
     }
   out.AddPng(kPocket, "pocket1-1.png", PocketTile(128, 128, false, false));
-  out.AddPng(kPocket, "pocket1-2.png", PocketTile(64, 64, false, true));
-  out.AddPng(kPocket, "pocket2-1.png", PocketTile(64, 64, true, false));
+  // The rim strips repeat along the rim a whole felt period (128 px) at a time: cut at 64 px,
+  // the felt's clouds stepped at every repeat and the strips showed seams.
+  out.AddPng(kPocket, "pocket1-2.png", PocketTile(128, 64, false, true));
+  out.AddPng(kPocket, "pocket2-1.png", PocketTile(64, 128, true, false));
   out.AddPng(kPocket, "pocket2-2.png", PocketTile(64, 64, true, true));
 }
 

@@ -206,21 +206,32 @@ Image SliderParts() {
   cairo_arc(cr, 76, cy, gh / 2, -M_PI / 2, M_PI / 2);
   SetCol(cr, Hex(0x3E2716));
   cairo_fill(cr);
-  const double kx = 112, kr = 12;
-  cairo_arc(cr, kx, cy, kr + 1.5, 0, 2 * M_PI);
+  // The knob is a low capsule along the track: a label is written just above a slider (the
+  // options bar puts its top 24 px above the track), and a round knob as tall as the track's
+  // caps covered the label's lower half wherever the knob stood under it.
+  const double kx = 112, kw = 22, kh = 11;
+  RoundRect(cr, kx - kw / 2, cy - kh / 2 + 1, kw, kh, kh / 2);
   SetCol(cr, {0, 0, 0, 0.25});
   cairo_fill(cr);
-  cairo_arc(cr, kx, cy, kr, 0, 2 * M_PI);
-  cairo_pattern_t* g = cairo_pattern_create_radial(kx - 4, cy - 4, 1, kx, cy, kr);
+  RoundRect(cr, kx - kw / 2, cy - kh / 2, kw, kh, kh / 2);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, cy - kh / 2, 0, cy + kh / 2);
   cairo_pattern_add_color_stop_rgb(g, 0, 1, 0.9, 0.6);
-  cairo_pattern_add_color_stop_rgb(g, 0.6, 0.88, 0.69, 0.25);
+  cairo_pattern_add_color_stop_rgb(g, 0.5, 0.88, 0.69, 0.25);
   cairo_pattern_add_color_stop_rgb(g, 1, 0.62, 0.45, 0.16);
   cairo_set_source(cr, g);
   cairo_fill(cr);
   cairo_pattern_destroy(g);
-  cairo_arc(cr, kx, cy, kr * 0.45, 0, 2 * M_PI);
-  SetCol(cr, {0.55, 0.38, 0.12, 0.6});
-  cairo_set_line_width(cr, 1.5);
+  RoundRect(cr, kx - kw / 2 + 0.5, cy - kh / 2 + 0.5, kw - 1, kh - 1, kh / 2 - 0.5);
+  SetCol(cr, {0.55, 0.38, 0.12, 0.8});
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  // Grip: three short grooves across the capsule.
+  for (int i = -1; i <= 1; ++i) {
+    cairo_move_to(cr, kx + i * 3.5, cy - 2.5);
+    cairo_line_to(cr, kx + i * 3.5, cy + 2.5);
+  }
+  SetCol(cr, {0.55, 0.38, 0.12, 0.7});
+  cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
   return s.ToImage();
 }

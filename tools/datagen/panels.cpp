@@ -346,10 +346,11 @@ Image ScorePanel() {
 Image RotationBadge(bool rotates) {
   Layer l(32, 32);
   cairo_t* cr = l.cr();
-  // A clear margin all round: the level-win dialog sets the badge's left edge right where
-  // its "9x" ends.
-  cairo_translate(cr, 16, 16);
-  cairo_scale(cr, 0.75, 0.75);
+  // A wide clear margin on the left: the level-win dialog sets the badge's left edge right
+  // where its "48x" ends, and the big font's last letter reaches 2 px past that. The badge
+  // sits to the right, a pixel clear of the other edges.
+  cairo_translate(cr, 21, 16);
+  cairo_scale(cr, 0.6, 0.6);
   cairo_translate(cr, -16, -16);
   cairo_arc(cr, 16, 16, 15, 0, 2 * M_PI);
   Fill(cr, pal::kCream);
@@ -366,17 +367,32 @@ Image Window(int w, int h, uint32_t seed) {
 }
 
 Image RotationText() {
-  return Obj(180, 100, [](cairo_t* cr) {
-    PaperFill(cr, 2, 0, 170, 92, 12, 101);
-    RoundRect(cr, 2, 0, 170, 92, 12);
-    Stroke(cr, 1.5, {0.55, 0.4, 0.25, 0.6});
-    cairo_move_to(cr, 14, 30);
-    cairo_line_to(cr, 160, 30);
-    Stroke(cr, 1, {0.55, 0.4, 0.25, 0.3});
-    icon::Rotate(cr, 140, 62, 40, pal::kSlate);
-    icon::PiecePath(cr, 131, 50, 18);
-    Fill(cr, pal::kTerracotta);
-  }, 3, 4, 2);
+  // The options bar writes "Вращение: …" into the top-left of this picture (its middle 14 px
+  // down, from 18 px in) and sets the picture's bottom-right corner 25 px above its check box's
+  // centre. A paper plate filling the picture stood apart above the box. Now a small tag holds
+  // the text (over the bar's top rim, which the text would otherwise touch) and a line runs from
+  // the tag past the rotation sign down into an arrow onto the box.
+  Layer l(180, 100);
+  cairo_t* cr = l.cr();
+  Shadowed(cr, 180, 100, [](cairo_t* c) {
+    PaperFill(c, 6, 1, 150, 26, 7, 101);
+    RoundRect(c, 6.5, 1.5, 149, 25, 7);
+    Stroke(c, 1.2, {0.55, 0.4, 0.25, 0.7});
+  }, 1.5, 2, 1, 0.3);
+  const Col ink = Mix(pal::kWalnut, pal::kCream, 0.15);
+  cairo_move_to(cr, 156, 14);
+  cairo_arc(cr, 160, 26, 12, -M_PI / 2, 0);
+  cairo_line_to(cr, 172, 88);
+  Stroke(cr, 1.6, ink);
+  cairo_move_to(cr, 165.5, 87);
+  cairo_line_to(cr, 178.5, 87);
+  cairo_line_to(cr, 172, 99.5);
+  cairo_close_path(cr);
+  Fill(cr, ink);
+  icon::Rotate(cr, 146, 60, 34, pal::kSlate);
+  icon::PiecePath(cr, 138.5, 51, 16);
+  Fill(cr, pal::kTerracotta);
+  return l.ToImage();
 }
 
 Image TableCloth() {
@@ -465,9 +481,10 @@ Image EditBox() {
 Image Violin() {
   return Obj(56, 56, [](cairo_t* cr) {
     cairo_save(cr);
-    cairo_translate(cr, 27, 28);
+    // Small enough that the violin, its bow and the shadow keep off the image's edges.
+    cairo_translate(cr, 24, 26);
     cairo_rotate(cr, -0.6);
-    cairo_scale(cr, 1.25, 1.25);
+    cairo_scale(cr, 1.1, 1.1);
     cairo_translate(cr, 0, 2);
     cairo_rectangle(cr, -2.5, -20, 5, 15);
     Fill(cr, pal::kWalnutDark);
@@ -492,13 +509,13 @@ Image Violin() {
       cairo_curve_to(cr, k * 7, 5, k * 3, 8, k * 5, 11);
       Stroke(cr, 1, pal::kWalnutDark);
     }
-    // The bow lies beside the body, along the neck: drawn across the violin it read as a
-    // "muted" strike-through.
-    cairo_move_to(cr, 14.5, -14);
-    cairo_curve_to(cr, 16.5, -5, 16.5, 5, 14.5, 13);
+    // The bow lies beside the body, along the neck, well clear of both: drawn across the
+    // violin it read as a "muted" strike-through, and close by it seemed to touch the neck.
+    cairo_move_to(cr, 18.5, -12);
+    cairo_curve_to(cr, 20.5, -4, 20.5, 5, 18.5, 12);
     Stroke(cr, 1.8, pal::kSlate);
-    cairo_move_to(cr, 13, -12);
-    cairo_line_to(cr, 13, 11);
+    cairo_move_to(cr, 17, -10);
+    cairo_line_to(cr, 17, 10);
     Stroke(cr, 0.7, Hex(0xD8CFC0));
     cairo_restore(cr);
   }, 2, 3, 1);

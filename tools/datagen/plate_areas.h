@@ -27,6 +27,8 @@ inline constexpr int kWinCardDividerX = 228, kWinCardDividerY = 142, kWinCardDiv
 inline constexpr int kLeaderCircleX = 40, kLeaderCircleY = 32, kLeaderCircleR = 20;
 
 inline const PLATE kPlates[] = {
+    // Loading: the dark band the percentage is written in.
+    {"DATA/loading", "loadwin.png", 0, {{156, 273, 324, 305}}},
     // Menu: the welcome banner's line under its pegs and above its end pieces, and its middle;
     // the change-player tag right of its two figures; the catalogue tabs right of their ribbon
     // ends.
@@ -66,8 +68,8 @@ inline const PLATE kPlates[] = {
       {20, kWinCardDividerY + 3, 436, 246}}},
     // Play: the score label between its pegs.
     {"DATA/level", "score_panel.png", 0, {{14, 16, 302, 61}, {56, 9, 260, 61}}},
-    // The options bar: the rotation label's plate; nothing is written on a slider's track.
-    {"DATA/gui", "rotation_text.png", 0, {{8, 4, 166, 29}}},
+    // The options bar: the rotation label's tag; nothing is written on a slider's track.
+    {"DATA/gui", "rotation_text.png", 0, {{10, 4, 151, 25}}},
     {"DATA/gui", "slider_3.png", 0, {}},
 };
 

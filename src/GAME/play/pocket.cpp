@@ -24,6 +24,19 @@ void LatchButton(JBUTTONMAP4* b, bool latched) {
     b->ShowFrame(b->state);
 }
 
+// Texels 1:1 (Part 3.120's FitUV), shifted so the texture's last column and row fall at the
+// quad's right and bottom edges, which meet the inner corner: the felt of the pocket's images
+// runs on from one to the next across the corner (one felt period, 128 px, in every image),
+// where repeats counted from the screen's edge met it at any phase and showed a step in the felt.
+void FitUVToCorner(JSPRITE* part) {
+    part->FitUV();
+    const float du = 1.0f - part->quad.v[2].u, dv = 1.0f - part->quad.v[2].v;
+    for (JQUAD_VERTEX& v : part->quad.v) {
+        v.u += du;
+        v.v += dv;
+    }
+}
+
 }  // namespace
 
 PUZZLE_POCKET::PUZZLE_POCKET() {
@@ -45,16 +58,17 @@ PUZZLE_POCKET::PUZZLE_POCKET() {
     const float px = static_cast<float>(static_cast<int>(x));
     const float py = static_cast<float>(static_cast<int>(y));
 
-    // The strips and the body repeat their images over the stretched quads.
+    // The strips and the body repeat their images over the stretched quads, each repeat ending
+    // at the inner corner, so the felt runs on across every join whatever the panel's size.
     bottomLeft->quad.v[2].x = bottomLeft->quad.v[3].x = static_cast<float>(openX);
     bottomLeft->SetAnchor(2);
-    bottomLeft->FitUV();
+    FitUVToCorner(bottomLeft);
     topRight->quad.v[1].y = topRight->quad.v[2].y = static_cast<float>(openY);
     topRight->SetAnchor(3);
-    topRight->FitUV();
+    FitUVToCorner(topRight);
     topLeft->SetSize(openX, openY);
     topLeft->SetAnchor(4);
-    topLeft->FitUV();
+    FitUVToCorner(topLeft);
     bottomRight->SetAnchor(1);
     for (JSPRITE* part : {bottomLeft, topRight, topLeft, bottomRight}) {
         part->x = px;

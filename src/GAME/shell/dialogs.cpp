@@ -1,5 +1,8 @@
 #include "GAME/shell/dialogs.h"
 
+#include <cstring>
+#include <string>
+
 #include "GAME/data/tables.h"
 #include "GAME/shell/loading.h"
 #include "ST/app.h"
@@ -24,6 +27,20 @@ void DrawLine(JFONT* font, int align, int x, int y, const char* text) {
     if (font->page) font->page->quad.colour = uint32_t(iFontMainColor);
     font->align = align;
     font->DrawPrintf(x, y, text);
+}
+
+// A text of several lines with each line centred on x on its own (the font centres every line
+// as it centres the first), the lines a line height apart from the first's centre at y.
+void DrawCentredLines(JFONT* font, int x, int y, const char* text) {
+    if (!font || !text) return;
+    int n = 0;
+    for (const char* line = text;; ++n) {
+        const char* end = std::strchr(line, '\n');
+        const std::string one(line, end ? size_t(end - line) : std::strlen(line));
+        DrawLine(font, FONT_CENTRE, x, y + n * font->lineHeight, one.c_str());
+        if (!end) break;
+        line = end + 1;
+    }
 }
 
 // The OK button of the help and authors screens: centred, 0.45 of the window down.
@@ -153,18 +170,19 @@ int PUZZLE_AUTHORS::Draw(int) {
     const int cx = CentreX(), cy = CentreY();
     const int tx = int(float(cx) + float(imageWidth) / 5.0f);
     DrawLine(fontBig, FONT_CENTRE, cx, cy - 255, chTEXT_AUTHORS_HEADER);
-    DrawLine(fontBig, FONT_CENTRE, tx, cy - 200, chTEXT_AUTHORS_COMPANY_1);
-    DrawLine(fontMain, FONT_CENTRE, tx, cy - 200 + 40, chTEXT_AUTHORS_ARTIST);
-    DrawLine(fontMain, FONT_CENTRE, tx, cy - 200 + 65, chTEXT_AUTHORS_ARTIST_NAME);
-    DrawLine(fontBig, FONT_CENTRE, tx, cy - 80, chTEXT_AUTHORS_COMPANY_2);
-    DrawLine(fontMain, FONT_CENTRE, tx, cy - 80 + 40, chTEXT_AUTHORS_PROGRAMMERS);
-    DrawLine(fontMain, FONT_CENTRE, tx, cy - 80 + 65, chTEXT_AUTHORS_PROGRAMMERS_NAME);
-    DrawLine(fontMain, FONT_CENTRE, tx, cy - 80 + 160, chTEXT_AUTHORS_MANAGER);
-    DrawLine(fontMain, FONT_CENTRE, tx, cy - 80 + 185, chTEXT_AUTHORS_MANAGER_NAME);
+    // Every line of the column centred on it, a name text of several lines included.
+    DrawCentredLines(fontBig, tx, cy - 200, chTEXT_AUTHORS_COMPANY_1);
+    DrawCentredLines(fontMain, tx, cy - 200 + 40, chTEXT_AUTHORS_ARTIST);
+    DrawCentredLines(fontMain, tx, cy - 200 + 65, chTEXT_AUTHORS_ARTIST_NAME);
+    DrawCentredLines(fontBig, tx, cy - 80, chTEXT_AUTHORS_COMPANY_2);
+    DrawCentredLines(fontMain, tx, cy - 80 + 40, chTEXT_AUTHORS_PROGRAMMERS);
+    DrawCentredLines(fontMain, tx, cy - 80 + 65, chTEXT_AUTHORS_PROGRAMMERS_NAME);
+    DrawCentredLines(fontMain, tx, cy - 80 + 160, chTEXT_AUTHORS_MANAGER);
+    DrawCentredLines(fontMain, tx, cy - 80 + 185, chTEXT_AUTHORS_MANAGER_NAME);
     if (chTEXT_COPYRIGHT1 && *chTEXT_COPYRIGHT1)
-        DrawLine(fontMain, FONT_CENTRE, tx, cy + 150, chTEXT_COPYRIGHT1);
+        DrawCentredLines(fontMain, tx, cy + 150, chTEXT_COPYRIGHT1);
     if (chTEXT_COPYRIGHT2 && *chTEXT_COPYRIGHT2)
-        DrawLine(fontMain, FONT_CENTRE, tx, cy + 150 + 25, chTEXT_COPYRIGHT2);
+        DrawCentredLines(fontMain, tx, cy + 150 + 25, chTEXT_COPYRIGHT2);
     okButton->Draw(0);
     return 0;
 }

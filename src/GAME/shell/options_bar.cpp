@@ -14,6 +14,13 @@ namespace {
 
 constexpr int kReturn = 13, kEscape = 27;
 
+// The bar is the top third of the window picture standing on the screen's bottom edge, where the
+// screen's frame (32 px) covers it: the window's paper ran on under the frame with no edge. The
+// picture's own lower rim (its last rows: 2 of paper, 14 of wood, then the shadow) is drawn
+// across the bar so its wood starts 6 px above the frame, below the lowest widget (the pieces
+// slider's buttons end 39 px above the screen's bottom).
+constexpr int kFrame = 32, kRimShown = 6, kRimRows = 26, kPaperRows = 2;
+
 }  // namespace
 
 float SliderDistortion(float sliderValue) {
@@ -101,8 +108,21 @@ int PUZZLE_OPTIONS_BAR::Update() {
     return 0;
 }
 
+void PUZZLE_OPTIONS_BAR::DrawLowerEdge() {
+    const int W = JINNAME->GetScreenWidth(), H = JINNAME->GetScreenHeight();
+    const int texH = background->imageHeight;
+    if (texH <= kRimRows) return;
+    const int bw = int(background->quad.v[3].x - background->quad.v[0].x);
+    const JQUAD kept = background->quad;
+    background->SetSize(bw, kRimRows);
+    background->SetUV(0.0f, float(texH - kRimRows) / float(texH), 1.0f, 1.0f);
+    background->Render(float(W / 2 - bw / 2), float(H - kFrame - kRimShown - kPaperRows), 1.0f, 1.0f, 0.0f, 0, 0);
+    background->quad = kept;
+}
+
 void PUZZLE_OPTIONS_BAR::Draw(int distortionPercent, int pieceCount) {
     background->Draw(0);
+    DrawLowerEdge();
     rotationLabel->Draw(0);
     if (fontMain) {
         // The font's colour is whatever its last user left: the bar's texts are in the ink.

@@ -51,6 +51,8 @@ class PUZZLE_OPTIONS_BAR {
     bool RedrawPreview(GAME::PUZZLE_PIECES_SYSTEM* preview);
     // Height of the bar (the background quad), pixels.
     int Height() const;
+    // The bar's lower edge just above the screen's frame (the window picture's bottom rim).
+    void DrawLowerEdge();
 
     JSPRITE* background = nullptr;
     JIN::JSLIDER_E* piecesSlider = nullptr;

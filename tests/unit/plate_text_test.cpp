@@ -208,8 +208,9 @@ protected:
 
     // Draws a frame with `draw` and checks every text run over a listed plate; with
     // `onPlatesOnly` a text over no listed plate fails too (it has left its window).
-    void CheckScreen(const char* screen, const std::function<void()>& draw, bool onPlatesOnly = true,
-                     int minChecked = 1) {
+    // Returns the text runs drawn.
+    std::vector<TEXT_RUN> CheckScreen(const char* screen, const std::function<void()>& draw,
+                                      bool onPlatesOnly = true, int minChecked = 1) {
         SCOPED_TRACE(screen);
         Dev().draws.clear();
         draw();
@@ -244,6 +245,20 @@ protected:
             AppendUtf8(runs.back().text, GlyphCode(font->second, q));
             if (inked) runs.back().ink = runs.back().ink.Join(ink);
         }
+        // No two texts run into each other (a text box's caret stands in its text; a text under
+        // a dialog opened over its screen is hidden by the dialog's plate).
+        for (size_t a = 0; a < runs.size(); ++a)
+            for (size_t b = a + 1; b < runs.size(); ++b) {
+                const TEXT_RUN &p = runs[a], &q = runs[b];
+                if (p.text == "|" || q.text == "|" || !p.ink.Meets(q.ink)) continue;
+                bool hidden = false;
+                for (const QUAD& u : under)
+                    hidden = hidden || (u.order > p.order && u.order < q.order && u.tex && PlateOf(u.tex) &&
+                                        Opaque(u, p.ink));
+                if (hidden) continue;
+                ADD_FAILURE() << "\"" << p.text << "\" and \"" << q.text << "\" run into each other at "
+                              << std::max(p.ink.x0, q.ink.x0) << "," << std::max(p.ink.y0, q.ink.y0);
+            }
         int checked = 0;
         for (const TEXT_RUN& r : runs) {
             if (r.ink.x1 <= r.ink.x0) continue;
@@ -288,6 +303,7 @@ protected:
                                 << t.y0 << " to " << t.x1 << "," << t.y1 << ": outside every free area";
         }
         EXPECT_GE(checked, minChecked) << "texts checked against a plate";
+        return runs;
     }
 
     std::map<const Texture*, JFONT*> fonts;
@@ -380,7 +396,11 @@ TEST_F(PlateTextTest, QuestionsHelpAndOtherResolution) {
         CheckScreen("save question", [&] { save.Draw(0); });
         CheckScreen("failed save", [&] { saveFailed.Draw(0); });
         CheckScreen("notice", [&] { notice.Draw(0); });
-        CheckScreen("other resolution", [&] { otherResolution.DrawMessage(); });
+        // Its text is centred on the window as a block.
+        BOX message = {1e9f, 1e9f, -1e9f, -1e9f};
+        for (const TEXT_RUN& r : CheckScreen("other resolution", [&] { otherResolution.DrawMessage(); }))
+            message = message.Join(r.ink);
+        EXPECT_NEAR((message.x0 + message.x1) / 2, otherResolution.x, 4.0f);
         for (auto& h : help) {
             h->timer = 3.5f;
             CheckScreen("help", [&] { h->Draw(0); });
@@ -469,6 +489,13 @@ TEST_F(PlateTextTest, AuthorsAndScore) {
         table.scoreCounter->SetTarget(99999);
         table.scoreCounter->value = 99999.0f;
         CheckScreen("score", [&] { table.Draw(0); });
+    });
+}
+
+TEST_F(PlateTextTest, OptionsBar) {
+    AtBothSizes([&] {
+        PUZZLE_OPTIONS_BAR bar;
+        CheckScreen("options bar", [&] { bar.Draw(100, 1024); });
     });
 }
 

@@ -184,7 +184,7 @@ const Text texts[] = {
     {"book_category_3", &chTEXT_BOOK_CATEGORY_3, "Абстракция", ""},
     {"book_category_4", &chTEXT_BOOK_CATEGORY_4, "Разное", ""},
     {"book_category_save", &chTEXT_BOOK_CATEGORY_SAVE, "Сохранения", ""},
-    {"other_resolution", &chTEXT_OTHER_RESOLUTION, "Пазл сохранён\nв другом разрешении", ""},
+    {"other_resolution", &chTEXT_OTHER_RESOLUTION, "Пазл сохранён в другом разрешении", ""},
     {"change_player", &chTEXT_CHANGE_PLAYER, "Сменить игрока", ""},
     // Read when present, not written; missing, the built-in text.
     {"puzzle_not_cut", &chTEXT_PUZZLE_NOT_CUT,

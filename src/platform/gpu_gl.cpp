@@ -292,6 +292,9 @@ private:
     void CopyFromLayer(PixelRect area);
     // The layer cache's texels within the rects (empty ones skipped) into the scene as they are.
     void CopyRects(const PixelRect* rects, int n);
+    // Sets up the copy of tex's texels onto the bound target, texel to pixel, and returns the
+    // first vertex of the quad (a strip of 4) that covers all of it. The sampler stays the copy's.
+    GLint BeginCopy(GLuint tex);
     // The first copy of a steady frame: fresh_ becomes the last frame's, and only what was drawn
     // over it then is copied again (see restFromLayer_).
     void RestoreFromLayer();
@@ -635,6 +638,19 @@ void GLDevice::CopyFromLayer(PixelRect a) {
     fresh_ = n;
 }
 
+GLint GLDevice::BeginCopy(GLuint tex) {
+    const GLVertex quad[4] = {{-1, -1, 0xFFFFFFFFu, 0, 0, 0, 0}, {1, -1, 0xFFFFFFFFu, 1, 0, 0, 0},
+                              {-1, 1, 0xFFFFFFFFu, 0, 1, 0, 0}, {1, 1, 0xFFFFFFFFu, 1, 1, 0, 0}};
+    const GLintptr at = Upload(quad, sizeof quad);
+    glUseProgram(copy_);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glBindSampler(0, copySampler_);
+    glBindVertexArray(vaoQuad_);
+    return GLint(at / GLintptr(sizeof(GLVertex)));
+}
+
 void GLDevice::CopyRects(const PixelRect* rects, int n) {
     bool any = false;
     for (int i = 0; i < n; ++i) any = any || !rects[i].Empty();
@@ -643,22 +659,14 @@ void GLDevice::CopyRects(const PixelRect* rects, int n) {
     // before it and copies on this thread, where a quad joins the other draws.
     const GLuint was = bound_;
     if (was != scene_.fbo) BindDraw(scene_.fbo);
-    const GLVertex quad[4] = {{-1, -1, 0xFFFFFFFFu, 0, 0, 0, 0}, {1, -1, 0xFFFFFFFFu, 1, 0, 0, 0},
-                              {-1, 1, 0xFFFFFFFFu, 0, 1, 0, 0}, {1, 1, 0xFFFFFFFFu, 1, 1, 0, 0}};
-    const GLintptr at = Upload(quad, sizeof quad);
-    glUseProgram(copy_);
-    glDisable(GL_BLEND);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, layer_.tex);
-    glBindSampler(0, copySampler_);
-    glBindVertexArray(vaoQuad_);
+    const GLint first = BeginCopy(layer_.tex);
     glEnable(GL_SCISSOR_TEST);
     for (int i = 0; i < n; ++i) {
         // Within this frame's part, if it has one.
         const PixelRect r = clip_.Empty() ? rects[i] : rects[i].Meet(clip_);
         if (r.Empty()) continue;
         glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-        glDrawArrays(GL_TRIANGLE_STRIP, GLint(at / GLintptr(sizeof(GLVertex))), 4);
+        glDrawArrays(GL_TRIANGLE_STRIP, first, 4);
     }
     glBindSampler(0, sampler_);
     if (was != scene_.fbo) BindDraw(was);
@@ -1080,16 +1088,7 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
     if (part) {
         // A textured quad, not a framebuffer blit: Mesa's software rasteriser runs the blit
         // through its general blitter, measurably slower. Clip y -1 is the target's row 0 here.
-        const GLVertex quad[4] = {{-1, -1, 0xFFFFFFFFu, 0, 0, 0, 0}, {1, -1, 0xFFFFFFFFu, 1, 0, 0, 0},
-                                  {-1, 1, 0xFFFFFFFFu, 0, 1, 0, 0}, {1, 1, 0xFFFFFFFFu, 1, 1, 0, 0}};
-        const GLintptr at = Upload(quad, sizeof quad);
-        glUseProgram(copy_);
-        glDisable(GL_BLEND);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, scene_.tex);
-        glBindSampler(0, copySampler_);
-        glBindVertexArray(vaoQuad_);
-        glDrawArrays(GL_TRIANGLE_STRIP, GLint(at / GLintptr(sizeof(GLVertex))), 4);
+        glDrawArrays(GL_TRIANGLE_STRIP, BeginCopy(scene_.tex), 4);
         glBindSampler(0, sampler_);
         if (fresh_.Empty()) return;
         glEnable(GL_SCISSOR_TEST);

@@ -177,6 +177,18 @@ public:
     static void SetContent(JINTEX t, int x0, int y0, int x1, int y1);
     // Frees the texture: 0; -1 and nothing done for null, the default and the scene texture.
     int TextureRelease(JINTEX t);
+    // Before a burst of large allocations: the loaded images not drawn in the last `frames`
+    // frames (0: all of them) let go of their texels, in memory and in the device, until they
+    // are drawn or read again, and the freed pages go back to the system. The bytes let go.
+    // Main thread.
+    std::size_t LetGoIdleTextures(int frames);
+    // The device holds t's texels from now on, as after its first draw: for a set made in one
+    // go whose copy in memory goes once the device holds it, so that copy goes before the
+    // next screen's memory is taken. Main thread.
+    void UploadTexture(JINTEX t);
+    // The same for t alone, drawn lately or not (nothing for a texture that cannot make its
+    // texels again): for a texture that will not be drawn soon.
+    std::size_t LetGoTexture(JINTEX t);
     int lastTexW = 8, lastTexH = 8;  // size of the last texture created, loaded or locked
 
     // ---- drawing (main thread; logical pixels) ----

@@ -20,13 +20,12 @@ JINTEX FromImage(plat::Image& img, std::function<bool(plat::Image&)> remake) {
     const int w = img.w, h = img.h;
     JINTEX t = plat::gpu::CreateTexture(w, h, std::move(img.argb));
     if (!t) return nullptr;
-    t->remake = [w, h, remake = std::move(remake)](std::vector<uint32_t>& out) {
+    plat::gpu::SetRemake(t, [w, h, remake = std::move(remake)](std::vector<uint32_t>& out) {
         plat::Image again;
         if (!remake(again) || again.w != w || again.h != h) return false;
         out = std::move(again.argb);
         return true;
-    };
-    t->asMade = true;
+    });
     return t;
 }
 
@@ -170,6 +169,7 @@ const uint32_t* JGRAFIX::ReadTexture(JINTEX t) {
 }
 
 void JGRAFIX::EndReadTexture(JINTEX t) {
+    // The device makes them again if it needs them before the next reader.
     if (t) t->DropCopy();
 }
 
@@ -224,6 +224,21 @@ int JGRAFIX::TextureRelease(JINTEX t) {
     DrawKeptStraight();
     plat::gpu::DestroyTexture(t);
     return 0;
+}
+
+std::size_t JGRAFIX::LetGoIdleTextures(int frames) {
+    if (!dev) return 0;
+    const std::size_t freed = dev->LetGoIdleTextures(frames);
+    if (freed) plat::ReleaseFreeMemory();
+    return freed;
+}
+
+void JGRAFIX::UploadTexture(JINTEX t) {
+    if (dev && t) dev->Upload(t);
+}
+
+std::size_t JGRAFIX::LetGoTexture(JINTEX t) {
+    return dev && t ? dev->LetGoOf(t) : 0;
 }
 
 void FillTexture(uint32_t colour, JINTEX t) {

@@ -2,12 +2,15 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "platform/gpu_internal.h"
 
 namespace plat::gpu {
 
 namespace {
+std::mutex g_remakeMutex;
+std::unordered_set<Texture*> g_remakeable;
 std::mutex g_deadMutex;
 std::vector<uint32_t> g_deadNames;
 std::atomic<uint64_t> g_generations{0};
@@ -15,6 +18,19 @@ std::atomic<uint64_t> g_layerCaches{0};
 }  // namespace
 
 uint64_t NewTextureGeneration() { return g_generations.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+void SetRemake(Texture* t, std::function<bool(std::vector<uint32_t>&)> remake) {
+    if (!t || t->array || t->renderTarget) return;
+    t->remake = std::move(remake);
+    t->asMade = true;
+    std::lock_guard<std::mutex> lock(g_remakeMutex);
+    g_remakeable.insert(t);
+}
+
+void ForEachRemakeable(const std::function<void(Texture*)>& f) {
+    std::lock_guard<std::mutex> lock(g_remakeMutex);
+    for (Texture* t : g_remakeable) f(t);
+}
 
 uint64_t NewLayerCacheId() { return g_layerCaches.fetch_add(1, std::memory_order_relaxed) + 1; }
 
@@ -91,7 +107,7 @@ bool Texture::RestoreCopy() {
 }
 
 bool Texture::DropCopy() {
-    if (!remake || !asMade || array || renderTarget || !glName || dirty || texels.empty()) return false;
+    if (!remake || !asMade || array || renderTarget || texels.empty()) return false;
     std::vector<uint32_t>().swap(texels);
     return true;
 }
@@ -100,6 +116,10 @@ TextureArray::~TextureArray() { QueueDeadName(glName); }
 
 void DestroyTexture(Texture* tex) {
     if (!tex) return;
+    if (tex->remake) {
+        std::lock_guard<std::mutex> lock(g_remakeMutex);
+        g_remakeable.erase(tex);
+    }
     if (tex->array) tex->array->live[std::size_t(tex->layer)] = nullptr;
     if (!tex->renderTarget) QueueDeadName(tex->glName);
     delete tex;

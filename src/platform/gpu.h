@@ -42,9 +42,13 @@ struct Texture {
     // The CPU copy (or, once let go, the device's) holds what remake gives: nobody was handed
     // the texels to write since.
     bool asMade = false;
+    // The device's frame (Device::LetGoIdleTextures) in which a draw last used the texture; 0
+    // until then. For textures with remake only.
+    uint64_t lastUse = 0;
     bool dirty = true;
     bool renderTarget = false;
     uint32_t glName = 0;  // owned by the device that uploaded it; 0 until first use
+    const void* glOwner = nullptr;  // that device
     std::shared_ptr<TextureArray> array;  // set for a layer
     int layer = 0;
     // Every texel outside columns x0..x1 and rows y0..y1 (inclusive) is zero, so a blended draw
@@ -63,8 +67,8 @@ struct Texture {
     // The CPU copy, made anew when it was let go. False (no copy) when remake fails or gives
     // another size; true at once for a texture that has its copy.
     bool RestoreCopy();
-    // Lets the CPU copy go when the device holds the texels (uploaded: it has a GL name and
-    // nothing changed since) and remake can give them again. True when the copy went.
+    // Lets the CPU copy go when remake can give the texels again (nobody was handed them to
+    // write); the device makes them again when it needs them. True when the copy went.
     bool DropCopy();
 };
 
@@ -92,6 +96,10 @@ Texture* CreateTexture(int w, int h, std::vector<uint32_t>&& texels);
 // does, count is below 1 or above kMaxArrayLayers, or the store cannot be had.
 inline constexpr int kMaxArrayLayers = 2048;
 std::vector<Texture*> CreateTextureArray(int w, int h, int count, bool zeroed = true);
+// Makes t a texture that can make its texels again (see Texture::remake) as they are now; the
+// device may then let its copies go while it is unused (Device::LetGoIdleTextures).
+void SetRemake(Texture* t, std::function<bool(std::vector<uint32_t>&)> remake);
+
 // Frees the texture (a layer: its place in the array, and the array with its last layer); GL
 // names are queued and deleted by the device on the main thread at its next frame phase. Null
 // is fine. Any thread.
@@ -193,6 +201,22 @@ public:
     // window, it has no alpha (0xFF). After a partial frame (BeginPartialFrame) the scene holds
     // that frame's pixels within its part only.
     virtual std::vector<uint32_t> ReadTarget(TargetId target) = 0;
+
+    // Makes the device hold t's texels now, as the first draw of t would (a set that keeps no
+    // texels in memory once held lets them go here).
+    virtual void Upload(const Texture* t) { (void)t; }
+    // Lets go of the copies, in memory and in the device, of every texture that can make its
+    // texels again and was not drawn in the last `frames` frames (0: none is spared; a frame
+    // counts from the scene's BeginTarget), nor handed out to write; the next draw or read
+    // makes them again. For a moment that needs room and will not draw those textures soon.
+    // Returns the bytes let go; a device that keeps no copies of its own lets nothing go.
+    virtual std::size_t LetGoIdleTextures(int frames) {
+        (void)frames;
+        return 0;
+    }
+    // The same for one texture, drawn lately or not; the bytes let go (0 for a texture that
+    // cannot make its texels again).
+    virtual std::size_t LetGoOf(Texture* t) { return t && t->DropCopy() ? std::size_t(t->w) * std::size_t(t->h) * 4 : 0; }
 
     // The layer cache: one more target of the scene's size and format that keeps the pixels of
     // a run of draws from one frame to the next. Made on first use, so screens without a layer

@@ -267,6 +267,14 @@ public:
         return keep_;
     }
     bool ShowsParts() override { return window_.CanShowPart(); }
+    std::size_t LetGoIdleTextures(int frames) override;
+    std::size_t LetGoOf(Texture* t) override;
+    void Upload(const Texture* t) override {
+        if (!t) return;
+        // A pending batch draws with what is bound when it goes out.
+        FlushBatch();
+        TextureName(t);
+    }
     bool BeginPartialFrame(const PixelRect& part) override;
     void KeepLastScene() override {
         if (!sceneIsLayer_) sceneClearPending_ = false;
@@ -398,6 +406,7 @@ private:
     uint8_t batchWrap_ = 0;      // the wrap the batch was applied with
     uint8_t wrap_ = 0;           // the sampler's wrap as last set (0: repeat both ways)
     GLint maxTexSize_ = 4096, maxLayers_ = 256, max3DSize_ = 256;
+    uint64_t frame_ = 1;  // Texture::lastUse of this frame's draws
 };
 
 bool GLDevice::Init(int w, int h) {
@@ -760,6 +769,7 @@ void GLDevice::BeginTarget(TargetId target, uint32_t clearArgb) {
     FlushBatch();
     FlushDeadTextures();
     if (target == TargetId::Scene) {
+        ++frame_;
         BindDraw(scene_.fbo);
         sceneClearPending_ = true;
         sceneIsLayer_ = false;
@@ -819,6 +829,29 @@ void GLDevice::DropLayerCache() {
     layerId_ = 0;
 }
 
+std::size_t GLDevice::LetGoIdleTextures(int frames) {
+    std::size_t freed = 0;
+    ForEachRemakeable([&](Texture* t) {
+        if (t->lastUse + uint64_t(std::max(frames, 0)) <= frame_) freed += LetGoOf(t);
+    });
+    return freed;
+}
+
+std::size_t GLDevice::LetGoOf(Texture* t) {
+    if (!t || !t->remake || !t->asMade) return 0;
+    std::size_t freed = Device::LetGoOf(t);
+    // Only a name this device made: another context's number may name something else here.
+    if (t->glName && t->glOwner == this) {
+        FlushBatch();
+        glDeleteTextures(1, &t->glName);
+        t->glName = 0;
+        t->glOwner = nullptr;
+        t->dirty = true;
+        freed += std::size_t(t->w) * std::size_t(t->h) * 4;
+    }
+    return freed;
+}
+
 bool GLDevice::FromArray(const Texture* t) const {
     if (!t || !t->array) return false;
     const TextureArray& a = *t->array;
@@ -853,14 +886,18 @@ GLuint GLDevice::TextureName(const Texture* ct) {
     auto* t = const_cast<Texture*>(ct);
     if (t->renderTarget) return t->glName ? t->glName : white_;
     if (FromArray(t)) return ArrayName(t);
+    if (t->remake) t->lastUse = frame_;
     // Uploaded and unchanged: the CPU copy may have been let go.
     if (t->glName && !t->dirty) return t->glName;
+    // Let go of while idle: made again for the upload.
+    if (!t->Texels()) t->RestoreCopy();
     const uint32_t* texels = t->Texels();
     if (t->w < 1 || t->h < 1 || !texels ||
         (!t->array && t->texels.size() < std::size_t(t->w) * std::size_t(t->h)))
         return white_;
     if (!t->glName) {
         glGenTextures(1, &t->glName);
+        t->glOwner = this;
         glBindTexture(GL_TEXTURE_2D, t->glName);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->w, t->h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,

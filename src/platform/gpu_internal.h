@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
+
+#include "platform/gpu.h"
 
 namespace plat::gpu {
 
@@ -13,5 +16,9 @@ std::vector<uint32_t> TakeDeadTextureNames();
 
 // A layer cache id never handed out before (never 0).
 uint64_t NewLayerCacheId();
+
+// Calls f(t) for every live texture that can make its texels again (SetRemake), with no
+// texture made or destroyed meanwhile.
+void ForEachRemakeable(const std::function<void(Texture*)>& f);
 
 }  // namespace plat::gpu

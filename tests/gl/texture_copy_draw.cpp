@@ -197,3 +197,33 @@ TEST_F(TextureCopyGl, AnImageThatCannotBeReadAgainRefusesTheLockAndStillDraws) {
     EXPECT_EQ(Drawn(Frame(t), t), first);
     grafix.TextureRelease(t);
 }
+
+// Before the cut, images nobody drew lately let go of both copies; drawn or read again they
+// are the same, while the last frame's images and a written one keep theirs.
+TEST_F(TextureCopyGl, IdleImagesLetGoOfBothCopiesAndComeBackTheSame) {
+    auto load = [&] { return grafix.TextureLoadZip(pack.c_str(), "half.png", PACK_PASSWORD); };
+    JINTEX recent = load(), idle = load(), neverDrawn = load(), written = load();
+    const std::vector<uint32_t> shown = Drawn(Frame(idle), idle);
+    Frame(written);
+    FillTexture(0xFF0000FFu, written);
+    const std::vector<uint32_t> filled = Drawn(Frame(written), written);
+    Frame(recent);
+    ASSERT_NE(idle->glName, 0u);
+    ASSERT_NE(neverDrawn->Texels(), nullptr);
+
+    const std::size_t bytes = std::size_t(idle->w) * std::size_t(idle->h) * 4;
+    EXPECT_EQ(grafix.LetGoIdleTextures(1), 2 * bytes) << "the idle one's GL copy, the other's texels";
+    EXPECT_EQ(idle->glName, 0u);
+    EXPECT_EQ(neverDrawn->Texels(), nullptr);
+    EXPECT_NE(recent->glName, 0u) << "drawn in the last frame";
+    EXPECT_NE(written->Texels(), nullptr);
+    EXPECT_NE(written->glName, 0u);
+
+    EXPECT_EQ(Drawn(Frame(idle), idle), shown);
+    EXPECT_EQ(idle->Texels(), nullptr) << "uploaded again, and the copy went again";
+    EXPECT_EQ(Drawn(Frame(neverDrawn), neverDrawn), shown);
+    EXPECT_EQ(Drawn(Frame(written), written), filled);
+    EXPECT_EQ(grafix.LetGoIdleTextures(0), 3 * bytes) << "none spared but the written one";
+    EXPECT_EQ(Drawn(Frame(recent), recent), shown);
+    for (JINTEX t : {recent, idle, neverDrawn, written}) grafix.TextureRelease(t);
+}

@@ -217,6 +217,8 @@ bool PUZZLE_PIECES_SYSTEM::Init(const char* path, int min, int fitHeight,
     ImgAdr = path ? path : "";
     Log("===================== " + ImgAdr);
 
+    // The menu is not drawn while a puzzle is up: its images wait in their packs.
+    Gfx().LetGoIdleTextures(0);
     delete picture;
     picture = new JSPRITE(ImgAdr.c_str());
     JINTEX pictureTex = picture->quad.tex;
@@ -437,6 +439,9 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
             std::to_string(Min) + " pieces on its short side exceeds the largest puzzle, not cut");
         return 0;
     }
+    // Room for the pieces: the loaded images the last frame did not draw (the options
+    // screen's) wait in their packs until they are drawn again.
+    Gfx().LetGoIdleTextures(1);
     // The picture is only read; its texels in memory go again once the cut has them.
     const uint32_t* pictureTexels = JGRAFIX::ReadTexture(pictureTex);
     if (!pictureTexels) {
@@ -516,7 +521,21 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
     }
     // Nothing writes or reads a piece's texels after this: once the device holds them, the
     // set's copy in memory can go.
-    if (!textures.empty() && textures[0]->array) textures[0]->array->keepTexels = false;
+    if (!textures.empty() && textures[0]->array) {
+        textures[0]->array->keepTexels = false;
+        // Now, while the table's own memory is not taken yet.
+        Gfx().UploadTexture(textures[0]);
+    }
+    // The table never draws the mask: its texels (the cut lines as 0 on white) are made again
+    // only for a reader.
+    plat::gpu::SetRemake(mask, [W = W, H = H, min = Min, distortion = distort](std::vector<uint32_t>& out) {
+        const CUT_GRID g = CutGrid(W, H, min);
+        std::vector<CUT_CELL> scratch(size_t(g.cols) * size_t(g.rows));
+        out.assign(size_t(W) * size_t(H), 0xFFFFFFFFu);
+        BuildCutPattern(W, H, min, distortion, scratch.data(), out.data(), 0, CutThreads());
+        return true;
+    });
+    Gfx().LetGoTexture(mask);
 
     InitBorderCounters();
     CollectBorderPieces();

@@ -68,13 +68,14 @@ struct QUAD {
     float ScreenY(float ty) const { return screen.y0 + (ty - texels.y0) * (screen.y1 - screen.y0) / (texels.y1 - texels.y0); }
 };
 
-bool ToQuad(const DrawRecord& d, size_t order, QUAD& q) {
-    if (d.prim != plat::gpu::Primitive::Triangles || d.verts.size() < 3) return false;
+// The quad drawn by vertices [first, first + 6) of a draw (or its one triangle).
+bool ToQuad(const DrawRecord& d, size_t first, size_t order, QUAD& q) {
+    if (d.prim != plat::gpu::Primitive::Triangles || d.verts.size() < first + 3) return false;
     const auto& w = d.state.world;
     float xs[6], ys[6], us[6], vs[6];
-    const size_t n = std::min<size_t>(d.verts.size(), 6);
+    const size_t n = std::min<size_t>(d.verts.size() - first, 6);
     for (size_t i = 0; i < n; ++i) {
-        const auto& v = d.verts[i];
+        const auto& v = d.verts[first + i];
         xs[i] = w.a * v.x + w.c * v.y + w.tx;
         ys[i] = w.b * v.x + w.d * v.y + w.ty;
         us[i] = d.state.tex ? v.u * float(d.state.tex->w) : float(i);
@@ -218,9 +219,16 @@ protected:
         std::vector<TEXT_RUN> runs;
         const Texture* runTex = nullptr;
         BOX lastCell;
-        for (size_t i = 0; i < Dev().draws.size(); ++i) {
+        // Every quad in drawing order; a draw may carry several.
+        struct AT {
+            size_t draw, first;
+        };
+        std::vector<AT> at;
+        for (size_t d = 0; d < Dev().draws.size(); ++d)
+            for (size_t f = 0; f == 0 || f + 6 <= Dev().draws[d].verts.size(); f += 6) at.push_back({d, f});
+        for (size_t i = 0; i < at.size(); ++i) {
             QUAD q;
-            if (!ToQuad(Dev().draws[i], i, q)) {
+            if (!ToQuad(Dev().draws[at[i].draw], at[i].first, i, q)) {
                 runTex = nullptr;
                 continue;
             }

@@ -6,3 +6,9 @@ pelmora_test(perf_unit LABEL unit
 pelmora_test(perf_gl LABEL gl
   SOURCES gl/perf_table_draw.cpp
   LIBS ST PkgConfig::MINIZIP PkgConfig::ZLIB)
+
+# The real game with its frame check on: frames shown in part against the same frames shown whole.
+pelmora_test(perf_e2e LABEL e2e
+  SOURCES e2e/frames_check_test.cpp
+  LIBS platform)
+add_dependencies(perf_e2e pelmora2 gamedata)

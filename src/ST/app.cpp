@@ -18,6 +18,11 @@ namespace JIN {
 
 namespace {
 constexpr double kPausedWait = 0.05;
+// While nothing but sparkles has moved for kQuietMs, a frame at most every kRestFrameMs (every
+// third at 90 a second): each frame costs the software rasteriser's threads a wake-up whatever
+// little it draws. The quiet time keeps a pause of a frame or two in a drag at every frame.
+constexpr uint32_t kRestFrameMs = 30;
+constexpr uint32_t kQuietMs = 100;
 }  // namespace
 
 bool PaceStep(float& acc, float& sinceDraw, float step, int rate, float* drawStep) {
@@ -59,6 +64,8 @@ int ST_GAME::Init() {
     std::string root = plat::UserDataRoot();
     if (root.empty() || !plat::Exists(root)) CreateDefaultConfig();
     LoadGameConf();
+    // Tests: every frame shown in part is compared with the same frame shown whole.
+    grafix.checkFrames = std::getenv("PELMORA_CHECK_FRAMES") != nullptr;
     centreX = window.width / 2;
     centreY = window.height / 2;
     centre = &centreX;
@@ -105,6 +112,18 @@ int ST_GAME::Update() {
 void ST_GAME::Render() {
     float drawStep = 0.0f;
     if (!PaceStep(renderAcc, sinceDraw, timer.GetDelta(), renderRate, &drawStep)) return;
+    // At rest the frame waits, its time carried over to the next one drawn; input, or anything
+    // but sparkles changing in the last frame drawn, brings back every frame.
+    const uint64_t events = plat::WindowEventCount();
+    const uint32_t now = plat::NowMs();
+    if (!grafix.AtRest() || events != eventsAtDraw) quietFrom = now;
+    if (now - quietFrom >= kQuietMs && now - drawnAt < kRestFrameMs) {
+        sinceDraw = drawStep;
+        ++framesWaited;
+        return;
+    }
+    eventsAtDraw = events;
+    drawnAt = now;
     // Draw code reads the time since the previous drawn frame, not the update step.
     timer.step = drawStep;
     int begun = grafix.BeginScene();
@@ -127,7 +146,11 @@ void ST_GAME::LogFrameCounts() {
     if (now - frameCountsAt < 500) return;
     frameCountsAt = now;
     plat::LogLine("frames at " + std::to_string(now) + " whole " + std::to_string(grafix.framesWhole) + " partial " +
-                  std::to_string(grafix.framesPartial) + " kept " + std::to_string(grafix.framesKept));
+                  std::to_string(grafix.framesPartial) + " kept " + std::to_string(grafix.framesKept) +
+                  " waited " + std::to_string(framesWaited) +
+                  (grafix.checkFrames ? " checked " + std::to_string(grafix.framesChecked) + " differing " +
+                                            std::to_string(grafix.framesDiffering)
+                                      : std::string()));
 }
 
 void ST_GAME::LoadingFrame() {

@@ -94,6 +94,12 @@ public:
 
     // Seconds since the last drawn frame.
     float sinceDraw = 0.0f;
+    // Frames due but not drawn at rest (JGRAFIX::AtRest), the window's event count and the
+    // clock (NowMs) at the last frame drawn, and since when the game has been at rest.
+    int framesWaited = 0;
+    uint64_t eventsAtDraw = 0;
+    uint32_t drawnAt = 0;
+    uint32_t quietFrom = 0;
     uint32_t frameCountsAt = 0;  // NowMs of the last frame counts logged
     void LogFrameCounts();
     // Raised by the loading thread while it waits for frameLock: the main thread then skips

@@ -156,6 +156,7 @@ int JGRAFIX::EndScenePresent() {
     frameState = 0;
     // Asked every frame, so damage is never carried over to a later one.
     const bool damaged = window && window->TakeDamage();
+    atRest = false;
     if (!restRecording) {
         restKeptShown = false;
         ++framesWhole;
@@ -164,6 +165,7 @@ int JGRAFIX::EndScenePresent() {
     }
     restRecording = false;
     if (restKeptShown && !damaged && restNow.SameAs(restKept)) {
+        atRest = true;
         ++framesKept;
         dev->KeepLastScene();
         restNow.Clear();
@@ -171,19 +173,44 @@ int JGRAFIX::EndScenePresent() {
     }
     // Past half the screen a part costs about what the whole does.
     plat::gpu::PixelRect part;
-    if (restKeptShown && !damaged && partialFrames && dev->ShowsParts() && FrameDamage(restNow, restKept, part) &&
-        2 * part.Area() <= (long long)restNow.w * restNow.h && dev->BeginPartialFrame(part)) {
+    bool onlyPoints = false;
+    const bool alike = restKeptShown && !damaged && FrameDamage(restNow, restKept, part, &onlyPoints);
+    atRest = alike && onlyPoints;
+    if (alike && partialFrames && dev->ShowsParts() && 2 * part.Area() <= (long long)restNow.w * restNow.h &&
+        dev->BeginPartialFrame(part)) {
         ReplayLayer(restNow, &part);
         ++framesPartial;
+        dev->Present();
+        if (checkFrames) CheckPartialFrame(part);
     } else {
         ReplayLayer(restNow);
         ++framesWhole;
+        dev->Present();
     }
-    dev->Present();
     std::swap(restKept, restNow);
     restNow.Clear();
     restKeptShown = true;
     return 0;
+}
+
+void JGRAFIX::CheckPartialFrame(const plat::gpu::PixelRect& part) {
+    const std::vector<uint32_t> shown = window->ReadShown();
+    // The same frame again, drawn and shown whole as a frame after a lost window is.
+    dev->BeginTarget(TargetId::Scene, restNow.clear);
+    if (restNow.layer != 0) dev->CopyLayerCacheToScene();
+    ReplayLayer(restNow);
+    dev->Present();
+    const std::vector<uint32_t> whole = window->ReadShown();
+    ++framesChecked;
+    const int w = window->FramebufferSize().w;
+    size_t at = 0;
+    while (at < shown.size() && at < whole.size() && shown[at] == whole[at]) ++at;
+    if (at == shown.size() && shown.size() == whole.size()) return;
+    ++framesDiffering;
+    const int x = w > 0 ? int(at % size_t(w)) : 0, y = w > 0 ? int(at / size_t(w)) : 0;
+    plat::LogLine("frame check: a partial frame (" + std::to_string(part.x0) + " " + std::to_string(part.y0) + " " +
+                  std::to_string(part.x1) + " " + std::to_string(part.y1) + ") differs from the whole at " +
+                  std::to_string(x) + " " + std::to_string(y));
 }
 
 void JGRAFIX::SetViewSize(int w, int h) {

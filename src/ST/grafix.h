@@ -235,6 +235,15 @@ public:
     // draws is drawn and shown only within the bounds of where those draws were and are. Off:
     // every such frame is drawn whole (tests compare the two).
     bool partialFrames = true;
+    // Test switch: after each frame shown in part, the window's pixels are read, the same frame
+    // is drawn and shown whole, and the two are compared (framesChecked, framesDiffering; a line
+    // is logged for each that differs). Slow: a frame costs two reads of the whole window.
+    bool checkFrames = false;
+    int framesChecked = 0;
+    int framesDiffering = 0;
+    // The last frame shown was the one before it again, or differed from it only in point sprites
+    // (particles): nothing but sparkles moves. Whatever else changes makes the next frame say no.
+    bool AtRest() const { return atRest; }
 
 private:
     // One draw kept by the open layer: its vertices, indices or points are runs of the
@@ -277,7 +286,9 @@ private:
     // The bounds of every pixel a draw of now or was may change where the two frames differ
     // (a draw changed, added or gone); false when they are not frames of one kind (size, clear,
     // layer, the scene shown other than one to one).
-    static bool FrameDamage(const LayerRecording& now, const LayerRecording& was, plat::gpu::PixelRect& part);
+    // onlyPoints, when given, tells whether every draw that differs is one of point sprites.
+    static bool FrameDamage(const LayerRecording& now, const LayerRecording& was, plat::gpu::PixelRect& part,
+                            bool* onlyPoints = nullptr);
     // Starts keeping the rest of the frame (see restRecording) over a scene that starts from
     // layer (0: the clear colour).
     void BeginRestRecording(uint64_t layer);
@@ -291,6 +302,8 @@ private:
     // there: for what the layer cannot keep (a texture changed or freed in its middle, a draw
     // of a render target, the device changing).
     void DrawLayerStraight();
+    // The check of checkFrames for the frame just shown in part.
+    void CheckPartialFrame(const plat::gpu::PixelRect& part);
     // Forgets the layer cache's pixels (they no longer match any recording).
     void ForgetLayer();
 
@@ -325,6 +338,7 @@ private:
     // were and are (partialFrames).
     bool restRecording = false;
     bool restKeptShown = false;  // restKept is what the window shows
+    bool atRest = false;         // see AtRest
     LayerRecording restNow, restKept;
     uint64_t layerKeptIn = 0;   // the layer cache holding layerKept's pixels; 0 for none
 

@@ -67,8 +67,9 @@ bool JGRAFIX::SameDraw(const LayerRecording& a, const LayerDraw& x, const LayerR
             std::memcmp(&a.indices[x.firstIndex], &b.indices[y.firstIndex], x.indexCount * sizeof(uint16_t)) == 0);
 }
 
-bool JGRAFIX::FrameDamage(const LayerRecording& now, const LayerRecording& was, PixelRect& part) {
+bool JGRAFIX::FrameDamage(const LayerRecording& now, const LayerRecording& was, PixelRect& part, bool* onlyPoints) {
     part = {};
+    if (onlyPoints) *onlyPoints = true;
     if (now.w != was.w || now.h != was.h || now.clear != was.clear || now.layer != was.layer ||
         now.showAt < 0 || was.showAt < 0 || now.showClear != was.showClear ||
         !SameState(now.showState, was.showState))
@@ -86,6 +87,8 @@ bool JGRAFIX::FrameDamage(const LayerRecording& now, const LayerRecording& was, 
             const LayerDraw* a = i < n ? &now.draws[from[k] + i] : nullptr;
             const LayerDraw* b = i < o ? &was.draws[wasFrom[k] + i] : nullptr;
             if (a && b && SameDraw(now, *a, was, *b)) continue;
+            if (onlyPoints && ((a && a->prim != Primitive::Points) || (b && b->prim != Primitive::Points)))
+                *onlyPoints = false;
             if (a) part = part.Join(DrawArea(now, *a));
             if (b) part = part.Join(DrawArea(was, *b));
         }

@@ -3,6 +3,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 // GLFW's native access (declared here: its header pulls in extension headers we do not need).
 extern "C" Display* glfwGetX11Display(void);
@@ -53,18 +54,24 @@ void ErrorCallback(int code, const char* text) {
 
 Window* FromHandle(GLFWwindow* w) { return static_cast<Window*>(glfwGetWindowUserPointer(w)); }
 
+uint64_t g_windowEvents = 0;
+
 }  // namespace
+
+uint64_t WindowEventCount() { return g_windowEvents; }
 
 struct WindowCallbacks {
     static WindowSink* Sink(GLFWwindow* w) {
+        ++g_windowEvents;
         Window* self = FromHandle(w);
         return self ? self->sink_ : nullptr;
     }
     static void CursorPos(GLFWwindow* w, double x, double y) {
         WindowSink* s = Sink(w);
         if (!s) return;
-        int cw = 0, ch = 0;
-        glfwGetWindowSize(w, &cw, &ch);
+        // On X11 the drawable is the client area, pixel for pixel.
+        const Size c = FromHandle(w)->FramebufferSize();
+        const int cw = c.w, ch = c.h;
         // X11 keeps reporting motion outside the window while a button is held; the game only
         // ever saw positions inside its client area.
         if (x < 0 || y < 0 || x >= cw || y >= ch) return;
@@ -94,7 +101,11 @@ struct WindowCallbacks {
         if (WindowSink* s = Sink(w)) s->Focus(focused == GLFW_TRUE);
     }
     static void Damage(GLFWwindow* w) {
-        if (Window* self = FromHandle(w)) self->damaged_ = true;
+        ++g_windowEvents;
+        if (Window* self = FromHandle(w)) {
+            self->damaged_ = true;
+            self->sizeKnown_ = false;
+        }
     }
     static void Resized(GLFWwindow* w, int, int) { Damage(w); }
     static void Close(GLFWwindow* w) {
@@ -219,6 +230,7 @@ bool Window::IsCreated() const { return created_; }
 void Window::SetWindowed(int clientW, int clientH) {
     fullscreen_ = false;
     damaged_ = true;
+    sizeKnown_ = false;
     client_ = {clientW, clientH};
     Size desk = DesktopSize();
     if (!handle_) {
@@ -243,6 +255,7 @@ void Window::SetWindowed(int clientW, int clientH) {
 void Window::SetBorderlessFullscreen() {
     fullscreen_ = true;
     damaged_ = true;
+    sizeKnown_ = false;
     Size desk = DesktopSize();
     client_ = desk;
     posX_ = posY_ = 0;
@@ -262,6 +275,7 @@ void Window::SetBorderlessFullscreen() {
 
 void Window::Show() {
     damaged_ = true;
+    sizeKnown_ = false;
     if (handle_) glfwShowWindow(handle_);
 }
 
@@ -299,9 +313,13 @@ void Window::SetCursorVisible(bool visible) {
 
 Size Window::FramebufferSize() const {
     if (!handle_) return client_;
-    Size s;
-    glfwGetFramebufferSize(handle_, &s.w, &s.h);
-    return s;
+    // Asking X is a round trip; the size only changes with an event that says so (or a mode we
+    // set), so it is asked again only then.
+    if (!sizeKnown_) {
+        glfwGetFramebufferSize(handle_, &size_.w, &size_.h);
+        sizeKnown_ = true;
+    }
+    return size_;
 }
 
 bool Window::TakeDamage() {
@@ -314,7 +332,9 @@ void Window::SwapBuffers() {
     if (!handle_ || g_windowGone) return;
     GuardXErrors();
     glfwSwapBuffers(handle_);
-    glfwGetFramebufferSize(handle_, &shownW_, &shownH_);
+    const Size fb = FramebufferSize();
+    shownW_ = fb.w;
+    shownH_ = fb.h;
 }
 
 bool Window::CanShowPart() {
@@ -333,8 +353,8 @@ bool Window::CanShowPart() {
 
 bool Window::ShowPart(int x, int y, int w, int h) {
     if (!handle_ || g_windowGone) return false;
-    int fbW = 0, fbH = 0;
-    glfwGetFramebufferSize(handle_, &fbW, &fbH);
+    const Size fb = FramebufferSize();
+    const int fbW = fb.w, fbH = fb.h;
     // The driver learns a new size of the window at a swap: until one has shown a frame at this
     // size, a copy could go out at the old one.
     if (!CanShowPart() || fbW != shownW_ || fbH != shownH_) {
@@ -348,6 +368,21 @@ bool Window::ShowPart(int x, int y, int w, int h) {
     reinterpret_cast<CopySubBuffer>(copySubBuffer_)(glfwGetX11Display(), glfwGetGLXWindow(handle_), x,
                                                    fbH - (y + h), w, h);
     return true;
+}
+
+std::vector<uint32_t> Window::ReadShown() {
+    if (!handle_ || g_windowGone) return {};
+    const Size fb = FramebufferSize();
+    if (fb.w <= 0 || fb.h <= 0) return {};
+    GuardXErrors();
+    XImage* im = XGetImage(glfwGetX11Display(), glfwGetX11Window(handle_), 0, 0, unsigned(fb.w), unsigned(fb.h),
+                           AllPlanes, ZPixmap);
+    if (!im) return {};
+    std::vector<uint32_t> px(size_t(fb.w) * size_t(fb.h));
+    for (int y = 0; y < fb.h; ++y)
+        for (int x = 0; x < fb.w; ++x) px[size_t(y) * size_t(fb.w) + size_t(x)] = 0xFF000000u | (uint32_t(XGetPixel(im, x, y)) & 0xFFFFFFu);
+    XDestroyImage(im);
+    return px;
 }
 
 void PollEvents(double waitSeconds) {

@@ -104,6 +104,9 @@ public:
     // driver cannot, or no frame was swapped at the window's present size yet): the whole back
     // buffer was shown and its contents are undefined now.
     bool ShowPart(int x, int y, int w, int h);
+    // What the window shows now, as the X server has it: 0xFFRRGGBB, top row first,
+    // FramebufferSize() pixels; empty headless or when it cannot be read. Slow (tests).
+    std::vector<uint32_t> ReadShown();
     // True once the window was destroyed by someone else (it is then treated as closed).
     bool IsGone() const;
     // True when what the window shows may have been lost or resized since the last call (made,
@@ -122,6 +125,8 @@ private:
     bool copySubBufferAsked_ = false;
     void* copySubBuffer_ = nullptr;  // glXCopySubBufferMESA, when offered
     int shownW_ = 0, shownH_ = 0;    // the drawable's size at the last swap
+    mutable Size size_;              // the drawable's size as last asked
+    mutable bool sizeKnown_ = false;
     friend struct WindowCallbacks;
     friend void PollEvents(double);
 };
@@ -129,6 +134,10 @@ private:
 // Drains pending window events (the message pump); sinks run inside. With waitSeconds > 0 it
 // first waits until an event arrives or that time has passed (headless: it sleeps that long).
 void PollEvents(double waitSeconds = 0);
+
+// How many events the window has had (input, focus, exposure, resizing, closing) since the
+// program started: a caller sees whether anything arrived since it last looked.
+uint64_t WindowEventCount();
 
 // Windows virtual-key code for a GLFW key; 0 for keys the game never sees.
 int GlfwKeyToVk(int glfwKey);

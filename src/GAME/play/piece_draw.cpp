@@ -44,6 +44,11 @@ void FlyAxis(float& pos, int target, int32_t& velocity, float dt) {
 }  // namespace
 
 void PUZZLE_PIECE::Update(bool borderOnly) {
+    // A piece at rest: nothing below would change it (a still table skips the work).
+    const bool fading = nstr == 0 && !border;
+    if (liftDir == 0 && !(spin > 0) && flyVX == 0 && flyVY == 0 &&
+        (fading ? alpha == (borderOnly ? 0.0f : 1.0f) : alpha >= 0.0f && alpha <= 1.0f))
+        return;
     const float dt = FrameStep();
     if (liftDir == +1) {
         lift += 2.0f * dt;

@@ -1,0 +1,135 @@
+// Frames shown in part in the real game (fresh game and user folders, Xvfb, real X input) with
+// its frame check on (PELMORA_CHECK_FRAMES): after each frame it shows in part, the game reads
+// the window's pixels back from the X server, draws and shows the same frame whole, reads the
+// window again and counts the frames whose two pictures differ anywhere. The game is driven
+// through the moments where frames go out in part or whole: the menu at rest with its sparkles,
+// the pieces flying in, the start help open and idle, the table at rest, one piece dragged, a
+// sort. Screenshots are kept beside the test ("frames_check_*.png").
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "e2e/game_driver.h"
+
+namespace {
+
+using testutil::Shell;
+
+// "frames at T whole W partial P kept K waited N checked C differing D" (PELMORA_LOG_FRAMES).
+struct FrameCounts {
+    unsigned at = 0;
+    int whole = 0, partial = 0, kept = 0, waited = 0, checked = 0, differing = 0;
+};
+
+class FramesCheck : public e2e::GameDriver {
+protected:
+    void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    FrameCounts Last() const {
+        const std::string log = Log();
+        FrameCounts c;
+        const size_t p = log.rfind("frames at ");
+        if (p == std::string::npos) return c;
+        std::sscanf(log.c_str() + p, "frames at %u whole %d partial %d kept %d waited %d checked %d differing %d",
+                    &c.at, &c.whole, &c.partial, &c.kept, &c.waited, &c.checked, &c.differing);
+        return c;
+    }
+    // The counts logged after `ms` from now (a line is logged at most twice a second, after a
+    // frame drawn).
+    FrameCounts After(int ms) {
+        const FrameCounts was = Last();
+        Pause(ms);
+        WaitFor([&] { return Last().at != was.at; }, 5);
+        return Last();
+    }
+    void MoveTo(int lx, int ly) {
+        auto [x, y] = ToWindow(lx, ly);
+        Focus();
+        Shell("xdotool mousemove --window " + Window() + " " + std::to_string(x) + " " + std::to_string(y));
+    }
+    void DragAt(int ax, int ay, int bx, int by, int steps) {
+        auto [x0, y0] = ToWindow(ax, ay);
+        auto [x1, y1] = ToWindow(bx, by);
+        Focus();
+        std::string cmd = "xdotool mousemove --window " + Window() + " " + std::to_string(x0) + " " +
+                          std::to_string(y0) + " sleep 0.15 mousedown 1 sleep 0.3";
+        for (int k = 1; k <= steps; ++k)
+            cmd += " mousemove --window " + Window() + " " + std::to_string(x0 + (x1 - x0) * k / steps) + " " +
+                   std::to_string(y0 + (y1 - y0) * k / steps) + " sleep 0.06";
+        Shell(cmd + " sleep 0.3 mouseup 1");
+    }
+    // One moment: what the counts say of the frames it showed, with a look at its picture.
+    void Expect(const char* moment, const FrameCounts& from, const FrameCounts& to, bool someInPart) {
+        SCOPED_TRACE(moment);
+        EXPECT_EQ(to.differing, from.differing) << "frames shown in part that differ from the whole:\n" << Log();
+        if (someInPart) EXPECT_GT(to.checked, from.checked) << "no frame of this moment was shown in part";
+        Screenshot(std::string("frames_check_") + moment + ".png");
+    }
+};
+
+TEST_F(FramesCheck, EveryFrameShownInPartShowsWhatTheWholeFrameShows) {
+    setenv("PELMORA_CHECK_FRAMES", "1", 1);
+    setenv("PELMORA_LOG_FRAMES", "1", 1);
+    Start();
+    unsetenv("PELMORA_CHECK_FRAMES");
+    unsetenv("PELMORA_LOG_FRAMES");
+    WaitForMenu();
+    auto [sw, sh] = Target("screen");
+
+    // The menu at rest: the mouse still, its sparkles falling.
+    MoveTo(sw - 60, sh / 2);
+    FrameCounts from = After(500);
+    FrameCounts to = After(1500);
+    Expect("menu", from, to, true);
+
+    // The pieces flying in: mostly whole frames, the last ones in part.
+    from = Last();
+    ASSERT_TRUE(ClickUntil("play", "narezator")) << Log();
+    ASSERT_TRUE(WaitLog("table end")) << Log();
+    to = After(200);
+    Expect("fly_in", from, to, false);
+
+    // The start help, open and idle over the table (it comes after three seconds).
+    Pause(3500);
+    MoveTo(sw - 60, 60);
+    from = After(500);
+    to = After(1500);
+    Expect("dialog", from, to, true);
+    Key("Return", 13);
+
+    // The table at rest, the mouse still.
+    Pause(800);
+    from = After(300);
+    to = After(1500);
+    Expect("table", from, to, true);
+
+    // One piece dragged: the top of the pile, a third of the screen to the left. A new player's
+    // first pick shows the pocket help instead; Return closes it.
+    const e2e::TableView table = TableAtRest();
+    ASSERT_FALSE(table.pieces.empty()) << Log();
+    const e2e::Piece top = table.pieces.front();
+    ClickAt(top.x, top.y, 0.2);
+    Pause(1000);
+    Key("Return", 13);
+    Pause(500);
+    from = Last();
+    DragAt(top.x, top.y, top.x - sw / 3, top.y + 40, 20);
+    to = After(300);
+    Expect("drag", from, to, true);
+
+    // A sort: every loose piece flies to its quarter.
+    const int rests = Count("table end");
+    from = Last();
+    auto [px, py] = Target("panelSort");
+    ASSERT_TRUE(ClickAtUntil(px, py - 18, "tool sort")) << Log();
+    ASSERT_TRUE(WaitLog("table end", rests + 1)) << Log();
+    to = After(500);
+    Expect("sort", from, to, false);
+
+    EXPECT_EQ(to.differing, 0) << Log();
+}
+
+}  // namespace

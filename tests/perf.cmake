@@ -4,7 +4,7 @@ pelmora_test(perf_unit LABEL unit
   LIBS ST PkgConfig::MINIZIP PkgConfig::ZLIB)
 
 pelmora_test(perf_gl LABEL gl
-  SOURCES gl/perf_table_draw.cpp
+  SOURCES gl/perf_table_draw.cpp gl/perf_rest_draw.cpp
   LIBS ST PkgConfig::MINIZIP PkgConfig::ZLIB)
 
 # The real game with its frame check on: frames shown in part against the same frames shown whole.

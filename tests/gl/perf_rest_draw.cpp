@@ -1,0 +1,119 @@
+// The frame loop at rest, with the GL renderer on a real window (Xvfb + Mesa) and a clock the
+// test sets: while nothing but point sprites (sparkles) changes from frame to frame, due frames
+// wait once the game has been at rest 100 ms, one drawn every 30 ms; the time of the frames that
+// waited goes to the next one drawn; a frame that shows anything else changing brings back every
+// due frame.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "ST/app.h"
+#include "ST/grafix.h"
+#include "gl/gl_window.h"
+#include "platform/system.h"
+
+namespace {
+
+uint32_t g_now = 0;
+uint32_t Clock() { return g_now; }
+
+float g_sparkle = 0;  // moves the sparkles
+float g_box = 0;      // moves the box (triangles)
+float g_stepSeen = -1;
+JINTEX g_dot = nullptr;
+
+void Overlay() {
+    JGRAFIX& g = *JINNAME;
+    g_stepSeen = JGAMENAME->timer.step;
+    g.SetBlendMode(1);
+    g.DrawFrameRect(20 + g_box, 20, 60 + g_box, 50, 0xFFFFFFFFu, 0xFF3070A0u);
+    const GPU_POINT pts[3] = {{150 + g_sparkle, 100, 0, 0xFFFFE080u},
+                              {170, 120 + g_sparkle, 0, 0xFFFF8040u},
+                              {190 - g_sparkle, 110, 0, 0xFF80FF40u}};
+    g.DrawPoints(g_dot, 8, 5, pts, 3);
+}
+
+class PerfRest : public testgl::WindowTest {
+protected:
+    static constexpr int kW = 320, kH = 240;
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+        app = JIN::ST_GAME::Instance();
+        ASSERT_TRUE(plat::InitWindowing());
+        ASSERT_TRUE(window.Create(kW, kH, "perf rest", "REVEZEV", nullptr));
+        window.SetWindowed(kW, kH);
+        window.Show();
+        ASSERT_EQ(app->grafix.InitDevice(&window), 0);
+        app->grafix.SetViewSize(kW, kH);
+        app->grafix.clearColour = 0xFF102030u;
+        saved = JINNAME;
+        JINNAME = &app->grafix;
+        g_dot = app->grafix.TextureCreate(8, 8);
+        if (uint32_t* p = app->grafix.LockTexture(g_dot)) {
+            for (int i = 0; i < 64; ++i) p[i] = 0xFFFFFFFFu;
+            app->grafix.UnlockTexture(g_dot);
+        }
+        g_now = 1000;
+        plat::SetNowMsSourceForTests(Clock);
+        app->drawProc = nullptr;
+        app->overlayProc = Overlay;
+        app->renderRate = 90;
+        app->renderAcc = 0;
+        app->sinceDraw = 0;
+    }
+    void TearDown() override {
+        if (!app) return;
+        plat::SetNowMsSourceForTests(nullptr);
+        app->overlayProc = nullptr;
+        app->grafix.TextureRelease(g_dot);
+        g_dot = nullptr;
+        // The application's renderer forgets this window before it goes.
+        app->grafix.InitDevice(nullptr);
+        JINNAME = saved;
+    }
+    int Shown() const { return app->grafix.framesWhole + app->grafix.framesPartial + app->grafix.framesKept; }
+    // One pass of the loop 12 ms later: a frame is due each time. True when it was drawn.
+    bool Tick(bool sparkles = true) {
+        g_now += 12;
+        if (sparkles) g_sparkle += 0.5f;
+        app->timer.step = 0.012f;
+        const int was = Shown();
+        app->Render();
+        return Shown() != was;
+    }
+
+    JIN::ST_GAME* app = nullptr;
+};
+
+TEST_F(PerfRest, AtRestFramesWaitUntilSomethingButSparklesMoves) {
+    // The first 100 ms at rest: every frame.
+    for (int i = 0; i < 9; ++i) EXPECT_TRUE(Tick()) << i;
+    // Then one frame in three (a frame every 36 ms at a frame due every 12).
+    int drawn = 0, waited = app->framesWaited;
+    for (int i = 0; i < 30; ++i) drawn += Tick();
+    EXPECT_EQ(drawn, 10);
+    EXPECT_EQ(app->framesWaited - waited, 20);
+    // The frame drawn after two that waited sees their time.
+    while (Tick()) {
+    }
+    ASSERT_FALSE(Tick());
+    ASSERT_TRUE(Tick());
+    EXPECT_NEAR(g_stepSeen, 0.036f, 1e-5f);
+
+    // The box moves: it is shown at the next frame drawn, after which every due frame is drawn
+    // again until the game has been at rest 100 ms once more.
+    g_box = 40;
+    EXPECT_FALSE(Tick());
+    EXPECT_FALSE(Tick());
+    EXPECT_TRUE(Tick());
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(Tick()) << i;
+
+    // Nothing changes at all: frames the same as the last wait as well.
+    for (int i = 0; i < 9; ++i) Tick(false);
+    drawn = 0;
+    for (int i = 0; i < 30; ++i) drawn += Tick(false);
+    EXPECT_EQ(drawn, 10);
+}
+
+}  // namespace

@@ -158,6 +158,7 @@ struct GLVertex {  // 28 bytes
 constexpr GLsizeiptr kRingBytes = 1 << 20;
 constexpr GLsizeiptr kAlign = 112;  // a multiple of both vertex sizes
 constexpr std::size_t kMaxDrawn = 32;  // draw areas kept for the next frame's copy
+constexpr std::size_t kTrimAfterBytes = 1 << 20;
 
 GLuint Compile(GLenum type, const char* head, const char* src) {
     GLuint s = glCreateShader(type);
@@ -407,6 +408,8 @@ private:
     uint8_t wrap_ = 0;           // the sampler's wrap as last set (0: repeat both ways)
     GLint maxTexSize_ = 4096, maxLayers_ = 256, max3DSize_ = 256;
     uint64_t frame_ = 1;  // Texture::lastUse of this frame's draws
+    // Copies let go since the allocator last gave free pages back: small ones stay in its heap.
+    std::size_t droppedSinceTrim_ = 0;
 };
 
 bool GLDevice::Init(int w, int h) {
@@ -770,6 +773,12 @@ void GLDevice::BeginTarget(TargetId target, uint32_t clearArgb) {
     FlushDeadTextures();
     if (target == TargetId::Scene) {
         ++frame_;
+        // A screen's first frames upload its images and let their copies go: a few
+        // milliseconds once, instead of the pages staying taken.
+        if (droppedSinceTrim_ >= kTrimAfterBytes) {
+            ReleaseFreeMemory();
+            droppedSinceTrim_ = 0;
+        }
         BindDraw(scene_.fbo);
         sceneClearPending_ = true;
         sceneIsLayer_ = false;
@@ -909,7 +918,7 @@ GLuint GLDevice::TextureName(const Texture* ct) {
     }
     t->dirty = false;
     // GL holds the texels now; a loaded image makes its copy again when someone reads it.
-    t->DropCopy();
+    if (t->DropCopy()) droppedSinceTrim_ += std::size_t(t->w) * std::size_t(t->h) * 4;
     return t->glName;
 }
 

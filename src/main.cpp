@@ -31,5 +31,5 @@ int main() {
     LoadResources();
     if (const char* t = LoadedWindowTitle()) app->title = t;
     app->Init();
-    plat::Exit(app->Run());
+    plat::ExitAfterRun(app->Run());
 }

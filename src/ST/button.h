@@ -78,7 +78,8 @@ public:
     BUTTONACT(const char* name, Callback callback);
     BUTTONACT(const char* name, CallbackArg callback, int32_t argument);
 
-    // 1 after a completed click, once the callbacks have run; else 0.
+    // CLICKED after a completed click, once the callbacks have run; else 0.
+    enum : int { CLICKED = 1 };
     int Update(int code, float step) override;
     int Draw(int code) override;
     void PlayHoverSound();

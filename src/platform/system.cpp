@@ -3,6 +3,17 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PELMORA_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PELMORA_LEAK_CHECK 1
+#endif
+#endif
+#ifdef PELMORA_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -71,6 +82,18 @@ void Exit(int code) {
         std::fflush(nullptr);
     }
     _exit(code);
+}
+
+void ExitAfterRun(int code) {
+#ifdef PELMORA_LEAK_CHECK
+    {
+        std::lock_guard<std::mutex> lock(LogMutex());
+        std::cout.flush();
+        std::fflush(nullptr);
+    }
+    __lsan_do_leak_check();
+#endif
+    Exit(code);
 }
 
 }  // namespace plat

@@ -53,5 +53,9 @@ void ReleaseFreeMemory();
 // Flushes standard output and error, then ends the process at once with code (static
 // destructors do not run, so a still-running loading thread cannot race them).
 [[noreturn]] void Exit(int code);
+// Exit at the end of a normal run. In a build with AddressSanitizer the heap is first checked
+// for leaks, which Exit would otherwise skip: a leak is reported on standard error and the
+// process ends with the sanitizer's failure code instead of code. Main thread.
+[[noreturn]] void ExitAfterRun(int code);
 
 }  // namespace plat

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -71,8 +72,14 @@ public:
         // A sanitizer build checks the heap when the game ends normally: a leak or a memory
         // error it reports fails the test, whatever the test itself looked at.
         const std::string err = ReadBytes(dir + "/err.txt");
-        for (const char* report : {"ERROR: LeakSanitizer", "ERROR: AddressSanitizer"})
-            EXPECT_EQ(err.find(report), std::string::npos) << err;
+        bool reported = false;
+        for (const char* report : {"ERROR: LeakSanitizer", "ERROR: AddressSanitizer",
+                                   "LeakSanitizer has encountered a fatal error"})
+            reported = reported || err.find(report) != std::string::npos;
+        EXPECT_FALSE(reported) << err;
+        // Whatever else failed (an unexpected exit status, say), the game's standard error may
+        // say why.
+        if (HasFailure() && !reported) std::cerr << "the game's standard error:\n" << err << "\n";
         plat::RemoveTree(dir);
     }
     std::string Root() const { return dir + "/xdg/Quarrow/Pelmora 2"; }

@@ -157,10 +157,13 @@ struct HostileGameFolder : e2e::GameDriver {
 };
 
 TEST_F(HostileGameFolder, ReachesTheMenuWithinAGigabyteAndClosesNormally) {
-    // A sound the mixer's WAV loader would divide by zero on, an image claiming 4 GB, a font page
-    // claiming 100000 x 100000 texels, a descriptor with glyphs off its page, and a whole pack
-    // whose entries claim 2 GiB each (read by the loading thread).
+    // A sound the mixer's WAV loader would divide by zero on, an Ogg stream whose failed open
+    // leaks inside libvorbisfile (tests/lsan.supp), an image claiming 4 GB, a font page claiming
+    // 100000 x 100000 texels, a descriptor with glyphs off its page, and a whole pack whose
+    // entries claim 2 GiB each (read by the loading thread).
     ReplaceEntry("music", "pilot.vex", "gui_click.ogg", ReadBytes(kRepro + "sound/wav_1hz"));
+    ReplaceEntry("music", "pilot.vex", "tools_sort.ogg",
+                 ReadBytes(kRepro + "sound/vorbisfile_leak_on_failed_open"));
     ReplaceEntry("menu", "vobn4", "Cursor.png", ReadBytes(kRepro + "image/tga_claims_4g"));
     ReplaceEntry("fonts", "vobn4", "numbers_0.png", ReadBytes(kRepro + "image/png_claims_100000"));
     std::string numbers = ReadBytes(dir + "/game/numbers.fnt");
@@ -174,7 +177,7 @@ TEST_F(HostileGameFolder, ReachesTheMenuWithinAGigabyteAndClosesNormally) {
     StartLimited();
     ASSERT_TRUE(WaitLog("Settings off ok\n")) << Log() << ReadBytes(dir + "/err.txt");
     const std::string log = Log();
-    EXPECT_NE(std::string::npos, log.find("sound refused")) << log;
+    EXPECT_EQ(2, Count("sound refused")) << log;
     EXPECT_NE(std::string::npos, log.find("Zip textue not load 2 Cursor.png")) << log;
     EXPECT_NE(std::string::npos, log.find("Zip textue not load 2 numbers_0.png")) << log;
     EXPECT_NE(std::string::npos, log.find("font numbers.fnt: 1 glyphs outside the page refused")) << log;

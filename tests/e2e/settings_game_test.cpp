@@ -135,7 +135,8 @@ TEST_F(SettingsGame, WindowedModeRevertsUnlessConfirmed) {
     EXPECT_TRUE(WaitLog("Resolution restored")) << Log();
     EXPECT_TRUE(WaitFor([&] { return ConfIs(1024, 768, true); }, 60)) << GameConf();
     EXPECT_TRUE(WaitFor([&] { return IsDesktopWindow(); }, 10)) << Shell("xdotool getwindowgeometry " + win);
-    EXPECT_EQ(Record().fullScreen, 1);
+    // The record takes the restored mode in a write of its own, a moment after game.xml.
+    EXPECT_TRUE(WaitFor([&] { return Record().fullScreen == 1; }, 10));
 
     // Again, confirmed this time: the window stays.
     SetFullScreenBox(false);

@@ -39,13 +39,12 @@ class CatalogueGl : public testgl::GameDataWindowTest {
         JINTEX plain = grafix.TextureCreate(8, 8);
         FillTexture(0xBBFFFFFFu, plain);
         badge = std::make_unique<JSPRITE>(plain);
-        thumbnailPlates = {shadow.get(), white.get(), badge.get(), rotYes.get(), rotNo.get()};
+        plates = {shadow.get(), white.get(), badge.get(), rotYes.get(), rotNo.get()};
         linoleum->SetSize(kW, kH);
         linoleum->SetAnchor(1);
         linoleum->FitUV();
     }
     void TearDown() override {
-        thumbnailPlates = {};
         linoleum.reset();
         shadow.reset();
         white.reset();
@@ -65,6 +64,7 @@ class CatalogueGl : public testgl::GameDataWindowTest {
     }
 
     std::unique_ptr<JSPRITE> linoleum, shadow, white, badge, rotYes, rotNo;
+    THUMBNAIL_PLATES plates;
 };
 
 TEST_F(CatalogueGl, EveryTabOfTheBook) {
@@ -82,7 +82,7 @@ TEST_F(CatalogueGl, EveryTabOfTheBook) {
                                          std::to_string(page + 1) + ".png";
                 const auto px = Shot(name, [&] {
                     panel.Draw();
-                    g.Draw();
+                    g.Draw(plates);
                     panel.DrawLabels();
                 });
                 if (page > 0) continue;

@@ -20,6 +20,7 @@
 #include "GAME/shell/saves_page.h"
 #include "GAME/shell/trophies.h"
 #include "ST/app.h"
+#include "ST/button.h"
 #include "ST/input.h"
 #include "ST/sprite.h"
 #include "unit/shell_harness.h"
@@ -52,6 +53,42 @@ class CatalogueController : public ShellTest {
     }
     GAME::PUZZLE* p = nullptr;
 };
+
+TEST_F(CatalogueController, TabsSwitchTheController) {
+    // Each callback switches the one controller to its tab.
+    const bool hadSaves = p->hasSaves;
+    p->hasSaves = true;
+    const BUTTONACT::Callback callbacks[] = {OnTab1, OnTab2, OnTab3, OnTab4, OnTab5, OnSavesTab};
+    const int tabs[] = {1, 2, 3, 4, 5, GAME::TAB_SAVES};
+    for (int i = 0; i < 6; ++i) {
+        callbacks[i]();
+        EXPECT_EQ(p->tab, tabs[i]) << i;
+    }
+
+    // Clicks on the book's tabs: the saves tab answers only while it is shown.
+    FRAMES_PANEL& panel = *p->framesPanel;
+    const uint8_t savesShown = panel.showSavesTab;
+    auto click = [&](const BUTTONACT* tab) {
+        MoveMouse(int(tab->x), int(tab->y));
+        PressLeft();
+        panel.Update();
+        EndFrame();
+        ReleaseLeft();
+        panel.Update();
+        EndFrame();
+    };
+    p->SetCatalogueTab(2);
+    panel.showSavesTab = 0;
+    click(panel.tabs[FRAMES_PANEL::kSavesTab]);
+    EXPECT_EQ(p->tab, 2);
+    panel.showSavesTab = 1;
+    click(panel.tabs[FRAMES_PANEL::kSavesTab]);
+    EXPECT_EQ(p->tab, GAME::TAB_SAVES);
+    click(panel.tabs[2]);
+    EXPECT_EQ(p->tab, 3);
+    panel.showSavesTab = savesShown;
+    p->hasSaves = hadSaves;
+}
 
 TEST_F(CatalogueController, PlayStartsTheSelectedPictureCutAsTheCatalogueSays) {
     p->SetCatalogueTab(4);

@@ -226,33 +226,13 @@ TEST_F(CatalogueLayout, SwitchCatalogueTab) {
         EXPECT_EQ(change.enabled != 0, r.changeEnabled);
         for (int i = 0; i < 6; ++i) EXPECT_EQ(panel.ShownFrame(i), i == r.selectedTab ? 3 : 0) << i;
     }
-    // The tab callbacks hand their number to the controller's handler.
-    static int got = 0;
-    catalogueTabHandler = [](int t) { got = t; };
-    OnTab2();
-    EXPECT_EQ(got, 2);
-    OnSavesTab();
-    EXPECT_EQ(got, 10);
-    catalogueTabHandler = nullptr;
 }
 
 TEST_F(CatalogueLayout, TabClicksAndCaptions) {
     testing::internal::CaptureStdout();
     FRAMES_PANEL panel;
     testing::internal::GetCapturedStdout();
-    static int got = 0;
-    catalogueTabHandler = [](int t) { got = t; };
-    got = 0;
-    // The saves tab answers only while shown.
-    auto update = [&] { return panel.Update(); };
-    ClickAt(int(panel.tabs[5]->x), int(panel.tabs[5]->y), update);
-    EXPECT_EQ(got, 0);
-    panel.showSavesTab = 1;
-    ClickAt(int(panel.tabs[5]->x), int(panel.tabs[5]->y), update);
-    EXPECT_EQ(got, 10);
-    ClickAt(int(panel.tabs[2]->x), int(panel.tabs[2]->y), update);
-    EXPECT_EQ(got, 3);
-    catalogueTabHandler = nullptr;
+    // Where the clicks go is the controller's test (CatalogueController.TabsSwitchTheController).
 
     // Captions are drawn as text: a '%' typed into strings.xml is shown, never read as a format.
     const char* saved = chTEXT_BOOK_CATEGORY_0;

@@ -73,11 +73,10 @@ struct Setup {
         app->screenArea = 1024 * 768;
         app->state = 2;
 
-        loadingHooks = {TestLock, TestUnlock, TestSleep, TestObserve};
+        LOADING_HOOKS hooks = {TestLock, TestUnlock, TestSleep, TestObserve};
         testing::internal::CaptureStdout();
-        LoadingThread(nullptr);
+        LoadingThread(&hooks);
         record.log = testing::internal::GetCapturedStdout();
-        loadingHooks.observe = nullptr;
     }
 };
 

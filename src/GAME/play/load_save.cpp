@@ -15,39 +15,31 @@
 
 namespace GAME {
 
-namespace {
-
-void Log(const std::string& line) {
-    plat::LogLine(line);
-}
-
-}  // namespace
-
 int PUZZLE_PIECES_SYSTEM::LoadSave(const char* path, PUZZLE_PLAYER_PROFILE* profile,
                                    int resolutionCode) {
     const std::string file = path ? path : "";
-    Log("Loading... " + file);
+    plat::LogLine("Loading... " + file);
     // A second set of pieces would be appended behind the grid's back.
     if (!pieces.empty() || subState != 0) {
-        Log("LoadSave: the pieces system is already in use");
+        plat::LogLine("LoadSave: the pieces system is already in use");
         return -1;
     }
     SAVE_RECORD r;
     std::string why;
     int savedCols = 0, savedRows = 0;
     if (!CheckSavedPuzzle(file, r, why, &savedCols, &savedRows)) {
-        Log("LoadSave: save refused (" + why + "): " + file);
+        plat::LogLine("LoadSave: save refused (" + why + "): " + file);
         return -1;
     }
     saveFile = file;
-    Log("loaded");
+    plat::LogLine("loaded");
 
     const float savedDistort = std::clamp(float(r.distort) / 100.0f, 0.0f, 1.0f);
     const std::string pack = r.ImgPkAdr;
     bool cutReady = false;
     {
         PACK_SCOPE scope(pack.empty() ? nullptr : pack.c_str());
-        Log("initialisation");
+        plat::LogLine("initialisation");
         // Cut upright; the saved turns are applied to each piece below.
         cutReady = Init(r.ImgAdr.c_str(), r.Min, 0, profile, false, savedDistort, r.typeborder);
     }
@@ -55,7 +47,7 @@ int PUZZLE_PIECES_SYSTEM::LoadSave(const char* path, PUZZLE_PLAYER_PROFILE* prof
     ImgSmAdr = r.ImgSmAdr;
     Narezator();
     if (grid.size() != r.pieces.size() || cols != savedCols || rows != savedRows) {
-        Log("LoadSave: the cut does not match the save: " + file);
+        plat::LogLine("LoadSave: the cut does not match the save: " + file);
         return -1;
     }
     rt = r.rt ? 1 : 0;
@@ -102,8 +94,8 @@ int PUZZLE_PIECES_SYSTEM::LoadSave(const char* path, PUZZLE_PLAYER_PROFILE* prof
         borderRun = -2;
     }
 
-    Log("tmp= " + std::to_string(r.regRes));
-    Log("res= " + std::to_string(resolutionCode));
+    plat::LogLine("tmp= " + std::to_string(r.regRes));
+    plat::LogLine("res= " + std::to_string(resolutionCode));
     if (r.regRes != resolutionCode) {
         PACK_SCOPE scope(chGuiPack);
         delete resolutionMessage;

@@ -26,10 +26,6 @@ JIN::PARTIC* bulletTrail = nullptr;
 
 namespace {
 
-void Log(const std::string& line) {
-    plat::LogLine(line);
-}
-
 // Init uses the pack its caller selected and leaves none selected.
 void ClearPackSelection() {
     fileSys.chPackName = nullptr;
@@ -51,7 +47,7 @@ int CutThreads() {
 namespace GAME {
 
 PUZZLE_PIECES_SYSTEM::PUZZLE_PIECES_SYSTEM() {
-    Log("puzzle piece constructor");
+    plat::LogLine("puzzle piece constructor");
     input = JINPUTNAME;
     tableLeft = 50;
     tableTop = 50;
@@ -131,11 +127,11 @@ PUZZLE_PIECES_SYSTEM::PUZZLE_PIECES_SYSTEM() {
     bulletTrail->blend = 5;
     bulletTrail->SetSpeed(0);
 
-    Log("texture create");
+    plat::LogLine("texture create");
     JINTEX band = Gfx().TextureCreate(10, 10);
-    Log("pillALL");
+    plat::LogLine("pillALL");
     FillTexture(0x661E90FF, band);
-    Log("create allocation");
+    plat::LogLine("create allocation");
     bandSprite = new JSPRITE(band);
     bandSprite->x = 100;
     bandSprite->y = 100;
@@ -144,16 +140,16 @@ PUZZLE_PIECES_SYSTEM::PUZZLE_PIECES_SYSTEM() {
     regPf = 0;
     InitBorderCounters();
 
-    Log("sound stop");
+    plat::LogLine("sound stop");
     JSOUND::Halt(sndGame01);
-    Log("sound render");
+    plat::LogLine("sound render");
     const int played = JSOUND::Play(sndGame02);
-    Log(std::to_string(played));
-    Log("Piece con 2007");
+    plat::LogLine(std::to_string(played));
+    plat::LogLine("Piece con 2007");
 }
 
 PUZZLE_PIECES_SYSTEM::~PUZZLE_PIECES_SYSTEM() {
-    Log("~PUZZLE_PIECES_SYSTEM()");
+    plat::LogLine("~PUZZLE_PIECES_SYSTEM()");
     delete picture;
     picture = nullptr;
     delete maskSprite;
@@ -170,14 +166,14 @@ PUZZLE_PIECES_SYSTEM::~PUZZLE_PIECES_SYSTEM() {
     delete ownHintSparkles;
     delete ownJoinBurst;
     delete ownBulletTrail;
-    Log("Win panel ok");
+    plat::LogLine("Win panel ok");
 
     JSOUND::Play(sndGame01);
     JSOUND::Halt(sndGame02);
 
     delete[] cells;
     cells = nullptr;
-    Log("Points ok");
+    plat::LogLine("Points ok");
 
     while (!pieces.empty() && pieces.front()) {
         PUZZLE_PIECE* p = pieces.front();
@@ -185,11 +181,11 @@ PUZZLE_PIECES_SYSTEM::~PUZZLE_PIECES_SYSTEM() {
         delete p;
         pieces.pop_front();
     }
-    Log("Pisec ok");
+    plat::LogLine("Pisec ok");
     pieces.clear();
     grid.clear();
     borderRing.clear();
-    Log("~PUZZLE_PIECES_SYSTEM() OK!");
+    plat::LogLine("~PUZZLE_PIECES_SYSTEM() OK!");
 
     delete tableSprite;
     delete scorePanel;
@@ -206,7 +202,7 @@ PUZZLE_PIECES_SYSTEM::~PUZZLE_PIECES_SYSTEM() {
 bool PUZZLE_PIECES_SYSTEM::Init(const char* path, int min, int fitHeight,
                                 PUZZLE_PLAYER_PROFILE* profile, bool rotation, float distortion,
                                 int borderType) {
-    Log("PIECE SYSTEM    Init");
+    plat::LogLine("PIECE SYSTEM    Init");
     ImgPkAdr = fileSys.chPackName ? fileSys.chPackName : "";
     scoreSaved = 0;
     Min = min;
@@ -215,7 +211,7 @@ bool PUZZLE_PIECES_SYSTEM::Init(const char* path, int min, int fitHeight,
     rt = rotation ? 1 : 0;
     settings = profile;
     ImgAdr = path ? path : "";
-    Log("===================== " + ImgAdr);
+    plat::LogLine("===================== " + ImgAdr);
 
     // The menu is not drawn while a puzzle is up: its images wait in their packs.
     Gfx().LetGoIdleTextures(0);
@@ -225,7 +221,7 @@ bool PUZZLE_PIECES_SYSTEM::Init(const char* path, int min, int fitHeight,
     // A picture that did not load is the renderer's default texture: cutting that would
     // give a puzzle of an 8 x 8 white square.
     if (!pictureTex || pictureTex == Gfx().GetDefaultTexture()) {
-        Log("PIECE SYSTEM    picture not loaded: " + ImgAdr);
+        plat::LogLine("PIECE SYSTEM    picture not loaded: " + ImgAdr);
         ClearPackSelection();
         return false;
     }
@@ -239,7 +235,7 @@ bool PUZZLE_PIECES_SYSTEM::Init(const char* path, int min, int fitHeight,
     ClearPackSelection();
     InstallPreview(*this);
     InitBorderCounters();
-    Log("PIECE SYSTEM    Init compleate");
+    plat::LogLine("PIECE SYSTEM    Init compleate");
     return true;
 }
 
@@ -269,14 +265,14 @@ void PUZZLE_PIECES_SYSTEM::SetOptions(int min, float distortion, bool rotation, 
 }
 
 void PUZZLE_PIECES_SYSTEM::Reset(int fitHeight) {
-    Log("Piece system reset ...");
+    plat::LogLine("Piece system reset ...");
     if (subState < 3) {
-        Log(" state<3 ");
+        plat::LogLine(" state<3 ");
         if (fitHeight == 0) fitHeight = Gfx().GetScreenHeight();
         if (subState == 0) return;
         if (picture) FitPicture(fitHeight);
     } else if (subState == 4) {
-        Log(" state=4 ");
+        plat::LogLine(" state=4 ");
         if (picture) {
             picture->x = float(JGAMENAME->centreX);
             picture->y = float(JGAMENAME->centreY);
@@ -290,7 +286,7 @@ void PUZZLE_PIECES_SYSTEM::Reset(int fitHeight) {
             tableSprite->FitUV();
         }
     }
-    Log("Reset ok");
+    plat::LogLine("Reset ok");
 }
 
 int PUZZLE_PIECES_SYSTEM::Update(int, float) {
@@ -417,13 +413,13 @@ void PUZZLE_PIECES_SYSTEM::OutlineColour(uint32_t colour) {
 // ---- the cutter ----
 
 int PUZZLE_PIECES_SYSTEM::Narezator() {
-    Log("narezator ");
+    plat::LogLine("narezator ");
     uint32_t* seed = &JGAMENAME->seed;
     SetSeed(seed, 0);
     if (!picture || !maskSprite) return 0;
     // A second cut would append a second set of pieces behind the grid's back.
     if (!pieces.empty()) {
-        Log("narezator: already cut");
+        plat::LogLine("narezator: already cut");
         return 0;
     }
 
@@ -431,12 +427,13 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
     JINTEX mask = maskSprite->quad.tex;
     const auto [W, H] = Gfx().TextureSize(pictureTex);
     if (W < 1 || H < 1 || Gfx().TextureSize(mask) != std::make_pair(W, H)) {
-        Log("narezator: the mask does not match the picture");
+        plat::LogLine("narezator: the mask does not match the picture");
         return 0;
     }
     if (!CutGridAllowed(W, H, Min)) {
-        Log("narezator: a " + std::to_string(W) + "x" + std::to_string(H) + " picture with " +
-            std::to_string(Min) + " pieces on its short side exceeds the largest puzzle, not cut");
+        plat::LogLine("narezator: a " + std::to_string(W) + "x" + std::to_string(H) +
+                      " picture with " + std::to_string(Min) +
+                      " pieces on its short side exceeds the largest puzzle, not cut");
         return 0;
     }
     // Room for the pieces: the loaded images the last frame did not draw (the options
@@ -445,7 +442,7 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
     // The picture is only read; its texels in memory go again once the cut has them.
     const uint32_t* pictureTexels = JGRAFIX::ReadTexture(pictureTex);
     if (!pictureTexels) {
-        Log("narezator: the picture's texels cannot be read, not cut");
+        plat::LogLine("narezator: the picture's texels cannot be read, not cut");
         return 0;
     }
     const int threads = CutThreads();
@@ -467,7 +464,7 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
     // the thread that fills it, just before it does.
     std::vector<JINTEX> textures = JGRAFIX::TextureCreateSet(layout.pw, layout.ph, count, false);
     if (textures.size() != size_t(count)) {
-        Log("narezator: no textures for " + std::to_string(count) + " pieces");
+        plat::LogLine("narezator: no textures for " + std::to_string(count) + " pieces");
         JGRAFIX::EndReadTexture(pictureTex);
         return 0;
     }
@@ -479,7 +476,8 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
                                          texels.data(), threads, content.data());
     JGRAFIX::EndReadTexture(pictureTex);
     JGRAFIX::EndReadTexture(mask);
-    if (missing > 0) Log("narezator: " + std::to_string(missing) + " cells found no region");
+    if (missing > 0)
+        plat::LogLine("narezator: " + std::to_string(missing) + " cells found no region");
 
     // Random draws per cell in cell order: [turn], target x, target y, start angle, then
     // the fly-in speed in Setup. The order is part of the behaviour.

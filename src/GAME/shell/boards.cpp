@@ -185,9 +185,9 @@ void SCORE_BOARD::AddRows(const std::string& bytes) {
 int SCORE_BOARD::ShownRows() const { return Shown(items.size(), firstRow, kScoreRowsShown); }
 
 int SCORE_BOARD::Update(int, float) {
-    if (CloseAsked(okButton)) return -1;
+    if (CloseAsked(okButton)) return BOARD_CLOSED;
     Scroll(scrollBar, items.size(), kScoreRowsShown, firstRow);
-    return 0;
+    return BOARD_OPEN;
 }
 
 int SCORE_BOARD::Draw(int) {
@@ -241,9 +241,9 @@ void LIDER_BOARD::AddRow(const LIDER_ROW& row) {
 int LIDER_BOARD::ShownRows() const { return Shown(rows.size(), firstRow, kLiderRowsShown); }
 
 int LIDER_BOARD::Update(int, float) {
-    if (CloseAsked(okButton)) return -1;
+    if (CloseAsked(okButton)) return BOARD_CLOSED;
     Scroll(scrollBar, rows.size(), kLiderRowsShown, firstRow);
-    return 0;
+    return BOARD_OPEN;
 }
 
 int LIDER_BOARD::Draw(int) {
@@ -335,11 +335,11 @@ void PUZZLE::ToggleLiderBoard() {
 
 bool PUZZLE::UpdateScoreBoards() {
     if (liderBoard) {
-        if (liderBoard->Update(0, 0.0f) == -1) ToggleLiderBoard();
+        if (liderBoard->Update(0, 0.0f) == BOARD_CLOSED) ToggleLiderBoard();
         return true;
     }
     if (scoreBoard) {
-        if (scoreBoard->Update(0, 0.0f) == -1) ToggleScoreBoard();
+        if (scoreBoard->Update(0, 0.0f) == BOARD_CLOSED) ToggleScoreBoard();
         return true;
     }
     return false;

@@ -46,12 +46,15 @@ public:
     std::string face;              // thumbnail entry in the pre pack
 };
 
+// What a board's Update reports.
+enum : int { BOARD_OPEN = 0, BOARD_CLOSED = -1 };
+
 class SCORE_BOARD : public JSPRITE {
 public:
     explicit SCORE_BOARD(JFONT* font);
     ~SCORE_BOARD() override;
 
-    // -1 on OK or Return (the board is to close), else 0.
+    // BOARD_CLOSED on OK or Return (the board is to close), else BOARD_OPEN.
     int Update(int code, float step) override;
     int Draw(int code) override;
     // Appends a row for the picture `face`; the board takes the record.

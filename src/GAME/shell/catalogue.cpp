@@ -15,7 +15,6 @@
 #include "platform/files.h"
 #include "platform/system.h"
 
-THUMBNAIL_PLATES thumbnailPlates;
 
 namespace {
 
@@ -94,17 +93,18 @@ int FRAME::ThumbHeight() const {
     return h > 0 ? h : 8;
 }
 
-void FRAME::DrawThumbnail(const NUMBER_LABEL* label, const FRAME* f) {
+void FRAME::DrawThumbnail(const NUMBER_LABEL* label, const FRAME* f,
+                          const THUMBNAIL_PLATES& plates) {
     if (!label || !f) return;
     const float w = f->quad.v[2].x - f->quad.v[0].x, h = f->quad.v[2].y - f->quad.v[0].y;
     const float cx = f->x + 0.5f * w, cy = f->y + 0.5f * h;
     const int boxH = label->height;
-    if (JSPRITE* plate = thumbnailPlates.badge) {
+    if (JSPRITE* plate = plates.badge) {
         plate->SetSize(label->numberWidth, boxH);
         plate->SetAnchor(4);
         plate->DrawAt(float(int(cx)), float(int(cy)));
     }
-    if (JSPRITE* icon = label->flag ? thumbnailPlates.rotYes : thumbnailPlates.rotNo) {
+    if (JSPRITE* icon = label->flag ? plates.rotYes : plates.rotNo) {
         icon->SetSize(boxH, boxH);
         icon->SetAnchor(4);
         icon->DrawAt(float(int(cx)), float(int(cy)));
@@ -115,7 +115,7 @@ void FRAME::DrawThumbnail(const NUMBER_LABEL* label, const FRAME* f) {
     fontMain->DrawPrintf(int(cx - float(boxH) - 5.0f), int(cy - 5.0f), "%i", label->number);
     if (label->percent < 0) return;
     const float top = f->y - 0.5f * h;
-    if (JSPRITE* plate = thumbnailPlates.badge) {
+    if (JSPRITE* plate = plates.badge) {
         plate->SetSize(label->percentWidth, boxH);
         plate->SetAnchor(2);
         plate->DrawAt(float(int(cx)), float(int(top)));
@@ -252,12 +252,12 @@ void FRAMES_GROUP::RelayoutFrames(int left, int top, int right, int bottom) {
     counterY = bottom - 80;
 }
 
-void FRAMES_GROUP::Draw() {
+void FRAMES_GROUP::Draw(const THUMBNAIL_PLATES& plates) {
     if (frames.empty()) return;
     JGRAFIX* g = JINNAME;
     g->SetFilter(true);
-    JSPRITE* shadow = thumbnailPlates.shadow;
-    JSPRITE* white = thumbnailPlates.white;
+    JSPRITE* shadow = plates.shadow;
+    JSPRITE* white = plates.white;
     for (int i = kPerPage * page; i < PageEnd(); ++i) {
         FRAME* f = current = frames[size_t(i)];
         const float fw = f->quad.v[2].x - f->quad.v[0].x, fh = f->quad.v[2].y - f->quad.v[0].y;
@@ -281,7 +281,7 @@ void FRAMES_GROUP::Draw() {
             white->Draw(0);
         }
         f->Draw(0);
-        FRAME::DrawThumbnail(f->label.get(), f);
+        FRAME::DrawThumbnail(f->label.get(), f, plates);
     }
     nextButton->Draw(0);
     prevButton->Draw(0);

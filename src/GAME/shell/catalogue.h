@@ -36,8 +36,8 @@ FRAME_CUT FrameCut(int w, int h, int amount, uint32_t* seed, bool* clamped = nul
 // Pieces of a cut with Min along the short side of a w x h picture: trunc(long/short*Min+0.5)*Min.
 int GridCount(int w, int h, int Min);
 
-// The shared plates and icons drawn around thumbnails (made by the loading thread; not owned).
-// A null entry is not drawn.
+// The shared plates and icons drawn around thumbnails (in the game, the loading thread's; not
+// owned). A null entry is not drawn.
 struct THUMBNAIL_PLATES {
     JSPRITE* shadow = nullptr;  // under the selected thumbnail, offset (+10, +10)
     JSPRITE* white = nullptr;   // the card behind every thumbnail
@@ -45,7 +45,6 @@ struct THUMBNAIL_PLATES {
     JSPRITE* rotYes = nullptr;  // rotation on
     JSPRITE* rotNo = nullptr;   // rotation off
 };
-extern THUMBNAIL_PLATES thumbnailPlates;
 
 // A thumbnail button of the catalogue or of the saves page. Its texture is the thumbnail; the
 // position and size come from the owner's layout; the angle is a random tilt.
@@ -62,8 +61,9 @@ class FRAME : public JBUTTON {
     // JBUTTON's result: 0 outside, 1 left press, 2 right press, 3 double click.
     int Update(int code, float step) override;
     // The pieces/rotation badge at the lower right and, when label->percent >= 0, the progress
-    // badge at the upper right of f. Main thread.
-    static void DrawThumbnail(const NUMBER_LABEL* label, const FRAME* f);
+    // badge at the upper right of f, on the plates given. Main thread.
+    static void DrawThumbnail(const NUMBER_LABEL* label, const FRAME* f,
+                              const THUMBNAIL_PLATES& plates);
     // Width and height of the thumbnail texture in pixels (8 x 8 for the default texture).
     int ThumbWidth() const;
     int ThumbHeight() const;
@@ -92,7 +92,7 @@ class FRAMES_GROUP {
     enum : int { EMPTY = -1, START = 999 };
     int Update();
     // The page: plates, thumbnails, badges, arrows and "page/pages" when there is more than one.
-    void Draw();
+    void Draw(const THUMBNAIL_PLATES& plates = {});
     void UpdatePageButtons();
     // The page arrows: an enabled one that reports a click pages by one and selects the page's
     // first picture (the saves page pages the same way).

@@ -52,7 +52,6 @@ void PUZZLE::LogPictureFolder() const {
 }
 
 void PUZZLE::LoadFramesList() {
-    thumbnailPlates = {shadowSplain, whiteSplain, lTexSplain, rotYesSplain, rotNoSplain};
     const size_t before = groups.size();
     LoadCatalogue("pzls.xml", 2 * JGAMENAME->centreX, 2 * JGAMENAME->centreY, groups);
     if (groups.size() > before) currentGroup = groups.back();
@@ -83,9 +82,6 @@ void PUZZLE::UpdateGroup() {
 
 void PUZZLE::CreateFramesPanel() {
     framesPanel = new FRAMES_PANEL();
-    catalogueTabHandler = [](int n) {
-        if (puzzle) puzzle->SetCatalogueTab(n);
-    };
 }
 
 void PUZZLE::SetCatalogueTab(int n) {
@@ -101,7 +97,8 @@ void PUZZLE::UpdateFramesPanel() {
 
 void PUZZLE::DrawCatalogue() {
     if (framesPanel) framesPanel->Draw();
-    if (FRAMES_GROUP* g = GroupOfTab()) g->Draw();
+    if (FRAMES_GROUP* g = GroupOfTab())
+        g->Draw({shadowSplain, whiteSplain, lTexSplain, rotYesSplain, rotNoSplain});
 }
 
 void PUZZLE::DrawCatalogueLabels() {

@@ -3,18 +3,18 @@
 #include <sstream>
 
 #include "GAME/data/tables.h"
+#include "GAME/shell/puzzle.h"
 #include "ST/app.h"
 #include "ST/filesys.h"
 #include "ST/font.h"
 #include "ST/sound.h"
 #include "platform/system.h"
 
-void (*catalogueTabHandler)(int tab) = nullptr;
-
 namespace {
 
+// Before the loading thread has made the controller there is nothing to switch.
 void Switch(int tab) {
-    if (catalogueTabHandler) catalogueTabHandler(tab);
+    if (puzzle) puzzle->SetCatalogueTab(tab);
 }
 
 // Caption colour of a tab that is hovered, pressed or selected (terracotta).

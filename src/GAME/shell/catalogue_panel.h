@@ -45,16 +45,13 @@ class FRAMES_PANEL {
     GAME::JTILE_MAP_9* rightPage = nullptr;  // owned
 };
 
-// Tab callbacks: each hands its tab number (1 to 5, 10) to catalogueTabHandler.
+// Tab callbacks: each switches the controller (puzzle, once it exists) to its tab (1 to 5, 10).
 void OnTab1();
 void OnTab2();
 void OnTab3();
 void OnTab4();
 void OnTab5();
 void OnSavesTab();
-// The controller's tab switch (GAME::PUZZLE::SetCatalogueTab on the one controller); null: the
-// clicks do nothing.
-extern void (*catalogueTabHandler)(int tab);
 
 // The tab switch on the controller's state: plays the press sound (also for the selected tab),
 // selects tab n on panel (may be null) and enables changeButton (may be null); n 1 to 5 becomes

@@ -45,29 +45,50 @@ void UnlockFrame() { frameLock.unlock(); }
 
 enum : int { VK_CONTROL = 17, VK_Q = 81 };
 
-void Observe(const char* what, int value = 0) {
-    if (loadingHooks.observe) loadingHooks.observe(what, value);
-}
+// One run of the loading sequence with its hooks: every lock, sleep and observation goes
+// through them.
+class SEQUENCE {
+public:
+    explicit SEQUENCE(const LOADING_HOOKS& hooks) : hooks(hooks) {}
+    void Run();
 
-struct Hold {
-    Hold() { loadingHooks.lock(); }
-    ~Hold() { loadingHooks.unlock(); }
+private:
+    // frameLock (or the test's stand-in) for the scope.
+    struct Hold {
+        explicit Hold(const SEQUENCE& s) : hooks(s.hooks) { hooks.lock(); }
+        ~Hold() { hooks.unlock(); }
+        const LOADING_HOOKS& hooks;
+    };
+
+    void Observe(const char* what, int value = 0) const {
+        if (hooks.observe) hooks.observe(what, value);
+    }
+    void SetProgress(int percent) const {
+        Hold hold(*this);
+        if (loading) loading->progress = percent;
+        Observe("progress", percent);
+    }
+    JFONT* MakeFont(const char* name, const char* what, int spacing, uint32_t colour) const {
+        auto* font = new JFONT();
+        font->LoadFont(name);
+        font->spacing = spacing;
+        if (font->page) font->page->quad.colour = colour;
+        Observe(what);
+        return font;
+    }
+    // One of the shared plates: its line logged before it is made (so a texture that fails to
+    // load logs after it), then the observer told its name.
+    template <class TEXTURE>
+    JSPRITE* MakeShared(const char* line, TEXTURE texture, const char* name) const {
+        plat::LogLine(line);
+        auto* sprite = new JSPRITE(texture);
+        Observe(name);
+        return sprite;
+    }
+    void LoadSounds() const;
+
+    const LOADING_HOOKS& hooks;
 };
-
-void SetProgress(int percent) {
-    Hold hold;
-    if (loading) loading->progress = percent;
-    Observe("progress", percent);
-}
-
-JFONT* MakeFont(const char* name, const char* what, int spacing, uint32_t colour) {
-    auto* font = new JFONT();
-    font->LoadFont(name);
-    font->spacing = spacing;
-    if (font->page) font->page->quad.colour = colour;
-    Observe(what);
-    return font;
-}
 
 // A full-screen table sprite of the menu pack (the pack is selected by the caller).
 JSPRITE* MakeLinoleum() {
@@ -127,7 +148,7 @@ const SOUND_ROW kSounds[27] = {
     {&chSoundToolsOff, &sndToolsOff, 93},
 };
 
-void LoadSounds() {
+void SEQUENCE::LoadSounds() const {
     plat::LogLine("Sound ini...");
     PACK_SCOPE music(chMusicPack, MUSIC_PACK_PASSWORD);
     for (int i = 0; i < 27; ++i) {
@@ -149,21 +170,25 @@ void LoadSounds() {
     }
 }
 
+const LOADING_HOOKS kFrameLockHooks = {LockFrame, UnlockFrame, plat::SleepMs, nullptr};
+
 }  // namespace
 
-LOADING_HOOKS loadingHooks = {LockFrame, UnlockFrame, plat::SleepMs, nullptr};
+void LoadingThread(void* hooks) {
+    SEQUENCE(hooks ? *static_cast<const LOADING_HOOKS*>(hooks) : kFrameLockHooks).Run();
+}
 
-void LoadingThread(void*) {
+void SEQUENCE::Run() {
     plat::LogLine("Initialising game");
     {
         PACK_SCOPE fonts(chFontsPack);
-        Hold hold;
+        Hold hold(*this);
         fontLoading = MakeFont(chFontLoading, "fontLoading", iFontLoadingSpace, 0xFFFFFFFF);
     }
 
     plat::LogLine("loading = new GAME::LOADING_SCREEN;");
     {
-        Hold hold;
+        Hold hold(*this);
         loading = new GAME::LOADING_SCREEN();
         Observe("loading");
         plat::LogLine("JGAMENAME->SetLoadingScreen(loading);");
@@ -172,17 +197,15 @@ void LoadingThread(void*) {
         Observe("progress", 5);
     }
 
-    plat::LogLine("shadowSplain=new JSPRITE(chQShadow);");
     {
         PACK_SCOPE menu(chMenuPack);
         JINTEX lTex = nullptr;
         {
-            Hold hold;
-            shadowSplain = new JSPRITE(chQShadow);
-            Observe("shadowSplain");
-            plat::LogLine("whiteSplain=new JSPRITE(chWhitePlain);");
-            whiteSplain = new JSPRITE(chWhitePlain);
-            Observe("whiteSplain");
+            Hold hold(*this);
+            shadowSplain =
+                MakeShared("shadowSplain=new JSPRITE(chQShadow);", chQShadow, "shadowSplain");
+            whiteSplain =
+                MakeShared("whiteSplain=new JSPRITE(chWhitePlain);", chWhitePlain, "whiteSplain");
             plat::LogLine("JINTEX lTex = JINNAME->TextureCreate(8,8);");
             lTex = JINNAME->TextureCreate(8, 8);
             Observe("lTex");
@@ -190,34 +213,28 @@ void LoadingThread(void*) {
             whiteSplain->SetScale(1.1f, 1.1f);
         }
         {
-            Hold hold;
+            Hold hold(*this);
             mouseCursor = new JMOUSEB(chCursor);
             mouseCursor->SetAnchor(1);
             Observe("mouseCursor");
         }
         {
-            Hold hold;
+            Hold hold(*this);
             loading->progress = 12;
             Observe("progress", 12);
-            plat::LogLine("new JSPRITE(chROT_YES);");
-            rotYesSplain = new JSPRITE(chROT_YES);
-            Observe("rotYesSplain");
-            plat::LogLine("new JSPRITE(chROT_NO);");
-            rotNoSplain = new JSPRITE(chROT_NO);
-            Observe("rotNoSplain");
-            plat::LogLine("new JSPRITE(lTex);");
-            lTexSplain = new JSPRITE(lTex);
-            Observe("lTexSplain");
+            rotYesSplain = MakeShared("new JSPRITE(chROT_YES);", chROT_YES, "rotYesSplain");
+            rotNoSplain = MakeShared("new JSPRITE(chROT_NO);", chROT_NO, "rotNoSplain");
+            lTexSplain = MakeShared("new JSPRITE(lTex);", lTex, "lTexSplain");
         }
     }
 
     // The main thread's loading frames count the splash down.
     for (;;) {
-        loadingHooks.lock();
+        hooks.lock();
         const bool over = loading->splashTime < 0.0f;
-        loadingHooks.unlock();
+        hooks.unlock();
         if (over) break;
-        loadingHooks.sleep(100);
+        hooks.sleep(100);
     }
     SetProgress(21);
 
@@ -225,20 +242,20 @@ void LoadingThread(void*) {
 
     {
         PACK_SCOPE fonts(chFontsPack);
-        Hold hold;
+        Hold hold(*this);
         fontMain = MakeFont(chFont, "fontMain", iFontSpace, uint32_t(iFontMainColor));
         fontBig = MakeFont(chBigFont, "fontBig", iBigFontSpace, uint32_t(iFontMainColor));
         fontExpense = MakeFont(chFontExpense, "fontExpense", iFontExpenseSpace, 0xFFFFFFFF);
     }
 
     {
-        Hold hold;
+        Hold hold(*this);
         loading->progress = 99;
         Observe("progress", 99);
         puzzle = new GAME::PUZZLE();
         Observe("puzzle");
     }
-    loadingHooks.sleep(100);
+    hooks.sleep(100);
     SetProgress(100);
 
     hintSparkles = nullptr;
@@ -246,7 +263,7 @@ void LoadingThread(void*) {
     bulletTrail = nullptr;
 
     {
-        Hold hold;
+        Hold hold(*this);
         JINTEX plate = JINNAME->TextureCreate(1, 1);
         blackSplain = new JSPRITE(plate);
         FillTexture(uint32_t(iBlackTransluvent), plate);

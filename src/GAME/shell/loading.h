@@ -38,8 +38,8 @@ public:
 
 }  // namespace GAME
 
-// What the loading sequence needs from its surroundings. The defaults take frameLock and
-// sleep; tests replace them to count lock depth, drive the clock and watch the sequence.
+// What the loading sequence needs from its surroundings. The game's take frameLock and sleep;
+// tests give their own to count lock depth, drive the clock and watch the sequence.
 struct LOADING_HOOKS {
     void (*lock)();
     void (*unlock)();
@@ -48,10 +48,10 @@ struct LOADING_HOOKS {
     // progress value ("progress", percent), on the loading thread. Null: nobody listens.
     void (*observe)(const char* what, int value);
 };
-extern LOADING_HOOKS loadingHooks;
 
-// The thread body (its argument is not read). Ends with the application running.
-void LoadingThread(void*);
+// The thread body. hooks: a const LOADING_HOOKS* to run with, or null for the game's own
+// (as the application starts it). Ends with the application running.
+void LoadingThread(void* hooks);
 
 // The loading frame's two calls on the screen (installed in the application by main).
 void UpdateLoadingScreen(GAME::LOADING_SCREEN* screen);

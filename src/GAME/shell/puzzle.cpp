@@ -445,7 +445,7 @@ void PUZZLE::UpdateMenu() {
         JSOUND::Play(sndButtonPress);
         ToggleTrofeiPanel();
     }
-    if (settingsButton->Update(0, 0.0f) == 1) {
+    if (settingsButton->Update(0, 0.0f) == BUTTONACT::CLICKED) {
         JSOUND::Play(sndButtonPress);
         ShowSettings();
     }

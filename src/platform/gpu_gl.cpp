@@ -47,11 +47,13 @@ void main() {
 // texel; with KEEP the second output says how much of the target stays (dual-source blending:
 // target x (1 - oKeep) + oColour x its alpha), so every blend mode is one state and a run of
 // draws in different modes (a group's pieces, each with its highlight) goes out as one draw.
+// There the colour operation is the vertices' too; in the others it is the draw's.
 const char* kFragmentShader = R"(
 in vec4 vColour;
 in vec2 vUV;
 flat in float vLayer;
 flat in float vBlend;
+uniform int uAdd;
 uniform int uPoints;
 layout(location = 0, index = 0) out vec4 oColour;
 #if KEEP
@@ -59,8 +61,13 @@ layout(location = 0, index = 1) out vec4 oKeep;
 #endif
 void main() {
     vec4 t = SAMPLE;
+#if KEEP
     int blend = int(vBlend);
-    if ((blend & 1) != 0)
+    bool add = (blend & 1) != 0;
+#else
+    bool add = uAdd != 0;
+#endif
+    if (add)
         oColour = vec4(clamp(t.rgb + vColour.rgb, 0.0, 1.0), t.a * vColour.a);
     else
         oColour = t * vColour;
@@ -197,7 +204,7 @@ GLuint Link(const char* vsHead, const char* vsSrc, const char* fsHead, const cha
 // A drawing program and where its uniforms are.
 struct Program {
     GLuint name = 0;
-    GLint row0 = -1, row1 = -1, target = -1, pointSize = -1, points = -1;
+    GLint row0 = -1, row1 = -1, target = -1, pointSize = -1, add = -1, points = -1;
     bool Make(const char* samplerHead) {
         name = Link("", kVertexShader, samplerHead, kFragmentShader);
         if (!name) return false;
@@ -206,6 +213,7 @@ struct Program {
         row1 = glGetUniformLocation(name, "uRow1");
         target = glGetUniformLocation(name, "uTarget");
         pointSize = glGetUniformLocation(name, "uPointSize");
+        add = glGetUniformLocation(name, "uAdd");
         points = glGetUniformLocation(name, "uPoints");
         glUniform1i(glGetUniformLocation(name, "uTex"), 0);
         return true;
@@ -291,6 +299,11 @@ private:
     // The same without sending the batch first: for a copy that no draw of the batch has
     // touched yet (the batch's own wanted_ on its way out).
     void CopyFromLayer(PixelRect area);
+    // The layer cache's texels within the rects (empty ones skipped) into the scene as they are.
+    void CopyRects(const PixelRect* rects, int n);
+    // Sets up the copy of tex's texels onto the bound target, texel to pixel, and returns the
+    // first vertex of the quad (a strip of 4) that covers all of it. The sampler stays the copy's.
+    GLint BeginCopy(GLuint tex);
     // The first copy of a steady frame: fresh_ becomes the last frame's, and only what was drawn
     // over it then is copied again (see restFromLayer_).
     void RestoreFromLayer();
@@ -306,7 +319,8 @@ private:
     GLuint BackBufferFbo();
     bool MakeTarget(GLTarget& t, int w, int h);
     void FreeTarget(GLTarget& t);
-    void Apply(const State& st, bool points, float pointSize);
+    // keep: with the programs that take the blend from the vertices (see batchKeep_).
+    void Apply(const State& st, bool points, float pointSize, bool keep = false);
     // The GL texture a draw of t samples (uploaded first when it is new or changed).
     GLuint TextureName(const Texture* t);
     // A layer drawn from its array texture (false: the array is too large for this context and
@@ -327,7 +341,8 @@ private:
     Window& window_;
     std::string describe_;
     Program plain_, layered_;
-    // The same with the second output, and whether draws use them (BlendModesTogether).
+    // The same with the second output, for batches of mixed blend modes; whether the driver can
+    // and draws may use them (BlendModesTogether).
     Program plainKeep_, layeredKeep_;
     bool canKeep_ = false, keep_ = false;
     GLuint composite_ = 0;
@@ -385,6 +400,10 @@ private:
     std::vector<GLVertex> lines_;  // scratch of DrawLines
     State batchState_;
     GLuint batchTex_ = 0;        // the texture name batchState_ was applied with
+    // The batch holds draws of more than one blend mode: it goes out with the programs that take
+    // the blend from the vertices. A batch of one mode keeps the plain blend, which the driver
+    // may draw faster.
+    bool batchKeep_ = false;
     uint8_t batchWrap_ = 0;      // the wrap the batch was applied with
     uint8_t wrap_ = 0;           // the sampler's wrap as last set (0: repeat both ways)
     GLint maxTexSize_ = 4096, maxLayers_ = 256, max3DSize_ = 256;
@@ -615,6 +634,9 @@ void GLDevice::FillFromLayer(PixelRect a) {
 void GLDevice::CopyFromLayer(PixelRect a) {
     if (fresh_.Empty() && restFromLayer_ && layerGen_ == lastShowGen_) RestoreFromLayer();
     a = {std::max(a.x0, 0), std::max(a.y0, 0), std::min(a.x1, w_), std::min(a.y1, h_)};
+    // A partial frame changes nothing outside its part, so all of the part goes at once: one
+    // copy, whatever is drawn over it next.
+    if (!clip_.Empty()) a = a.Meet(clip_).Empty() ? PixelRect{} : clip_;
     if (a.Empty() || fresh_.Holds(a)) return;
     const PixelRect f = fresh_;
     const PixelRect n = f.Join(a);
@@ -624,15 +646,45 @@ void GLDevice::CopyFromLayer(PixelRect a) {
     BandsAround(n, f, parts);
     if (n == Whole()) shownGen_ = 0;
     shownRaw_ = shownRaw_.Join(n);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
-    ApplyClip(false);
-    for (const PixelRect& r : parts)
-        if (!r.Empty())
-            glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, bound_);
-    ApplyClip(bound_ == 0);
+    CopyRects(parts, 4);
     fresh_ = n;
+}
+
+GLint GLDevice::BeginCopy(GLuint tex) {
+    const GLVertex quad[4] = {{-1, -1, 0xFFFFFFFFu, 0, 0, 0, 0}, {1, -1, 0xFFFFFFFFu, 1, 0, 0, 0},
+                              {-1, 1, 0xFFFFFFFFu, 0, 1, 0, 0}, {1, 1, 0xFFFFFFFFu, 1, 1, 0, 0}};
+    const GLintptr at = Upload(quad, sizeof quad);
+    glUseProgram(copy_);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glBindSampler(0, copySampler_);
+    glBindVertexArray(vaoQuad_);
+    return GLint(at / GLintptr(sizeof(GLVertex)));
+}
+
+void GLDevice::CopyRects(const PixelRect* rects, int n) {
+    bool any = false;
+    for (int i = 0; i < n; ++i) any = any || !rects[i].Empty();
+    if (!any) return;
+    // Quads, not framebuffer blits: Mesa's software rasteriser makes a blit wait for every draw
+    // before it and copies on this thread, where a quad joins the other draws.
+    const GLuint was = bound_;
+    if (was != scene_.fbo) BindDraw(scene_.fbo);
+    const GLint first = BeginCopy(layer_.tex);
+    glEnable(GL_SCISSOR_TEST);
+    for (int i = 0; i < n; ++i) {
+        // Within this frame's part, if it has one.
+        const PixelRect r = clip_.Empty() ? rects[i] : rects[i].Meet(clip_);
+        if (r.Empty()) continue;
+        glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        glDrawArrays(GL_TRIANGLE_STRIP, first, 4);
+    }
+    glBindSampler(0, sampler_);
+    if (was != scene_.fbo) BindDraw(was);
+    else ApplyClip(false);
+    // The batch on its way out was applied before this: again (a mixed one is, when sent).
+    if (!batch_.empty() && !batchKeep_) Apply(batchState_, false, 1.0f);
 }
 
 void GLDevice::RestoreFromLayer() {
@@ -645,14 +697,9 @@ void GLDevice::RestoreFromLayer() {
     b = b.Meet(lastFresh_);
     const PixelRect claim = lastFresh_ == Whole() && 2 * b.Area() >= Whole().Area() ? lastFresh_ : b;
     if (claim.Empty()) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
-    for (const PixelRect& d : lastDrawn_) {
-        const PixelRect r = d.Meet(claim);
-        if (!r.Empty())
-            glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, bound_);
+    std::vector<PixelRect> parts;
+    for (const PixelRect& d : lastDrawn_) parts.push_back(d.Meet(claim));
+    CopyRects(parts.data(), int(parts.size()));
     fresh_ = claim;
     shownRaw_ = shownRaw_.Join(fresh_);
 }
@@ -875,15 +922,16 @@ GLuint GLDevice::TextureName(const Texture* ct) {
     return t->glName;
 }
 
-void GLDevice::Apply(const State& st, bool points, float pointSize) {
+void GLDevice::Apply(const State& st, bool points, float pointSize, bool keepBlend) {
     const bool layered = FromArray(st.tex);
-    const bool keep = keep_ && st.blend;
+    const bool keep = keepBlend && st.blend;
     const Program& p = layered ? (keep ? layeredKeep_ : layered_) : (keep ? plainKeep_ : plain_);
     glUseProgram(p.name);
     glUniform3f(p.row0, st.world.a, st.world.c, st.world.tx);
     glUniform3f(p.row1, st.world.b, st.world.d, st.world.ty);
     glUniform2f(p.target, float(w_), float(h_));
     glUniform1f(p.pointSize, std::clamp(pointSize, 1.0f, 64.0f));
+    glUniform1i(p.add, st.op == ColorOp::Add ? 1 : 0);
     glUniform1i(p.points, points ? 1 : 0);
     if (st.blend) {
         glEnable(GL_BLEND);
@@ -949,10 +997,12 @@ void GLDevice::FlushBatch() {
         CopyFromLayer(a);
     }
     if (batch_.empty()) return;
+    if (batchKeep_) Apply(batchState_, false, 1.0f, true);
     GLintptr at = Upload(batch_.data(), GLsizeiptr(batch_.size() * sizeof(GLVertex)));
     glBindVertexArray(vaoQuad_);
     glDrawArrays(GL_TRIANGLES, GLint(at / GLintptr(sizeof(GLVertex))), GLsizei(batch_.size()));
     batch_.clear();
+    batchKeep_ = false;
 }
 
 void GLDevice::AddVertices(std::vector<GLVertex>& to, const Vertex* verts, int nv,
@@ -1000,6 +1050,8 @@ void GLDevice::DrawTriangles(const State& st, const Vertex* verts, int nv, const
         batchState_ = st;
         batchWrap_ = wrap;
         batchTex_ = st.tex ? TextureName(st.tex) : 0;
+    } else if (st.additive != batchState_.additive || st.op != batchState_.op) {
+        batchKeep_ = true;
     }
     AddVertices(batch_, verts, nv, idx, ni, st);
 }
@@ -1082,16 +1134,7 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
     if (part) {
         // A textured quad, not a framebuffer blit: Mesa's software rasteriser runs the blit
         // through its general blitter, measurably slower. Clip y -1 is the target's row 0 here.
-        const GLVertex quad[4] = {{-1, -1, 0xFFFFFFFFu, 0, 0, 0, 0}, {1, -1, 0xFFFFFFFFu, 1, 0, 0, 0},
-                                  {-1, 1, 0xFFFFFFFFu, 0, 1, 0, 0}, {1, 1, 0xFFFFFFFFu, 1, 1, 0, 0}};
-        const GLintptr at = Upload(quad, sizeof quad);
-        glUseProgram(copy_);
-        glDisable(GL_BLEND);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, scene_.tex);
-        glBindSampler(0, copySampler_);
-        glBindVertexArray(vaoQuad_);
-        glDrawArrays(GL_TRIANGLE_STRIP, GLint(at / GLintptr(sizeof(GLVertex))), 4);
+        glDrawArrays(GL_TRIANGLE_STRIP, BeginCopy(scene_.tex), 4);
         glBindSampler(0, sampler_);
         if (fresh_.Empty()) return;
         glEnable(GL_SCISSOR_TEST);

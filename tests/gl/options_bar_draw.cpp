@@ -45,7 +45,7 @@ protected:
         border->SetSize(border->imageWidth, w);
         return std::make_unique<PUZZLE_OPTIONS_BAR>();
     }
-    // The bar, then the frame's strip along the bottom edge (Part 4.103's DrawBorder).
+    // The bar, then the frame's strip along the bottom edge (as DrawBorder draws it).
     std::vector<uint32_t> DrawBar(const char* name, PUZZLE_OPTIONS_BAR& bar, int distortion, int pieces) {
         return Shot(name, [&] {
             bar.Draw(distortion, pieces);

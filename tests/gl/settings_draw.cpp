@@ -83,7 +83,7 @@ TEST_F(SettingsDraw, SettingsDialogShowsItsRows) {
 }
 
 // The fast-collector box's label (the default text) is centred on the box as the cursor box's
-// label is on its box: the label is placed 10 px above the box (Part 4.132), which centres a
+// label is on its box: the label is placed 10 px above the box, which centres a
 // label of two lines; the one-line default sat 8 px high.
 TEST_F(SettingsDraw, CheckBoxLabelsSitOnTheirBoxes) {
     PUZZLE_PLAYER_PROFILE rec;

@@ -89,7 +89,7 @@ TEST_F(WinGl, WinDialogWithTrophiesAndItsTooltip) {
     EXPECT_GT(int((c >> 16) & 0xFF), 150);
 }
 
-// The rotation badge starts where the pieces' "48x" ends (Part 4.120): the badge's own margin
+// The rotation badge starts where the pieces' "48x" ends: the badge's own margin
 // keeps its ink a clear gap right of the text's (the gap was about 4 px).
 TEST_F(WinGl, TheRotationBadgeStandsClearOfThePieces) {
     WIN_RECORD r;

@@ -24,7 +24,7 @@ void LatchButton(JBUTTONMAP4* b, bool latched) {
     b->ShowFrame(b->state);
 }
 
-// Texels 1:1 (Part 3.120's FitUV), shifted so the texture's last column and row fall at the
+// Texels 1:1 (as FitUV maps them), shifted so the texture's last column and row fall at the
 // quad's right and bottom edges, which meet the inner corner: the felt of the pocket's images
 // runs on from one to the next across the corner (one felt period, 128 px, in every image),
 // where repeats counted from the screen's edge met it at any phase and showed a step in the felt.

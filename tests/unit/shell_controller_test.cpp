@@ -571,6 +571,66 @@ TEST_F(Controller, AClickBetweenTwoMenuButtonsActsOnTheNearerOnly) {
     }
 }
 
+// A dialog opened over the menu holds the input: the button the mouse rests on is drawn at
+// rest, without its tooltip, while the dialog is up, and answers the mouse again once it is gone.
+TEST_F(Controller, MenuButtonsRestUnderADialog) {
+    GAME::PUZZLE* p = puzzle;
+    JGAMENAME->SystemReset(1024, 768, false);
+    p->Reset(786432);
+    JGAMENAME->timer.step = 0.1f;
+    const auto draw = [p] {
+        testing::internal::CaptureStdout();
+        p->DrawOverlay();
+        testing::internal::GetCapturedStdout();
+    };
+    const struct {
+        const char* dialog;
+        BUTTONACT* GAME::PUZZLE::*button;
+        bool escape;  // opened by Escape, else by a click on the button
+        std::function<bool()> open;
+        std::function<void()> close;
+    } cases[] = {
+        {"quit question", &GAME::PUZZLE::exitButton, true, [p] { return p->quitQuest != nullptr; },
+         CloseEverything},
+        {"settings", &GAME::PUZZLE::settingsButton, false, [p] { return p->settingsDialog != nullptr; },
+         CloseEverything},
+        {"leader board", &GAME::PUZZLE::topButton, false, [p] { return p->liderBoard != nullptr; },
+         [p] { p->ToggleLiderBoard(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        BUTTONACT* b = p->*c.button;
+        MoveMouse(int(b->x), int(b->y));
+        for (int i = 0; i < 2; ++i) ControllerFrame();
+        draw();
+        ASSERT_EQ(b->state, JBUTTONMAP4::HOVER);
+        ASSERT_EQ(b->hintVisible, 1);
+        if (c.escape) {
+            KeyDown(VK_ESCAPE);
+            ControllerFrame();
+            KeyUp(VK_ESCAPE);
+        } else {
+            ClickThroughController(b->x, b->y);
+        }
+        ASSERT_TRUE(c.open());
+        for (int i = 0; i < 2; ++i) {
+            ControllerFrame();
+            draw();
+            EXPECT_EQ(b->state, JBUTTONMAP4::NORMAL) << "frame " << i;
+            EXPECT_EQ(b->hintVisible, 0);
+            EXPECT_EQ(b->pressed, 0);
+        }
+        c.close();
+        ControllerFrame();
+        ControllerFrame();
+        draw();
+        EXPECT_EQ(b->state, JBUTTONMAP4::HOVER) << "the menu has the mouse again";
+        EXPECT_EQ(b->hintVisible, 1);
+    }
+    JGAMENAME->timer.step = 0.0f;
+    CloseEverything();
+}
+
 TEST_F(Controller, CornerDecorationsAreAtMostHalfTheScreenHigh) {
     GAME::PUZZLE* p = puzzle;
     const int saved = p->pencils->imageHeight;

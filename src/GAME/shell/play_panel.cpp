@@ -200,13 +200,7 @@ void PLAY_PANEL::Rest() {
                          sortButton, magnifierButton, optionsButton}) {
         if (!b) continue;
         b->SetScale(scale, scale);
-        b->pressed = 0;
-        b->hintVisible = 0;
-        b->ResetHoverSound();
-        if (b->enabled) {
-            b->state = JBUTTONMAP4::NORMAL;
-            b->ShowFrame(JBUTTONMAP4::NORMAL);
-        }
+        b->Rest();
     }
 }
 

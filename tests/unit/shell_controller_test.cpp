@@ -14,6 +14,7 @@
 #include "GAME/data/profile_manager.h"
 #include "GAME/data/scores.h"
 #include "GAME/data/settings_record.h"
+#include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
 #include "GAME/play/resolution_message.h"
 #include "GAME/shell/dialogs.h"
@@ -24,6 +25,7 @@
 #include "GAME/shell/settings_screen.h"
 #include "ST/app.h"
 #include "ST/button.h"
+#include "ST/filesys.h"
 #include "ST/partic.h"
 #include "unit/shell_harness.h"
 #include "unit/test_support.h"
@@ -174,12 +176,14 @@ TEST_F(Controller, DispatchTable) {
         GAME::PUZZLE* p = puzzle;
         calls = {};
         JGAMENAME->running = 1;
-        SelectGuiPack();
-        if (row.settings != 99) p->settingsDialog = new SpySettings(row.settings);
-        if (row.help != 99) p->helpScreen = new SpyHelp(row.help, row.helpShown);
-        SpyQuit* spy = row.quit != 99 ? new SpyQuit(row.quit) : nullptr;
-        p->quitQuest = spy;
-        ClearPack();
+        SpyQuit* spy = nullptr;
+        {
+            PACK_SCOPE gui(chGuiPack);
+            if (row.settings != 99) p->settingsDialog = new SpySettings(row.settings);
+            if (row.help != 99) p->helpScreen = new SpyHelp(row.help, row.helpShown);
+            if (row.quit != 99) spy = new SpyQuit(row.quit);
+            p->quitQuest = spy;
+        }
         row.input();
         p->Update(0, 0.0f);
         EndFrame();
@@ -264,9 +268,10 @@ TEST_F(Controller, QuitYesDuringPlayAsksToSaveOnlyWithAScore) {
         p->state = GAME::STATE_PLAY;
         p->piecesSystem = new GAME::PUZZLE_PIECES_SYSTEM();
         p->piecesSystem->regSc = score;
-        SelectGuiPack();
-        p->quitQuest = new SpyQuit(1);
-        ClearPack();
+        {
+            PACK_SCOPE gui(chGuiPack);
+            p->quitQuest = new SpyQuit(1);
+        }
         PressLeft();
         testing::internal::CaptureStdout();
         p->Update(0, 0.0f);
@@ -297,14 +302,15 @@ TEST_F(Controller, LeavingAPuzzleClosesItsUnshownHelp) {
         p->state = GAME::STATE_PLAY;
         p->piecesSystem = new GAME::PUZZLE_PIECES_SYSTEM();
         p->piecesSystem->subState = 4;
-        SelectGuiPack();
-        p->helpScreen = new FAQ_SCREEN(FAQ_MOUSE);
-        if (fromTable) {
-            p->piecesSystem->resolutionMessage = new PUZZLE_MESSAGE_RESOLUTION();
-        } else {
-            p->quitQuest = new SpyQuit(1);
+        {
+            PACK_SCOPE gui(chGuiPack);
+            p->helpScreen = new FAQ_SCREEN(FAQ_MOUSE);
+            if (fromTable) {
+                p->piecesSystem->resolutionMessage = new PUZZLE_MESSAGE_RESOLUTION();
+            } else {
+                p->quitQuest = new SpyQuit(1);
+            }
         }
-        ClearPack();
         ASSERT_FALSE(p->helpScreen->shown);
         if (fromTable) {
             const BUTTONACT* cancel = p->piecesSystem->resolutionMessage->cancelButton;

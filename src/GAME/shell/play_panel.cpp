@@ -74,8 +74,6 @@ PLAY_PANEL::PLAY_PANEL(const char* texture) : JSPRITE(texture), input(JINPUTNAME
     sortButton = MakeButton(chPlayPanelSort, chTEXT_PLAY_PANEL_SORT);
     magnifierButton = MakeButton(chPlayPanelMagnifer, chTEXT_PLAY_PANEL_MAG);
     optionsButton = MakeButton(chPlayPanelSettings, chTEXT_PLAY_PANEL_SETTINGS);
-    fileSys.chPackName = nullptr;
-    fileSys.chPackPass = nullptr;
     Layout();
     plat::LogLine("init player panel");
 }

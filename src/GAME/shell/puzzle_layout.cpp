@@ -275,10 +275,11 @@ void PUZZLE::AskQuit() {
 }
 
 void PUZZLE::ShowNotice(const char* const* text) {
-    SelectGuiPack();
-    delete notice;
-    notice = new PUZZLE_NOTICE(text);
-    ClearPack();
+    {
+        PACK_SCOPE gui(chGuiPack);
+        delete notice;
+        notice = new PUZZLE_NOTICE(text);
+    }
     LogLayoutTarget("noticeOk", notice->yesButton->x, notice->yesButton->y);
 }
 

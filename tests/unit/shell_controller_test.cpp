@@ -14,6 +14,7 @@
 #include "GAME/data/profile_manager.h"
 #include "GAME/data/scores.h"
 #include "GAME/data/settings_record.h"
+#include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
 #include "GAME/play/resolution_message.h"
 #include "GAME/shell/dialogs.h"
@@ -24,6 +25,7 @@
 #include "GAME/shell/settings_screen.h"
 #include "ST/app.h"
 #include "ST/button.h"
+#include "ST/filesys.h"
 #include "ST/partic.h"
 #include "unit/shell_harness.h"
 #include "unit/test_support.h"
@@ -174,12 +176,14 @@ TEST_F(Controller, DispatchTable) {
         GAME::PUZZLE* p = puzzle;
         calls = {};
         JGAMENAME->running = 1;
-        SelectGuiPack();
-        if (row.settings != 99) p->settingsDialog = new SpySettings(row.settings);
-        if (row.help != 99) p->helpScreen = new SpyHelp(row.help, row.helpShown);
-        SpyQuit* spy = row.quit != 99 ? new SpyQuit(row.quit) : nullptr;
-        p->quitQuest = spy;
-        ClearPack();
+        SpyQuit* spy = nullptr;
+        {
+            PACK_SCOPE gui(chGuiPack);
+            if (row.settings != 99) p->settingsDialog = new SpySettings(row.settings);
+            if (row.help != 99) p->helpScreen = new SpyHelp(row.help, row.helpShown);
+            if (row.quit != 99) spy = new SpyQuit(row.quit);
+            p->quitQuest = spy;
+        }
         row.input();
         p->Update(0, 0.0f);
         EndFrame();
@@ -264,9 +268,10 @@ TEST_F(Controller, QuitYesDuringPlayAsksToSaveOnlyWithAScore) {
         p->state = GAME::STATE_PLAY;
         p->piecesSystem = new GAME::PUZZLE_PIECES_SYSTEM();
         p->piecesSystem->regSc = score;
-        SelectGuiPack();
-        p->quitQuest = new SpyQuit(1);
-        ClearPack();
+        {
+            PACK_SCOPE gui(chGuiPack);
+            p->quitQuest = new SpyQuit(1);
+        }
         PressLeft();
         testing::internal::CaptureStdout();
         p->Update(0, 0.0f);
@@ -297,14 +302,15 @@ TEST_F(Controller, LeavingAPuzzleClosesItsUnshownHelp) {
         p->state = GAME::STATE_PLAY;
         p->piecesSystem = new GAME::PUZZLE_PIECES_SYSTEM();
         p->piecesSystem->subState = 4;
-        SelectGuiPack();
-        p->helpScreen = new FAQ_SCREEN(FAQ_MOUSE);
-        if (fromTable) {
-            p->piecesSystem->resolutionMessage = new PUZZLE_MESSAGE_RESOLUTION();
-        } else {
-            p->quitQuest = new SpyQuit(1);
+        {
+            PACK_SCOPE gui(chGuiPack);
+            p->helpScreen = new FAQ_SCREEN(FAQ_MOUSE);
+            if (fromTable) {
+                p->piecesSystem->resolutionMessage = new PUZZLE_MESSAGE_RESOLUTION();
+            } else {
+                p->quitQuest = new SpyQuit(1);
+            }
         }
-        ClearPack();
         ASSERT_FALSE(p->helpScreen->shown);
         if (fromTable) {
             const BUTTONACT* cancel = p->piecesSystem->resolutionMessage->cancelButton;
@@ -569,6 +575,66 @@ TEST_F(Controller, AClickBetweenTwoMenuButtonsActsOnTheNearerOnly) {
         EXPECT_EQ(p->quitQuest != nullptr, !c.settings);
         CloseEverything();
     }
+}
+
+// A dialog opened over the menu holds the input: the button the mouse rests on is drawn at
+// rest, without its tooltip, while the dialog is up, and answers the mouse again once it is gone.
+TEST_F(Controller, MenuButtonsRestUnderADialog) {
+    GAME::PUZZLE* p = puzzle;
+    JGAMENAME->SystemReset(1024, 768, false);
+    p->Reset(786432);
+    JGAMENAME->timer.step = 0.1f;
+    const auto draw = [p] {
+        testing::internal::CaptureStdout();
+        p->DrawOverlay();
+        testing::internal::GetCapturedStdout();
+    };
+    const struct {
+        const char* dialog;
+        BUTTONACT* GAME::PUZZLE::*button;
+        bool escape;  // opened by Escape, else by a click on the button
+        std::function<bool()> open;
+        std::function<void()> close;
+    } cases[] = {
+        {"quit question", &GAME::PUZZLE::exitButton, true, [p] { return p->quitQuest != nullptr; },
+         CloseEverything},
+        {"settings", &GAME::PUZZLE::settingsButton, false, [p] { return p->settingsDialog != nullptr; },
+         CloseEverything},
+        {"leader board", &GAME::PUZZLE::topButton, false, [p] { return p->liderBoard != nullptr; },
+         [p] { p->ToggleLiderBoard(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        BUTTONACT* b = p->*c.button;
+        MoveMouse(int(b->x), int(b->y));
+        for (int i = 0; i < 2; ++i) ControllerFrame();
+        draw();
+        ASSERT_EQ(b->state, JBUTTONMAP4::HOVER);
+        ASSERT_EQ(b->hintVisible, 1);
+        if (c.escape) {
+            KeyDown(VK_ESCAPE);
+            ControllerFrame();
+            KeyUp(VK_ESCAPE);
+        } else {
+            ClickThroughController(b->x, b->y);
+        }
+        ASSERT_TRUE(c.open());
+        for (int i = 0; i < 2; ++i) {
+            ControllerFrame();
+            draw();
+            EXPECT_EQ(b->state, JBUTTONMAP4::NORMAL) << "frame " << i;
+            EXPECT_EQ(b->hintVisible, 0);
+            EXPECT_EQ(b->pressed, 0);
+        }
+        c.close();
+        ControllerFrame();
+        ControllerFrame();
+        draw();
+        EXPECT_EQ(b->state, JBUTTONMAP4::HOVER) << "the menu has the mouse again";
+        EXPECT_EQ(b->hintVisible, 1);
+    }
+    JGAMENAME->timer.step = 0.0f;
+    CloseEverything();
 }
 
 TEST_F(Controller, CornerDecorationsAreAtMostHalfTheScreenHigh) {

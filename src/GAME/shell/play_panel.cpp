@@ -74,8 +74,6 @@ PLAY_PANEL::PLAY_PANEL(const char* texture) : JSPRITE(texture), input(JINPUTNAME
     sortButton = MakeButton(chPlayPanelSort, chTEXT_PLAY_PANEL_SORT);
     magnifierButton = MakeButton(chPlayPanelMagnifer, chTEXT_PLAY_PANEL_MAG);
     optionsButton = MakeButton(chPlayPanelSettings, chTEXT_PLAY_PANEL_SETTINGS);
-    fileSys.chPackName = nullptr;
-    fileSys.chPackPass = nullptr;
     Layout();
     plat::LogLine("init player panel");
 }
@@ -200,13 +198,7 @@ void PLAY_PANEL::Rest() {
                          sortButton, magnifierButton, optionsButton}) {
         if (!b) continue;
         b->SetScale(scale, scale);
-        b->pressed = 0;
-        b->hintVisible = 0;
-        b->ResetHoverSound();
-        if (b->enabled) {
-            b->state = JBUTTONMAP4::NORMAL;
-            b->ShowFrame(JBUTTONMAP4::NORMAL);
-        }
+        b->Rest();
     }
 }
 

@@ -158,6 +158,7 @@ int PUZZLE::UpdateProgressButton() { return profile->UpdateProgressButton(scoreB
 
 int PUZZLE::Update(int, float) {
     JINPUT* in = JINPUTNAME;
+    menuUpdated = false;
     // 1. Save and quit fires on the press and on the release frame alike.
     if (in->Key(VK_CONTROL) != 0 && in->Key(VK_Q) != 0) SaveAndQuit();
 
@@ -417,6 +418,7 @@ void PUZZLE::OnTableResult(int result) {
 
 void PUZZLE::UpdateMenu() {
     JINPUT* in = JINPUTNAME;
+    menuUpdated = true;
     // Nothing here ends the frame: each step acts on what the ones before left.
     if (upPanel->Update(0, 0.0f) != 0) {
         JSOUND::Play(sndButtonPress);

@@ -280,6 +280,11 @@ private:
 
     // "start: ..." for the table in piecesSystem.
     void LogStart() const;
+
+    // ---- (puzzle_layout.cpp) ----
+    // Every menu button at rest (not hovered, no tooltip).
+    void RestMenuButtons();
+    bool menuUpdated = false;  // UpdateMenu ran in the last frame
 };
 
 // Deletes an owned child and forgets it.

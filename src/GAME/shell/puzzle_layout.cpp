@@ -224,6 +224,9 @@ void PUZZLE::DrawOverlay() {
         DrawCatalogue();
         if (tab == TAB_SAVES) DrawSavesPage();
         DrawCatalogueLabels();
+        // Not updated in the last frame: a dialog holds the input, so no button stays raised
+        // with its tooltip under it as if the mouse were still there.
+        if (!menuUpdated) RestMenuButtons();
         for (int i : kDrawOrder) MenuButton(i)->Draw(0);
         for (int i : kDrawOrder) MenuButton(i)->DrawHint();
         profile->DrawProfileManager();
@@ -236,6 +239,10 @@ void PUZZLE::DrawOverlay() {
     if (notice) notice->Draw(0);
     trail->Draw(0);
     burst->Draw(0);
+}
+
+void PUZZLE::RestMenuButtons() {
+    for (int i = 0; i < 7; ++i) MenuButton(i)->Rest();
 }
 
 // ---- dialogs opened by the controller ----
@@ -268,10 +275,11 @@ void PUZZLE::AskQuit() {
 }
 
 void PUZZLE::ShowNotice(const char* const* text) {
-    SelectGuiPack();
-    delete notice;
-    notice = new PUZZLE_NOTICE(text);
-    ClearPack();
+    {
+        PACK_SCOPE gui(chGuiPack);
+        delete notice;
+        notice = new PUZZLE_NOTICE(text);
+    }
     LogLayoutTarget("noticeOk", notice->yesButton->x, notice->yesButton->y);
 }
 

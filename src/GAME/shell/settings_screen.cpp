@@ -184,7 +184,6 @@ PUZZLE_SETTINGS::PUZZLE_SETTINGS(const char* checkBox, JFONT* f, PUZZLE_PLAYER_P
     resolutionButton = new JBUTTONMAP4(chFlat);
     authorsButton = new JBUTTONMAP4(chFlat);
     plat::LogLine("PUZZLE SETTINGS OK");
-    ClearPack();
     RelayoutSettings();
 }
 

@@ -338,7 +338,7 @@ void AtBothSizes(const std::function<void()>& body) {
 
 // The longest name the name entry takes, in the widest letter `font` has.
 std::string WidestName(const JFONT* font) {
-    PROFILE* profile = puzzle->profile;
+    PROFILE* profile = puzzle->profile.get();
     profile->OpenProfileManager();
     const int letters = profile->manager->edit->textBox->maxLength;
     delete profile->manager;
@@ -416,7 +416,7 @@ TEST_F(PlateTextTest, QuestionsHelpAndOtherResolution) {
 
 TEST_F(PlateTextTest, ProfileManagerAndNameEntry) {
     AtBothSizes([&] {
-        PROFILE* profile = puzzle->profile;
+        PROFILE* profile = puzzle->profile.get();
         // A long name as players give them (the widest letters throughout would run off the
         // list's paper: the list cannot grow past the window's buttons).
         const std::string longName = "Максимилиан";

@@ -177,7 +177,7 @@ TEST_F(BoardsTest, LeaderRowsKeepArrivalOrderAmongEqualScores) {
 
 TEST_F(BoardsTest, LeaderBoardListsThePlayerFolders) {
     GAME::PUZZLE* p = puzzle;
-    PROFILE* profile = p->profile;
+    PROFILE* profile = p->profile.get();
     const fs::path root = profile->root;
     auto player = [&](const char* name, int score) {
         fs::create_directories(root / name);

@@ -3,6 +3,7 @@
 // pack.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "GAME/data/profile.h"
@@ -57,7 +58,7 @@ TEST_F(Dialogs, ShowFaqChoosesTheMode) {
         SCOPED_TRACE(testing::Message() << c.showHelp << " " << c.n << " " << c.turning);
         rec->showHelp = uint8_t(c.showHelp);
         if (c.table) {
-            p->piecesSystem = new GAME::PUZZLE_PIECES_SYSTEM();
+            p->piecesSystem = std::make_unique<GAME::PUZZLE_PIECES_SYSTEM>();
             p->piecesSystem->rt = c.turning ? 1 : 0;
         }
         p->ShowFaq(c.n);
@@ -116,7 +117,7 @@ TEST_F(Dialogs, HelpTextsFollowTheMode) {
 
 TEST_F(Dialogs, HelpClosedInPlaySetsTheTableFlag) {
     GAME::PUZZLE* p = puzzle;
-    p->piecesSystem = new GAME::PUZZLE_PIECES_SYSTEM();
+    p->piecesSystem = std::make_unique<GAME::PUZZLE_PIECES_SYSTEM>();
     p->ShowFaq(2);  // the pocket help holds the game at once
     ASSERT_NE(p->helpScreen, nullptr);
     KeyDown(VK_RETURN);
@@ -133,8 +134,7 @@ TEST_F(Dialogs, ShowFaqAndAskQuitReplaceAnOpenDialog) {
     p->ShowFaq(1);
     p->ShowFaq(1);
     ASSERT_NE(p->helpScreen, nullptr);
-    delete p->helpScreen;
-    p->helpScreen = nullptr;
+    p->helpScreen.reset();
     MoveMouse(int(p->exitButton->x), int(p->exitButton->y));
     PressLeft();
     p->Update(0, 0.0f);

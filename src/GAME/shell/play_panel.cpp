@@ -233,7 +233,7 @@ void ReleaseBorderButton(PLAY_PANEL* panel) {
 }
 
 void ReleaseBorderButton() {
-    if (puzzle) ReleaseBorderButton(puzzle->playPanel);
+    if (puzzle) ReleaseBorderButton(puzzle->playPanel.get());
 }
 
 namespace {
@@ -254,8 +254,8 @@ namespace GAME {
 void PUZZLE::ShowPlayPanel() {
     {
         PACK_SCOPE pack(chLevelPack);
-        delete playPanel;
-        playPanel = new PLAY_PANEL(chPlayPanel);
+        playPanel.reset();
+        playPanel = std::make_unique<PLAY_PANEL>(chPlayPanel);
     }
     LayoutPlayPanel();
     // Every start of play (a new puzzle, a saved one, the options confirmed) comes here with
@@ -268,7 +268,7 @@ int PUZZLE::UpdatePlayPanel() {
     // A completed frame ends border-only mode on the table: its button comes back unlatched.
     if (piecesSystem && !piecesSystem->borderOnly && playPanel->borderButton &&
         playPanel->borderButton->enabled == 0)
-        ReleaseBorderButton(playPanel);
+        ReleaseBorderButton(playPanel.get());
     // Likewise a hint ended by the table (a join, a sort, the pocket, a press elsewhere).
     if (piecesSystem && !piecesSystem->hintOn && playPanel->hintButton && playPanel->hintButton->enabled == 0)
         playPanel->ReleaseButton(PANEL_HINT);

@@ -240,15 +240,14 @@ namespace GAME {
 
 void PUZZLE::ToggleTrofeiPanel() {
     if (trofeiPanel) {
-        delete trofeiPanel;
-        trofeiPanel = nullptr;
+        trofeiPanel.reset();
         return;
     }
     PUZZLE_PLAYER_PROFILE* settings = Settings();
     const uint8_t none[TROPHY_FAMILIES] = {};
     PACK_SCOPE pack(chGuiPack);
-    trofeiPanel = new JIN::TROFEI_PANEL(fontMain, settings ? settings->trofei : none,
-                                        SharedPlates());
+    trofeiPanel = std::make_unique<JIN::TROFEI_PANEL>(fontMain, settings ? settings->trofei : none,
+                                                      SharedPlates());
     LogLayoutTarget("trophyOk", trofeiPanel->okButton->x, trofeiPanel->okButton->y);
 }
 

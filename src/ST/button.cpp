@@ -177,6 +177,16 @@ int BUTTONACT::Draw(int code) {
     return 0;
 }
 
+void BUTTONACT::Rest() {
+    pressed = 0;
+    hintVisible = 0;
+    ResetHoverSound();
+    if (enabled) {
+        state = NORMAL;
+        ShowFrame(NORMAL);
+    }
+}
+
 void BUTTONACT::DrawHint() {
     if (!hintVisible || !hintFont) return;
     const int lineHeight = hintFont->lineHeight;

@@ -84,6 +84,9 @@ public:
     int Draw(int code) override;
     void PlayHoverSound();
     void ResetHoverSound() { hoverPlayed = 0; }
+    // Back at rest as if the mouse were far away: not hovered or pressed, the hint hidden. For
+    // owners whose buttons miss a frame's update while a dialog holds the input.
+    void Rest();
     // Draws the hint box above the button; owners call it after drawing all their buttons.
     void DrawHint();
 

@@ -14,8 +14,11 @@
 #include "ST/filesys.h"
 #include "ST/font.h"
 #include "gl/game_data_window.h"
+#include "unit/test_support.h"
 
 namespace {
+
+using testutil::MadeFrom;
 
 class ShellGl : public testgl::GameDataWindowTest {
 protected:
@@ -28,20 +31,19 @@ protected:
 
 TEST_F(ShellGl, HelpScreensQuestionAndAuthors) {
     const std::vector<uint32_t> bare = Shot("shell_bare.png", [] {});
-    SelectGuiPack();
-    std::unique_ptr<FAQ_SCREEN> help[3] = {std::make_unique<FAQ_SCREEN>(FAQ_MOUSE_ROTATION),
-                                           std::make_unique<FAQ_SCREEN>(FAQ_MOUSE),
-                                           std::make_unique<FAQ_SCREEN>(FAQ_POCKET)};
-    PUZZLE_SAVE_QUEST save, saveFailed(true);
-    PUZZLE_NOTICE scoreLost(&chTEXT_SCORE_LOST);
-    GAME::PUZZLE_AUTHORS authors;
-    ClearPack();
+    FAQ_SCREEN help[3] = {MadeFrom<FAQ_SCREEN>(chGuiPack, FAQ_MOUSE_ROTATION),
+                          MadeFrom<FAQ_SCREEN>(chGuiPack, FAQ_MOUSE),
+                          MadeFrom<FAQ_SCREEN>(chGuiPack, FAQ_POCKET)};
+    auto save = MadeFrom<PUZZLE_SAVE_QUEST>(chGuiPack);
+    auto saveFailed = MadeFrom<PUZZLE_SAVE_QUEST>(chGuiPack, true);
+    auto scoreLost = MadeFrom<PUZZLE_NOTICE>(chGuiPack, &chTEXT_SCORE_LOST);
+    auto authors = MadeFrom<GAME::PUZZLE_AUTHORS>(chGuiPack);
     const char* names[3] = {"shell_help_mouse_rotation.png", "shell_help_mouse.png", "shell_help_pocket.png"};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        help[i]->timer = 3.5f;
-        ExpectWindowAtCentre(Shot(names[i], [&] { help[i]->Draw(0); }), bare);
-        EXPECT_TRUE(help[i]->shown);
+        help[i].timer = 3.5f;
+        ExpectWindowAtCentre(Shot(names[i], [&] { help[i].Draw(0); }), bare);
+        EXPECT_TRUE(help[i].shown);
     }
     ExpectWindowAtCentre(Shot("shell_save_question.png", [&] { save.Draw(0); }), bare);
     ExpectWindowAtCentre(Shot("shell_save_failed.png", [&] { saveFailed.Draw(0); }), bare);
@@ -53,9 +55,7 @@ TEST_F(ShellGl, HelpScreensQuestionAndAuthors) {
 // programmers' names ran into the "Менеджер" heading) and every line centred on the column as
 // the others are (the names after the first started where the first did).
 TEST_F(ShellGl, AuthorsLinesStandApartAndCentredAlike) {
-    SelectGuiPack();
-    GAME::PUZZLE_AUTHORS authors;
-    ClearPack();
+    auto authors = MadeFrom<GAME::PUZZLE_AUTHORS>(chGuiPack);
     const std::vector<uint32_t> texts = Shot("shell_authors_lines.png", [&] { authors.Draw(0); });
     // The same screen without its texts: what differs is ink.
     const char** slots[] = {&chTEXT_AUTHORS_HEADER,  &chTEXT_AUTHORS_COMPANY_1,      &chTEXT_AUTHORS_ARTIST,

@@ -23,6 +23,7 @@ namespace {
 constexpr int kW = 320, kH = 240;
 
 using testutil::OpenFds;
+using testutil::MadeFrom;
 
 // 20 x 10: the left half red, the right half green.
 std::string HalfAndHalfPng(const std::string& dir) {
@@ -51,8 +52,7 @@ protected:
     }
     void TearDown() override {
         JINNAME = saved;
-        fileSys.chPackName = nullptr;
-        fileSys.chPackPass = nullptr;
+        EXPECT_EQ(fileSys.chPackName, nullptr) << "a pack is left selected";
         if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
     }
 
@@ -85,12 +85,8 @@ void ExpectNear(Rgb expected, Rgb got, const char* where) {
 }  // namespace
 
 TEST_F(SpriteGl, PackSpriteAtPlaceSizeAngleAndTint) {
-    fileSys.chPackName = pack.c_str();
-    fileSys.chPackPass = PACK_PASSWORD;
-    JSPRITE plain("half.png");
-    JSPRITE turned("half.png");
-    fileSys.chPackName = nullptr;
-    fileSys.chPackPass = nullptr;
+    auto plain = MadeFrom<JSPRITE>(pack.c_str(), "half.png");
+    auto turned = MadeFrom<JSPRITE>(pack.c_str(), "half.png");
 
     // Plain: pivot at the top-left, at (20, 30), 20 x 10.
     plain.SetAnchor(1);
@@ -131,14 +127,10 @@ TEST_F(SpriteGl, PackSpriteAtPlaceSizeAngleAndTint) {
 }
 
 TEST_F(SpriteGl, MissingEntryDrawsTheWhiteDefault) {
-    fileSys.chPackName = pack.c_str();
-    fileSys.chPackPass = PACK_PASSWORD;
     int fds = OpenFds();
     testing::internal::CaptureStdout();
-    JSPRITE missing("nothing.png");
+    auto missing = MadeFrom<JSPRITE>(pack.c_str(), "nothing.png");
     std::string log = testing::internal::GetCapturedStdout();
-    fileSys.chPackName = nullptr;
-    fileSys.chPackPass = nullptr;
 
     EXPECT_EQ(fds, OpenFds());
     EXPECT_NE(std::string::npos, log.find("Zip not find nothing.png")) << log;

@@ -60,8 +60,7 @@ class TextGl : public testgl::WindowTest {
     void TearDown() override {
         if (!saved) return;
         JINNAME = saved;
-        fileSys.chPackName = nullptr;
-        fileSys.chPackPass = nullptr;
+        EXPECT_EQ(fileSys.chPackName, nullptr) << "a pack is left selected";
         std::filesystem::current_path(oldDir);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
@@ -78,12 +77,11 @@ uint32_t Rgb(uint32_t argb) {
 }  // namespace
 
 TEST_F(TextGl, AlignedTextParticlesAndFrame) {
-    fileSys.chPackName = "fonts";
-    fileSys.chPackPass = PACK_PASSWORD;
     JFONT font;
-    font.LoadFont("tiny.fnt");
-    fileSys.chPackName = nullptr;
-    fileSys.chPackPass = nullptr;
+    {
+        PACK_SCOPE fonts("fonts");
+        font.LoadFont("tiny.fnt");
+    }
     ASSERT_EQ(font.glyphCount, 13);
     ASSERT_NE(font.page->quad.tex, grafix.GetDefaultTexture()) << "page not read from the pack";
     font.page->quad.colour = 0xFFFFD040;

@@ -12,13 +12,11 @@
 #include "ST/filesys.h"
 #include "ST/font.h"
 #include "gl/game_data_window.h"
+#include "unit/test_support.h"
 
 namespace {
 
-void SelectPack(const char* pack) {
-    fileSys.chPackName = pack;
-    fileSys.chPackPass = pack ? PACK_PASSWORD : nullptr;
-}
+using testutil::MadeFrom;
 
 class WinGl : public testgl::GameDataWindowTest {
 protected:
@@ -30,8 +28,7 @@ protected:
 };
 
 TEST_F(WinGl, PlayPanelWithARaisedButtonAndAJoinPopup) {
-    SelectPack(chLevelPack);
-    PLAY_PANEL panel(chPlayPanel);
+    auto panel = MadeFrom<PLAY_PANEL>(chLevelPack, chPlayPanel);
     panel.SetPosition(kW / 2, int(0.97 * kH));
     // Rest on the hint button long enough for its tooltip.
     JINPUTNAME->MouseMove(512, 744);
@@ -64,16 +61,14 @@ TEST_F(WinGl, WinDialogWithTrophiesAndItsTooltip) {
     r.trophyCollector = 1;
     r.trophyEndurance = 1;
     r.trophyInconstancy = 1;
-    SelectPack(chMenuPack);
-    JSPRITE rotYes(chROT_YES), rotNo(chROT_NO);
-    SelectPack(nullptr);
+    auto rotYes = MadeFrom<JSPRITE>(chMenuPack, chROT_YES);
+    auto rotNo = MadeFrom<JSPRITE>(chMenuPack, chROT_NO);
     JSPRITE dim(grafix.TextureCreate(1, 1));
     FillTexture(uint32_t(iBlackTransluvent), dim.quad.tex);
     dim.SetSize(kW, kH);
     dim.SetAnchor(1);
     DIALOG_PLATES plates{&dim, &rotYes, &rotNo};
-    SelectPack(chGuiPack);
-    GAME::JDIALOGWIN d(chWindow, new WIN_RECORD(r), plates);
+    auto d = MadeFrom<GAME::JDIALOGWIN>(chGuiPack, chWindow, new WIN_RECORD(r), plates);
     ASSERT_EQ(d.trophies.size(), 3u);
     TROFEI* t = d.trophies[0];
     JINPUTNAME->MouseMove(int(t->x), int(t->y));
@@ -95,12 +90,10 @@ TEST_F(WinGl, TheRotationBadgeStandsClearOfThePieces) {
     WIN_RECORD r;
     r.pieces = 48;
     r.rotation = 1;
-    SelectPack(chMenuPack);
-    JSPRITE rotYes(chROT_YES), rotNo(chROT_NO);
-    SelectPack(chGuiPack);
-    GAME::JDIALOGWIN with(chWindow, new WIN_RECORD(r), DIALOG_PLATES{nullptr, &rotYes, &rotNo});
-    SelectPack(chGuiPack);
-    GAME::JDIALOGWIN without(chWindow, new WIN_RECORD(r), DIALOG_PLATES{});
+    auto rotYes = MadeFrom<JSPRITE>(chMenuPack, chROT_YES);
+    auto rotNo = MadeFrom<JSPRITE>(chMenuPack, chROT_NO);
+    auto with = MadeFrom<GAME::JDIALOGWIN>(chGuiPack, chWindow, new WIN_RECORD(r), DIALOG_PLATES{nullptr, &rotYes, &rotNo});
+    auto without = MadeFrom<GAME::JDIALOGWIN>(chGuiPack, chWindow, new WIN_RECORD(r), DIALOG_PLATES{});
     const auto badge = Shot("win_badge.png", [&] { with.Draw(0); });
     const auto text = Shot("win_badge_none.png", [&] { without.Draw(0); });
     const int px = int(with.plate->x), py = int(with.plate->y);
@@ -120,8 +113,7 @@ TEST_F(WinGl, TheRotationBadgeStandsClearOfThePieces) {
 
 TEST_F(WinGl, TrophyPanelFaintWhileNotWon) {
     const uint8_t levels[7] = {3, 0, 2, 0, 1, 0, 0};
-    SelectPack(chGuiPack);
-    JIN::TROFEI_PANEL p(fontMain, levels);
+    auto p = MadeFrom<JIN::TROFEI_PANEL>(chGuiPack, fontMain, levels);
     TROFEI* master = p.trophies[TROPHY_MASTER];
     JINPUTNAME->MouseMove(int(master->x), int(master->y));
     app->timer.step = 0.1f;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,7 @@ class CatalogueController : public ShellTest {
         JGAMENAME->running = 1;
     }
     void TearDown() override {
-        delete p->optionsBar;
-        p->optionsBar = nullptr;
+        p->optionsBar.reset();
         CloseEverything();
         p->SetCatalogueTab(1);
     }
@@ -98,7 +98,7 @@ TEST_F(CatalogueController, PlayStartsTheSelectedPictureCutAsTheCatalogueSays) {
     EXPECT_NE(log.find("Adr generating automaticaly for "), std::string::npos) << log;
     EXPECT_NE(log.find("Starting\n"), std::string::npos) << log;
     ASSERT_EQ(p->state, GAME::STATE_PLAY);
-    GAME::PUZZLE_PIECES_SYSTEM* t = p->piecesSystem;
+    GAME::PUZZLE_PIECES_SYSTEM* t = p->piecesSystem.get();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->ImgAdr, "abs02.jpg");
     EXPECT_EQ(t->ImgSmAdr, "abs02.jpg");
@@ -122,7 +122,7 @@ TEST_F(CatalogueController, OptionsScreenPreviewsThenStartsWithTheChosenCount) {
     Logged([&] { p->SetPzlOpt(); });
     ASSERT_EQ(p->state, GAME::STATE_OPTIONS);
     ASSERT_NE(p->optionsBar, nullptr);
-    GAME::PUZZLE_PIECES_SYSTEM* t = p->piecesSystem;
+    GAME::PUZZLE_PIECES_SYSTEM* t = p->piecesSystem.get();
     ASSERT_NE(t, nullptr);
     // 3 pieces, no distortion, no rotation, whatever the catalogue says; above the bar.
     EXPECT_EQ(t->subState, 2);
@@ -179,8 +179,7 @@ TEST_F(CatalogueController, KeptBarIsReplacedByTheNextOptionsScreen) {
     ASSERT_EQ(p->state, GAME::STATE_PLAY);
     ASSERT_NE(p->optionsBar, nullptr);
     // Back in the menu (the table left), the next options screen brings a bar of its own.
-    delete p->piecesSystem;
-    p->piecesSystem = nullptr;
+    p->piecesSystem.reset();
     p->state = GAME::STATE_MENU;
     Logged([&] { p->SetPzlOpt(); });
     EXPECT_EQ(p->state, GAME::STATE_OPTIONS);
@@ -211,15 +210,12 @@ TEST_F(CatalogueController, TabsWithoutAPictureStartNothing) {
         Logged([&] { p->SetPzlOpt(); });
         EXPECT_EQ(p->state == GAME::STATE_OPTIONS, r.starts);
         EXPECT_EQ(p->optionsBar != nullptr, r.starts);
-        delete p->piecesSystem;
-        p->piecesSystem = nullptr;
-        delete p->optionsBar;
-        p->optionsBar = nullptr;
+        p->piecesSystem.reset();
+        p->optionsBar.reset();
         p->state = GAME::STATE_MENU;
         Logged([&] { p->StartNow(); });
         EXPECT_EQ(p->state == GAME::STATE_PLAY, r.starts);
-        delete p->piecesSystem;
-        p->piecesSystem = nullptr;
+        p->piecesSystem.reset();
         p->state = GAME::STATE_MENU;
     }
     second.frames = frames;
@@ -249,15 +245,13 @@ TEST_F(CatalogueController, SaveStartedTwiceInOneFrameIsOnePuzzle) {
     });
     ASSERT_EQ(p->piecesSystem->subState, 4);
     ASSERT_TRUE(p->piecesSystem->SavePuzzle(folder.c_str(), p->referenceArea));
-    delete p->piecesSystem;
-    p->piecesSystem = nullptr;
+    p->piecesSystem.reset();
     p->state = GAME::STATE_MENU;
 
-    SAVE_PANEL* savedPanel = p->savePanel;
-    SAVE_PANEL panel;
-    ASSERT_EQ(Logged([&] { EXPECT_EQ(panel.FillSaves(folder), 1); }).find("File not opened"),
+    auto panel = std::make_unique<SAVE_PANEL>();
+    ASSERT_EQ(Logged([&] { EXPECT_EQ(panel->FillSaves(folder), 1); }).find("File not opened"),
               std::string::npos);
-    p->savePanel = &panel;
+    std::swap(p->savePanel, panel);
     p->hasSaves = true;
     p->SetCatalogueTab(GAME::TAB_SAVES);
     // The play button and Return in one frame start twice: the second start loads into a
@@ -268,13 +262,13 @@ TEST_F(CatalogueController, SaveStartedTwiceInOneFrameIsOnePuzzle) {
     });
     EXPECT_NE(log.find("Loading save"), std::string::npos) << log;
     ASSERT_EQ(p->state, GAME::STATE_PLAY) << log;
-    GAME::PUZZLE_PIECES_SYSTEM* t = p->piecesSystem;
+    GAME::PUZZLE_PIECES_SYSTEM* t = p->piecesSystem.get();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->subState, 4);
     EXPECT_EQ(t->ImgAdr, "abs01.jpg");
     EXPECT_EQ(t->cols * t->rows, 9);
     EXPECT_EQ(t->pieces.size(), 9u) << "no piece loaded twice";
-    p->savePanel = savedPanel;
+    std::swap(p->savePanel, panel);
     p->hasSaves = false;
     std::filesystem::remove_all(folder);
 }
@@ -320,7 +314,7 @@ TEST_F(CatalogueController, TheThousandPieceEntryStartsCutsWholeAndEarnsTheTopEn
     g.page = index / 8;
     const std::string log = Logged([&] { p->StartNow(); });
     ASSERT_EQ(p->state, GAME::STATE_PLAY) << log;
-    GAME::PUZZLE_PIECES_SYSTEM* t = p->piecesSystem;
+    GAME::PUZZLE_PIECES_SYSTEM* t = p->piecesSystem.get();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Min, kMaxCutShortSide);
     Logged([&] { t->Update(0, 0.0f); });
@@ -377,7 +371,7 @@ TEST_F(CatalogueController, TheOptionsBarReachesTheRulesLargestCut) {
     ASSERT_EQ(p->state, GAME::STATE_OPTIONS);
     EXPECT_EQ(p->optionsBar->piecesSlider->maximum, float(kMaxCutShortSide));
     p->optionsBar->piecesSlider->SetValue(1000.0f);
-    p->optionsBar->ApplyOptions(p->piecesSystem);
+    p->optionsBar->ApplyOptions(p->piecesSystem.get());
     EXPECT_EQ(p->piecesSystem->Min, kMaxCutShortSide);
 }
 

@@ -13,6 +13,7 @@
 #include "ST/filesys.h"
 #include "ST/font.h"
 #include "unit/catalogue_env.h"
+#include "unit/test_support.h"
 
 using namespace catalogue_test;
 
@@ -202,10 +203,7 @@ TEST_F(CatalogueLayout, SwitchCatalogueTab) {
     testing::internal::CaptureStdout();
     FRAMES_PANEL panel;
     testing::internal::GetCapturedStdout();
-    fileSys.chPackName = chMenuPack;
-    fileSys.chPackPass = PACK_PASSWORD;
-    JBUTTONMAP4 change(chButtonCut);
-    fileSys.chPackName = fileSys.chPackPass = nullptr;
+    auto change = testutil::MadeFrom<JBUTTONMAP4>(chMenuPack, chButtonCut);
     struct Row {
         int n;
         bool hasSaves;

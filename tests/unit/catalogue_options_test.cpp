@@ -15,6 +15,7 @@
 #include "ST/app.h"
 #include "ST/filesys.h"
 #include "unit/catalogue_env.h"
+#include "unit/test_support.h"
 
 using namespace catalogue_test;
 
@@ -168,9 +169,10 @@ TEST_F(OptionsBar, UpdatePrecedence) {
 std::unique_ptr<GAME::PUZZLE_PIECES_SYSTEM> Preview(int fitHeight) {
     testing::internal::CaptureStdout();
     auto ps = std::make_unique<GAME::PUZZLE_PIECES_SYSTEM>();
-    fileSys.chPackName = chLowPack;
-    fileSys.chPackPass = PACK_PASSWORD;
-    EXPECT_TRUE(ps->Init("lnd08.jpg", 3, fitHeight, nullptr, false, 0.0f, 0));
+    {
+        PACK_SCOPE low(chLowPack);
+        EXPECT_TRUE(ps->Init("lnd08.jpg", 3, fitHeight, nullptr, false, 0.0f, 0));
+    }
     ps->subState = 2;
     ps->DrawCutPattern(0xFFFFFFFFu, 1, nullptr);
     testing::internal::GetCapturedStdout();
@@ -200,10 +202,7 @@ TEST_F(OptionsBar, PreviewRedrawnOncePerDrawnFrame) {
 TEST_F(OptionsBar, StartParameters) {
     pugi::xml_document doc;
     doc.load_string("<g><p adrSm=\"lnd04.jpg\" amount=\"48\" rot=\"1\" adrFm=\"lnd04.jpg\"/></g>");
-    fileSys.chPackName = chPrePack;
-    fileSys.chPackPass = PACK_PASSWORD;
-    FRAME f("lnd04.jpg", 48, true);
-    fileSys.chPackName = fileSys.chPackPass = nullptr;
+    auto f = testutil::MadeFrom<FRAME>(chPrePack, "lnd04.jpg", 48, true);
     f.adrFm = "lnd04.jpg";
     struct Row {
         int W;

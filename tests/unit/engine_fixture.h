@@ -130,7 +130,8 @@ inline plat::gpu::NullDevice& NullDevice() {
 }
 
 // Puts back the shared state that tests change: the fake clock at 1000 ms and a timer step
-// of 0, no input, seed 0, the centre of a 1024 x 768 screen, no pack selected, no draws.
+// of 0, no input, seed 0, the centre of a 1024 x 768 screen, no draws. A pack is selected only
+// through PACK_SCOPE, so none is left selected.
 inline void ResetEngine() {
     JIN::ST_GAME* app = Engine();
     plat::SetNowMsSourceForTests(&FakeNow);
@@ -141,8 +142,6 @@ inline void ResetEngine() {
     app->seed = 0;
     app->centreX = 512;
     app->centreY = 384;
-    fileSys.chPackName = nullptr;
-    fileSys.chPackPass = nullptr;
     app->grafix.SetViewSize(1024, 768);
     NullDevice().draws.clear();
 }
@@ -154,8 +153,7 @@ protected:
         ResetEngine();
     }
     void TearDown() override {
-        fileSys.chPackName = nullptr;
-        fileSys.chPackPass = nullptr;
+        EXPECT_EQ(fileSys.chPackName, nullptr) << "a pack is left selected";
         plat::SetNowMsSourceForTests(nullptr);
     }
     JIN::ST_GAME* app = nullptr;

@@ -324,13 +324,12 @@ TEST_F(FontTest, GameFontsLoadWithTheirPagesAndCoverTheTexts) {
     };
     for (const auto& c : fonts) {
         SCOPED_TRACE(c.name);
-        fileSys.chPackName = "DATA/fonts";
-        fileSys.chPackPass = PACK_PASSWORD;
         testing::internal::CaptureStdout();
-        JFONT* f = Load(c.name);
+        JFONT* f = [&] {
+            PACK_SCOPE fontsPack("DATA/fonts");
+            return Load(c.name);
+        }();
         const std::string log = testing::internal::GetCapturedStdout();
-        fileSys.chPackName = nullptr;
-        fileSys.chPackPass = nullptr;
         EXPECT_GT(f->size, 0);
         EXPECT_EQ(log.find("not concide"), std::string::npos) << log;
         EXPECT_NE(f->page->quad.tex, JINNAME->GetDefaultTexture())

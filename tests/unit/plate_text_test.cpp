@@ -38,10 +38,12 @@
 #include "platform/gpu.h"
 #include "plate_areas.h"
 #include "unit/shell_harness.h"
+#include "unit/test_support.h"
 
 namespace {
 
 using namespace shell_test;
+using testutil::MadeFrom;
 using plat::gpu::DrawRecord;
 using plat::gpu::NullDevice;
 using plat::gpu::Texture;
@@ -336,7 +338,7 @@ void AtBothSizes(const std::function<void()>& body) {
 
 // The longest name the name entry takes, in the widest letter `font` has.
 std::string WidestName(const JFONT* font) {
-    PROFILE* profile = puzzle->profile;
+    PROFILE* profile = puzzle->profile.get();
     profile->OpenProfileManager();
     const int letters = profile->manager->edit->textBox->maxLength;
     delete profile->manager;
@@ -374,32 +376,28 @@ TEST_F(PlateTextTest, MenuWelcomeAndPlayerPlates) {
 TEST_F(PlateTextTest, SettingsResolutionAndInPlayOptions) {
     PUZZLE_PLAYER_PROFILE record = *puzzle->Settings();
     AtBothSizes([&] {
-        SelectGuiPack();
-        std::unique_ptr<GAME::PUZZLE_SETTINGS> settings(new GAME::PUZZLE_SETTINGS(chCheckBox, fontMain, &record));
-        SelectGuiPack();
-        std::unique_ptr<GAME::PUZZLE_RESOLUTION> resolution(new GAME::PUZZLE_RESOLUTION(fontMain, &record));
-        std::unique_ptr<APPLY_RESOLUTION> keep(new APPLY_RESOLUTION());
-        std::unique_ptr<GAME::PUZZLE_OPTIONS_GAME> options(new GAME::PUZZLE_OPTIONS_GAME(&record));
-        ClearPack();
-        CheckScreen("settings", [&] { settings->Draw(0); });
-        CheckScreen("resolution", [&] { resolution->Draw(0); });
-        keep->timeLeft = 15.0f;
-        CheckScreen("keep the new mode", [&] { keep->Draw(0); });
-        CheckScreen("in-play options", [&] { options->Draw(0); });
+        auto settings = MadeFrom<GAME::PUZZLE_SETTINGS>(chGuiPack, chCheckBox, fontMain, &record);
+        auto resolution = MadeFrom<GAME::PUZZLE_RESOLUTION>(chGuiPack, fontMain, &record);
+        auto keep = MadeFrom<APPLY_RESOLUTION>(chGuiPack);
+        auto options = MadeFrom<GAME::PUZZLE_OPTIONS_GAME>(chGuiPack, &record);
+        CheckScreen("settings", [&] { settings.Draw(0); });
+        CheckScreen("resolution", [&] { resolution.Draw(0); });
+        keep.timeLeft = 15.0f;
+        CheckScreen("keep the new mode", [&] { keep.Draw(0); });
+        CheckScreen("in-play options", [&] { options.Draw(0); });
     });
 }
 
 TEST_F(PlateTextTest, QuestionsHelpAndOtherResolution) {
     AtBothSizes([&] {
-        SelectGuiPack();
-        PUZZLE_QUIT_QUEST quit;
-        PUZZLE_SAVE_QUEST save, saveFailed(true);
-        PUZZLE_NOTICE notice(&chTEXT_SCORE_LOST);
-        PUZZLE_MESSAGE_RESOLUTION otherResolution;
-        std::unique_ptr<FAQ_SCREEN> help[3] = {std::make_unique<FAQ_SCREEN>(FAQ_MOUSE_ROTATION),
-                                               std::make_unique<FAQ_SCREEN>(FAQ_MOUSE),
-                                               std::make_unique<FAQ_SCREEN>(FAQ_POCKET)};
-        ClearPack();
+        auto quit = MadeFrom<PUZZLE_QUIT_QUEST>(chGuiPack);
+        auto save = MadeFrom<PUZZLE_SAVE_QUEST>(chGuiPack);
+        auto saveFailed = MadeFrom<PUZZLE_SAVE_QUEST>(chGuiPack, true);
+        auto notice = MadeFrom<PUZZLE_NOTICE>(chGuiPack, &chTEXT_SCORE_LOST);
+        auto otherResolution = MadeFrom<PUZZLE_MESSAGE_RESOLUTION>(chGuiPack);
+        FAQ_SCREEN help[3] = {MadeFrom<FAQ_SCREEN>(chGuiPack, FAQ_MOUSE_ROTATION),
+                              MadeFrom<FAQ_SCREEN>(chGuiPack, FAQ_MOUSE),
+                              MadeFrom<FAQ_SCREEN>(chGuiPack, FAQ_POCKET)};
         CheckScreen("quit question", [&] { quit.Draw(0); });
         CheckScreen("save question", [&] { save.Draw(0); });
         CheckScreen("failed save", [&] { saveFailed.Draw(0); });
@@ -410,15 +408,15 @@ TEST_F(PlateTextTest, QuestionsHelpAndOtherResolution) {
             message = message.Join(r.ink);
         EXPECT_NEAR((message.x0 + message.x1) / 2, otherResolution.x, 4.0f);
         for (auto& h : help) {
-            h->timer = 3.5f;
-            CheckScreen("help", [&] { h->Draw(0); });
+            h.timer = 3.5f;
+            CheckScreen("help", [&] { h.Draw(0); });
         }
     });
 }
 
 TEST_F(PlateTextTest, ProfileManagerAndNameEntry) {
     AtBothSizes([&] {
-        PROFILE* profile = puzzle->profile;
+        PROFILE* profile = puzzle->profile.get();
         // A long name as players give them (the widest letters throughout would run off the
         // list's paper: the list cannot grow past the window's buttons).
         const std::string longName = "Максимилиан";
@@ -441,10 +439,8 @@ TEST_F(PlateTextTest, ProfileManagerAndNameEntry) {
 
 TEST_F(PlateTextTest, Boards) {
     AtBothSizes([&] {
-        SelectGuiPack();
-        GAME::LIDER_BOARD leaders(fontMain);
-        GAME::SCORE_BOARD scores(fontMain);
-        ClearPack();
+        auto leaders = MadeFrom<GAME::LIDER_BOARD>(chGuiPack, fontMain);
+        auto scores = MadeFrom<GAME::SCORE_BOARD>(chGuiPack, fontMain);
         for (const LIDER_ROW& r : {LIDER_ROW{"Игрок", 99999}, LIDER_ROW{WidestName(fontMain), 12345}, LIDER_ROW{"Bob", 7}})
             leaders.AddRow(r);
         CheckScreen("leader board", [&] { leaders.Draw(0); });
@@ -463,9 +459,7 @@ TEST_F(PlateTextTest, Boards) {
 TEST_F(PlateTextTest, TrophiesAndLevelWin) {
     AtBothSizes([&] {
         const uint8_t levels[7] = {1, 2, 3, 1, 2, 3, 1};
-        SelectGuiPack();
-        JIN::TROFEI_PANEL trophies(fontMain, levels, SharedPlates());
-        SelectGuiPack();
+        auto trophies = MadeFrom<JIN::TROFEI_PANEL>(chGuiPack, fontMain, levels, SharedPlates());
         WIN_RECORD r;
         r.hours = 99;
         r.minutes = 59;
@@ -474,23 +468,18 @@ TEST_F(PlateTextTest, TrophiesAndLevelWin) {
         r.score = 99999;
         r.hints = 99;
         r.rotation = 1;
-        GAME::JDIALOGWIN win(chWindow, new WIN_RECORD(r), SharedPlates());
-        ClearPack();
+        auto win = MadeFrom<GAME::JDIALOGWIN>(chGuiPack, chWindow, new WIN_RECORD(r), SharedPlates());
         CheckScreen("trophies", [&] { trophies.Draw(0); });
         CheckScreen("level win", [&] { win.Draw(0); });
         for (int family = 0; family < 7; ++family) r.Trophy(family) = 3;
-        SelectGuiPack();
-        GAME::JDIALOGWIN winWithTrophies(chWindow, new WIN_RECORD(r), SharedPlates());
-        ClearPack();
+        auto winWithTrophies = MadeFrom<GAME::JDIALOGWIN>(chGuiPack, chWindow, new WIN_RECORD(r), SharedPlates());
         CheckScreen("level win with trophies", [&] { winWithTrophies.Draw(0); });
     });
 }
 
 TEST_F(PlateTextTest, AuthorsAndScore) {
     AtBothSizes([&] {
-        SelectGuiPack();
-        GAME::PUZZLE_AUTHORS authors;
-        ClearPack();
+        auto authors = MadeFrom<GAME::PUZZLE_AUTHORS>(chGuiPack);
         CheckScreen("authors", [&] { authors.Draw(0); });
         GAME::PUZZLE_PIECES_SYSTEM table;
         table.subState = 4;

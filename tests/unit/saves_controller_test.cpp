@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "GAME/data/piece_rule.h"
@@ -42,8 +43,7 @@ class SavesController : public shell_test::ShellTest {
         JGAMENAME->running = 1;
     }
     void TearDown() override {
-        delete p->piecesSystem;
-        p->piecesSystem = nullptr;
+        p->piecesSystem.reset();
         p->state = GAME::STATE_MENU;
         ClearSaves();
         p->ReloadSaves();
@@ -65,7 +65,7 @@ class SavesController : public shell_test::ShellTest {
     }
     // A new puzzle of the low pack's lnd02, cut and in play.
     void StartTable() {
-        p->piecesSystem = new GAME::PUZZLE_PIECES_SYSTEM();
+        p->piecesSystem = std::make_unique<GAME::PUZZLE_PIECES_SYSTEM>();
         {
             PACK_SCOPE scope(chLowPack);
             ASSERT_TRUE(p->piecesSystem->Init("lnd02.jpg", 3, 0, p->Settings(), true, 0.29f, 0));
@@ -137,12 +137,11 @@ TEST_F(SavesController, SelectionStaysInsideTheListAfterAChangeOfPlayer) {
 
 TEST_F(SavesController, SaveAndQuitWritesAPuzzleInPlayOnly) {
     // The options preview: nothing to save, the game ends all the same.
-    p->piecesSystem = new GAME::PUZZLE_PIECES_SYSTEM();
+    p->piecesSystem = std::make_unique<GAME::PUZZLE_PIECES_SYSTEM>();
     p->SaveAndQuit();
     EXPECT_EQ(JGAMENAME->running.load(), 0);
     EXPECT_EQ(SavesOnDisk(), 0);
-    delete p->piecesSystem;
-    p->piecesSystem = nullptr;
+    p->piecesSystem.reset();
 
     JGAMENAME->running = 1;
     StartTable();
@@ -171,7 +170,7 @@ TEST_F(SavesController, SaveQuestionYesWritesAPuzzleWithJoins) {
         FakeJoins(joins);
         {
             PACK_SCOPE gui(chGuiPack);
-            p->saveQuest = new SpySaveQuestion();
+            p->saveQuest = std::make_unique<SpySaveQuestion>();
         }
         testing::internal::CaptureStdout();
         p->Update(0, 0.0f);
@@ -205,7 +204,7 @@ TEST_F(SavesController, ASaveThatCannotBeWrittenKeepsThePlayerInThePuzzle) {
     // Leaving with a save: the question stays open over the puzzle.
     {
         PACK_SCOPE gui(chGuiPack);
-        p->saveQuest = new SpySaveQuestion();
+        p->saveQuest = std::make_unique<SpySaveQuestion>();
     }
     frame();
     EXPECT_EQ(p->state, GAME::STATE_PLAY);
@@ -238,7 +237,7 @@ TEST_F(SavesController, ASaveThatCannotBeWrittenKeepsThePlayerInThePuzzle) {
 
     // The folder back: the same puzzle saves and the game quits.
     JGAMENAME->running = 1;
-    GAME::DeleteChild(p->saveQuest);
+    p->saveQuest.reset();
     shell_test::KeyDown(VK_CONTROL);
     shell_test::KeyDown(VK_Q);
     frame();
@@ -310,8 +309,7 @@ TEST_F(SavesController, ASavePastThePieceCountRuleNeverStarts) {
             EXPECT_EQ(p->piecesSystem, nullptr);
             EXPECT_STREQ(p->menuNotice, chTEXT_PUZZLE_NOT_CUT);
         }
-        delete p->piecesSystem;
-        p->piecesSystem = nullptr;
+        p->piecesSystem.reset();
         p->state = GAME::STATE_MENU;
         p->menuNotice = nullptr;
     }
@@ -331,7 +329,7 @@ TEST_F(SavesController, AWinThatCannotBeWrittenIsSaidAndKeepsTheSave) {
     fs::rename(away, home);
     ASSERT_NE(p->notice, nullptr);
     EXPECT_TRUE(fs::exists(save));
-    GAME::DeleteChild(p->notice);
+    p->notice.reset();
 }
 
 }  // namespace

@@ -25,11 +25,13 @@
 #include "ST/font.h"
 #include "ST/slider.h"
 #include "unit/shell_harness.h"
+#include "unit/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace shell_test;
+using testutil::MadeFrom;
 
 class BoardsTest : public ShellTest {
 protected:
@@ -89,9 +91,7 @@ TEST_F(BoardsTest, ScoreBoardReadsAHandEditedFile) {
         "\t<!-- every child element of root is a row, whatever its name -->\n"
         "\t<solved face=\"lnd03.jpg\" score=\"7\" count=\"12\" rotata=\"0\" time=\"61\" />\n"
         "</root>\n";
-    SelectGuiPack();
-    GAME::SCORE_BOARD board(fontMain);
-    ClearPack();
+    auto board = MadeFrom<GAME::SCORE_BOARD>(chGuiPack, fontMain);
     board.AddRows(xml);
     ASSERT_EQ(board.items.size(), 5u);
     EXPECT_EQ(board.items[4]->record->score, 7);
@@ -118,9 +118,7 @@ TEST_F(BoardsTest, ScoreBoardReadsAHandEditedFile) {
     // Damaged or empty files give the rows that could be read, or none.
     for (const char* bad : {"", "not xml at all", "<root><element face=\"a\" score=\"1\"", "<other/>",
                             "<other><element face=\"a\" score=\"1\" count=\"2\" rotata=\"0\" time=\"3\"/></other>"}) {
-        SelectGuiPack();
-        GAME::SCORE_BOARD b(fontMain);
-        ClearPack();
+        auto b = MadeFrom<GAME::SCORE_BOARD>(chGuiPack, fontMain);
         testing::internal::CaptureStdout();
         b.AddRows(bad);
         const std::string log = testing::internal::GetCapturedStdout();
@@ -130,9 +128,7 @@ TEST_F(BoardsTest, ScoreBoardReadsAHandEditedFile) {
         EXPECT_EQ(b.Draw(0), 1);
     }
     // A file cut short keeps the whole rows before the cut, and says so.
-    SelectGuiPack();
-    GAME::SCORE_BOARD cut(fontMain);
-    ClearPack();
+    auto cut = MadeFrom<GAME::SCORE_BOARD>(chGuiPack, fontMain);
     testing::internal::CaptureStdout();
     cut.AddRows("<root><element face=\"a\" score=\"1\" count=\"2\" rotata=\"0\" time=\"3\"/><element fa");
     EXPECT_NE(testing::internal::GetCapturedStdout().find("is damaged; 1 whole rows read"), std::string::npos);
@@ -145,9 +141,7 @@ TEST_F(BoardsTest, ThousandsOfRowsScrollAndOnlyShownRowsLoadPictures) {
         xml += "<element face=\"lnd0" + std::to_string(1 + i % 5) + ".jpg\" score=\"" + std::to_string(i) +
                "\" count=\"48\" rotata=\"0\" time=\"" + std::to_string(i * 7) + "\"/>";
     xml += "</root>";
-    SelectGuiPack();
-    GAME::SCORE_BOARD board(fontMain);
-    ClearPack();
+    auto board = MadeFrom<GAME::SCORE_BOARD>(chGuiPack, fontMain);
     board.AddRows(xml);
     ASSERT_EQ(board.items.size(), 5000u);
     EXPECT_EQ(board.scrollBar->maximum, 4997.0f);
@@ -161,9 +155,7 @@ TEST_F(BoardsTest, ThousandsOfRowsScrollAndOnlyShownRowsLoadPictures) {
 }
 
 TEST_F(BoardsTest, LeaderRowsKeepArrivalOrderAmongEqualScores) {
-    SelectGuiPack();
-    GAME::LIDER_BOARD board(fontMain);
-    ClearPack();
+    auto board = MadeFrom<GAME::LIDER_BOARD>(chGuiPack, fontMain);
     // A row arriving between equals must not reorder them (the exchange sort swapped 3b past 3c).
     for (const LIDER_ROW& r : {LIDER_ROW{"A", 3}, LIDER_ROW{"B", 3}, LIDER_ROW{"N", 4}, LIDER_ROW{"C", 3},
                                LIDER_ROW{"T", 5}})
@@ -185,7 +177,7 @@ TEST_F(BoardsTest, LeaderRowsKeepArrivalOrderAmongEqualScores) {
 
 TEST_F(BoardsTest, LeaderBoardListsThePlayerFolders) {
     GAME::PUZZLE* p = puzzle;
-    PROFILE* profile = p->profile;
+    PROFILE* profile = p->profile.get();
     const fs::path root = profile->root;
     auto player = [&](const char* name, int score) {
         fs::create_directories(root / name);
@@ -229,16 +221,12 @@ std::vector<POS> SettingsLayout() {
     rec.screen = SCREEN_1024;
     rec.musicVolume = 0.5f;
     rec.soundVolume = 0.5f;
-    SelectGuiPack();
-    GAME::PUZZLE_SETTINGS s(chCheckBox, fontMain, &rec);
-    SelectGuiPack();
-    GAME::PUZZLE_RESOLUTION r(fontMain, &rec);
-    APPLY_RESOLUTION a;
-    GAME::PUZZLE_OPTIONS_GAME o(&rec);
-    SelectGuiPack();  // the colour row leaves no pack selected
-    GAME::SCORE_BOARD sb(fontMain);
-    GAME::LIDER_BOARD lb(fontMain);
-    ClearPack();
+    auto s = MadeFrom<GAME::PUZZLE_SETTINGS>(chGuiPack, chCheckBox, fontMain, &rec);
+    auto r = MadeFrom<GAME::PUZZLE_RESOLUTION>(chGuiPack, fontMain, &rec);
+    auto a = MadeFrom<APPLY_RESOLUTION>(chGuiPack);
+    auto o = MadeFrom<GAME::PUZZLE_OPTIONS_GAME>(chGuiPack, &rec);
+    auto sb = MadeFrom<GAME::SCORE_BOARD>(chGuiPack, fontMain);
+    auto lb = MadeFrom<GAME::LIDER_BOARD>(chGuiPack, fontMain);
     return {
         {"settings", s.x, s.y},
         {"music", s.musicSlider->trackX, s.musicSlider->trackY},

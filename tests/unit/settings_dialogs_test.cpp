@@ -18,6 +18,7 @@
 #include "GAME/shell/settings_screen.h"
 #include "ST/app.h"
 #include "ST/button.h"
+#include "ST/filesys.h"
 #include "ST/font.h"
 #include "ST/slider.h"
 #include "unit/shell_harness.h"
@@ -61,20 +62,16 @@ protected:
         ClearInput();
     }
     PUZZLE_SETTINGS* NewSettings() {
-        SelectGuiPack();
+        PACK_SCOPE gui(chGuiPack);
         return new PUZZLE_SETTINGS(chCheckBox, fontMain, &record);
     }
     PUZZLE_RESOLUTION* NewResolution() {
-        SelectGuiPack();
-        auto* r = new PUZZLE_RESOLUTION(fontMain, &record);
-        ClearPack();
-        return r;
+        PACK_SCOPE gui(chGuiPack);
+        return new PUZZLE_RESOLUTION(fontMain, &record);
     }
     PUZZLE_OPTIONS_GAME* NewOptions() {
-        SelectGuiPack();
-        auto* o = new PUZZLE_OPTIONS_GAME(&record);
-        ClearPack();
-        return o;
+        PACK_SCOPE gui(chGuiPack);
+        return new PUZZLE_OPTIONS_GAME(&record);
     }
 
     // A press alone (check boxes and swatches act on it).
@@ -307,10 +304,8 @@ TEST_F(SettingsTest, CancelAndEscapeRestoreTheRecord) {
 
 TEST_F(SettingsTest, CountdownRevertsUnlessConfirmed) {
     APPLY_RESOLUTION* q = [] {
-        SelectGuiPack();
-        auto* a = new APPLY_RESOLUTION();
-        ClearPack();
-        return a;
+        PACK_SCOPE gui(chGuiPack);
+        return new APPLY_RESOLUTION();
     }();
     EXPECT_EQ(q->SecondsShown(), 15);
     struct {

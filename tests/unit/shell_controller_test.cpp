@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "GAME/data/profile_manager.h"
 #include "GAME/data/scores.h"
 #include "GAME/data/settings_record.h"
+#include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
 #include "GAME/play/resolution_message.h"
 #include "GAME/shell/dialogs.h"
@@ -24,6 +26,7 @@
 #include "GAME/shell/settings_screen.h"
 #include "ST/app.h"
 #include "ST/button.h"
+#include "ST/filesys.h"
 #include "ST/partic.h"
 #include "unit/shell_harness.h"
 #include "unit/test_support.h"
@@ -174,12 +177,14 @@ TEST_F(Controller, DispatchTable) {
         GAME::PUZZLE* p = puzzle;
         calls = {};
         JGAMENAME->running = 1;
-        SelectGuiPack();
-        if (row.settings != 99) p->settingsDialog = new SpySettings(row.settings);
-        if (row.help != 99) p->helpScreen = new SpyHelp(row.help, row.helpShown);
-        SpyQuit* spy = row.quit != 99 ? new SpyQuit(row.quit) : nullptr;
-        p->quitQuest = spy;
-        ClearPack();
+        SpyQuit* spy = nullptr;
+        {
+            PACK_SCOPE gui(chGuiPack);
+            if (row.settings != 99) p->settingsDialog = std::make_unique<SpySettings>(row.settings);
+            if (row.help != 99) p->helpScreen = std::make_unique<SpyHelp>(row.help, row.helpShown);
+            if (row.quit != 99) spy = new SpyQuit(row.quit);
+            p->quitQuest.reset(spy);
+        }
         row.input();
         p->Update(0, 0.0f);
         EndFrame();
@@ -187,14 +192,14 @@ TEST_F(Controller, DispatchTable) {
         EXPECT_EQ(calls.help, row.helpCalls);
         EXPECT_EQ(calls.quit, row.quitCalls);
         // By type, not address: a new question may well reuse the deleted spy's memory.
-        const bool menuRan = p->quitQuest && !dynamic_cast<SpyQuit*>(p->quitQuest);
+        const bool menuRan = p->quitQuest && !dynamic_cast<SpyQuit*>(p->quitQuest.get());
         EXPECT_EQ(menuRan, row.menuRan);
         EXPECT_EQ(JGAMENAME->running.load() != 0, row.running);
         if (row.help == 1) {
             EXPECT_EQ(p->helpScreen, nullptr) << "closed help is deleted";
         }
         if (row.quit == -1 || row.quit == 1) {
-            EXPECT_FALSE(dynamic_cast<SpyQuit*>(p->quitQuest)) << "answered question is deleted";
+            EXPECT_FALSE(dynamic_cast<SpyQuit*>(p->quitQuest.get())) << "answered question is deleted";
         }
         TearDown();
         ClearInput();
@@ -215,7 +220,7 @@ TEST_F(Controller, SettingsResultsApplyOrKeepTheDialog) {
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.result);
         calls = {};
-        p->settingsDialog = new SpySettings(c.result);
+        p->settingsDialog = std::make_unique<SpySettings>(c.result);
         testing::internal::CaptureStdout();
         p->Update(0, 0.0f);
         const std::string log = testing::internal::GetCapturedStdout();
@@ -228,14 +233,13 @@ TEST_F(Controller, SettingsResultsApplyOrKeepTheDialog) {
             EXPECT_EQ(log.find("PUZZLE::SetPrefences()", log.find("Prefences ok")), std::string::npos)
                 << "after the first frame, closing applies once";
         }
-        delete p->settingsDialog;
-        p->settingsDialog = nullptr;
+        p->settingsDialog.reset();
     }
 }
 
 TEST_F(Controller, ClickWithMagnifierOnOnlySwitchesItOff) {
     GAME::PUZZLE* p = puzzle;
-    p->piecesSystem = new GAME::PUZZLE_PIECES_SYSTEM();
+    p->piecesSystem = std::make_unique<GAME::PUZZLE_PIECES_SYSTEM>();
     for (bool right : {false, true}) {
         SCOPED_TRACE(right ? "right" : "left");
         p->piecesSystem->magnifierOn = 1;
@@ -262,11 +266,12 @@ TEST_F(Controller, QuitYesDuringPlayAsksToSaveOnlyWithAScore) {
     for (int score : {0, 120}) {
         SCOPED_TRACE(score);
         p->state = GAME::STATE_PLAY;
-        p->piecesSystem = new GAME::PUZZLE_PIECES_SYSTEM();
+        p->piecesSystem = std::make_unique<GAME::PUZZLE_PIECES_SYSTEM>();
         p->piecesSystem->regSc = score;
-        SelectGuiPack();
-        p->quitQuest = new SpyQuit(1);
-        ClearPack();
+        {
+            PACK_SCOPE gui(chGuiPack);
+            p->quitQuest = std::make_unique<SpyQuit>(1);
+        }
         PressLeft();
         testing::internal::CaptureStdout();
         p->Update(0, 0.0f);
@@ -295,16 +300,17 @@ TEST_F(Controller, LeavingAPuzzleClosesItsUnshownHelp) {
     for (bool fromTable : {false, true}) {
         SCOPED_TRACE(fromTable ? "the table's leave" : "the quit question");
         p->state = GAME::STATE_PLAY;
-        p->piecesSystem = new GAME::PUZZLE_PIECES_SYSTEM();
+        p->piecesSystem = std::make_unique<GAME::PUZZLE_PIECES_SYSTEM>();
         p->piecesSystem->subState = 4;
-        SelectGuiPack();
-        p->helpScreen = new FAQ_SCREEN(FAQ_MOUSE);
-        if (fromTable) {
-            p->piecesSystem->resolutionMessage = new PUZZLE_MESSAGE_RESOLUTION();
-        } else {
-            p->quitQuest = new SpyQuit(1);
+        {
+            PACK_SCOPE gui(chGuiPack);
+            p->helpScreen = std::make_unique<FAQ_SCREEN>(FAQ_MOUSE);
+            if (fromTable) {
+                p->piecesSystem->resolutionMessage = new PUZZLE_MESSAGE_RESOLUTION();
+            } else {
+                p->quitQuest = std::make_unique<SpyQuit>(1);
+            }
         }
-        ClearPack();
         ASSERT_FALSE(p->helpScreen->shown);
         if (fromTable) {
             const BUTTONACT* cancel = p->piecesSystem->resolutionMessage->cancelButton;
@@ -324,7 +330,7 @@ TEST_F(Controller, LeavingAPuzzleClosesItsUnshownHelp) {
 TEST_F(Controller, TheHintButtonIsReleasedWhenTheHintEnds) {
     GAME::PUZZLE* p = puzzle;
     p->state = GAME::STATE_PLAY;
-    p->piecesSystem = new GAME::PUZZLE_PIECES_SYSTEM();
+    p->piecesSystem = std::make_unique<GAME::PUZZLE_PIECES_SYSTEM>();
     p->ShowPlayPanel();
     ASSERT_NE(p->playPanel, nullptr);
     const BUTTONACT* hint = p->playPanel->hintButton;
@@ -355,7 +361,7 @@ TEST_F(Controller, CtrlQSavesOnlyAPuzzleInPlayAndQuitsEitherWay) {
     for (int sub : {0, 2}) {
         SCOPED_TRACE(sub);
         p->state = sub == 2 ? GAME::STATE_OPTIONS : GAME::STATE_PLAY;
-        p->piecesSystem = new GAME::PUZZLE_PIECES_SYSTEM();
+        p->piecesSystem = std::make_unique<GAME::PUZZLE_PIECES_SYSTEM>();
         p->piecesSystem->subState = sub;
         KeyDown(VK_CONTROL);
         KeyDown(VK_Q);
@@ -391,7 +397,7 @@ TEST_F(Controller, TableResultsInPlay) {
         table->cols = 4;
         table->rows = 3;
         table->regSc = 77;
-        p->piecesSystem = table;
+        p->piecesSystem.reset(table);
         const size_t before = rowsOnDisk().size();
         PressLeft();
         testing::internal::CaptureStdout();
@@ -404,7 +410,7 @@ TEST_F(Controller, TableResultsInPlay) {
             EXPECT_EQ(rows.back().score, 77);
             EXPECT_EQ(rows.back().count, 12);
             EXPECT_EQ(p->state, GAME::STATE_PLAY);
-            EXPECT_EQ(p->piecesSystem, table);
+            EXPECT_EQ(p->piecesSystem.get(), table);
         } else {
             EXPECT_EQ(rows.size(), before);
             EXPECT_EQ(p->state, GAME::STATE_MENU);
@@ -439,7 +445,7 @@ TEST_F(Controller, ANewVideoModeReachesGameXmlOnlyWhenKept) {
     };
     ASSERT_EQ(written(), 1024);
     p->ShowSettings();
-    auto* settings = dynamic_cast<GAME::PUZZLE_SETTINGS*>(p->settingsDialog);
+    auto* settings = dynamic_cast<GAME::PUZZLE_SETTINGS*>(p->settingsDialog.get());
     ASSERT_NE(settings, nullptr);
     for (bool keep : {true, false}) {
         SCOPED_TRACE(keep ? "kept" : "reverted");
@@ -481,7 +487,7 @@ TEST_F(Controller, PiecesLandAboveThePlayPanel) {
         JGAMENAME->SystemReset(w, h, false);
         p->Reset(w * h);
         p->state = GAME::STATE_PLAY;
-        p->piecesSystem = new GAME::PUZZLE_PIECES_SYSTEM();
+        p->piecesSystem = std::make_unique<GAME::PUZZLE_PIECES_SYSTEM>();
         p->ShowPlayPanel();
         const int top = p->playPanel->Top();
         EXPECT_LT(top, h - 50) << "the tray reaches above the old bound";
@@ -569,6 +575,66 @@ TEST_F(Controller, AClickBetweenTwoMenuButtonsActsOnTheNearerOnly) {
         EXPECT_EQ(p->quitQuest != nullptr, !c.settings);
         CloseEverything();
     }
+}
+
+// A dialog opened over the menu holds the input: the button the mouse rests on is drawn at
+// rest, without its tooltip, while the dialog is up, and answers the mouse again once it is gone.
+TEST_F(Controller, MenuButtonsRestUnderADialog) {
+    GAME::PUZZLE* p = puzzle;
+    JGAMENAME->SystemReset(1024, 768, false);
+    p->Reset(786432);
+    JGAMENAME->timer.step = 0.1f;
+    const auto draw = [p] {
+        testing::internal::CaptureStdout();
+        p->DrawOverlay();
+        testing::internal::GetCapturedStdout();
+    };
+    const struct {
+        const char* dialog;
+        std::unique_ptr<BUTTONACT> GAME::PUZZLE::*button;
+        bool escape;  // opened by Escape, else by a click on the button
+        std::function<bool()> open;
+        std::function<void()> close;
+    } cases[] = {
+        {"quit question", &GAME::PUZZLE::exitButton, true, [p] { return p->quitQuest != nullptr; },
+         CloseEverything},
+        {"settings", &GAME::PUZZLE::settingsButton, false, [p] { return p->settingsDialog != nullptr; },
+         CloseEverything},
+        {"leader board", &GAME::PUZZLE::topButton, false, [p] { return p->liderBoard != nullptr; },
+         [p] { p->ToggleLiderBoard(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        BUTTONACT* b = (p->*c.button).get();
+        MoveMouse(int(b->x), int(b->y));
+        for (int i = 0; i < 2; ++i) ControllerFrame();
+        draw();
+        ASSERT_EQ(b->state, JBUTTONMAP4::HOVER);
+        ASSERT_EQ(b->hintVisible, 1);
+        if (c.escape) {
+            KeyDown(VK_ESCAPE);
+            ControllerFrame();
+            KeyUp(VK_ESCAPE);
+        } else {
+            ClickThroughController(b->x, b->y);
+        }
+        ASSERT_TRUE(c.open());
+        for (int i = 0; i < 2; ++i) {
+            ControllerFrame();
+            draw();
+            EXPECT_EQ(b->state, JBUTTONMAP4::NORMAL) << "frame " << i;
+            EXPECT_EQ(b->hintVisible, 0);
+            EXPECT_EQ(b->pressed, 0);
+        }
+        c.close();
+        ControllerFrame();
+        ControllerFrame();
+        draw();
+        EXPECT_EQ(b->state, JBUTTONMAP4::HOVER) << "the menu has the mouse again";
+        EXPECT_EQ(b->hintVisible, 1);
+    }
+    JGAMENAME->timer.step = 0.0f;
+    CloseEverything();
 }
 
 TEST_F(Controller, CornerDecorationsAreAtMostHalfTheScreenHigh) {

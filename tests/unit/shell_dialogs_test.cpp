@@ -3,6 +3,7 @@
 // pack.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "GAME/data/profile.h"
@@ -18,10 +19,12 @@
 #include "ST/filesys.h"
 #include "platform/gpu.h"
 #include "unit/shell_harness.h"
+#include "unit/test_support.h"
 
 namespace {
 
 using namespace shell_test;
+using testutil::MadeFrom;
 
 enum : int { VK_RETURN = 13, VK_ESCAPE = 27 };
 
@@ -55,7 +58,7 @@ TEST_F(Dialogs, ShowFaqChoosesTheMode) {
         SCOPED_TRACE(testing::Message() << c.showHelp << " " << c.n << " " << c.turning);
         rec->showHelp = uint8_t(c.showHelp);
         if (c.table) {
-            p->piecesSystem = new GAME::PUZZLE_PIECES_SYSTEM();
+            p->piecesSystem = std::make_unique<GAME::PUZZLE_PIECES_SYSTEM>();
             p->piecesSystem->rt = c.turning ? 1 : 0;
         }
         p->ShowFaq(c.n);
@@ -75,9 +78,7 @@ TEST_F(Dialogs, ShowFaqChoosesTheMode) {
 }
 
 TEST_F(Dialogs, HelpIsDrawnAfterThreeSecondsAndClosesByOkOrReturnOnly) {
-    SelectGuiPack();
-    FAQ_SCREEN help(FAQ_MOUSE_ROTATION);
-    ClearPack();
+    auto help = MadeFrom<FAQ_SCREEN>(chGuiPack, FAQ_MOUSE_ROTATION);
     auto* dev = static_cast<plat::gpu::NullDevice*>(JINNAME->Device());
     JGAMENAME->timer.step = 1.5f;
     for (int i = 0; i < 2; ++i) help.Update(0, 0.0f);  // exactly 3.0 s
@@ -97,18 +98,16 @@ TEST_F(Dialogs, HelpIsDrawnAfterThreeSecondsAndClosesByOkOrReturnOnly) {
 }
 
 TEST_F(Dialogs, ReturnClosesTheHelpBeforeItWasEverShown) {
-    SelectGuiPack();
-    FAQ_SCREEN help(FAQ_MOUSE);
-    ClearPack();
+    auto help = MadeFrom<FAQ_SCREEN>(chGuiPack, FAQ_MOUSE);
     EXPECT_EQ(Key(help, VK_RETURN), 1);
     EXPECT_FALSE(help.shown);
 }
 
 TEST_F(Dialogs, HelpTextsFollowTheMode) {
     // Without turning the help explains moving, not turning.
-    SelectGuiPack();
-    FAQ_SCREEN m0(FAQ_MOUSE_ROTATION), m1(FAQ_MOUSE), m2(FAQ_POCKET);
-    ClearPack();
+    auto m0 = MadeFrom<FAQ_SCREEN>(chGuiPack, FAQ_MOUSE_ROTATION);
+    auto m1 = MadeFrom<FAQ_SCREEN>(chGuiPack, FAQ_MOUSE);
+    auto m2 = MadeFrom<FAQ_SCREEN>(chGuiPack, FAQ_POCKET);
     EXPECT_STREQ(m0.Text(0), chTEXT_FAQ_ABOUT_MOUSE_ROTATION);
     EXPECT_STREQ(m0.Text(1), chTEXT_FAQ_ABOUT_MOUSE_NO_ROT);
     EXPECT_STREQ(m1.Text(0), chTEXT_FAQ_ABOUT_MOUSE_NO_ROT);
@@ -118,7 +117,7 @@ TEST_F(Dialogs, HelpTextsFollowTheMode) {
 
 TEST_F(Dialogs, HelpClosedInPlaySetsTheTableFlag) {
     GAME::PUZZLE* p = puzzle;
-    p->piecesSystem = new GAME::PUZZLE_PIECES_SYSTEM();
+    p->piecesSystem = std::make_unique<GAME::PUZZLE_PIECES_SYSTEM>();
     p->ShowFaq(2);  // the pocket help holds the game at once
     ASSERT_NE(p->helpScreen, nullptr);
     KeyDown(VK_RETURN);
@@ -135,8 +134,7 @@ TEST_F(Dialogs, ShowFaqAndAskQuitReplaceAnOpenDialog) {
     p->ShowFaq(1);
     p->ShowFaq(1);
     ASSERT_NE(p->helpScreen, nullptr);
-    delete p->helpScreen;
-    p->helpScreen = nullptr;
+    p->helpScreen.reset();
     MoveMouse(int(p->exitButton->x), int(p->exitButton->y));
     PressLeft();
     p->Update(0, 0.0f);
@@ -151,10 +149,8 @@ TEST_F(Dialogs, ShowFaqAndAskQuitReplaceAnOpenDialog) {
 }
 
 TEST_F(Dialogs, QuestionAnswers) {
-    SelectGuiPack();
-    PUZZLE_QUIT_QUEST quit;
-    PUZZLE_SAVE_QUEST save;
-    ClearPack();
+    auto quit = MadeFrom<PUZZLE_QUIT_QUEST>(chGuiPack);
+    auto save = MadeFrom<PUZZLE_SAVE_QUEST>(chGuiPack);
     for (PUZZLE_QUESTION* q : {static_cast<PUZZLE_QUESTION*>(&quit), static_cast<PUZZLE_QUESTION*>(&save)}) {
         EXPECT_EQ(Key(*q, VK_RETURN), 1);
         EXPECT_EQ(Key(*q, VK_ESCAPE), -1);
@@ -175,10 +171,8 @@ TEST_F(Dialogs, TextsWithConversionsAreDrawnAsTheyStand) {
     chTEXT_EXIT_GAME = "%s%s%n %d?";
     chTEXT_FAQ_HEADER = "%n%s";
     chTEXT_FAQ_ABOUT_POCKET = "100% %x";
-    SelectGuiPack();
-    PUZZLE_QUIT_QUEST q;
-    FAQ_SCREEN help(FAQ_POCKET);
-    ClearPack();
+    auto q = MadeFrom<PUZZLE_QUIT_QUEST>(chGuiPack);
+    auto help = MadeFrom<FAQ_SCREEN>(chGuiPack, FAQ_POCKET);
     auto* dev = static_cast<plat::gpu::NullDevice*>(JINNAME->Device());
     dev->draws.clear();
     q.Draw(0);
@@ -190,11 +184,9 @@ TEST_F(Dialogs, TextsWithConversionsAreDrawnAsTheyStand) {
 }
 
 TEST_F(Dialogs, QuestionLayoutHangsTheButtonsOnTheBottomEdge) {
-    SelectGuiPack();
-    PUZZLE_QUIT_QUEST q;
-    GAME::PUZZLE_AUTHORS authors;
-    FAQ_SCREEN help(FAQ_MOUSE_ROTATION);
-    ClearPack();
+    auto q = MadeFrom<PUZZLE_QUIT_QUEST>(chGuiPack);
+    auto authors = MadeFrom<GAME::PUZZLE_AUTHORS>(chGuiPack);
+    auto help = MadeFrom<FAQ_SCREEN>(chGuiPack, FAQ_MOUSE_ROTATION);
     // window_mini 520 x 330, ExitQ 120 wide, OK and cancel strips 4 x 64 = 256 x 64, at the
     // 1024 x 768 centre (512, 384); window_standart 800 x 630.
     EXPECT_EQ(int(q.x), 512);
@@ -213,9 +205,7 @@ TEST_F(Dialogs, QuestionLayoutHangsTheButtonsOnTheBottomEdge) {
 
     // The other-resolution message: the same pair, an eighth of each strip off the centre,
     // at 0.45 of the window's height below it.
-    SelectGuiPack();
-    PUZZLE_MESSAGE_RESOLUTION m;
-    ClearPack();
+    auto m = MadeFrom<PUZZLE_MESSAGE_RESOLUTION>(chGuiPack);
     EXPECT_EQ(int(m.okButton->x), 480);
     EXPECT_EQ(int(m.cancelButton->x), 544);
     EXPECT_EQ(int(m.okButton->y), int(384 + 0.45f * 330.0f));
@@ -223,9 +213,7 @@ TEST_F(Dialogs, QuestionLayoutHangsTheButtonsOnTheBottomEdge) {
 }
 
 TEST_F(Dialogs, AuthorsCloseByOkOrReturnNotEscape) {
-    SelectGuiPack();
-    GAME::PUZZLE_AUTHORS authors;
-    ClearPack();
+    auto authors = MadeFrom<GAME::PUZZLE_AUTHORS>(chGuiPack);
     EXPECT_EQ(Key(authors, VK_ESCAPE), 0);
     EXPECT_EQ(Key(authors, VK_RETURN), 1);
     EXPECT_EQ(Click(authors, authors.okButton->x, authors.okButton->y), 1);

@@ -110,16 +110,11 @@ const std::string& FirstFrameLog() {
 
 void CloseEverything() {
     GAME::PUZZLE* p = puzzle;
-    delete p->quitQuest;
-    p->quitQuest = nullptr;
-    delete p->saveQuest;
-    p->saveQuest = nullptr;
-    delete p->helpScreen;
-    p->helpScreen = nullptr;
-    delete p->settingsDialog;
-    p->settingsDialog = nullptr;
-    delete p->piecesSystem;
-    p->piecesSystem = nullptr;
+    p->quitQuest.reset();
+    p->saveQuest.reset();
+    p->helpScreen.reset();
+    p->settingsDialog.reset();
+    p->piecesSystem.reset();
     p->state = GAME::STATE_MENU;
     ClearInput();
 }

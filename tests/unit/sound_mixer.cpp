@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -63,8 +64,7 @@ protected:
             delete s;
         }
         system.reset();
-        fileSys.chPackName = nullptr;
-        fileSys.chPackPass = nullptr;
+        EXPECT_EQ(fileSys.chPackName, nullptr) << "a pack is left selected";
     }
     JSOUND* Make(float seconds = 2.0f) {
         std::string wav = OggTone(seconds);
@@ -196,8 +196,7 @@ TEST_F(Sound, LoadSoundFromPackOrFile) {
                                {"noise.ogg", "not a sound at all", false, MUSIC_PACK_PASSWORD}});
     std::ofstream(dir + "/plain.ogg", std::ios::binary) << OggTone(0.2f);
 
-    fileSys.chPackName = pack.c_str();
-    fileSys.chPackPass = MUSIC_PACK_PASSWORD;
+    std::optional<PACK_SCOPE> selected(std::in_place, pack.c_str(), MUSIC_PACK_PASSWORD);
     JSOUND* s = Keep(LoadSound(*system, "game_01.ogg"));
     ASSERT_NE(nullptr, s);
     EXPECT_NE(nullptr, s->chunk);
@@ -223,8 +222,7 @@ TEST_F(Sound, LoadSoundFromPackOrFile) {
         {"DATA/nothing", MUSIC_PACK_PASSWORD, "game_01.ogg", "\n\n ZipSound error open sound\n"},
     };
     for (const Case& c : failures) {
-        fileSys.chPackName = c.pack;
-        fileSys.chPackPass = c.password;
+        selected.emplace(c.pack, c.password);
         testing::internal::CaptureStdout();
         EXPECT_EQ(nullptr, LoadSound(*system, c.entry)) << c.log;
         std::string log = testing::internal::GetCapturedStdout();
@@ -233,8 +231,7 @@ TEST_F(Sound, LoadSoundFromPackOrFile) {
     }
 
     // No pack selected: a file of that name in the working folder.
-    fileSys.chPackName = nullptr;
-    fileSys.chPackPass = nullptr;
+    selected.reset();
     std::string cwd = plat::GetCwd();
     ASSERT_TRUE(plat::SetCwd(dir));
     JSOUND* plain = Keep(LoadSound(*system, "plain.ogg"));
@@ -291,14 +288,15 @@ TEST_F(Sound, MusicIsStreamedFromItsBytes) {
     const std::string pack = dir + "/music";
     testpack::WritePack(pack, {{"game_01.ogg", longest, true, MUSIC_PACK_PASSWORD},
                                {"game_02.ogg", OggTone(0.5f), true, MUSIC_PACK_PASSWORD}});
-    fileSys.chPackName = pack.c_str();
-    fileSys.chPackPass = MUSIC_PACK_PASSWORD;
     testing::internal::CaptureStdout();
-    JSOUND* effect = Keep(LoadSound(*system, "game_01.ogg"));
-    sndGame01 = Keep(LoadMusic(*system, "game_01.ogg"));
-    sndGame02 = Keep(LoadMusic(*system, "game_02.ogg"));
+    JSOUND* effect;
+    {
+        PACK_SCOPE music(pack.c_str(), MUSIC_PACK_PASSWORD);
+        effect = Keep(LoadSound(*system, "game_01.ogg"));
+        sndGame01 = Keep(LoadMusic(*system, "game_01.ogg"));
+        sndGame02 = Keep(LoadMusic(*system, "game_02.ogg"));
+    }
     const std::string log = testing::internal::GetCapturedStdout();
-    fileSys.chPackName = nullptr;
     std::system(("rm -rf '" + dir + "'").c_str());
 
     ASSERT_NE(nullptr, effect);

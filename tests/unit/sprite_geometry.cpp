@@ -56,8 +56,7 @@ protected:
     }
     void TearDown() override {
         JINNAME = saved;
-        fileSys.chPackName = nullptr;
-        fileSys.chPackPass = nullptr;
+        EXPECT_EQ(fileSys.chPackName, nullptr) << "a pack is left selected";
         std::system(("rm -rf '" + dir + "'").c_str());
     }
     plat::gpu::NullDevice& Null() { return static_cast<plat::gpu::NullDevice&>(*grafix.Device()); }
@@ -96,9 +95,8 @@ TEST_F(Sprites, MadeByNameFromPackOrFile) {
     std::string png = PngBytes(dir, 10, 4, 0xFF112233);
     std::ofstream(dir + "/logo2.png", std::ios::binary) << png;
 
-    fileSys.chPackName = pack.c_str();
-    fileSys.chPackPass = PACK_PASSWORD;
     {
+        PACK_SCOPE menu(pack.c_str());
         JSPRITE s("play_button.png");
         ExpectQuad(s, {{0, 0, 0, 0}, {0, 6, 0, 1}, {12, 6, 1, 1}, {12, 0, 1, 0}}, "pack");
         EXPECT_EQ(6, s.pivotX);
@@ -107,8 +105,6 @@ TEST_F(Sprites, MadeByNameFromPackOrFile) {
         EXPECT_NE(grafix.GetDefaultTexture(), s.quad.tex);
         EXPECT_EQ(0xFF336699u, s.quad.tex->texels[0]);
     }
-    fileSys.chPackName = nullptr;
-    fileSys.chPackPass = nullptr;
 
     std::string cwd = plat::GetCwd();
     ASSERT_TRUE(plat::SetCwd(dir));
@@ -122,8 +118,7 @@ TEST_F(Sprites, MadeByNameFromPackOrFile) {
 TEST_F(Sprites, MissingEntryGivesTheDefaultTextureAndLeavesNoPackOpen) {
     std::string pack = dir + "/menu";
     testpack::WritePack(pack, {{"big.png", PngBytes(dir, 40, 30, 0xFF00FF00), true}});
-    fileSys.chPackName = pack.c_str();
-    fileSys.chPackPass = PACK_PASSWORD;
+    PACK_SCOPE menu(pack.c_str());
     { JSPRITE warm("big.png"); }  // leaves a stale "last size" of 40 x 30 behind
 
     int fds = OpenFds();
@@ -141,10 +136,9 @@ TEST_F(Sprites, MissingEntryGivesTheDefaultTextureAndLeavesNoPackOpen) {
     EXPECT_EQ(8, grafix.TextureWidth(grafix.GetDefaultTexture()));
 
     std::string noSuchPack = dir + "/no_such_pack";
-    fileSys.chPackName = noSuchPack.c_str();
+    PACK_SCOPE missing(noSuchPack.c_str());
     JSPRITE noPack("big.png");
     EXPECT_EQ(grafix.GetDefaultTexture(), noPack.quad.tex);
-    fileSys.chPackName = nullptr;
 }
 
 TEST_F(Sprites, Anchors) {

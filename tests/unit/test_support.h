@@ -1,5 +1,5 @@
 // Small helpers shared by tests of several areas: scratch folders, whole-file reads, PNG bytes,
-// a shell command's output and counting the process's open descriptors.
+// a shell command's output, counting the process's open descriptors and objects made from a pack.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +12,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
+#include "ST/filesys.h"
 #include "platform/image.h"
 
 namespace testutil {
@@ -65,6 +67,14 @@ inline int OpenFds() {
         ::closedir(d);
     }
     return n;
+}
+
+// A T made with the pack selected for the images its constructor loads by name, as the game
+// makes it; the selection before is back once it is made.
+template <class T, class... Args>
+T MadeFrom(const char* pack, Args&&... args) {
+    PACK_SCOPE scope(pack);
+    return T(std::forward<Args>(args)...);
 }
 
 }  // namespace testutil

@@ -6,6 +6,7 @@
 
 #include "GAME/shell/win_dialog.h"
 #include "ST/button.h"
+#include "ST/filesys.h"
 #include "unit/win_env.h"
 
 namespace {
@@ -19,8 +20,11 @@ protected:
         wintest::ResetInput();
     }
     std::unique_ptr<GAME::JDIALOGWIN> Make(const WIN_RECORD& r) {
-        wintest::SelectPack(chGuiPack);
-        auto d = std::make_unique<GAME::JDIALOGWIN>(chWindow, new WIN_RECORD(r));
+        std::unique_ptr<GAME::JDIALOGWIN> d;
+        {
+            PACK_SCOPE gui(chGuiPack);
+            d = std::make_unique<GAME::JDIALOGWIN>(chWindow, new WIN_RECORD(r));
+        }
         EXPECT_EQ(fileSys.chPackName, nullptr);
         return d;
     }
@@ -115,8 +119,7 @@ TEST_F(WinDialog, TooltipUnderTheIcon) {
 
 TEST_F(WinDialog, TrophyPanelShowsAllSevenFaintWhileNotWon) {
     const uint8_t levels[7] = {0, 2, 0, 0, 0, 6, 1};
-    wintest::SelectPack(chGuiPack);
-    JIN::TROFEI_PANEL p(fontMain, levels);
+    auto p = testutil::MadeFrom<JIN::TROFEI_PANEL>(chGuiPack, fontMain, levels);
     EXPECT_EQ(fileSys.chPackName, nullptr);
     ASSERT_EQ(p.trophies.size(), 7u);
     for (int f = 0; f < 7; ++f) {

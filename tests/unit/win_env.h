@@ -9,13 +9,9 @@
 #include "ST/app.h"
 #include "ST/filesys.h"
 #include "unit/engine_fixture.h"
+#include "unit/test_support.h"
 
 namespace wintest {
-
-inline void SelectPack(const char* pack) {
-    fileSys.chPackName = pack;
-    fileSys.chPackPass = pack ? PACK_PASSWORD : nullptr;
-}
 
 // Once per process: the shared headless engine over the generated game data, the screen centre
 // at (512, 384).

@@ -7,6 +7,7 @@
 
 #include "GAME/shell/play_panel.h"
 #include "ST/button.h"
+#include "ST/filesys.h"
 #include "unit/win_env.h"
 
 namespace {
@@ -46,8 +47,10 @@ protected:
     void SetUp() override {
         wintest::App();
         wintest::ResetInput();
-        wintest::SelectPack(chLevelPack);
-        panel = std::make_unique<PLAY_PANEL>(chPlayPanel);
+        {
+            PACK_SCOPE level(chLevelPack);
+            panel = std::make_unique<PLAY_PANEL>(chPlayPanel);
+        }
         panel->SetPosition(512, int(0.97 * 768));
         ASSERT_EQ(fileSys.chPackName, nullptr);
     }

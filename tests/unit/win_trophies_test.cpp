@@ -264,9 +264,7 @@ TEST_F(WinTrophies, ColourBytes) {
 }
 
 TEST_F(WinTrophies, HoverFadesInAndVanishesAtOnce) {
-    wintest::SelectPack(chTrofeiPack);
-    TROFEI tr(TrophyIconName(TROPHY_SAGE, 2).c_str(), 1);
-    wintest::SelectPack(nullptr);
+    auto tr = testutil::MadeFrom<TROFEI>(chTrofeiPack, TrophyIconName(TROPHY_SAGE, 2).c_str(), 1);
     ASSERT_GT(tr.imageWidth, 8);
     const int left = int(300 - 0.5f * float(tr.imageWidth));
     tr.x = 300;

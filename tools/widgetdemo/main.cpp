@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "GAME/data/loader.h"
@@ -59,8 +60,7 @@ void OnOpen() {
 JFONT* MakeFont() {
     auto* font = new JFONT();
     if (useGamePacks) {
-        fileSys.chPackName = chFontsPack;
-        fileSys.chPackPass = PACK_PASSWORD;
+        PACK_SCOPE fonts(chFontsPack);
         font->LoadFont(chBigFont);
         font->spacing = iBigFontSpace;
     } else {
@@ -71,8 +71,6 @@ JFONT* MakeFont() {
             if (chdir(cwd) != 0) std::perror("widgetdemo: chdir");
         }
     }
-    fileSys.chPackName = nullptr;
-    fileSys.chPackPass = nullptr;
     return font;
 }
 
@@ -80,13 +78,12 @@ void Build(void*) {
     std::lock_guard<plat::FrameLock> lock(frameLock);
     demo.font = MakeFont();
     fontBig = fontMain = demo.font;
-    if (useGamePacks) {
-        fileSys.chPackName = chMenuPack;
-        fileSys.chPackPass = PACK_PASSWORD;
-    }
+    // With the game's packs the cursor comes from the menu pack, the widgets from the gui pack.
+    std::optional<PACK_SCOPE> pack;
+    if (useGamePacks) pack.emplace(chMenuPack);
     mouseCursor = new JMOUSEB(Img(chCursor, "cursor.png"));
     mouseCursor->SetAnchor(1);
-    if (useGamePacks) fileSys.chPackName = chGuiPack;
+    if (useGamePacks) pack.emplace(chGuiPack);
 
     demo.open = new BUTTONACT(Img(chOkButton, "strip4.png"), &OnOpen);
     demo.open->x = 150;
@@ -140,8 +137,7 @@ void Build(void*) {
     demo.list->Update(0, 0.0f);
 
     demo.dialog = new JIN::JDIALOGEDIT(Img(chChangePlayerEditBox, "editbox.png"), demo.font);
-    fileSys.chPackName = nullptr;
-    fileSys.chPackPass = nullptr;
+    pack.reset();
     JGAMENAME->state = 0;
 }
 

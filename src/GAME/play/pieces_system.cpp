@@ -26,12 +26,6 @@ JIN::PARTIC* bulletTrail = nullptr;
 
 namespace {
 
-// Init uses the pack its caller selected and leaves none selected.
-void ClearPackSelection() {
-    fileSys.chPackName = nullptr;
-    fileSys.chPackPass = nullptr;
-}
-
 JGRAFIX& Gfx() {
     return *JINNAME;
 }
@@ -217,12 +211,13 @@ bool PUZZLE_PIECES_SYSTEM::Init(const char* path, int min, int fitHeight,
     Gfx().LetGoIdleTextures(0);
     delete picture;
     picture = new JSPRITE(ImgAdr.c_str());
+    // Only the picture comes from the caller's pack; what Init loads after it is not in there.
+    PACK_SCOPE plain(nullptr);
     JINTEX pictureTex = picture->quad.tex;
     // A picture that did not load is the renderer's default texture: cutting that would
     // give a puzzle of an 8 x 8 white square.
     if (!pictureTex || pictureTex == Gfx().GetDefaultTexture()) {
         plat::LogLine("PIECE SYSTEM    picture not loaded: " + ImgAdr);
-        ClearPackSelection();
         return false;
     }
 
@@ -232,7 +227,6 @@ bool PUZZLE_PIECES_SYSTEM::Init(const char* path, int min, int fitHeight,
         Gfx().TextureCreate(Gfx().TextureWidth(pictureTex), Gfx().TextureHeight(pictureTex)));
 
     FitPicture(fitHeight);
-    ClearPackSelection();
     InstallPreview(*this);
     InitBorderCounters();
     plat::LogLine("PIECE SYSTEM    Init compleate");

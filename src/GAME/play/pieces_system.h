@@ -71,10 +71,10 @@ public:
     PUZZLE_PIECES_SYSTEM(const PUZZLE_PIECES_SYSTEM&) = delete;
     PUZZLE_PIECES_SYSTEM& operator=(const PUZZLE_PIECES_SYSTEM&) = delete;
 
-    // Loads the picture from the selected pack (the caller selects it), makes the mask at
-    // the picture's size and fits the picture within fitHeight (0: screen height).
-    // Ends with no pack selected. Returns false, logging, when the picture cannot be
-    // loaded; the system must not be cut then. `settings` is borrowed, may be null.
+    // Loads the picture from the selected pack (the caller selects it and keeps its
+    // selection), makes the mask at the picture's size and fits the picture within fitHeight
+    // (0: screen height). Returns false, logging, when the picture cannot be loaded; the
+    // system must not be cut then. `settings` is borrowed, may be null.
     bool Init(const char* path, int min, int fitHeight, PUZZLE_PLAYER_PROFILE* settings,
               bool rotation, float distortion, int borderType);
     // Stores the options only; the options screen redraws the cut afterwards.

@@ -283,13 +283,12 @@ namespace GAME {
 
 void PUZZLE::ToggleScoreBoard() {
     if (scoreBoard) {
-        delete scoreBoard;
-        scoreBoard = nullptr;
+        scoreBoard.reset();
         return;
     }
     {
         PACK_SCOPE gui(chGuiPack);
-        scoreBoard = new SCORE_BOARD(fontMain);
+        scoreBoard = std::make_unique<SCORE_BOARD>(fontMain);
     }
     const std::string folder = profile ? profile->PlayerFolder() : std::string();
     std::string bytes;
@@ -310,13 +309,12 @@ void PUZZLE::ToggleScoreBoard() {
 
 void PUZZLE::ToggleLiderBoard() {
     if (liderBoard) {
-        delete liderBoard;
-        liderBoard = nullptr;
+        liderBoard.reset();
         return;
     }
     {
         PACK_SCOPE gui(chGuiPack);
-        liderBoard = new LIDER_BOARD(fontMain);
+        liderBoard = std::make_unique<LIDER_BOARD>(fontMain);
     }
     if (profile) {
         profile->ListSubFolders();

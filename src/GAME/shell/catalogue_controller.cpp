@@ -81,11 +81,11 @@ void PUZZLE::UpdateGroup() {
 }
 
 void PUZZLE::CreateFramesPanel() {
-    framesPanel = new FRAMES_PANEL();
+    framesPanel = std::make_unique<FRAMES_PANEL>();
 }
 
 void PUZZLE::SetCatalogueTab(int n) {
-    SwitchCatalogueTab(n, framesPanel, changeButton, tab, hasSaves);
+    SwitchCatalogueTab(n, framesPanel.get(), changeButton.get(), tab, hasSaves);
     LogShown(*this);
 }
 

@@ -61,16 +61,6 @@ JSPRITE* MakePicture(const char* name, float windowW, float y) {
 
 }  // namespace
 
-void SelectGuiPack() {
-    fileSys.chPackName = chGuiPack;
-    fileSys.chPackPass = PACK_PASSWORD;
-}
-
-void ClearPack() {
-    fileSys.chPackName = nullptr;
-    fileSys.chPackPass = nullptr;
-}
-
 // ---- help screen ----
 
 FAQ_SCREEN::FAQ_SCREEN(int m) : JSPRITE(m == FAQ_MOUSE_ROTATION ? chWindow : chWindowMini), mode(m) {

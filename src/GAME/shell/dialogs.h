@@ -100,6 +100,3 @@ public:
     int Update(int code, float step) override;
 };
 
-// Selects / clears the gui pack for the dialogs' textures.
-void SelectGuiPack();
-void ClearPack();

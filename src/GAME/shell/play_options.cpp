@@ -147,15 +147,14 @@ namespace GAME {
 
 void PUZZLE::ToggleOptionsGame() {
     if (optionsGame) {
-        delete optionsGame;
-        optionsGame = nullptr;
+        optionsGame.reset();
         return;
     }
     PUZZLE_PLAYER_PROFILE* record = Settings();
     if (!record) return;
     {
         PACK_SCOPE gui(chGuiPack);
-        optionsGame = new PUZZLE_OPTIONS_GAME(record);
+        optionsGame = std::make_unique<PUZZLE_OPTIONS_GAME>(record);
     }
     for (int k = 0; k < 4; ++k) {
         const JBUTTON* b = optionsGame->colorRow->buttons[k];

@@ -74,8 +74,6 @@ PLAY_PANEL::PLAY_PANEL(const char* texture) : JSPRITE(texture), input(JINPUTNAME
     sortButton = MakeButton(chPlayPanelSort, chTEXT_PLAY_PANEL_SORT);
     magnifierButton = MakeButton(chPlayPanelMagnifer, chTEXT_PLAY_PANEL_MAG);
     optionsButton = MakeButton(chPlayPanelSettings, chTEXT_PLAY_PANEL_SETTINGS);
-    fileSys.chPackName = nullptr;
-    fileSys.chPackPass = nullptr;
     Layout();
     plat::LogLine("init player panel");
 }
@@ -200,13 +198,7 @@ void PLAY_PANEL::Rest() {
                          sortButton, magnifierButton, optionsButton}) {
         if (!b) continue;
         b->SetScale(scale, scale);
-        b->pressed = 0;
-        b->hintVisible = 0;
-        b->ResetHoverSound();
-        if (b->enabled) {
-            b->state = JBUTTONMAP4::NORMAL;
-            b->ShowFrame(JBUTTONMAP4::NORMAL);
-        }
+        b->Rest();
     }
 }
 
@@ -241,7 +233,7 @@ void ReleaseBorderButton(PLAY_PANEL* panel) {
 }
 
 void ReleaseBorderButton() {
-    if (puzzle) ReleaseBorderButton(puzzle->playPanel);
+    if (puzzle) ReleaseBorderButton(puzzle->playPanel.get());
 }
 
 namespace {
@@ -262,8 +254,8 @@ namespace GAME {
 void PUZZLE::ShowPlayPanel() {
     {
         PACK_SCOPE pack(chLevelPack);
-        delete playPanel;
-        playPanel = new PLAY_PANEL(chPlayPanel);
+        playPanel.reset();
+        playPanel = std::make_unique<PLAY_PANEL>(chPlayPanel);
     }
     LayoutPlayPanel();
     // Every start of play (a new puzzle, a saved one, the options confirmed) comes here with
@@ -276,7 +268,7 @@ int PUZZLE::UpdatePlayPanel() {
     // A completed frame ends border-only mode on the table: its button comes back unlatched.
     if (piecesSystem && !piecesSystem->borderOnly && playPanel->borderButton &&
         playPanel->borderButton->enabled == 0)
-        ReleaseBorderButton(playPanel);
+        ReleaseBorderButton(playPanel.get());
     // Likewise a hint ended by the table (a join, a sort, the pocket, a press elsewhere).
     if (piecesSystem && !piecesSystem->hintOn && playPanel->hintButton && playPanel->hintButton->enabled == 0)
         playPanel->ReleaseButton(PANEL_HINT);

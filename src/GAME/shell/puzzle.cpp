@@ -1,5 +1,6 @@
 #include "GAME/shell/puzzle.h"
 
+#include <memory>
 #include <string>
 
 #include "GAME/data/profile.h"
@@ -7,11 +8,16 @@
 #include "GAME/data/settings_record.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
+#include "GAME/shell/boards.h"
+#include "GAME/shell/catalogue_panel.h"
 #include "GAME/shell/dialogs.h"
 #include "GAME/shell/loading.h"
 #include "GAME/shell/options_bar.h"
+#include "GAME/shell/play_options.h"
 #include "GAME/shell/play_panel.h"
+#include "GAME/shell/saves_page.h"
 #include "GAME/shell/settings_screen.h"
+#include "GAME/shell/win_dialog.h"
 #include "ST/app.h"
 #include "ST/button.h"
 #include "ST/cursor.h"
@@ -29,7 +35,7 @@ namespace {
 enum : int { VK_RETURN = 13, VK_CONTROL = 17, VK_ESCAPE = 27, VK_Q = 81 };
 
 struct MENU_BUTTON_DEF {
-    BUTTONACT* GAME::PUZZLE::*field;
+    std::unique_ptr<BUTTONACT> GAME::PUZZLE::*field;
     const char* const* texture;
     const char* const* hint;
     BUTTONACT::Callback callback;
@@ -61,7 +67,7 @@ PUZZLE::PUZZLE() {
     {
         PACK_SCOPE menu(chMenuPack);
         plat::LogLine("PUZZLE()");
-        profile = new PROFILE(fontBig);
+        profile = std::make_unique<PROFILE>(fontBig);
         PUZZLE_PLAYER_PROFILE* record = Settings();
         SetSoundVolume(record->soundVolume);
         SetMusicVolume(record->musicVolume);
@@ -71,15 +77,15 @@ PUZZLE::PUZZLE() {
         screenWidth = JINNAME->GetScreenWidth();
         screenHeight = JINNAME->GetScreenHeight();
 
-        changePlayer = new JSPRITE(chChangePlayer);
-        upPanel = new JBUTTON(chUpPanel);
-        menuPanel = new JSPRITE(chMenuPanel);
+        changePlayer = std::make_unique<JSPRITE>(chChangePlayer);
+        upPanel = std::make_unique<JBUTTON>(chUpPanel);
+        menuPanel = std::make_unique<JSPRITE>(chMenuPanel);
         menuPanel->ClampUV();
         for (const MENU_BUTTON_DEF& def : kMenuButtons) {
-            auto* b = new BUTTONACT(*def.texture, def.callback);
+            auto& b = this->*def.field;
+            b = std::make_unique<BUTTONACT>(*def.texture, def.callback);
             b->hint = *def.hint;
             b->hintFont = fontMain;
-            this->*def.field = b;
         }
         for (int i = 0; i < 7; ++i) {
             BUTTONACT* b = MenuButton(i);
@@ -94,13 +100,13 @@ PUZZLE::PUZZLE() {
     {
         PACK_SCOPE menu(chMenuPack);
         const int cx = JGAMENAME->centreX, cy = JGAMENAME->centreY;
-        linoleum = new JSPRITE(chLinoleum);
+        linoleum = std::make_unique<JSPRITE>(chLinoleum);
         linoleum->SetSize(2 * cx, 2 * cy);
         linoleum->SetAnchor(0);
         linoleum->FitUV();
         linoleum->x = float(cx);
         linoleum->y = float(cy);
-        border = new JSPRITE(chBorder);
+        border = std::make_unique<JSPRITE>(chBorder);
         border->SetPivot(0, 0);
         border->SetScale(0.5f, 2.1f);
         border->SetUV(0.0f, 0.0f, 0.5f, 1.0f);
@@ -108,42 +114,37 @@ PUZZLE::PUZZLE() {
 
     LoadFramesList();
     SetCatalogueTab(1);
-    piecesSystem = nullptr;
-    optionsBar = nullptr;
     state = STATE_MENU;
     LoadSaves();
     plat::LogLine((std::string("Saves = ") + (hasSaves ? "1" : "0")).c_str());
 
-    playPanel = nullptr;
-    settingsDialog = nullptr;
-
     {
         PACK_SCOPE effects(chEffectsPack);
-        trail = new JIN::PARTIC(chSnow, 0, 40);
+        trail = std::make_unique<JIN::PARTIC>(chSnow, 0, 40);
         trail->SetType(0);
-        burst = new JIN::PARTIC(chBlow, 0, 0);
+        burst = std::make_unique<JIN::PARTIC>(chBlow, 0, 0);
         burst->SetType(2);
         burst->templ.life = 1.0f;
     }
     {
         PACK_SCOPE menu(chMenuPack);
-        pencils = new JSPRITE(chPencils);
+        pencils = std::make_unique<JSPRITE>(chPencils);
         pencils->SetAnchor(3);
-        flashDrive = new JSPRITE(chUSBFlashDrive);
+        flashDrive = std::make_unique<JSPRITE>(chUSBFlashDrive);
         flashDrive->SetAnchor(4);
     }
 
     pictureFolder = "DATA/puzzles/";
     referenceArea = 480000;
-    settingsDialog = new PUZZLE_FAKE();
+    settingsDialog = std::make_unique<PUZZLE_FAKE>();
     trail->SpawnAll();
     plat::LogLine("===============Puzzle init ok!===========");
 }
 
-BUTTONACT* PUZZLE::MenuButton(int i) const { return this->*kMenuButtons[i].field; }
+BUTTONACT* PUZZLE::MenuButton(int i) const { return (this->*kMenuButtons[i].field).get(); }
 
 bool PUZZLE::SettingsVideoOnTrial() const {
-    const auto* dialog = dynamic_cast<const PUZZLE_SETTINGS*>(settingsDialog);
+    const auto* dialog = dynamic_cast<const PUZZLE_SETTINGS*>(settingsDialog.get());
     return dialog && dialog->VideoOnTrial();
 }
 
@@ -154,10 +155,11 @@ void PUZZLE::ShowGameCursor(bool game) {
     if (mouseCursor) mouseCursor->quad.colour = game ? 0xFFFFFFFFu : 0u;
 }
 
-int PUZZLE::UpdateProgressButton() { return profile->UpdateProgressButton(scoreButton); }
+int PUZZLE::UpdateProgressButton() { return profile->UpdateProgressButton(scoreButton.get()); }
 
 int PUZZLE::Update(int, float) {
     JINPUT* in = JINPUTNAME;
+    menuUpdated = false;
     // 1. Save and quit fires on the press and on the release frame alike.
     if (in->Key(VK_CONTROL) != 0 && in->Key(VK_Q) != 0) SaveAndQuit();
 
@@ -213,7 +215,7 @@ int PUZZLE::Update(int, float) {
 
     // A notice holds every frame until it is closed.
     if (notice) {
-        if (notice->Update(0, 0.0f) != DIALOG_OPEN) DeleteChild(notice);
+        if (notice->Update(0, 0.0f) != DIALOG_OPEN) notice.reset();
         return 0;
     }
 
@@ -221,7 +223,7 @@ int PUZZLE::Update(int, float) {
     if (helpScreen) {
         if (helpScreen->Update(0, 0.0f) != DIALOG_OPEN) {
             if (piecesSystem) piecesSystem->helpClosed = 1;
-            DeleteChild(helpScreen);
+            helpScreen.reset();
             return 0;
         }
         if (helpScreen->shown) return 0;
@@ -232,18 +234,18 @@ int PUZZLE::Update(int, float) {
         const int r = quitQuest->Update(0, 0.0f);
         if (r == DIALOG_OPEN) return 0;
         if (r == DIALOG_NO) {
-            DeleteChild(quitQuest);
+            quitQuest.reset();
             return 0;
         }
         if (r == DIALOG_YES) {
             profile->SaveSettings();
-            DeleteChild(quitQuest);
+            quitQuest.reset();
             if (state == STATE_PLAY) {
                 // Only a puzzle with a score is worth asking about.
                 if (piecesSystem && piecesSystem->regSc != 0) {
                     PACK_SCOPE gui(chGuiPack);
-                    DeleteChild(saveQuest);
-                    saveQuest = new PUZZLE_SAVE_QUEST();
+                    saveQuest.reset();
+                    saveQuest = std::make_unique<PUZZLE_SAVE_QUEST>();
                 } else {
                     LeaveToMenu(LEAVE_ANSWERED, "Puzzle quit -1");
                 }
@@ -279,12 +281,12 @@ void PUZZLE::EnterPlay(ENTRY entry) {
 
 void PUZZLE::LeaveToMenu(LEAVE how, const char* text) {
     // The pieces system's destructor brings the menu music back.
-    DeleteChild(piecesSystem);
-    DeleteChild(saveQuest);
+    piecesSystem.reset();
+    saveQuest.reset();
     // A start-of-play help not yet shown must not follow the player into the menu.
-    DeleteChild(helpScreen);
+    helpScreen.reset();
     // A bar kept from a confirmed options screen stays: only leaving that screen drops it.
-    if (how == LEAVE_OPTIONS) DeleteChild(optionsBar);
+    if (how == LEAVE_OPTIONS) optionsBar.reset();
     state = STATE_MENU;
     if (text) plat::LogLine(text);
     if (how == LEAVE_ANSWERED) {
@@ -318,7 +320,7 @@ void PUZZLE::UpdatePlay() {
             return;
         }
         if (r == DIALOG_NO && saveQuest->failed) {
-            DeleteChild(saveQuest);
+            saveQuest.reset();
             plat::LogLine("Puzzle kept after a failed save");
             return;
         }
@@ -339,7 +341,7 @@ void PUZZLE::UpdatePlay() {
 }
 
 void PUZZLE::OnPanelResult(int result) {
-    PUZZLE_PIECES_SYSTEM* ps = piecesSystem;
+    PUZZLE_PIECES_SYSTEM* ps = piecesSystem.get();
     if (result == PANEL_EXIT) {
         AskQuit();
         return;
@@ -417,6 +419,7 @@ void PUZZLE::OnTableResult(int result) {
 
 void PUZZLE::UpdateMenu() {
     JINPUT* in = JINPUTNAME;
+    menuUpdated = true;
     // Nothing here ends the frame: each step acts on what the ones before left.
     if (upPanel->Update(0, 0.0f) != 0) {
         JSOUND::Play(sndButtonPress);
@@ -428,9 +431,9 @@ void PUZZLE::UpdateMenu() {
         }
     }
     // Neighbouring hit boxes overlap: a click between two buttons acts on the nearer only.
-    const NEAREST_BUTTON_SCOPE shared({settingsButton, scoreButton, playButton,
-                                       changeButton->enabled ? changeButton : nullptr, exitButton,
-                                       trophyButton, topButton});
+    const NEAREST_BUTTON_SCOPE shared({settingsButton.get(), scoreButton.get(), playButton.get(),
+                                       changeButton->enabled ? changeButton.get() : nullptr,
+                                       exitButton.get(), trophyButton.get(), topButton.get()});
     playButton->Update(0, 0.0f);
     if (scoreButton->Update(0, 0.0f) != 0 && scoreButton->enabled) {
         JSOUND::Play(sndButtonPress);

@@ -3,15 +3,16 @@
 // which of it gets the input. One object, made by the loading thread under frameLock as its
 // last creation, never deleted; everything else runs on the main thread.
 //
-// How a screen plugs in: its child pointer is a field below; the controller opens it through
-// a Show/Toggle method, updates and draws it in the fixed order of Update/DrawOverlay, and
-// deletes it on the result code it reports. The class is declared here once but defined over
-// several files, each next to the screen it drives (the child's class is complete there); each
-// group of methods below names its file. Play is entered and left only through EnterPlay and
-// LeaveToMenu.
+// How a screen plugs in: the child is a std::unique_ptr field below, null while closed; the
+// controller opens it through a Show/Toggle method, updates and draws it in the fixed order of
+// Update/DrawOverlay, and resets it on the result code it reports. The class is declared here
+// once but defined over several files, each next to the screen it drives (the child's class is
+// complete there; puzzle.cpp, where the constructor is, sees every one); each group of methods
+// below names its file. Play is entered and left only through EnterPlay and LeaveToMenu.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,8 @@ public:
     void SaveScore();
 
     // ---- data (field order as the game keeps it) ----
+    // Every pointer is owned unless marked; a child that is replaced is reset before its
+    // successor is made, so what it holds is let go first.
     int32_t state = STATE_MENU;
     int32_t screenHeight = 0, screenWidth = 0;
     int32_t tab = 1;
@@ -215,38 +218,38 @@ public:
     const char* menuNotice = nullptr;
     std::string pictureFolder;
     int32_t referenceArea = 480000;
-    PUZZLE_PIECES_SYSTEM* piecesSystem = nullptr;
-    JSPRITE* menuPanel = nullptr;
-    JSPRITE* linoleum = nullptr;
-    JSPRITE* border = nullptr;
-    JSPRITE* changePlayer = nullptr;
-    JSPRITE* pencils = nullptr;
-    JSPRITE* flashDrive = nullptr;
-    JBUTTON* upPanel = nullptr;
-    BUTTONACT* settingsButton = nullptr;
-    BUTTONACT* scoreButton = nullptr;
-    BUTTONACT* playButton = nullptr;
-    BUTTONACT* changeButton = nullptr;
-    BUTTONACT* exitButton = nullptr;
-    BUTTONACT* trophyButton = nullptr;
-    BUTTONACT* topButton = nullptr;
-    JIN::PARTIC* trail = nullptr;
-    JIN::PARTIC* burst = nullptr;
-    PROFILE* profile = nullptr;
-    PLAY_PANEL* playPanel = nullptr;
-    FAQ_SCREEN* helpScreen = nullptr;
+    std::unique_ptr<PUZZLE_PIECES_SYSTEM> piecesSystem;
+    std::unique_ptr<JSPRITE> menuPanel;
+    std::unique_ptr<JSPRITE> linoleum;
+    std::unique_ptr<JSPRITE> border;
+    std::unique_ptr<JSPRITE> changePlayer;
+    std::unique_ptr<JSPRITE> pencils;
+    std::unique_ptr<JSPRITE> flashDrive;
+    std::unique_ptr<JBUTTON> upPanel;
+    std::unique_ptr<BUTTONACT> settingsButton;
+    std::unique_ptr<BUTTONACT> scoreButton;
+    std::unique_ptr<BUTTONACT> playButton;
+    std::unique_ptr<BUTTONACT> changeButton;
+    std::unique_ptr<BUTTONACT> exitButton;
+    std::unique_ptr<BUTTONACT> trophyButton;
+    std::unique_ptr<BUTTONACT> topButton;
+    std::unique_ptr<JIN::PARTIC> trail;
+    std::unique_ptr<JIN::PARTIC> burst;
+    std::unique_ptr<PROFILE> profile;
+    std::unique_ptr<PLAY_PANEL> playPanel;
+    std::unique_ptr<FAQ_SCREEN> helpScreen;
     FRAMES_GROUP* currentGroup = nullptr;  // not owned
-    SAVE_PANEL* savePanel = nullptr;
-    PUZZLE_OPTIONS_BAR* optionsBar = nullptr;
-    JSPRITE* settingsDialog = nullptr;  // PUZZLE_SETTINGS, or the placeholder until frame 1
-    FRAMES_PANEL* framesPanel = nullptr;
-    PUZZLE_OPTIONS_GAME* optionsGame = nullptr;
-    LIDER_BOARD* liderBoard = nullptr;
-    SCORE_BOARD* scoreBoard = nullptr;
-    JIN::TROFEI_PANEL* trofeiPanel = nullptr;
-    PUZZLE_SAVE_QUEST* saveQuest = nullptr;
-    PUZZLE_QUIT_QUEST* quitQuest = nullptr;
-    PUZZLE_NOTICE* notice = nullptr;
+    std::unique_ptr<SAVE_PANEL> savePanel;
+    std::unique_ptr<PUZZLE_OPTIONS_BAR> optionsBar;
+    std::unique_ptr<JSPRITE> settingsDialog;  // PUZZLE_SETTINGS, or the placeholder until frame 1
+    std::unique_ptr<FRAMES_PANEL> framesPanel;
+    std::unique_ptr<PUZZLE_OPTIONS_GAME> optionsGame;
+    std::unique_ptr<LIDER_BOARD> liderBoard;
+    std::unique_ptr<SCORE_BOARD> scoreBoard;
+    std::unique_ptr<JIN::TROFEI_PANEL> trofeiPanel;
+    std::unique_ptr<PUZZLE_SAVE_QUEST> saveQuest;
+    std::unique_ptr<PUZZLE_QUIT_QUEST> quitQuest;
+    std::unique_ptr<PUZZLE_NOTICE> notice;
 
 private:
     // ---- entering and leaving play (puzzle.cpp) ----
@@ -280,14 +283,12 @@ private:
 
     // "start: ..." for the table in piecesSystem.
     void LogStart() const;
-};
 
-// Deletes an owned child and forgets it.
-template <class T>
-void DeleteChild(T*& child) {
-    delete child;
-    child = nullptr;
-}
+    // ---- (puzzle_layout.cpp) ----
+    // Every menu button at rest (not hovered, no tooltip).
+    void RestMenuButtons();
+    bool menuUpdated = false;  // UpdateMenu ran in the last frame
+};
 
 }  // namespace GAME
 

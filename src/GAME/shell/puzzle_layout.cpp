@@ -79,8 +79,7 @@ void PUZZLE::SettingsOff() {
     plat::LogLine("Settings off");
     JSOUND::Play(sndButtonPress);
     if (settingsDialog) {
-        delete settingsDialog;
-        settingsDialog = nullptr;
+        settingsDialog.reset();
         plat::LogLine("Settings off ok");
     }
 }
@@ -153,11 +152,11 @@ void PUZZLE::Reset(int area) {
         const int h2 = screenHeight / 2, t = s->imageHeight;
         return h2 < t ? float(double(h2 * 100 / t) / 100.0) : 1.0f;
     };
-    pencils->SetScaleUniform(cornerScale(pencils));
+    pencils->SetScaleUniform(cornerScale(pencils.get()));
     pencils->SetAnchor(3);
     pencils->x = 0.0f;
     pencils->y = float(screenHeight);
-    flashDrive->SetScaleUniform(cornerScale(flashDrive));
+    flashDrive->SetScaleUniform(cornerScale(flashDrive.get()));
     flashDrive->SetAnchor(4);
     flashDrive->x = float(screenWidth);
     flashDrive->y = float(screenHeight);
@@ -224,6 +223,9 @@ void PUZZLE::DrawOverlay() {
         DrawCatalogue();
         if (tab == TAB_SAVES) DrawSavesPage();
         DrawCatalogueLabels();
+        // Not updated in the last frame: a dialog holds the input, so no button stays raised
+        // with its tooltip under it as if the mouse were still there.
+        if (!menuUpdated) RestMenuButtons();
         for (int i : kDrawOrder) MenuButton(i)->Draw(0);
         for (int i : kDrawOrder) MenuButton(i)->DrawHint();
         profile->DrawProfileManager();
@@ -238,6 +240,10 @@ void PUZZLE::DrawOverlay() {
     burst->Draw(0);
 }
 
+void PUZZLE::RestMenuButtons() {
+    for (int i = 0; i < 7; ++i) MenuButton(i)->Rest();
+}
+
 // ---- dialogs opened by the controller ----
 
 void PUZZLE::ShowFaq(int n) {
@@ -246,11 +252,12 @@ void PUZZLE::ShowFaq(int n) {
     {
         PACK_SCOPE gui(chGuiPack);
         // A help still open (a start-of-play help carried into the menu) is replaced, not leaked.
-        delete helpScreen;
+        helpScreen.reset();
         if (n == FAQ_MOUSE) {
-            helpScreen = new FAQ_SCREEN(piecesSystem && piecesSystem->rt ? FAQ_MOUSE_ROTATION : FAQ_MOUSE);
+            helpScreen = std::make_unique<FAQ_SCREEN>(piecesSystem && piecesSystem->rt ? FAQ_MOUSE_ROTATION
+                                                                                       : FAQ_MOUSE);
         } else {
-            helpScreen = new FAQ_SCREEN(FAQ_POCKET);
+            helpScreen = std::make_unique<FAQ_SCREEN>(FAQ_POCKET);
             record->showHelp = 0;
         }
     }
@@ -260,18 +267,19 @@ void PUZZLE::AskQuit() {
     {
         PACK_SCOPE gui(chGuiPack);
         // An exit click and Escape in one frame ask once.
-        delete quitQuest;
-        quitQuest = new PUZZLE_QUIT_QUEST();
+        quitQuest.reset();
+        quitQuest = std::make_unique<PUZZLE_QUIT_QUEST>();
     }
     LogLayoutTarget("quitYes", quitQuest->yesButton->x, quitQuest->yesButton->y);
     LogLayoutTarget("quitNo", quitQuest->noButton->x, quitQuest->noButton->y);
 }
 
 void PUZZLE::ShowNotice(const char* const* text) {
-    SelectGuiPack();
-    delete notice;
-    notice = new PUZZLE_NOTICE(text);
-    ClearPack();
+    {
+        PACK_SCOPE gui(chGuiPack);
+        notice.reset();
+        notice = std::make_unique<PUZZLE_NOTICE>(text);
+    }
     LogLayoutTarget("noticeOk", notice->yesButton->x, notice->yesButton->y);
 }
 

@@ -45,7 +45,7 @@ namespace GAME {
 void PUZZLE::LoadSaves() {
     plat::LogLine("Load Saves");
     JSOUND::Play(sndButtonPlayPress);
-    savePanel = new SAVE_PANEL();
+    savePanel = std::make_unique<SAVE_PANEL>();
     const int found = savePanel->FillSaves(profile ? profile->PlayerFolder() : std::string());
     if (found > 0) {
         hasSaves = true;
@@ -66,7 +66,7 @@ void PUZZLE::ReloadSaves() {
         hasSaves = true;
         if (framesPanel) framesPanel->showSavesTab = 1;
         savePanel->RelayoutSavesInScreen(screenWidth, screenHeight);
-        LogSaveTargets(*savePanel, framesPanel);
+        LogSaveTargets(*savePanel, framesPanel.get());
         return;
     }
     if (framesPanel) {
@@ -94,7 +94,7 @@ void PUZZLE::DrawSavesPage() {
 void PUZZLE::LayoutSavesPage() {
     if (!savePanel) return;
     savePanel->RelayoutSavesInScreen(screenWidth, screenHeight);
-    LogSaveTargets(*savePanel, framesPanel);
+    LogSaveTargets(*savePanel, framesPanel.get());
 }
 
 bool PUZZLE::SavePuzzleInPlay() {
@@ -105,10 +105,10 @@ bool PUZZLE::SavePuzzleInPlay() {
 
 void PUZZLE::AskSaveFailed() {
     plat::LogLine("save failed: the player stays in the puzzle");
-    DeleteChild(quitQuest);
+    quitQuest.reset();
     PACK_SCOPE gui(chGuiPack);
-    DeleteChild(saveQuest);
-    saveQuest = new PUZZLE_SAVE_QUEST(true);
+    saveQuest.reset();
+    saveQuest = std::make_unique<PUZZLE_SAVE_QUEST>(true);
     LogLayoutTarget("saveFailedYes", saveQuest->yesButton->x, saveQuest->yesButton->y);
     LogLayoutTarget("saveFailedNo", saveQuest->noButton->x, saveQuest->noButton->y);
 }

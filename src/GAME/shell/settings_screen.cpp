@@ -184,7 +184,6 @@ PUZZLE_SETTINGS::PUZZLE_SETTINGS(const char* checkBox, JFONT* f, PUZZLE_PLAYER_P
     resolutionButton = new JBUTTONMAP4(chFlat);
     authorsButton = new JBUTTONMAP4(chFlat);
     plat::LogLine("PUZZLE SETTINGS OK");
-    ClearPack();
     RelayoutSettings();
 }
 
@@ -307,15 +306,15 @@ namespace GAME {
 void PUZZLE::ShowSettings() {
     PUZZLE_PLAYER_PROFILE* record = Settings();
     if (!record) return;
-    delete settingsDialog;
+    settingsDialog.reset();
     {
         PACK_SCOPE gui(chGuiPack);
-        settingsDialog = new PUZZLE_SETTINGS(chCheckBox, fontMain, record);
+        settingsDialog = std::make_unique<PUZZLE_SETTINGS>(chCheckBox, fontMain, record);
     }
 }
 
 void PUZZLE::PreviewSettings(int result) {
-    auto* dialog = dynamic_cast<PUZZLE_SETTINGS*>(settingsDialog);
+    auto* dialog = dynamic_cast<PUZZLE_SETTINGS*>(settingsDialog.get());
     if (!dialog) return;
     PreviewVolumesAndCursor(this, result, dialog->musicVolume, dialog->soundVolume, dialog->cursor);
 }

@@ -52,8 +52,8 @@ namespace {
 
 // A new table with the player's settings read through its hooks and the shared plates lent to
 // it (the level win is wired when the play panel is shown).
-GAME::PUZZLE_PIECES_SYSTEM* NewTable() {
-    auto* table = new GAME::PUZZLE_PIECES_SYSTEM();
+std::unique_ptr<GAME::PUZZLE_PIECES_SYSTEM> NewTable() {
+    auto table = std::make_unique<GAME::PUZZLE_PIECES_SYSTEM>();
     table->hooks.helpOn = [](const PUZZLE_PLAYER_PROFILE* r) { return r && r->showHelp != 0; };
     table->hooks.fastCollectorOn = [](const PUZZLE_PLAYER_PROFILE* r) {
         return r && r->fastCollector != 0;
@@ -106,7 +106,7 @@ void PUZZLE::StartSave() {
         plat::LogLine("Loading save: none selected");
         return;
     }
-    if (piecesSystem && piecesSystem->subState != 0) DeleteChild(piecesSystem);
+    if (piecesSystem && piecesSystem->subState != 0) piecesSystem.reset();
     if (!piecesSystem) piecesSystem = NewTable();
     PUZZLE_PLAYER_PROFILE* record = Settings();
     if (piecesSystem->LoadSave(path.c_str(), record, referenceArea) != 0) {
@@ -135,7 +135,7 @@ int PUZZLE::LayoutOptionsBar() {
 void PUZZLE::UpdateOptionsScreen() {
     const int r = optionsBar->Update();
     if (r == PUZZLE_OPTIONS_BAR::CHANGED) {
-        optionsBar->ApplyOptions(piecesSystem);
+        optionsBar->ApplyOptions(piecesSystem.get());
     } else if (r == PUZZLE_OPTIONS_BAR::START && piecesSystem) {
         // The bar stays (neither updated nor drawn in play) until the next options screen.
         piecesSystem->subState = 3;
@@ -148,7 +148,7 @@ void PUZZLE::UpdateOptionsScreen() {
 void PUZZLE::DrawOptionsScreen() {
     if (!optionsBar) return;
     // However many updates moved a slider since the last frame, the cut is redrawn once.
-    if (optionsBar->RedrawPreview(piecesSystem))
+    if (optionsBar->RedrawPreview(piecesSystem.get()))
         LogLayoutTarget("preview", float(piecesSystem->Min),
                         float(piecesSystem->cols * piecesSystem->rows));
     if (!piecesSystem) {
@@ -187,13 +187,13 @@ void PUZZLE::SetPzlOpt() {
         return;
     }
     // A bar kept from a confirmed options screen is replaced.
-    DeleteChild(optionsBar);
-    optionsBar = new PUZZLE_OPTIONS_BAR();
+    optionsBar.reset();
+    optionsBar = std::make_unique<PUZZLE_OPTIONS_BAR>();
     LogBarTargets(*optionsBar);
     currentGroup = group;
     picturePath = f->adrFm;
     plat::LogLine("Starting " + picturePath);
-    DeleteChild(piecesSystem);
+    piecesSystem.reset();
     PUZZLE_PLAYER_PROFILE* record = Settings();
     const PUZZLE_START s =
         PreviewStart(*f, JGAMENAME->centreY, optionsBar->Height(), optionsBar->Rotation());
@@ -230,7 +230,7 @@ void PUZZLE::StartNow() {
     picturePath = pictureFolder;
     picturePath = f->adrFm;
     if (piecesSystem) {
-        DeleteChild(piecesSystem);
+        piecesSystem.reset();
         plat::LogLine("Piece Sys Destroyed ");
     }
     PUZZLE_PLAYER_PROFILE* record = Settings();

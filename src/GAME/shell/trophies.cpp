@@ -259,7 +259,7 @@ namespace GAME {
 
 void PUZZLE::SaveScore() {
     if (piecesSystem && profile &&
-        SaveSolvedScore(*piecesSystem, *profile, playPanel) == SOLVED_SCORE::LOST)
+        SaveSolvedScore(*piecesSystem, *profile, playPanel.get()) == SOLVED_SCORE::LOST)
         ShowNotice(&chTEXT_SCORE_LOST);
 }
 

@@ -19,11 +19,6 @@ namespace {
 
 constexpr int kReturn = 13;
 
-void SelectPack(const char* pack) {
-    fileSys.chPackName = pack;
-    fileSys.chPackPass = pack ? PACK_PASSWORD : nullptr;
-}
-
 float Step() {
     return JGAMENAME ? JGAMENAME->timer.GetDelta() : 0.0f;
 }
@@ -70,7 +65,7 @@ JDIALOGWIN::JDIALOGWIN(const char* window, WIN_RECORD* rec, const DIALOG_PLATES&
         plate->y = float(int(y - h / 3.0f));
     }
 
-    SelectPack(chTrofeiPack);
+    PACK_SCOPE icons(chTrofeiPack);
     for (int f = 0; f < TROPHY_FAMILIES; ++f) {
         const int level = record->Trophy(f);
         if (level == 0) continue;
@@ -87,7 +82,6 @@ JDIALOGWIN::JDIALOGWIN(const char* window, WIN_RECORD* rec, const DIALOG_PLATES&
         trophies[i]->y = float(int(y + float(offsets[i].second)));
     }
     plat::LogLine("JDIALOGWIN::JDIALOGWIN()   OK");
-    SelectPack(nullptr);
 }
 
 JDIALOGWIN::~JDIALOGWIN() {
@@ -168,7 +162,7 @@ TROFEI_PANEL::TROFEI_PANEL(JFONT* tipFont, const uint8_t* levels, const DIALOG_P
     magnifier->x = float(cx - 80);
     magnifier->y = float(int(float(cy) + 0.5f * h - 60.0f));
 
-    SelectPack(chTrofeiPack);
+    PACK_SCOPE icons(chTrofeiPack);
     for (int f = 0; f < TROPHY_FAMILIES; ++f) {
         const int level = levels ? levels[f] : 0;
         const std::string name = TrophyIconName(f, level >= 1 ? level : 1);
@@ -183,7 +177,6 @@ TROFEI_PANEL::TROFEI_PANEL(JFONT* tipFont, const uint8_t* levels, const DIALOG_P
         t->y = float(ty);
         trophies.push_back(t);
     }
-    SelectPack(nullptr);
 }
 
 TROFEI_PANEL::~TROFEI_PANEL() {
@@ -247,15 +240,14 @@ namespace GAME {
 
 void PUZZLE::ToggleTrofeiPanel() {
     if (trofeiPanel) {
-        delete trofeiPanel;
-        trofeiPanel = nullptr;
+        trofeiPanel.reset();
         return;
     }
     PUZZLE_PLAYER_PROFILE* settings = Settings();
     const uint8_t none[TROPHY_FAMILIES] = {};
     PACK_SCOPE pack(chGuiPack);
-    trofeiPanel = new JIN::TROFEI_PANEL(fontMain, settings ? settings->trofei : none,
-                                        SharedPlates());
+    trofeiPanel = std::make_unique<JIN::TROFEI_PANEL>(fontMain, settings ? settings->trofei : none,
+                                                      SharedPlates());
     LogLayoutTarget("trophyOk", trofeiPanel->okButton->x, trofeiPanel->okButton->y);
 }
 

@@ -450,11 +450,14 @@ bool GLDevice::Init(int w, int h) {
     GLint minor = 0;
     glGetIntegerv(GL_MINOR_VERSION, &minor);
     bool clipControl = major > 4 || (major == 4 && minor >= 5);
+    bool releaseCompiler = major > 4 || (major == 4 && minor >= 1);
     GLint extensions = 0;
     glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
-    for (GLint i = 0; i < extensions && !clipControl; ++i) {
+    for (GLint i = 0; i < extensions && !(clipControl && releaseCompiler); ++i) {
         const char* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
-        clipControl = e && std::strcmp(e, "GL_ARB_clip_control") == 0;
+        if (!e) continue;
+        clipControl = clipControl || std::strcmp(e, "GL_ARB_clip_control") == 0;
+        releaseCompiler = releaseCompiler || std::strcmp(e, "GL_ARB_ES2_compatibility") == 0;
     }
     if (clipControl)
         clipControl_ = reinterpret_cast<void(APIENTRYP)(GLenum, GLenum)>(glfwGetProcAddress("glClipControl"));
@@ -475,6 +478,13 @@ bool GLDevice::Init(int w, int h) {
     if (!copy_) return false;
     glUseProgram(copy_);
     glUniform1i(glGetUniformLocation(copy_, "uTex"), 0);
+
+    // Every program is linked: the compiler's own tables (over 6 MB in Mesa's software driver)
+    // can go. GL sets them up again should anything be compiled later.
+    if (releaseCompiler) {
+        if (auto release = reinterpret_cast<void(APIENTRYP)()>(glfwGetProcAddress("glReleaseShaderCompiler")))
+            release();
+    }
 
     glGenBuffers(1, &vbo_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);

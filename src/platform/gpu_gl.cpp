@@ -832,6 +832,9 @@ bool GLDevice::BeginLayerCache(uint32_t clearArgb) {
     FlushDeadTextures();
     if (sceneIsLayer_) SettleScene();  // the cache is about to change
     if (!layer_.fbo) {
+        // A screen's first frame: the free pages its images' copies left go back first.
+        ReleaseFreeMemory();
+        droppedSinceTrim_ = 0;
         const GLuint was = bound_;
         if (!MakeTarget(layer_, w_, h_)) {
             FreeTarget(layer_);

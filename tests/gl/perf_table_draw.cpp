@@ -230,6 +230,15 @@ TEST_F(PerfTable, PiecesWithoutTheirEmptyMarginsDrawTheSameTable) { DrawAndCompa
 // frame from the device's copy alone.
 TEST_F(PerfTable, PieceSetsReleasedAfterUploadDrawTheSameTable) { DrawAndCompare(Pieces::Released); }
 
+// A device lets the shader compiler's memory go once its programs are linked; a second device
+// on the same context compiles and links every program again and draws the same table.
+TEST_F(PerfTable, ADeviceMadeAfterTheCompilerWasReleasedDrawsTheSameTable) {
+    dev.reset();
+    dev = plat::gpu::CreateGLDevice(window, kW, kH);
+    ASSERT_TRUE(dev);
+    DrawAndCompare(Pieces::Layered);
+}
+
 // The back buffer's pass drawn straight into the window (whose row 0 is its bottom) shows what
 // the pass drawn in the device's own target and copied to the window showed. The first frame at
 // a window size goes the copied way (the window's buffers take its size at a swap), the next

@@ -1,6 +1,7 @@
 #include "ST/app.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -23,6 +24,9 @@ constexpr double kPausedWait = 0.05;
 // little it draws. The quiet time keeps a pause of a frame or two in a drag at every frame.
 constexpr uint32_t kRestFrameMs = 30;
 constexpr uint32_t kQuietMs = 100;
+// Updates made up for after a sleep at rest: what is due in the time between two frames there,
+// with room for a late wake-up.
+constexpr int kMostDueUpdates = 8;
 }  // namespace
 
 bool PaceStep(float& acc, float& sinceDraw, float step, int rate, float* drawStep) {
@@ -94,6 +98,14 @@ int ST_GAME::Run() {
             Update();
             Render();
             wait = FrameWait(renderAcc, renderRate);
+            if (Resting()) {
+                // At rest the loop sleeps until the next frame may be drawn instead of waking
+                // for every update; input ends the sleep at once. The updates due meanwhile run
+                // on waking, each at the time it was due, before any input is delivered.
+                plat::WaitForEvents(RestSleep());
+                RunDueUpdates();
+                wait = 0.0;
+            }
         }
         // Waiting instead of spinning keeps the main thread off a core between frames; input
         // ends the wait at once, so it is handled as soon as it arrives.
@@ -107,6 +119,42 @@ int ST_GAME::Update() {
     if (updateProc) updateProc();
     input.NextFrame();
     return 0;
+}
+
+bool ST_GAME::Resting() const {
+    return grafix.AtRest() && plat::WindowEventCount() == eventsAtDraw && plat::NowMs() - quietFrom >= kQuietMs;
+}
+
+double ST_GAME::RestSleep() const {
+    if (renderRate < 1) return 0.0;
+    // Until the first update time (one every period from the last) at which a frame may be
+    // drawn again: the frames at rest come when they came while the loop woke for each update.
+    const double period = 1000.0 / double(renderRate);
+    const uint32_t from = timer.GetNow();
+    const double ahead = double(int32_t(drawnAt + kRestFrameMs - from));
+    const double due = std::max(1.0, std::ceil(ahead / period)) * period;
+    return std::max(0.0, due - double(plat::NowMs() - from)) / 1000.0;
+}
+
+void ST_GAME::RunDueUpdates() {
+    if (renderRate < 1) return;
+    const double period = 1000.0 / double(renderRate);
+    const uint32_t from = timer.GetNow(), now = plat::NowMs();
+    // The last one due is the loop's own update, at the time it is now; a long stall is not
+    // made up for (the timer caps that step).
+    for (int k = 1; k <= kMostDueUpdates; ++k) {
+        const uint32_t at = from + uint32_t(std::lround(double(k) * period));
+        if (double(int32_t(now - at)) < period / 2) break;
+        timer.TickAt(at);
+        if (updateProc) updateProc();
+        input.NextFrame();
+        // The frame due with it waits, as every frame due between two drawn at rest does.
+        float drawStep = 0.0f;
+        if (PaceStep(renderAcc, sinceDraw, timer.GetDelta(), renderRate, &drawStep)) {
+            sinceDraw = drawStep;
+            ++framesWaited;
+        }
+    }
 }
 
 void ST_GAME::Render() {

@@ -102,6 +102,14 @@ public:
     uint32_t quietFrom = 0;
     uint32_t frameCountsAt = 0;  // NowMs of the last frame counts logged
     void LogFrameCounts();
+    // The game is at rest (see Render): the last frame drawn showed nothing but sparkles
+    // changing, no window event came since, and that has lasted a while.
+    bool Resting() const;
+    // Seconds until the next update at which a frame at rest may be drawn.
+    double RestSleep() const;
+    // The updates that fell due while the loop slept at rest, each with the time it was due;
+    // the frames due with them wait. The one due now is left to the loop.
+    void RunDueUpdates();
     // Raised by the loading thread while it waits for frameLock: the main thread then skips
     // loading frames, so a spinning frame loop cannot keep the lock from it.
     std::atomic<int> lockWanted{0};

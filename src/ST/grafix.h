@@ -89,8 +89,9 @@ public:
     // states, the same textures with the same texels, the same target size and clear colour),
     // the pixels kept from then are copied into the scene; otherwise the draws go into the
     // layer cache (cleared as the scene was), which is then copied. Either way the scene holds
-    // the pixels that drawing the run straight into it gives. Anywhere else, or without a layer
-    // cache on the device, the run is drawn straight.
+    // the pixels that drawing the run straight into it gives. Anywhere else, without a layer
+    // cache on the device, or when the layer changes again right after a change, the run is
+    // drawn straight (Straight); the cache takes it once it stays the same for a frame.
     enum class LayerResult { Closed, Straight, Drawn, Copied };
     // True when a layer opens; false when one is already open or the scene is not at its start.
     bool BeginCachedLayer();
@@ -341,6 +342,7 @@ private:
     bool atRest = false;         // see AtRest
     LayerRecording restNow, restKept;
     uint64_t layerKeptIn = 0;   // the layer cache holding layerKept's pixels; 0 for none
+    bool layerChanging = false;  // the last layer compared differed from the one before it
 
     JINTEX defaultTexture = nullptr;
     int bbW = 1024, bbH = 768;  // back buffer

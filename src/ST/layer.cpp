@@ -142,12 +142,27 @@ JGRAFIX::LayerResult JGRAFIX::EndCachedLayer() {
     layerNow.w = dev->Width();
     layerNow.h = dev->Height();
     layerNow.clear = sceneClear;
-    if (layerKeptIn != 0 && layerKeptIn == dev->LayerCacheId() && layerNow.SameAs(layerKept)) {
+    const bool same = layerNow.SameAs(layerKept);
+    if (same && layerKeptIn != 0 && layerKeptIn == dev->LayerCacheId()) {
+        layerChanging = false;
         dev->CopyLayerCacheToScene();
         layerNow.Clear();
         BeginRestRecording(layerKeptIn);
         return LayerResult::Copied;
     }
+    if (!same && layerChanging) {
+        // Changed frame after frame (pieces flying in, a sort): drawn into the cache it would be
+        // copied whole into the scene every frame for nothing. Kept to compare with, so the cache
+        // takes it once it stays the same for a frame.
+        ReplayLayer(layerNow);
+        std::swap(layerKept, layerNow);
+        layerKeptIn = 0;
+        layerNow.Clear();
+        sceneTouched = true;
+        return LayerResult::Straight;
+    }
+    // The first layer after none kept is not a change.
+    layerChanging = !same && !layerKept.draws.empty();
     if (!dev->BeginLayerCache(sceneClear)) {
         ForgetLayer();
         ReplayLayer(layerNow);
@@ -222,6 +237,7 @@ JGRAFIX::LayerRecording* JGRAFIX::Recorder(const State& st) {
 void JGRAFIX::ForgetLayer() {
     layerKept.Clear();
     layerKeptIn = 0;
+    layerChanging = false;
 }
 
 void JGRAFIX::SendTriangles(const State& st, const plat::gpu::Vertex* verts, int nv,

@@ -4,8 +4,10 @@
 
 JTIMER::JTIMER(float c) : start(plat::NowMs()), now(start), last(start), cap(c) {}
 
-int JTIMER::Tick() {
-    now = plat::NowMs();
+int JTIMER::Tick() { return TickAt(plat::NowMs()); }
+
+int JTIMER::TickAt(uint32_t at) {
+    now = at;
     step = float(uint32_t(now - last)) / 1000.0f;
     last = now;
     if (cap != 0.0f && step > cap) step = cap;

@@ -17,6 +17,9 @@ struct JTIMER {
     // step = (now - last) ms in seconds (uint32 difference: the clock's wrap is harmless),
     // then capped. Returns 0.
     int Tick();
+    // The same for a tick at `at` (ms of plat::NowMs), for an update that was due then and runs
+    // late.
+    int TickAt(uint32_t at);
     float GetDelta() const { return step; }
     uint32_t GetNow() const { return now; }
 };

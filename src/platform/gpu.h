@@ -58,6 +58,8 @@ struct Texture {
     };
     Rect content;
     bool contentKnown = false;
+    // Every texel's alpha is 255: found by the device when it uploads them.
+    bool opaque = false;
     // Changes whenever the texels may have changed (see NewTextureGeneration).
     uint64_t generation = NewTextureGeneration();
 
@@ -240,6 +242,13 @@ public:
     // draw, with the same pixels as one draw per mode, where the driver allows it (on by
     // default); off for a test that compares the two. True when it is on afterwards.
     virtual bool BlendModesTogether(bool allowed) {
+        (void)allowed;
+        return false;
+    }
+    // Whether a large blended draw that covers all it touches (opaque texels and vertex colours,
+    // blended over the target) may be sent unblended, which gives the same pixels (on by
+    // default); off for a test that compares the two. True when it is on afterwards.
+    virtual bool CoversUnblended(bool allowed) {
         (void)allowed;
         return false;
     }

@@ -159,6 +159,15 @@ constexpr GLsizeiptr kRingBytes = 1 << 20;
 constexpr GLsizeiptr kAlign = 112;  // a multiple of both vertex sizes
 constexpr std::size_t kMaxDrawn = 32;  // draw areas kept for the next frame's copy
 constexpr std::size_t kTrimAfterBytes = 1 << 20;
+// A blended draw that covers what it touches goes unblended from this many pixels of bounds on
+// (a table's floor); a smaller one would only split its batch.
+constexpr long long kCoverMinArea = 256 * 256;
+
+bool AllOpaque(const uint32_t* texels, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (texels[i] >> 24 != 0xFF) return false;
+    return true;
+}
 
 GLuint Compile(GLenum type, const char* head, const char* src) {
     GLuint s = glCreateShader(type);
@@ -267,6 +276,11 @@ public:
         keep_ = canKeep_ && allowed;
         return keep_;
     }
+    bool CoversUnblended(bool allowed) override {
+        FlushBatch();
+        coverUnblended_ = allowed;
+        return allowed;
+    }
     bool ShowsParts() override { return window_.CanShowPart(); }
     std::size_t LetGoIdleTextures(int frames) override;
     std::size_t LetGoOf(Texture* t) override;
@@ -332,6 +346,11 @@ private:
     void AddVertices(std::vector<GLVertex>& to, const Vertex* verts, int nv, const uint16_t* idx,
                      int ni, const State& st);
     void FlushDeadTextures();
+    // A blended draw of st whose vertex colours are all opaque (opaqueColours) that covers
+    // every pixel it touches, so that without blending it gives the same pixels (source over:
+    // the target is weighted by 1 - alpha, which is 0), and is large enough to be worth a draw
+    // of its own. The texture must be known opaque as uploaded (not changed since).
+    bool Covers(const State& st, bool opaqueColours, const Vertex* verts, int nv) const;
     // Triangles of consecutive draws in one state go out as one draw.
     bool Batches(const State& st, uint8_t wrap) const;
     // The sampler's wrap: bit 0 clamps s, bit 1 clamps t (see DrawTriangles).
@@ -345,6 +364,7 @@ private:
     // and draws may use them (BlendModesTogether).
     Program plainKeep_, layeredKeep_;
     bool canKeep_ = false, keep_ = false;
+    bool coverUnblended_ = true;  // see CoversUnblended
     GLuint composite_ = 0;
     GLint compositeClear_ = -1;
     GLuint vaoQuad_ = 0, vaoPoint_ = 0, vaoEmpty_ = 0, vbo_ = 0, sampler_ = 0, white_ = 0;
@@ -430,11 +450,14 @@ bool GLDevice::Init(int w, int h) {
     GLint minor = 0;
     glGetIntegerv(GL_MINOR_VERSION, &minor);
     bool clipControl = major > 4 || (major == 4 && minor >= 5);
+    bool releaseCompiler = major > 4 || (major == 4 && minor >= 1);
     GLint extensions = 0;
     glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
-    for (GLint i = 0; i < extensions && !clipControl; ++i) {
+    for (GLint i = 0; i < extensions && !(clipControl && releaseCompiler); ++i) {
         const char* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
-        clipControl = e && std::strcmp(e, "GL_ARB_clip_control") == 0;
+        if (!e) continue;
+        clipControl = clipControl || std::strcmp(e, "GL_ARB_clip_control") == 0;
+        releaseCompiler = releaseCompiler || std::strcmp(e, "GL_ARB_ES2_compatibility") == 0;
     }
     if (clipControl)
         clipControl_ = reinterpret_cast<void(APIENTRYP)(GLenum, GLenum)>(glfwGetProcAddress("glClipControl"));
@@ -455,6 +478,13 @@ bool GLDevice::Init(int w, int h) {
     if (!copy_) return false;
     glUseProgram(copy_);
     glUniform1i(glGetUniformLocation(copy_, "uTex"), 0);
+
+    // Every program is linked: the compiler's own tables (over 6 MB in Mesa's software driver)
+    // can go. GL sets them up again should anything be compiled later.
+    if (releaseCompiler) {
+        if (auto release = reinterpret_cast<void(APIENTRYP)()>(glfwGetProcAddress("glReleaseShaderCompiler")))
+            release();
+    }
 
     glGenBuffers(1, &vbo_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -917,6 +947,7 @@ GLuint GLDevice::TextureName(const Texture* ct) {
                         texels);
     }
     t->dirty = false;
+    t->opaque = AllOpaque(texels, std::size_t(t->w) * std::size_t(t->h));
     // GL holds the texels now; a loaded image makes its copy again when someone reads it.
     if (t->DropCopy()) droppedSinceTrim_ += std::size_t(t->w) * std::size_t(t->h) * 4;
     return t->glName;
@@ -1024,22 +1055,34 @@ void GLDevice::SetWrap(uint8_t wrap) {
     glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, (wrap & 2) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
 }
 
-void GLDevice::DrawTriangles(const State& st, const Vertex* verts, int nv, const uint16_t* idx, int ni) {
+bool GLDevice::Covers(const State& st, bool opaqueColours, const Vertex* verts, int nv) const {
+    if (!coverUnblended_ || !st.blend || st.additive || !opaqueColours) return false;
+    const Texture* t = st.tex;
+    if (t && (t->renderTarget || FromArray(t) || t->dirty || !t->glName || !t->opaque)) return false;
+    return Covered(st.world, &verts[0].x, nv, int(sizeof(Vertex) / sizeof(float)), 0).Meet(Whole()).Area() >=
+           kCoverMinArea;
+}
+
+void GLDevice::DrawTriangles(const State& given, const Vertex* verts, int nv, const uint16_t* idx, int ni) {
     if (ni <= 0) return;
     // An axis whose coordinates all stay on the texture is clamped: filtered sampling at the
     // picture's edge then never takes texels of its opposite edge (a cursor's last column took
     // the tip's outline, a rim tile's felt edge took the rim). An axis past the texture repeats.
     constexpr float kSlack = 1.0f / 1024.0f;
     uint8_t wrap = 3;
-    bool any = false;
+    bool any = false, opaqueColours = true;
     for (int i = 0; i < ni; ++i) {
         if (idx[i] >= nv) continue;
         any = true;
         const Vertex& v = verts[idx[i]];
         if (v.u < -kSlack || v.u > 1.0f + kSlack) wrap &= uint8_t(~1u);
         if (v.v < -kSlack || v.v > 1.0f + kSlack) wrap &= uint8_t(~2u);
+        opaqueColours = opaqueColours && v.argb >> 24 == 0xFF;
     }
     if (!any) return;
+    // Unblended, the driver need not read the target, and may leave out what the draw hides.
+    State st = given;
+    if (Covers(given, opaqueColours, verts, nv)) st.blend = false;
     if ((sceneClearPending_ || sceneIsLayer_) && (bound_ == scene_.fbo || st.tex == &sceneTex_))
         BeforeDraw(st, Covered(st.world, &verts[0].x, nv, int(sizeof(Vertex) / sizeof(float)), 2));
     if (!Batches(st, wrap)) {

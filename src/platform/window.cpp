@@ -385,21 +385,26 @@ std::vector<uint32_t> Window::ReadShown() {
     return px;
 }
 
-void PollEvents(double waitSeconds) {
+void WaitForEvents(double waitSeconds) {
+    if (waitSeconds <= 0) return;
     if (g_headless || !g_initResult.value_or(false)) {
-        if (waitSeconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(waitSeconds));
+        std::this_thread::sleep_for(std::chrono::duration<double>(waitSeconds));
         return;
     }
     GuardXErrors();
-    if (waitSeconds > 0) {
-        // Wait on the X connection ourselves rather than in GLFW: GLFW would read and drop a
-        // DestroyNotify before the look below could see it.
-        Display* dpy = glfwGetX11Display();
-        if (XPending(dpy) == 0) {
-            pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
-            poll(&fd, 1, int(std::ceil(waitSeconds * 1000.0)));
-        }
+    // Wait on the X connection ourselves rather than in GLFW: GLFW would read and drop a
+    // DestroyNotify before the look in PollEvents could see it.
+    Display* dpy = glfwGetX11Display();
+    if (XPending(dpy) == 0) {
+        pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+        poll(&fd, 1, int(std::ceil(waitSeconds * 1000.0)));
     }
+}
+
+void PollEvents(double waitSeconds) {
+    WaitForEvents(waitSeconds);
+    if (g_headless || !g_initResult.value_or(false)) return;
+    GuardXErrors();
     if (g_window && g_window->handle_ && !g_windowGone) {
         // Destroyed by another client (a session closing it): GLFW drops that event, and a
         // paused game makes no request that would fail, so look for it here.

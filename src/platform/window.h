@@ -134,6 +134,9 @@ private:
 // Drains pending window events (the message pump); sinks run inside. With waitSeconds > 0 it
 // first waits until an event arrives or that time has passed (headless: it sleeps that long).
 void PollEvents(double waitSeconds = 0);
+// The wait of PollEvents alone: returns when an event is pending or waitSeconds have passed,
+// and delivers nothing (the next PollEvents does).
+void WaitForEvents(double waitSeconds);
 
 // How many events the window has had (input, focus, exposure, resizing, closing) since the
 // program started: a caller sees whether anything arrived since it last looked.

@@ -2,11 +2,15 @@
 // test sets: while nothing but point sprites (sparkles) changes from frame to frame, due frames
 // wait once the game has been at rest 100 ms, one drawn every 30 ms; the time of the frames that
 // waited goes to the next one drawn; a frame that shows anything else changing brings back every
-// due frame.
+// due frame. On the real clock, the loop at rest wakes once a frame drawn, not once an update,
+// and the updates keep their own steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
+#include <vector>
 
 #include "ST/app.h"
 #include "ST/grafix.h"
@@ -114,6 +118,44 @@ TEST_F(PerfRest, AtRestFramesWaitUntilSomethingButSparklesMoves) {
     drawn = 0;
     for (int i = 0; i < 30; ++i) drawn += Tick(false);
     EXPECT_EQ(drawn, 10);
+}
+
+// Update passes of the loop on the real clock: when each ran (the clock then) and its step.
+struct Pass {
+    uint32_t at;
+    float step;
+};
+std::vector<Pass> g_passes;
+
+TEST_F(PerfRest, AtRestTheLoopWakesForFramesAndUpdatesKeepTheirSteps) {
+    plat::SetNowMsSourceForTests(nullptr);
+    g_passes.clear();
+    app->timer.Tick();
+    app->quietFrom = plat::NowMs();
+    app->updateProc = [] {
+        g_sparkle += 0.25f;
+        g_passes.push_back({plat::NowMs(), JGAMENAME->timer.GetDelta()});
+        if (g_passes.size() == 130) JGAMENAME->running = 0;
+        return 0;
+    };
+    const int drawnBefore = Shown();
+    EXPECT_EQ(app->Run(), -100500);
+    app->updateProc = nullptr;
+    const int drawn = Shown() - drawnBefore;
+    // About 1.4 s: at rest from 0.1 s on, a frame every 33 ms at most.
+    EXPECT_LT(drawn, 70);
+    EXPECT_GT(drawn, 20);
+    // Past the first 100 ms, the updates come in a row at each frame drawn, with the steps they
+    // had when the loop woke for each (about 11 ms).
+    std::set<uint32_t> wakes;
+    std::vector<float> steps;
+    for (size_t i = 20; i < g_passes.size(); ++i) {
+        wakes.insert(g_passes[i].at);
+        steps.push_back(g_passes[i].step);
+    }
+    std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+    EXPECT_LT(steps[steps.size() / 2], 0.016f) << "an update a frame at rest";
+    EXPECT_LT(wakes.size(), steps.size() / 2) << "the loop woke for every update";
 }
 
 }  // namespace

@@ -412,6 +412,73 @@ TEST_F(PerfTable, BlendModesSentTogetherDrawTheSamePixels) {
     EXPECT_EQ(differing, 0);
 }
 
+// A large opaque image blended over the table (a floor, a plate) goes unblended: the scene must
+// hold exactly the pixels of the blended draw, alpha included, however it is sampled and tinted;
+// and an image or colours not quite opaque must stay blended.
+TEST_F(PerfTable, CoveringDrawsSentUnblendedDrawTheSamePixels) {
+    std::vector<TexturePtr> pieces = PieceTextures(true, true);
+    auto image = [](int w, int h, uint32_t seed, uint32_t translucentAt) {
+        Texture* t = plat::gpu::CreateTexture(w, h);
+        for (int i = 0; i < w * h; ++i)
+            t->Texels()[i] = 0xFF000000u | (Hash(uint32_t(i) * 131u + seed) & 0x00FFFFFFu);
+        if (translucentAt < uint32_t(w * h)) t->Texels()[translucentAt] = 0x80FFFFFFu;
+        return TexturePtr(t, plat::gpu::DestroyTexture);
+    };
+    TexturePtr solid = image(64, 48, 1, ~0u), oneTranslucent = image(64, 48, 2, 64 * 20 + 30);
+    struct Case {
+        const char* name;
+        Texture* tex;
+        bool linear;
+        plat::gpu::ColorOp op;
+        uint32_t argb;
+        float uvScale;  // past 1: the image repeats
+        float angle, scale;
+    };
+    const Case cases[] = {
+        {"an image texel to pixel", solid.get(), false, plat::gpu::ColorOp::Modulate, 0xFFFFFFFFu, 1, 0, 1},
+        {"smooth, tinted and repeated", solid.get(), true, plat::gpu::ColorOp::Modulate, 0xFFD0A080u, 3.5f, 0, 1},
+        {"turned and scaled", solid.get(), true, plat::gpu::ColorOp::Modulate, 0xFFFFFFFFu, 1, 0.3f, 1.7f},
+        {"colour added", solid.get(), false, plat::gpu::ColorOp::Add, 0xFF302010u, 2, 0, 1},
+        {"no texture", nullptr, false, plat::gpu::ColorOp::Modulate, 0xFF5080C0u, 1, 0, 1},
+        {"one texel translucent", oneTranslucent.get(), true, plat::gpu::ColorOp::Modulate, 0xFFFFFFFFu, 1, 0, 1},
+        {"colours not quite opaque", solid.get(), true, plat::gpu::ColorOp::Modulate, 0xFEFFFFFFu, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> drawn[2];
+        for (int unblended = 0; unblended < 2; ++unblended) {
+            EXPECT_EQ(dev->CoversUnblended(unblended != 0), unblended != 0);
+            // Twice: the first frame uploads the image, so only the second may know it opaque.
+            for (int frame = 0; frame < 2; ++frame) {
+                DrawTable(*dev, pieces);
+                State st;
+                st.tex = c.tex;
+                st.linear = c.linear;
+                st.op = c.op;
+                st.world.a = st.world.d = c.scale;
+                const float w = 300, h = 260, cx = 150 + w / 2, cy = 110 + h / 2;
+                const float co = std::cos(c.angle), si = std::sin(c.angle);
+                Vertex v[4];
+                const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                for (int i = 0; i < 4; ++i) {
+                    const float lx = (corners[i][0] - 0.5f) * w, ly = (corners[i][1] - 0.5f) * h;
+                    v[i] = {(cx + lx * co - ly * si) / c.scale, (cy + lx * si + ly * co) / c.scale, 0, c.argb,
+                            corners[i][0] * c.uvScale, corners[i][1] * c.uvScale};
+                }
+                const uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
+                dev->DrawTriangles(st, v, 4, idx, 6);
+                drawn[unblended] = dev->ReadTarget(plat::gpu::TargetId::Scene);
+                dev->Present();
+            }
+        }
+        ASSERT_EQ(drawn[0].size(), drawn[1].size());
+        int differing = 0;
+        for (size_t i = 0; i < drawn[0].size(); ++i) differing += drawn[0][i] != drawn[1][i];
+        EXPECT_EQ(differing, 0);
+    }
+    dev->CoversUnblended(true);
+}
+
 // Pieces with wide empty margins (one touching its texture's edge, so repeat addressing wraps
 // it), turned, scaled and faded, drawn whole and then without their margins: the same pixels
 // within rounding.

@@ -164,6 +164,44 @@ TEST_F(Layer, ChangesInsideTheLayerDrawItAgainAndOthersLeaveItCopied) {
     }
 }
 
+// A layer that changes frame after frame (pieces flying in) goes straight into the scene after
+// its first change: nothing into the cache, no copy, the same draws in the same order. Once it
+// stays the same for a frame the cache takes it, and the frame after copies it.
+TEST_F(Layer, ALayerThatKeepsChangingIsDrawnStraight) {
+    ASSERT_EQ(Frame(), Result::Drawn);
+    ASSERT_EQ(Frame(), Result::Copied);
+    t.x[1] += 5;
+    EXPECT_EQ(Frame(), Result::Drawn) << "one change after a still frame";
+    const std::vector<DrawRecord> cached = Null().draws;
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        t.x[1] += 5;
+        EXPECT_EQ(Frame(), Result::Straight);
+        EXPECT_EQ(Null().layerCopies, 0);
+        ASSERT_EQ(Null().draws.size(), cached.size());
+        for (size_t i = 0; i < cached.size(); ++i) {
+            EXPECT_FALSE(Null().draws[i].layerCache) << i;
+            EXPECT_EQ(Null().draws[i].state.tex, cached[i].state.tex) << i;
+        }
+        EXPECT_EQ(Null().draws[4].verts[0].x, cached[4].verts[0].x + 5.0f * float(step + 1)) << "piece 1";
+    }
+    EXPECT_EQ(Frame(), Result::Drawn) << "still for a frame: into the cache";
+    EXPECT_EQ(Frame(), Result::Copied);
+    // A change straight after one drawn into the cache goes straight; one after a copy does not.
+    t.x[0] += 3;
+    EXPECT_EQ(Frame(), Result::Drawn);
+    t.x[0] += 3;
+    EXPECT_EQ(Frame(), Result::Straight);
+    // A frame without the layer forgets it all: the next layer is drawn into the cache.
+    g.BeginScene();
+    g.EndScene();
+    g.BeginBackBufferPass();
+    g.EndScenePresent();
+    t.x[0] += 3;
+    EXPECT_EQ(Frame(), Result::Drawn);
+    EXPECT_EQ(Frame(), Result::Copied);
+}
+
 // Released and made again in the same place: the address alone would call it unchanged.
 TEST_F(Layer, ATextureMadeWhereAFreedOneWasIsAnotherTexture) {
     ASSERT_EQ(Frame(), Result::Drawn);

@@ -511,15 +511,9 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
         const CUT_RECT& r = content[size_t(i)];
         JGRAFIX::SetContent(textures[size_t(i)], r.x0, r.y0, r.x1, r.y1);
     }
-    // Nothing writes or reads a piece's texels after this: once the device holds them, the
-    // set's copy in memory can go.
-    if (!textures.empty() && textures[0]->array) {
-        textures[0]->array->keepTexels = false;
-        // Now, while the table's own memory is not taken yet.
-        Gfx().UploadTexture(textures[0]);
-    }
     // The table never draws the mask: its texels (the cut lines as 0 on white) are made again
-    // only for a reader.
+    // only for a reader. Let go before the set goes to the device, which then holds the set
+    // twice for a moment.
     plat::gpu::SetRemake(mask, [W = W, H = H, min = Min, distortion = distort](std::vector<uint32_t>& out) {
         const CUT_GRID g = CutGrid(W, H, min);
         std::vector<CUT_CELL> scratch(size_t(g.cols) * size_t(g.rows));
@@ -528,6 +522,13 @@ int PUZZLE_PIECES_SYSTEM::Narezator() {
         return true;
     });
     Gfx().LetGoTexture(mask);
+    // Nothing writes or reads a piece's texels after this: once the device holds them, the
+    // set's copy in memory can go.
+    if (!textures.empty() && textures[0]->array) {
+        textures[0]->array->keepTexels = false;
+        // Now, while the table's own memory is not taken yet.
+        Gfx().UploadTexture(textures[0]);
+    }
 
     InitBorderCounters();
     CollectBorderPieces();

@@ -133,7 +133,8 @@ double ST_GAME::RestSleep() const {
     const uint32_t from = timer.GetNow();
     const double ahead = double(int32_t(drawnAt + kRestFrameMs - from));
     const double due = std::max(1.0, std::ceil(ahead / period)) * period;
-    return std::max(0.0, due - double(plat::NowMs() - from)) / 1000.0;
+    // Whole milliseconds down: the wait rounds up.
+    return std::max(0.0, std::floor(due - double(plat::NowMs() - from))) / 1000.0;
 }
 
 void ST_GAME::RunDueUpdates() {
@@ -142,7 +143,7 @@ void ST_GAME::RunDueUpdates() {
     const uint32_t from = timer.GetNow(), now = plat::NowMs();
     // The last one due is the loop's own update, at the time it is now; a long stall is not
     // made up for (the timer caps that step).
-    for (int k = 1; k <= kMostDueUpdates; ++k) {
+    for (int k = 1; k <= kMostDueUpdates && running != 0; ++k) {
         const uint32_t at = from + uint32_t(std::lround(double(k) * period));
         if (double(int32_t(now - at)) < period / 2) break;
         timer.TickAt(at);

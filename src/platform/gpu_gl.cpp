@@ -105,21 +105,24 @@ float BlendBits(const State& st) {
 
 // The scene shown on the back buffer over its clear colour in one pass: what clearing and
 // then blending the scene with (source alpha, 1 - source alpha) on every channel gives.
+// Sampled texel to pixel (nearest, clamped) rather than fetched at the fragment's position:
+// Mesa's software rasteriser samples a quarter faster than it fetches.
 const char* kCompositeVertexShader = R"(#version 330 core
+uniform int uFlip;  // the target's row 0 is its bottom (a window drawn without clip control)
+out vec2 vUV;
 void main() {
     vec2 corner = vec2(gl_VertexID & 1, gl_VertexID >> 1);
     gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+    vUV = vec2(corner.x, uFlip != 0 ? 1.0 - corner.y : corner.y);
 }
 )";
 const char* kCompositeFragmentShader = R"(#version 330 core
 uniform sampler2D uTex;
 uniform vec4 uClear;
-uniform int uFlipRows;  // the target's height when its row 0 is the bottom (the window), else 0
+in vec2 vUV;
 out vec4 oColour;
 void main() {
-    ivec2 at = ivec2(gl_FragCoord.xy);
-    if (uFlipRows != 0) at.y = uFlipRows - 1 - at.y;
-    vec4 s = texelFetch(uTex, at, 0);
+    vec4 s = texture(uTex, vUV);
     oColour = s * s.a + uClear * (1.0 - s.a);
 }
 )";
@@ -323,8 +326,8 @@ private:
     void RestoreFromLayer();
     // The target pixels vertices may cover through the world transform, `pad` pixels around.
     PixelRect Covered(const Affine& m, const float* xy, int n, int stride, float pad) const;
-    // The composite of tex over clearArgb into the bound target (flipRows: see the shader).
-    void Composite(GLuint tex, uint32_t clearArgb, int flipRows);
+    // The composite of tex over clearArgb into the bound target (window: the window is bound).
+    void Composite(GLuint tex, uint32_t clearArgb, bool window);
     // While sceneIsLayer_: the scene's texels outside fresh_ made the layer cache composited over
     // clearArgb (see shownGen_).
     void ShowLayerAroundFresh(uint32_t clearArgb);
@@ -473,7 +476,7 @@ bool GLDevice::Init(int w, int h) {
     glUseProgram(composite_);
     glUniform1i(glGetUniformLocation(composite_, "uTex"), 0);
     compositeClear_ = glGetUniformLocation(composite_, "uClear");
-    compositeFlip_ = glGetUniformLocation(composite_, "uFlipRows");
+    compositeFlip_ = glGetUniformLocation(composite_, "uFlip");
     copy_ = Link("", kCopyVertexShader, "", kCopyFragmentShader);
     if (!copy_) return false;
     glUseProgram(copy_);
@@ -1185,25 +1188,28 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
         if (fresh_.Empty()) return;
         glEnable(GL_SCISSOR_TEST);
         glScissor(fresh_.x0, h_ - fresh_.y1, fresh_.x1 - fresh_.x0, fresh_.y1 - fresh_.y0);
-        Composite(scene_.tex, clearArgb, h_);
+        Composite(scene_.tex, clearArgb, true);
         ApplyClip(true);
         return;
     }
     // A scene that is the layer cache's copy is shown from the cache itself.
-    Composite(sceneIsLayer_ ? layer_.tex : scene_.tex, clearArgb, to == 0 ? h_ : 0);
+    Composite(sceneIsLayer_ ? layer_.tex : scene_.tex, clearArgb, to == 0);
 }
 
-void GLDevice::Composite(GLuint tex, uint32_t clearArgb, int flipRows) {
+void GLDevice::Composite(GLuint tex, uint32_t clearArgb, bool window) {
     glUseProgram(composite_);
-    glUniform1i(compositeFlip_, flipRows);
+    // With clip control the window is drawn row 0 at the top, as our targets are.
+    glUniform1i(compositeFlip_, window && !upperLeft_ ? 1 : 0);
     glUniform4f(compositeClear_, float((clearArgb >> 16) & 0xFF) / 255.0f,
                 float((clearArgb >> 8) & 0xFF) / 255.0f, float(clearArgb & 0xFF) / 255.0f,
                 float(clearArgb >> 24) / 255.0f);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
+    glBindSampler(0, copySampler_);
     glBindVertexArray(vaoEmpty_);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindSampler(0, sampler_);
 }
 
 void GLDevice::ShowLayerAroundFresh(uint32_t clearArgb) {
@@ -1222,7 +1228,7 @@ void GLDevice::ShowLayerAroundFresh(uint32_t clearArgb) {
         for (const PixelRect& r : parts) {
             if (r.Empty()) continue;
             glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-            Composite(layer_.tex, clearArgb, 0);
+            Composite(layer_.tex, clearArgb, false);
         }
         ApplyClip(false);
     }

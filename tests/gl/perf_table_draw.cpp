@@ -137,6 +137,14 @@ void DrawTable(plat::gpu::Device& dev, const std::vector<TexturePtr>& pieces) {
     Quad(dev, big, 20, 120, 36, 40, 0.3f, 0x40FFFFFFu);
 }
 
+// Pixels that differ between two pictures of the targets' size; all of them when the sizes differ.
+int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) return int(std::max(a.size(), b.size()));
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
 // A kW x kH window with its GL device.
 class PerfTable : public ::testing::Test {
 protected:
@@ -415,10 +423,7 @@ TEST_F(PerfTable, BlendModesSentTogetherDrawTheSamePixels) {
         drawn[together] = dev->ReadTarget(plat::gpu::TargetId::Scene);
         dev->Present();
     }
-    ASSERT_EQ(drawn[0].size(), drawn[1].size());
-    int differing = 0;
-    for (size_t i = 0; i < drawn[0].size(); ++i) differing += drawn[0][i] != drawn[1][i];
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(Differing(drawn[0], drawn[1]), 0);
 }
 
 // A large opaque image blended over the table (a floor, a plate) goes unblended: the scene must
@@ -480,10 +485,7 @@ TEST_F(PerfTable, CoveringDrawsSentUnblendedDrawTheSamePixels) {
                 dev->Present();
             }
         }
-        ASSERT_EQ(drawn[0].size(), drawn[1].size());
-        int differing = 0;
-        for (size_t i = 0; i < drawn[0].size(); ++i) differing += drawn[0][i] != drawn[1][i];
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(Differing(drawn[0], drawn[1]), 0);
     }
     dev->CoversUnblended(true);
 }

@@ -282,10 +282,7 @@ int LIDER_BOARD::Draw(int) {
 namespace GAME {
 
 void PUZZLE::ToggleScoreBoard() {
-    if (scoreBoard) {
-        scoreBoard.reset();
-        return;
-    }
+    if (Close(scoreBoard)) return;
     {
         PACK_SCOPE gui(chGuiPack);
         scoreBoard = std::make_unique<SCORE_BOARD>(fontMain);
@@ -308,10 +305,7 @@ void PUZZLE::ToggleScoreBoard() {
 }
 
 void PUZZLE::ToggleLiderBoard() {
-    if (liderBoard) {
-        liderBoard.reset();
-        return;
-    }
+    if (Close(liderBoard)) return;
     {
         PACK_SCOPE gui(chGuiPack);
         liderBoard = std::make_unique<LIDER_BOARD>(fontMain);

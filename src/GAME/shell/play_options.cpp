@@ -146,10 +146,7 @@ int PUZZLE_OPTIONS_GAME::Draw(int) {
 namespace GAME {
 
 void PUZZLE::ToggleOptionsGame() {
-    if (optionsGame) {
-        optionsGame.reset();
-        return;
-    }
+    if (Close(optionsGame)) return;
     PUZZLE_PLAYER_PROFILE* record = Settings();
     if (!record) return;
     {

@@ -288,6 +288,15 @@ private:
     // Every menu button at rest (not hovered, no tooltip).
     void RestMenuButtons();
     bool menuUpdated = false;  // UpdateMenu ran in the last frame
+
+    // ---- the toggles (boards.cpp, play_options.cpp, win_dialog.cpp) ----
+    // Their closing half: deletes the child when it is open; true when it was.
+    template <class T>
+    static bool Close(std::unique_ptr<T>& child) {
+        if (!child) return false;
+        child.reset();
+        return true;
+    }
 };
 
 }  // namespace GAME

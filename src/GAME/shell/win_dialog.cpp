@@ -239,10 +239,7 @@ void InstallLevelWin(GAME::PUZZLE_PIECES_SYSTEM& table, GAME::PUZZLE* controller
 namespace GAME {
 
 void PUZZLE::ToggleTrofeiPanel() {
-    if (trofeiPanel) {
-        trofeiPanel.reset();
-        return;
-    }
+    if (Close(trofeiPanel)) return;
     PUZZLE_PLAYER_PROFILE* settings = Settings();
     const uint8_t none[TROPHY_FAMILIES] = {};
     PACK_SCOPE pack(chGuiPack);

@@ -28,6 +28,17 @@ std::unique_ptr<Texture, void (*)(Texture*)> Blank(int w, int h, int x0, int y0,
     return t;
 }
 
+// A sprite of the whole 40 x 30 texture t.
+JQUAD Sprite(Texture* t) {
+    JQUAD r;
+    r.v[0] = {0, 0, 0, 0};
+    r.v[1] = {0, 30, 0, 1};
+    r.v[2] = {40, 30, 1, 1};
+    r.v[3] = {40, 0, 1, 0};
+    r.tex = t;
+    return r;
+}
+
 // The quad of a w x h texture at (x, y), turned by angle about its top-left corner, corners
 // top-left, bottom-left, bottom-right, top-right.
 void Quad(Vertex q[4], float x, float y, float w, float h, float angle, float u1 = 1, float v1 = 1) {
@@ -115,12 +126,7 @@ TEST(TrimQuad, SpritesAreCutOnlyWhenBlended) {
     ASSERT_EQ(g.InitDevice(nullptr), 0);
     auto& dev = static_cast<plat::gpu::NullDevice&>(*g.Device());
     auto t = Blank(40, 30, 10, 5, 20, 15);
-    JQUAD r;
-    r.v[0] = {0, 0, 0, 0};
-    r.v[1] = {0, 30, 0, 1};
-    r.v[2] = {40, 30, 1, 1};
-    r.v[3] = {40, 0, 1, 0};
-    r.tex = t.get();
+    JQUAD r = Sprite(t.get());
     for (int blend : {1, 0}) {
         r.blend = blend;
         dev.draws.clear();
@@ -165,12 +171,7 @@ TEST(TrimQuad, ASpriteCutsAgainWhenWhatItsCutWasMadeFromChanges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto t = Blank(40, 30, 10, 5, 20, 15);
-        JQUAD r;
-        r.v[0] = {0, 0, 0, 0};
-        r.v[1] = {0, 30, 0, 1};
-        r.v[2] = {40, 30, 1, 1};
-        r.v[3] = {40, 0, 1, 0};
-        r.tex = t.get();
+        JQUAD r = Sprite(t.get());
         g.DrawSprite(r, 100, 100, 1, 1, 0.3f, 5, 5);
         g.DrawSprite(r, 100, 100, 1, 1, 0.3f, 5, 5);
         c.change(r, t.get());

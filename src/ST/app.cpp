@@ -200,7 +200,8 @@ void ST_GAME::LogFrameCounts() {
                   (grafix.checkFrames ? " checked " + std::to_string(grafix.framesChecked) + " differing " +
                                             std::to_string(grafix.framesDiffering)
                                       : std::string()) +
-                  " in parts " + std::to_string(grafix.framesInParts));
+                  " in parts " + std::to_string(grafix.framesInParts) + " over a kept scene " +
+                  std::to_string(grafix.framesSceneKept));
 }
 
 void ST_GAME::LoadingFrame() {

@@ -111,9 +111,10 @@ bool JGRAFIX::SameDraw(const LayerRecording& a, const LayerDraw& x, const LayerR
 }
 
 bool JGRAFIX::FrameDamage(const LayerRecording& now, const LayerRecording& was, PixelRect& part, bool* onlyPoints,
-                          std::vector<PixelRect>* parts) {
+                          std::vector<PixelRect>* parts, bool* sceneAlike) {
     part = {};
     if (parts) parts->clear();
+    if (sceneAlike) *sceneAlike = false;
     // A draw of points is as many small areas: the sparkles of a trail lie far apart.
     auto addParts = [parts](const LayerRecording& r, const LayerDraw& d) {
         if (d.prim != Primitive::Points) return AddDamage(*parts, DrawArea(r, d));
@@ -131,12 +132,14 @@ bool JGRAFIX::FrameDamage(const LayerRecording& now, const LayerRecording& was, 
     // changed, new or gone draw reaches is made by the same draws from the same start.
     const size_t from[2] = {0, size_t(now.showAt)}, to[2] = {size_t(now.showAt), now.draws.size()};
     const size_t wasFrom[2] = {0, size_t(was.showAt)}, wasTo[2] = {size_t(was.showAt), was.draws.size()};
+    bool sceneChanged = false;
     for (int k = 0; k < 2; ++k) {
         const size_t n = to[k] - from[k], o = wasTo[k] - wasFrom[k];
         for (size_t i = 0; i < std::max(n, o); ++i) {
             const LayerDraw* a = i < n ? &now.draws[from[k] + i] : nullptr;
             const LayerDraw* b = i < o ? &was.draws[wasFrom[k] + i] : nullptr;
             if (a && b && SameDraw(now, *a, was, *b)) continue;
+            if (k == 0) sceneChanged = true;
             if (onlyPoints && ((a && a->prim != Primitive::Points) || (b && b->prim != Primitive::Points)))
                 *onlyPoints = false;
             if (a) part = part.Join(DrawArea(now, *a));
@@ -146,6 +149,7 @@ bool JGRAFIX::FrameDamage(const LayerRecording& now, const LayerRecording& was, 
         }
     }
     if (parts) SettleParts(*parts);
+    if (sceneAlike) *sceneAlike = !sceneChanged;
     return true;
 }
 
@@ -241,8 +245,8 @@ void JGRAFIX::BeginRestRecording(uint64_t layerId) {
     restNow.layer = layerId;
 }
 
-void JGRAFIX::ReplayLayer(const LayerRecording& r, const plat::gpu::PixelRect* within) {
-    for (size_t i = 0; i <= r.draws.size(); ++i) {
+void JGRAFIX::ReplayLayer(const LayerRecording& r, const plat::gpu::PixelRect* within, size_t from) {
+    for (size_t i = from; i <= r.draws.size(); ++i) {
         if (int(i) == r.showAt) dev->ShowScene(r.showState, r.showClear);
         if (i == r.draws.size()) break;
         const LayerDraw& d = r.draws[i];

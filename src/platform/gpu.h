@@ -271,6 +271,17 @@ public:
     // as the first part's did; the Present that ends the frame shows the bounds of every part
     // (the window keeps the last frame between them). For damage in places far apart.
     virtual void NextPart(const PixelRect& part) { (void)part; }
+    // Whether the scene target still holds, within part, the scene the last frame showed (no
+    // draw, clear or copy into it since), while the layer cache and the clear colour stay.
+    virtual bool HoldsScene(const PixelRect& part) const {
+        (void)part;
+        return false;
+    }
+    // Within a partial frame whose draws into the scene are the last frame's: when the scene
+    // target holds that scene within the part (HoldsScene), the scene counts as drawn, its clear
+    // or layer copy is dropped, and ShowScene shows those texels; true then, and the caller sends
+    // nothing into the scene. False, nothing changed, otherwise.
+    virtual bool KeepScene() { return false; }
     // The frame was the last one again and nothing of it was sent: the scene keeps the texels
     // the last frame's draws left there instead of taking its clear.
     virtual void KeepLastScene() {}

@@ -295,6 +295,10 @@ public:
     }
     bool BeginPartialFrame(const PixelRect& part) override;
     void NextPart(const PixelRect& part) override;
+    bool HoldsScene(const PixelRect& part) const override {
+        return !held_.Empty() && held_.Holds(part.Meet(Whole())) && heldGen_ == layerGen_ && heldClear_ == sceneClearArgb_;
+    }
+    bool KeepScene() override;
     void KeepLastScene() override {
         if (!sceneIsLayer_) sceneClearPending_ = false;
     }
@@ -410,6 +414,13 @@ private:
     // clear or from the layer cache's copy, for each part to start from again.
     PixelRect partsBounds_;
     bool partsFromClear_ = false, partsFromLayer_ = false;
+    // Where the scene target holds the scene as last shown (drawn there, not taken from the
+    // layer cache or the clear at its composite), with layerGen_ and the clear colour then;
+    // anything that writes the target forgets it. sceneKept_: this frame's scene is that one.
+    PixelRect held_;
+    uint64_t heldGen_ = 0;
+    uint32_t heldClear_ = 0;
+    bool sceneKept_ = false;
     // The last Present kept its pass where the next one is drawn (the window's back buffer,
     // shown without a swap, or our own back buffer), and drew it in the window.
     bool passKept_ = false, passKeptInWindow_ = false;
@@ -586,6 +597,7 @@ bool GLDevice::ResizeTargets(int w, int h) {
     fresh_ = {};
     drawn_.clear();
     shownGen_ = 0;
+    held_ = {};
     FreeTarget(scene_);
     // Made at the size when a pass needs it (not while the window is drawn straight).
     FreeTarget(back_);
@@ -636,6 +648,15 @@ bool GLDevice::BeginPartialFrame(const PixelRect& part) {
     return true;
 }
 
+bool GLDevice::KeepScene() {
+    if (clip_.Empty() || !HoldsScene(clip_)) return false;
+    FlushBatch();
+    sceneClearPending_ = sceneIsLayer_ = false;
+    fresh_ = {};
+    sceneKept_ = true;
+    return true;
+}
+
 void GLDevice::NextPart(const PixelRect& part) {
     const PixelRect c = part.Meet(Whole());
     if (clip_.Empty() || c.Empty()) return;
@@ -671,6 +692,7 @@ void GLDevice::SettleScene() {
         FlushBatch();
         const GLuint was = bound_;
         if (was != scene_.fbo) BindDraw(scene_.fbo);
+        held_ = {};
         Clear(sceneClearArgb_);
         if (was != scene_.fbo) BindDraw(was);
         shownGen_ = 0;
@@ -721,6 +743,7 @@ void GLDevice::CopyRects(const PixelRect* rects, int n) {
     bool any = false;
     for (int i = 0; i < n; ++i) any = any || !rects[i].Empty();
     if (!any) return;
+    held_ = {};
     // Quads, not framebuffer blits: Mesa's software rasteriser makes a blit wait for every draw
     // before it and copies on this thread, where a quad joins the other draws.
     const GLuint was = bound_;
@@ -835,7 +858,7 @@ void GLDevice::BeginTarget(TargetId target, uint32_t clearArgb) {
         }
         BindDraw(scene_.fbo);
         sceneClearPending_ = true;
-        sceneIsLayer_ = false;
+        sceneIsLayer_ = sceneKept_ = false;
         fresh_ = {};
         sceneClearArgb_ = clearArgb;
         return;
@@ -1112,6 +1135,7 @@ void GLDevice::DrawTriangles(const State& given, const Vertex* verts, int nv, co
     if (Covers(given, opaqueColours, verts, nv)) st.blend = false;
     if ((sceneClearPending_ || sceneIsLayer_) && (bound_ == scene_.fbo || st.tex == &sceneTex_))
         BeforeDraw(st, Covered(st.world, &verts[0].x, nv, int(sizeof(Vertex) / sizeof(float)), 2));
+    if (bound_ == scene_.fbo) held_ = {};
     if (!Batches(st, wrap)) {
         FlushBatch();
         // Applied now, so the texture is uploaded as it is at this draw.
@@ -1130,6 +1154,7 @@ void GLDevice::DrawLines(const State& st, const Vertex* verts, int nv) {
     if (nv < 2) return;
     if ((sceneClearPending_ || sceneIsLayer_) && (bound_ == scene_.fbo || st.tex == &sceneTex_))
         BeforeDraw(st, Covered(st.world, &verts[0].x, nv, int(sizeof(Vertex) / sizeof(float)), 2));
+    if (bound_ == scene_.fbo) held_ = {};
     FlushBatch();
     Apply(st, false, 1.0f);
     SetWrap(0);
@@ -1145,6 +1170,7 @@ void GLDevice::DrawPoints(const State& st, const PointVertex* pts, int n, float 
     if ((sceneClearPending_ || sceneIsLayer_) && (bound_ == scene_.fbo || st.tex == &sceneTex_))
         BeforeDraw(st, Covered(st.world, &pts[0].x, n, int(sizeof(PointVertex) / sizeof(float)),
                                std::clamp(pointSize, 1.0f, 64.0f) / 2 + 2));
+    if (bound_ == scene_.fbo) held_ = {};
     FlushBatch();
     Apply(st, true, pointSize);
     SetWrap(0);
@@ -1171,6 +1197,8 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
         // colour when that is opaque and clearArgb when it is clear. The scene is left alone.
         BindDraw(BackBufferFbo());
         Clear(sceneAlpha == 0xFF ? sceneClearArgb_ : clearArgb);
+        held_ = {};
+        sceneKept_ = false;
         lastShowGen_ = layerGen_;
         restFromLayer_ = false;
         lastFresh_ = {};
@@ -1202,6 +1230,8 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
     }
     BindDraw(to);
     if (part) {
+        held_ = {};
+        sceneKept_ = false;
         // A textured quad, not a framebuffer blit: Mesa's software rasteriser runs the blit
         // through its general blitter, measurably slower. Clip y -1 is the target's row 0 here.
         glDrawArrays(GL_TRIANGLE_STRIP, BeginCopy(scene_.tex), 4);
@@ -1215,6 +1245,14 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
     }
     // A scene that is the layer cache's copy is shown from the cache itself.
     Composite(sceneIsLayer_ ? layer_.tex : scene_.tex, clearArgb, to == 0);
+    // What the scene target now holds of the scene shown (all of it, or the part drawn); a kept
+    // scene keeps what it held.
+    if (!sceneKept_) {
+        held_ = sceneIsLayer_ ? PixelRect{} : partial ? clip_ : Whole();
+        heldGen_ = layerGen_;
+        heldClear_ = sceneClearArgb_;
+    }
+    sceneKept_ = false;
 }
 
 void GLDevice::Composite(GLuint tex, uint32_t clearArgb, bool window) {
@@ -1244,6 +1282,7 @@ void GLDevice::ShowLayerAroundFresh(uint32_t clearArgb) {
     bool any = false;
     for (const PixelRect& r : parts) any = any || !r.Empty();
     if (any) {
+        held_ = {};
         BindDraw(scene_.fbo);
         glEnable(GL_SCISSOR_TEST);
         for (const PixelRect& r : parts) {

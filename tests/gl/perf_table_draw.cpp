@@ -887,9 +887,10 @@ TEST_F(PerfLayer, AChangeInsideTheLayerShowsOnTheNextFrame) {
 // Moments of play frame after frame, each drawn only where it differs from the frame before
 // (partial frames) and drawn whole: the window's back buffer holds the same pixels every time.
 // The moments: sparkles moving at rest over the table, over a screen with no layer, a piece
-// dragged, tools coming and going, sparkles gone, a frame kept, a drag far across, and sparkles
+// dragged, tools coming and going, sparkles gone, a frame kept, a drag far across, sparkles
 // strewn in two places far apart (drawn in two parts), over the table with a tool under the far
-// ones, and over a screen with no layer.
+// ones, and over a screen with no layer, and sparkles twinkling over a tool (the scene shown
+// again as it was kept), over the table and over a screen with no layer.
 TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
     if (!g.Device()->ShowsParts()) GTEST_SKIP() << "the driver cannot show part of a frame";
     g_pieces = Pieces::Trimmed;
@@ -900,6 +901,7 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
         int snowAt;  // -1: none
         std::vector<std::pair<float, float>> tools;
         bool strewn = false;  // every other sparkle far off, down and right
+        uint32_t tint = 0;    // changes the sparkles' colours alone
     };
     std::vector<Moment> moments;
     for (int k = 0; k < 4; ++k) moments.push_back({true, true, 0, k, {{10, 10}}});
@@ -913,6 +915,8 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
     moments.push_back({true, false, 0, 9, {{300, 5}}});
     for (int k = 0; k < 3; ++k) moments.push_back({true, true, 0, k, {{560, 430}}, true});
     for (int k = 0; k < 3; ++k) moments.push_back({false, true, 0, 4 + k, {}, true});
+    for (bool layer : {true, false})
+        for (uint32_t k = 0; k < 4; ++k) moments.push_back({layer, true, 0, 2, {{205, 160}}, false, k + 1});
     auto run = [&](bool partial) {
         g.partialFrames = partial;
         std::vector<std::vector<uint32_t>> shown;
@@ -923,7 +927,7 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
                 const float far = m.strewn && i % 2 == 1 ? 1.0f : 0.0f;
                 snow.push_back({float(200 + 11 * m.snowAt + (i * 7) % 40) + 340 * far,
                                 float(150 + 5 * m.snowAt + (i * 13) % 50) + 260 * far, 0,
-                                0xFF000000u | Hash(uint32_t(i * 31 + m.snowAt)) >> 8});
+                                0xFF000000u | Hash(uint32_t(i * 31 + m.snowAt) + 977 * m.tint) >> 8});
             }
             Frame(pieces, m.layer, 0, m.atRest, false, m.lift);
             shown.push_back(Shown());
@@ -936,10 +940,11 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
     Frame(pieces, true, 0, true);
     Frame(pieces, true, 0, true);
     const std::vector<std::vector<uint32_t>> whole = run(false);
-    const int partialBefore = g.framesPartial, inPartsBefore = g.framesInParts;
+    const int partialBefore = g.framesPartial, inPartsBefore = g.framesInParts, keptBefore = g.framesSceneKept;
     const std::vector<std::vector<uint32_t>> parts = run(true);
     EXPECT_GE(g.framesPartial - partialBefore, int(moments.size()) / 2) << "most frames are drawn in part";
     EXPECT_GE(g.framesInParts - inPartsBefore, 4) << "strewn sparkles are drawn in parts";
+    EXPECT_GE(g.framesSceneKept - keptBefore, 4) << "sparkles twinkling over a tool show the scene kept";
     ASSERT_EQ(parts.size(), whole.size());
     for (size_t i = 0; i < parts.size(); ++i) {
         SCOPED_TRACE(i % 2 ? "in the window" : "in the back buffer");

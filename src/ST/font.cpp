@@ -187,9 +187,19 @@ int JFONT::LineWidthW(const wchar_t* text) const {
     return int(std::clamp<long long>(w, -1000000000, 1000000000));
 }
 
+const wchar_t* JFONT::Wide(const char* utf8) const {
+    for (const Converted& c : converted)
+        if (c.utf8 == utf8) return c.wide.c_str();
+    Converted& c = converted[convertedNext];
+    convertedNext = (convertedNext + 1) % kConverted;
+    c.utf8 = utf8;
+    c.wide = pugi::as_wide(utf8);
+    return c.wide.c_str();
+}
+
 int JFONT::TextWidth(const char* utf8) const {
     if (!utf8) return 0;
-    return LineWidthW(pugi::as_wide(utf8).c_str());
+    return LineWidthW(Wide(utf8));
 }
 
 int JFONT::TextHeight(const char* text) const {
@@ -261,7 +271,7 @@ void JFONT::DrawTextW(int x, int y, const wchar_t* text) {
 
 void JFONT::DrawText(int x, int y, const char* utf8) {
     if (!utf8) utf8 = "";
-    DrawTextW(x, y, pugi::as_wide(utf8).c_str());
+    DrawTextW(x, y, Wide(utf8));
 }
 
 void JFONT::DrawLiteral(int x, int y, const char* text) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -100,8 +101,21 @@ class JFONT {
     void DrawFormatted(int x, int y, const char* format, ...) __attribute__((format(printf, 4, 5)));
     void DrawFormattedW(int x, int y, const wchar_t* format, ...);
 
+    // utf8 as wide characters, from the texts lately converted when it is one of them (the same
+    // labels come back every frame). Valid until the next call.
+    const wchar_t* Wide(const char* utf8) const;
+
     std::vector<JFONT_GLYPH> glyphs;         // in file order
     std::unordered_map<int, size_t> byCode;  // the later of two equal codes wins
+    // Texts lately converted, by their UTF-8 text (never by the address: the format buffers are
+    // written again and again); the oldest is replaced.
+    struct Converted {
+        std::string utf8;
+        std::wstring wide;
+    };
+    static constexpr size_t kConverted = 16;
+    mutable Converted converted[kConverted];
+    mutable size_t convertedNext = 0;
     char textBuf[kTextBuffer] = {};
     wchar_t wideBuf[kTextBuffer] = {};
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <pugixml.hpp>
 #include <string>
@@ -262,6 +263,43 @@ TEST_F(FontTest, TextWithoutArgumentsIsNeverAFormat) {
     Draws().clear();
     f->DrawPrintf(0, 0, "%d%% of %s", 42, "all");
     EXPECT_EQ(DrawnAscii(), "42% of all");
+}
+
+// Texts are converted once and kept by what they say: a buffer written again in place, a number
+// that changes, more texts than are kept, each draws and measures as it reads now.
+TEST_F(FontTest, TextsDrawnAgainShowWhatTheySayNow) {
+    WriteFile("ascii.fnt", AsciiDescriptor());
+    JFONT* f = Load("ascii.fnt");
+    char buffer[32] = "Score 10";
+    std::vector<std::pair<std::string, std::string>> steps;  // (what to draw, "" = buffer)
+    steps.push_back({"", "Score 10"});
+    steps.push_back({"", "Score 10"});
+    steps.push_back({"*", "Score 11"});  // the buffer written in place
+    steps.push_back({"", "Score 11"});
+    for (int i = 0; i < 40; ++i) steps.push_back({"t" + std::to_string(i), "t" + std::to_string(i)});
+    steps.push_back({"", "Score 11"});
+    steps.push_back({"t0", "t0"});
+    steps.push_back({"t0 ", "t0 "});
+    steps.push_back({"t", "t"});
+    steps.push_back({"#", ""});
+    for (const auto& [text, shown] : steps) {
+        SCOPED_TRACE(text);
+        const char* drawn = text == "#" ? "" : text.empty() ? buffer : text.c_str();
+        if (text == "*") {
+            std::snprintf(buffer, sizeof buffer, "Score %d", 11);
+            drawn = buffer;
+        }
+        Draws().clear();
+        f->DrawText(0, 0, drawn);
+        EXPECT_EQ(DrawnAscii(), shown);
+        int width = 0;
+        for (char c : shown) width += (c - 28) + f->spacing;
+        EXPECT_EQ(f->TextWidth(drawn), width);
+    }
+    Draws().clear();
+    f->DrawPrintf(0, 0, "%d", 41);
+    f->DrawPrintf(0, 0, "%d", 42);
+    EXPECT_EQ(DrawnAscii(), "4142");
 }
 
 TEST_F(FontTest, PrintedTextIsCutAt595Bytes) {

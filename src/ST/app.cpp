@@ -199,7 +199,8 @@ void ST_GAME::LogFrameCounts() {
                   " waited " + std::to_string(framesWaited) +
                   (grafix.checkFrames ? " checked " + std::to_string(grafix.framesChecked) + " differing " +
                                             std::to_string(grafix.framesDiffering)
-                                      : std::string()));
+                                      : std::string()) +
+                  " in parts " + std::to_string(grafix.framesInParts));
 }
 
 void ST_GAME::LoadingFrame() {

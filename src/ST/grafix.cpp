@@ -171,15 +171,35 @@ int JGRAFIX::EndScenePresent() {
         restNow.Clear();
         return 0;
     }
-    // Past half the screen a part costs about what the whole does.
     plat::gpu::PixelRect part;
     bool onlyPoints = false;
-    const bool alike = restKeptShown && !damaged && FrameDamage(restNow, restKept, part, &onlyPoints);
+    const bool alike = restKeptShown && !damaged && FrameDamage(restNow, restKept, part, &onlyPoints, &damageParts);
     atRest = alike && onlyPoints;
-    if (alike && partialFrames && dev->ShowsParts() && 2 * part.Area() <= (long long)restNow.w * restNow.h &&
-        dev->BeginPartialFrame(part)) {
-        ReplayLayer(restNow, &part);
+    // Parts far apart are drawn apart while they cover well under their bounds; each is drawn as
+    // a partial frame is, and the window shows their bounds.
+    long long area = 0;
+    for (const plat::gpu::PixelRect& p : damageParts) area += p.Area();
+    if (damageParts.size() < 2 || 2 * area > part.Area()) {
+        damageParts.assign(1, part);
+        area = part.Area();
+    } else {
+        // Parts with draws into the scene first: the scene is drawn and then left once, not once
+        // a part.
+        std::stable_partition(damageParts.begin(), damageParts.end(), [&](const plat::gpu::PixelRect& p) {
+            for (int i = 0; i < restNow.showAt; ++i)
+                if (!DrawArea(restNow, restNow.draws[size_t(i)]).Meet(p).Empty()) return true;
+            return false;
+        });
+    }
+    // Past half the screen a part costs about what the whole does.
+    if (alike && partialFrames && dev->ShowsParts() && 2 * area <= (long long)restNow.w * restNow.h &&
+        dev->BeginPartialFrame(damageParts[0])) {
+        for (size_t k = 0; k < damageParts.size(); ++k) {
+            if (k > 0) dev->NextPart(damageParts[k]);
+            ReplayLayer(restNow, &damageParts[k]);
+        }
         ++framesPartial;
+        if (damageParts.size() > 1) ++framesInParts;
         dev->Present();
         if (checkFrames) CheckPartialFrame(part);
     } else {

@@ -266,6 +266,11 @@ public:
         (void)part;
         return false;
     }
+    // Within a partial frame (after a BeginPartialFrame that said true), the draws that follow
+    // make the same frame within another part, from the scene's start (its clear or layer copy)
+    // as the first part's did; the Present that ends the frame shows the bounds of every part
+    // (the window keeps the last frame between them). For damage in places far apart.
+    virtual void NextPart(const PixelRect& part) { (void)part; }
     // The frame was the last one again and nothing of it was sent: the scene keeps the texels
     // the last frame's draws left there instead of taking its clear.
     virtual void KeepLastScene() {}

@@ -294,6 +294,7 @@ public:
         TextureName(t);
     }
     bool BeginPartialFrame(const PixelRect& part) override;
+    void NextPart(const PixelRect& part) override;
     void KeepLastScene() override {
         if (!sceneIsLayer_) sceneClearPending_ = false;
     }
@@ -403,8 +404,12 @@ private:
     bool restFromLayer_ = false;
     uint32_t shownClear_ = 0;
     PixelRect shownRaw_;
-    // This frame's part (BeginPartialFrame); empty while the frame is drawn whole.
+    // This frame's part (BeginPartialFrame, NextPart); empty while the frame is drawn whole.
     PixelRect clip_;
+    // The bounds of this frame's parts, shown at Present; and whether the scene started from its
+    // clear or from the layer cache's copy, for each part to start from again.
+    PixelRect partsBounds_;
+    bool partsFromClear_ = false, partsFromLayer_ = false;
     // The last Present kept its pass where the next one is drawn (the window's back buffer,
     // shown without a swap, or our own back buffer), and drew it in the window.
     bool passKept_ = false, passKeptInWindow_ = false;
@@ -617,7 +622,9 @@ bool GLDevice::BeginPartialFrame(const PixelRect& part) {
     const PixelRect c = part.Meet(Whole());
     if (c.Empty()) return false;
     FlushBatch();
-    clip_ = c;
+    clip_ = partsBounds_ = c;
+    partsFromClear_ = sceneClearPending_;
+    partsFromLayer_ = sceneIsLayer_;
     // The scene's waiting clear or layer copy stays waiting, and is made within the part alone
     // if anything needs it; a scene that is the layer's copy is shown from the layer. The scene's
     // texels outside the part are neither the layer's nor its composite from here on.
@@ -627,6 +634,20 @@ bool GLDevice::BeginPartialFrame(const PixelRect& part) {
     shownGen_ = 0;
     BindDraw(bound_);
     return true;
+}
+
+void GLDevice::NextPart(const PixelRect& part) {
+    const PixelRect c = part.Meet(Whole());
+    if (clip_.Empty() || c.Empty()) return;
+    FlushBatch();
+    clip_ = c;
+    partsBounds_ = partsBounds_.Join(c);
+    // The scene starts again as it did for the first part; what was made of it there stays.
+    sceneClearPending_ = partsFromClear_;
+    sceneIsLayer_ = partsFromLayer_;
+    fresh_ = {};
+    drawn_.clear();
+    BindDraw(scene_.fbo);
 }
 
 void GLDevice::BindDraw(GLuint fbo) {
@@ -1239,6 +1260,8 @@ void GLDevice::ShowLayerAroundFresh(uint32_t clearArgb) {
 
 void GLDevice::Present() {
     FlushBatch();
+    // Between a frame's parts the window keeps the last frame, so their bounds go out at once.
+    if (!clip_.Empty()) clip_ = partsBounds_;
     const PixelRect part = clip_;
     passKept_ = false;
     if (window_.IsGone()) {

@@ -887,7 +887,9 @@ TEST_F(PerfLayer, AChangeInsideTheLayerShowsOnTheNextFrame) {
 // Moments of play frame after frame, each drawn only where it differs from the frame before
 // (partial frames) and drawn whole: the window's back buffer holds the same pixels every time.
 // The moments: sparkles moving at rest over the table, over a screen with no layer, a piece
-// dragged, tools coming and going, sparkles gone, a frame kept, and a drag far across.
+// dragged, tools coming and going, sparkles gone, a frame kept, a drag far across, and sparkles
+// strewn in two places far apart (drawn in two parts), over the table with a tool under the far
+// ones, and over a screen with no layer.
 TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
     if (!g.Device()->ShowsParts()) GTEST_SKIP() << "the driver cannot show part of a frame";
     g_pieces = Pieces::Trimmed;
@@ -897,6 +899,7 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
         float lift;
         int snowAt;  // -1: none
         std::vector<std::pair<float, float>> tools;
+        bool strewn = false;  // every other sparkle far off, down and right
     };
     std::vector<Moment> moments;
     for (int k = 0; k < 4; ++k) moments.push_back({true, true, 0, k, {{10, 10}}});
@@ -908,17 +911,24 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
     moments.push_back({true, true, 0, -1, {{300, 5}}});
     moments.push_back({true, false, 250, 8, {{300, 5}}});
     moments.push_back({true, false, 0, 9, {{300, 5}}});
+    for (int k = 0; k < 3; ++k) moments.push_back({true, true, 0, k, {{560, 430}}, true});
+    for (int k = 0; k < 3; ++k) moments.push_back({false, true, 0, 4 + k, {}, true});
     auto run = [&](bool partial) {
         g.partialFrames = partial;
         std::vector<std::vector<uint32_t>> shown;
         for (const Moment& m : moments) {
             tools = m.tools;
             snow.clear();
-            for (int i = 0; m.snowAt >= 0 && i < 30; ++i)
-                snow.push_back({float(200 + 11 * m.snowAt + (i * 7) % 40), float(150 + 5 * m.snowAt + (i * 13) % 50), 0,
+            for (int i = 0; m.snowAt >= 0 && i < 30; ++i) {
+                const float far = m.strewn && i % 2 == 1 ? 1.0f : 0.0f;
+                snow.push_back({float(200 + 11 * m.snowAt + (i * 7) % 40) + 340 * far,
+                                float(150 + 5 * m.snowAt + (i * 13) % 50) + 260 * far, 0,
                                 0xFF000000u | Hash(uint32_t(i * 31 + m.snowAt)) >> 8});
+            }
             Frame(pieces, m.layer, 0, m.atRest, false, m.lift);
             shown.push_back(Shown());
+            // And what reached the window.
+            shown.push_back(window.ReadShown());
         }
         return shown;
     };
@@ -926,11 +936,14 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
     Frame(pieces, true, 0, true);
     Frame(pieces, true, 0, true);
     const std::vector<std::vector<uint32_t>> whole = run(false);
-    const int partialBefore = g.framesPartial;
+    const int partialBefore = g.framesPartial, inPartsBefore = g.framesInParts;
     const std::vector<std::vector<uint32_t>> parts = run(true);
     EXPECT_GE(g.framesPartial - partialBefore, int(moments.size()) / 2) << "most frames are drawn in part";
-    for (size_t i = 0; i < moments.size(); ++i) {
-        SCOPED_TRACE(i);
+    EXPECT_GE(g.framesInParts - inPartsBefore, 4) << "strewn sparkles are drawn in parts";
+    ASSERT_EQ(parts.size(), whole.size());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        SCOPED_TRACE(i % 2 ? "in the window" : "in the back buffer");
+        SCOPED_TRACE(i / 2);
         ASSERT_EQ(parts[i].size(), whole[i].size());
         size_t differ = 0;
         for (size_t p = 0; p < whole[i].size(); ++p) differ += parts[i][p] != whole[i][p];

@@ -490,6 +490,81 @@ TEST_F(PerfTable, CoveringDrawsSentUnblendedDrawTheSamePixels) {
     dev->CoversUnblended(true);
 }
 
+// Draws that only multiply by their vertex colour go out with programs that do nothing else: the
+// table (turned, scaled and grouped pieces with their shadows and glow), then pieces in flight
+// off the pixel grid, picked (tinted) and fading, a group with a highlight added to each piece,
+// a repeated picture, sparkles: the scene and the back buffer must hold exactly the pixels of
+// the general programs, alpha included, with blend modes sent together and apart.
+TEST_F(PerfTable, ModulateOnlyProgramsDrawTheSamePixels) {
+    g_pieces = Pieces::Trimmed;
+    std::vector<TexturePtr> pieces = PieceTextures(true, true);
+    TexturePtr picture(plat::gpu::CreateTexture(40, 30), plat::gpu::DestroyTexture);
+    for (int i = 0; i < 40 * 30; ++i) picture->Texels()[i] = 0xFF000000u | (Hash(uint32_t(i)) & 0x00FFFFFFu);
+    auto frame = [&](std::vector<uint32_t>& scene, std::vector<uint32_t>& back) {
+        DrawTable(*dev, pieces);
+        State st;
+        st.linear = true;
+        for (int i = 0; i < 8; ++i) {
+            st.tex = pieces[size_t(i)].get();
+            const float x = 60.37f + float(i) * 61.5f, y = 380.81f - float(i % 3) * 7.25f;
+            const uint32_t tint = i % 3 == 0 ? 0xFF8C8CFFu : i % 3 == 1 ? 0x7FFFFFFFu : 0xFFFFFFFFu;
+            Quad(*dev, st, std::floor(x) + 2, std::floor(y) + 2, 36, 40, 0, 0xCC000000u);
+            Quad(*dev, st, x, y, 36, 40, i % 2 ? 1.5707964f : 0.0f, tint);
+        }
+        for (int i = 0; i < 6; ++i) {
+            st.tex = pieces[size_t(10 + i)].get();
+            const float x = 220.5f + float(i % 3) * 30.0f, y = 40.25f + float(i / 3) * 34.0f;
+            st.additive = false;
+            st.op = plat::gpu::ColorOp::Modulate;
+            Quad(*dev, st, x, y, 36, 40, 0, 0xFFFFFFFFu);
+            st.additive = true;
+            st.op = plat::gpu::ColorOp::Add;
+            Quad(*dev, st, x, y, 36, 40, 0, 0x66FFFFFFu);
+        }
+        State floor;
+        floor.tex = picture.get();
+        floor.linear = true;
+        const Vertex v[4] = {{420, 200, 0, 0xE0FFD0B0u, 0, 0}, {600, 200, 0, 0xE0FFD0B0u, 2.5f, 0},
+                             {600, 330, 0, 0xE0FFD0B0u, 2.5f, 2}, {420, 330, 0, 0xE0FFD0B0u, 0, 2}};
+        const uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
+        dev->DrawTriangles(floor, v, 4, idx, 6);
+        State sparks;
+        sparks.tex = picture.get();
+        sparks.additive = true;
+        const plat::gpu::PointVertex p[3] = {{230, 170, 0, 0xC0FFFFFFu}, {250, 175, 0, 0x60FFFF00u},
+                                             {300, 200, 0, 0xFF80FFFFu}};
+        dev->DrawPoints(sparks, p, 3, 12);
+        sparks.additive = false;
+        dev->DrawPoints(sparks, p, 3, 9);
+        scene = dev->ReadTarget(plat::gpu::TargetId::Scene);
+        State show;
+        show.tex = dev->SceneTexture();
+        dev->ShowScene(show, 0xFF000000u);
+        State overlay;
+        overlay.tex = pieces[37].get();
+        overlay.linear = true;
+        Quad(*dev, overlay, 560.5f, 10.25f, 36, 40, 0.3f, 0xC0FFFFFFu);
+        back = dev->ReadTarget(plat::gpu::TargetId::BackBuffer);
+        dev->Present();
+    };
+    // A first frame, so the back buffer's pass goes where it goes in every frame compared.
+    std::vector<uint32_t> first[2];
+    frame(first[0], first[1]);
+    for (int together = 0; together < 2; ++together) {
+        SCOPED_TRACE(together ? "blend modes together" : "a draw per blend mode");
+        dev->BlendModesTogether(together != 0);
+        std::vector<uint32_t> scene[2], back[2];
+        for (int modulate = 0; modulate < 2; ++modulate) {
+            EXPECT_EQ(dev->ModulateOnlyPrograms(modulate != 0), modulate != 0);
+            frame(scene[modulate], back[modulate]);
+        }
+        EXPECT_EQ(Differing(scene[0], scene[1]), 0);
+        EXPECT_EQ(Differing(back[0], back[1]), 0);
+    }
+    dev->BlendModesTogether(true);
+    dev->ModulateOnlyPrograms(true);
+}
+
 // Pieces with wide empty margins (one touching its texture's edge, so repeat addressing wraps
 // it), turned, scaled and faded, drawn whole and then without their margins: the same pixels
 // within rounding.

@@ -7,16 +7,22 @@
 // table and its pieces in the renderer's cached layer with one piece (shadow and piece) moving over
 // them every frame, as while the player drags one (with 0 pieces: the bare table in the layer);
 // 4: the table at rest in the cached layer, only the play tools (a corner pocket, the score plate,
-// the tool panel) drawn over it every frame, as at an idle table.
+// the tool panel) drawn over it every frame, as at an idle table; 5: the least a frame at rest
+// can cost: the table at rest in the cached layer and a single 8 x 8 px sparkle moving a pixel a
+// frame over it, paced at the game's 30 frames a second at rest (the time between frames counts:
+// waking the rasteriser's threads for each frame is most of it).
 // cpu_ms is the whole process's CPU time a frame, the rasteriser's threads included; main_ms the
-// calling thread's alone.
+// calling thread's alone (the present and its waits included); core_pct (mode 5) the process's
+// share of one core at that pace.
 // Run with --benchmark_min_time=10 for the ten-second figures.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "ST/grafix.h"
@@ -86,10 +92,18 @@ void BM_GLFrame(benchmark::State& state) {
     table.blend = 0;
     table.colour = 0xFFE8E0D0u;
     g.clearColour = 0xFF000000u;
+    // The game's pace at rest.
+    const bool paced = mode == 5;
+    const auto period = std::chrono::microseconds(33333);
+    auto due = std::chrono::steady_clock::now();
     double cpu = 0, mainCpu = 0;
     int frame = 0;
     for (auto _ : state) {
         const double cpu0 = CpuSeconds(RUSAGE_SELF), main0 = CpuSeconds(RUSAGE_THREAD);
+        if (paced) {
+            due += period;
+            std::this_thread::sleep_until(due);
+        }
         g.BeginScene();
         if (mode >= 3) g.BeginCachedLayer();
         g.SetFilter(false);
@@ -126,6 +140,11 @@ void BM_GLFrame(benchmark::State& state) {
         g.SetFilter(false);
         g.EndScene();
         g.BeginBackBufferPass();
+        if (mode == 5) {
+            JQUAD q = Sprite(white, 8, 8);
+            q.colour = 0xC0FFFFF0u;
+            g.DrawSprite(q, float(300 + frame % 600), 500, 1, 1, 0, 0, 0);
+        }
         g.EndScenePresent();
         plat::PollEvents();
         cpu += CpuSeconds(RUSAGE_SELF) - cpu0;
@@ -137,6 +156,7 @@ void BM_GLFrame(benchmark::State& state) {
     state.counters["cpu_ms"] = 1000.0 * cpu / double(std::max<int64_t>(1, state.iterations()));
     state.counters["main_ms"] = 1000.0 * mainCpu / double(std::max<int64_t>(1, state.iterations()));
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    if (paced) state.counters["core_pct"] = 100.0 * cpu / (double(std::max<int64_t>(1, state.iterations())) * 0.033333);
 }
 
 }  // namespace
@@ -149,6 +169,8 @@ BENCHMARK(BM_GLFrame)
     ->Args({0, 3})
     ->Args({858, 3})
     ->Args({858, 4})
+    ->Args({0, 5})
+    ->Args({858, 5})
     ->ArgNames({"pieces", "mode"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -199,7 +199,9 @@ void ST_GAME::LogFrameCounts() {
                   " waited " + std::to_string(framesWaited) +
                   (grafix.checkFrames ? " checked " + std::to_string(grafix.framesChecked) + " differing " +
                                             std::to_string(grafix.framesDiffering)
-                                      : std::string()));
+                                      : std::string()) +
+                  " in parts " + std::to_string(grafix.framesInParts) + " over a kept scene " +
+                  std::to_string(grafix.framesSceneKept));
 }
 
 void ST_GAME::LoadingFrame() {

@@ -171,17 +171,52 @@ int JGRAFIX::EndScenePresent() {
         restNow.Clear();
         return 0;
     }
-    // Past half the screen a part costs about what the whole does.
     plat::gpu::PixelRect part;
-    bool onlyPoints = false;
-    const bool alike = restKeptShown && !damaged && FrameDamage(restNow, restKept, part, &onlyPoints);
+    bool onlyPoints = false, sceneAlike = false;
+    const bool alike =
+        restKeptShown && !damaged && FrameDamage(restNow, restKept, part, &onlyPoints, &damageParts, &sceneAlike);
     atRest = alike && onlyPoints;
-    if (alike && partialFrames && dev->ShowsParts() && 2 * part.Area() <= (long long)restNow.w * restNow.h &&
-        dev->BeginPartialFrame(part)) {
-        ReplayLayer(restNow, &part);
+    // Parts far apart are drawn apart while they cover well under their bounds; each is drawn as
+    // a partial frame is, and the window shows their bounds.
+    auto drawsIntoScene = [this](const plat::gpu::PixelRect& p) {
+        for (int i = 0; i < restNow.showAt; ++i)
+            if (!DrawArea(restNow, restNow.draws[size_t(i)]).Meet(p).Empty()) return true;
+        return false;
+    };
+    long long area = 0;
+    for (const plat::gpu::PixelRect& p : damageParts) area += p.Area();
+    if (damageParts.size() < 2 || 2 * area > part.Area()) {
+        damageParts.assign(1, part);
+        area = part.Area();
+    } else {
+        // Parts with draws into the scene first: the scene is drawn and then left once, not once
+        // a part.
+        std::stable_partition(damageParts.begin(), damageParts.end(), drawsIntoScene);
+    }
+    // Only the back buffer's pass changed (sparkles over a dialog or the play panel): the scene
+    // target may still hold the scene there, shown again without drawing into it. When it does
+    // not, a margin drawn with the part keeps it for the frames after (sparkles drift).
+    const bool keepable = alike && sceneAlike && damageParts.size() == 1 && drawsIntoScene(damageParts[0]);
+    if (keepable && !dev->HoldsScene(damageParts[0])) {
+        constexpr int kMargin = 16;
+        const plat::gpu::PixelRect p = damageParts[0];
+        damageParts[0] = plat::gpu::PixelRect{p.x0 - kMargin, p.y0 - kMargin, p.x1 + kMargin, p.y1 + kMargin}.Meet(
+            {0, 0, restNow.w, restNow.h});
+        area = damageParts[0].Area();
+    }
+    // Past half the screen a part costs about what the whole does.
+    if (alike && partialFrames && dev->ShowsParts() && 2 * area <= (long long)restNow.w * restNow.h &&
+        dev->BeginPartialFrame(damageParts[0])) {
+        const bool kept = keepable && dev->KeepScene();
+        for (size_t k = 0; k < damageParts.size(); ++k) {
+            if (k > 0) dev->NextPart(damageParts[k]);
+            ReplayLayer(restNow, &damageParts[k], kept ? size_t(restNow.showAt) : 0);
+        }
         ++framesPartial;
+        if (damageParts.size() > 1) ++framesInParts;
+        if (kept) ++framesSceneKept;
         dev->Present();
-        if (checkFrames) CheckPartialFrame(part);
+        if (checkFrames) CheckPartialFrame(damageParts[0].Join(part));
     } else {
         ReplayLayer(restNow);
         ++framesWhole;

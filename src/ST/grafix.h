@@ -231,6 +231,8 @@ public:
     // where they differ from the last one (tests read them).
     int framesKept = 0;
     int framesPartial = 0;
+    int framesInParts = 0;  // of framesPartial, those drawn and shown in more than one part
+    int framesSceneKept = 0;  // of framesPartial, those shown over the last frame's scene as kept
     int framesWhole = 0;  // presented whole
     // On a device that shows parts of frames, a frame that differs from the last one only in some
     // draws is drawn and shown only within the bounds of where those draws were and are. Off:
@@ -278,18 +280,24 @@ private:
     void SendLines(const plat::gpu::State& st, const plat::gpu::Vertex* verts, int nv);
     void SendPoints(const plat::gpu::State& st, const plat::gpu::PointVertex* pts, int n,
                     float pointSize);
-    // Sends r's draws (those that may change a pixel within `within` only, when given).
-    void ReplayLayer(const LayerRecording& r, const plat::gpu::PixelRect* within = nullptr);
-    // Where draw d of r may change pixels of its target (pixels of the targets).
-    static plat::gpu::PixelRect DrawArea(const LayerRecording& r, const LayerDraw& d);
+    // Sends r's draws (those that may change a pixel within `within` only, when given), from its
+    // draw `from` on.
+    void ReplayLayer(const LayerRecording& r, const plat::gpu::PixelRect* within = nullptr, size_t from = 0);
+    // Where draw d of r may change pixels of its target (pixels of the targets); of a draw of
+    // points, where its point `only` may, when given.
+    static plat::gpu::PixelRect DrawArea(const LayerRecording& r, const LayerDraw& d, uint32_t only = UINT32_MAX);
     static bool SameDraw(const LayerRecording& a, const LayerDraw& x, const LayerRecording& b,
                          const LayerDraw& y);
     // The bounds of every pixel a draw of now or was may change where the two frames differ
     // (a draw changed, added or gone); false when they are not frames of one kind (size, clear,
     // layer, the scene shown other than one to one).
     // onlyPoints, when given, tells whether every draw that differs is one of point sprites.
+    // parts, when given, gets the same pixels as a few rectangles within those bounds (sparkles
+    // strewn far apart are not one large part). sceneAlike, when given, tells whether the draws
+    // into the scene are all the same.
     static bool FrameDamage(const LayerRecording& now, const LayerRecording& was, plat::gpu::PixelRect& part,
-                            bool* onlyPoints = nullptr);
+                            bool* onlyPoints = nullptr, std::vector<plat::gpu::PixelRect>* parts = nullptr,
+                            bool* sceneAlike = nullptr);
     // Starts keeping the rest of the frame (see restRecording) over a scene that starts from
     // layer (0: the clear colour).
     void BeginRestRecording(uint64_t layer);
@@ -341,6 +349,7 @@ private:
     bool restKeptShown = false;  // restKept is what the window shows
     bool atRest = false;         // see AtRest
     LayerRecording restNow, restKept;
+    std::vector<plat::gpu::PixelRect> damageParts;  // the parts of the frame being shown
     uint64_t layerKeptIn = 0;   // the layer cache holding layerKept's pixels; 0 for none
     bool layerChanging = false;  // the last layer compared differed from the one before it
 

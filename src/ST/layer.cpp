@@ -29,9 +29,51 @@ bool SameArray(const std::vector<T>& a, const std::vector<T>& b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
+// Damage nearer than this to a part joins it: each part sends again every draw over it.
+constexpr long long kPartSlack = 64 * 64;
+constexpr std::size_t kMostParts = 4;
+
+bool JoinsWell(const PixelRect& a, const PixelRect& b) { return a.Join(b).Area() <= a.Area() + b.Area() + kPartSlack; }
+
+void AddDamage(std::vector<PixelRect>& parts, const PixelRect& r) {
+    if (r.Empty()) return;
+    for (PixelRect& p : parts)
+        if (JoinsWell(p, r)) {
+            p = p.Join(r);
+            return;
+        }
+    parts.push_back(r);
+}
+
+// Parts that grew into each other are joined, then the pairs that join with the least added area
+// until at most kMostParts are left.
+void SettleParts(std::vector<PixelRect>& parts) {
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < parts.size() && !joined; ++i)
+            for (std::size_t j = i + 1; j < parts.size() && !joined; ++j)
+                if (JoinsWell(parts[i], parts[j])) {
+                    parts[i] = parts[i].Join(parts[j]);
+                    parts.erase(parts.begin() + std::ptrdiff_t(j));
+                    joined = true;
+                }
+    }
+    while (parts.size() > kMostParts) {
+        std::size_t bi = 0, bj = 1;
+        long long least = -1;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            for (std::size_t j = i + 1; j < parts.size(); ++j) {
+                const long long added = parts[i].Join(parts[j]).Area() - parts[i].Area() - parts[j].Area();
+                if (least < 0 || added < least) least = added, bi = i, bj = j;
+            }
+        parts[bi] = parts[bi].Join(parts[bj]);
+        parts.erase(parts.begin() + std::ptrdiff_t(bj));
+    }
+}
+
 }  // namespace
 
-PixelRect JGRAFIX::DrawArea(const LayerRecording& r, const LayerDraw& d) {
+PixelRect JGRAFIX::DrawArea(const LayerRecording& r, const LayerDraw& d, uint32_t only) {
     const plat::gpu::Affine& m = d.state.world;
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     auto take = [&](float x, float y) {
@@ -41,7 +83,8 @@ PixelRect JGRAFIX::DrawArea(const LayerRecording& r, const LayerDraw& d) {
     };
     float pad = 2;  // the rasteriser's rounding and a smooth filter's reach
     if (d.prim == Primitive::Points) {
-        for (uint32_t i = 0; i < d.count; ++i) take(r.points[d.first + i].x, r.points[d.first + i].y);
+        const uint32_t from = only == UINT32_MAX ? 0 : only, to = only == UINT32_MAX ? d.count : std::min(only + 1, d.count);
+        for (uint32_t i = from; i < to; ++i) take(r.points[d.first + i].x, r.points[d.first + i].y);
         pad += std::clamp(d.pointSize, 1.0f, 64.0f) / 2;
     } else {
         for (uint32_t i = 0; i < d.count; ++i) take(r.verts[d.first + i].x, r.verts[d.first + i].y);
@@ -67,8 +110,16 @@ bool JGRAFIX::SameDraw(const LayerRecording& a, const LayerDraw& x, const LayerR
             std::memcmp(&a.indices[x.firstIndex], &b.indices[y.firstIndex], x.indexCount * sizeof(uint16_t)) == 0);
 }
 
-bool JGRAFIX::FrameDamage(const LayerRecording& now, const LayerRecording& was, PixelRect& part, bool* onlyPoints) {
+bool JGRAFIX::FrameDamage(const LayerRecording& now, const LayerRecording& was, PixelRect& part, bool* onlyPoints,
+                          std::vector<PixelRect>* parts, bool* sceneAlike) {
     part = {};
+    if (parts) parts->clear();
+    if (sceneAlike) *sceneAlike = false;
+    // A draw of points is as many small areas: the sparkles of a trail lie far apart.
+    auto addParts = [parts](const LayerRecording& r, const LayerDraw& d) {
+        if (d.prim != Primitive::Points) return AddDamage(*parts, DrawArea(r, d));
+        for (uint32_t i = 0; i < d.count; ++i) AddDamage(*parts, DrawArea(r, d, i));
+    };
     if (onlyPoints) *onlyPoints = true;
     if (now.w != was.w || now.h != was.h || now.clear != was.clear || now.layer != was.layer ||
         now.showAt < 0 || was.showAt < 0 || now.showClear != was.showClear ||
@@ -81,18 +132,24 @@ bool JGRAFIX::FrameDamage(const LayerRecording& now, const LayerRecording& was, 
     // changed, new or gone draw reaches is made by the same draws from the same start.
     const size_t from[2] = {0, size_t(now.showAt)}, to[2] = {size_t(now.showAt), now.draws.size()};
     const size_t wasFrom[2] = {0, size_t(was.showAt)}, wasTo[2] = {size_t(was.showAt), was.draws.size()};
+    bool sceneChanged = false;
     for (int k = 0; k < 2; ++k) {
         const size_t n = to[k] - from[k], o = wasTo[k] - wasFrom[k];
         for (size_t i = 0; i < std::max(n, o); ++i) {
             const LayerDraw* a = i < n ? &now.draws[from[k] + i] : nullptr;
             const LayerDraw* b = i < o ? &was.draws[wasFrom[k] + i] : nullptr;
             if (a && b && SameDraw(now, *a, was, *b)) continue;
+            if (k == 0) sceneChanged = true;
             if (onlyPoints && ((a && a->prim != Primitive::Points) || (b && b->prim != Primitive::Points)))
                 *onlyPoints = false;
             if (a) part = part.Join(DrawArea(now, *a));
             if (b) part = part.Join(DrawArea(was, *b));
+            if (parts && a) addParts(now, *a);
+            if (parts && b) addParts(was, *b);
         }
     }
+    if (parts) SettleParts(*parts);
+    if (sceneAlike) *sceneAlike = !sceneChanged;
     return true;
 }
 
@@ -188,8 +245,8 @@ void JGRAFIX::BeginRestRecording(uint64_t layerId) {
     restNow.layer = layerId;
 }
 
-void JGRAFIX::ReplayLayer(const LayerRecording& r, const plat::gpu::PixelRect* within) {
-    for (size_t i = 0; i <= r.draws.size(); ++i) {
+void JGRAFIX::ReplayLayer(const LayerRecording& r, const plat::gpu::PixelRect* within, size_t from) {
+    for (size_t i = from; i <= r.draws.size(); ++i) {
         if (int(i) == r.showAt) dev->ShowScene(r.showState, r.showClear);
         if (i == r.draws.size()) break;
         const LayerDraw& d = r.draws[i];

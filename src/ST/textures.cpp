@@ -34,8 +34,7 @@ JINTEX FromImage(plat::Image& img, std::function<bool(plat::Image&)> remake) {
 std::string Anchored(const std::string& path) {
     std::string p = plat::NormPath(path);
     if (p.empty() || p.front() == '/') return p;
-    // A copy of its own size: every loaded image keeps one.
-    return std::string(plat::GetCwd() + "/" + p);
+    return plat::GetCwd() + "/" + p;
 }
 
 // The entry decoded, read by a file object of its own (the global one may be in the middle of

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -75,8 +74,8 @@ std::string NormPath(std::string path) {
 std::string GetCwd() {
     std::string buf(4096, '\0');
     if (!::getcwd(buf.data(), buf.size())) return {};
-    buf.resize(std::strlen(buf.c_str()));
-    return buf;
+    // A string of the path's own size: callers keep it (every loaded image's path starts with it).
+    return std::string(buf.c_str());
 }
 
 bool SetCwd(const std::string& path) { return ::chdir(NormPath(path).c_str()) == 0; }

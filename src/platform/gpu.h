@@ -252,6 +252,14 @@ public:
         (void)allowed;
         return false;
     }
+    // Whether draws that only multiply their texels by the vertex colour (not points) may go
+    // out with programs that do nothing else, which a software rasteriser runs faster, with the
+    // same pixels (on by default); off for a test that compares the two. True when it is on
+    // afterwards.
+    virtual bool ModulateOnlyPrograms(bool allowed) {
+        (void)allowed;
+        return false;
+    }
 
     // Partial frames, for a window that keeps what was shown and a driver that can show part of
     // a frame. True when every Present keeps the back buffer's pixels for the next frame.
@@ -266,6 +274,22 @@ public:
         (void)part;
         return false;
     }
+    // Within a partial frame (after a BeginPartialFrame that said true), the draws that follow
+    // make the same frame within another part, from the scene's start (its clear or layer copy)
+    // as the first part's did; the Present that ends the frame shows the bounds of every part
+    // (the window keeps the last frame between them). For damage in places far apart.
+    virtual void NextPart(const PixelRect& part) { (void)part; }
+    // Whether the scene target still holds, within part, the scene the last frame showed (no
+    // draw, clear or copy into it since), while the layer cache and the clear colour stay.
+    virtual bool HoldsScene(const PixelRect& part) const {
+        (void)part;
+        return false;
+    }
+    // Within a partial frame whose draws into the scene are the last frame's: when the scene
+    // target holds that scene within the part (HoldsScene), the scene counts as drawn, its clear
+    // or layer copy is dropped, and ShowScene shows those texels; true then, and the caller sends
+    // nothing into the scene. False, nothing changed, otherwise.
+    virtual bool KeepScene() { return false; }
     // The frame was the last one again and nothing of it was sent: the scene keeps the texels
     // the last frame's draws left there instead of taking its clear.
     virtual void KeepLastScene() {}

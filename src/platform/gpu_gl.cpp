@@ -43,11 +43,13 @@ void main() {
 }
 )";
 
-// One source, four programs: SAMPLE is a plain texture's or a layer of an array texture's
+// One source, six programs: SAMPLE is a plain texture's or a layer of an array texture's
 // texel; with KEEP the second output says how much of the target stays (dual-source blending:
 // target x (1 - oKeep) + oColour x its alpha), so every blend mode is one state and a run of
 // draws in different modes (a group's pieces, each with its highlight) goes out as one draw.
-// There the colour operation is the vertices' too; in the others it is the draw's.
+// There the colour operation is the vertices' too; in the general ones it is the draw's. The
+// MODULATE ones only multiply, for the draws that do nothing else (pieces, shadows, the table):
+// Mesa's software rasteriser runs both sides of a branch, so they cost a fifth less there.
 const char* kFragmentShader = R"(
 in vec4 vColour;
 in vec2 vUV;
@@ -61,6 +63,9 @@ layout(location = 0, index = 1) out vec4 oKeep;
 #endif
 void main() {
     vec4 t = SAMPLE;
+#if MODULATE
+    oColour = t * vColour;
+#else
 #if KEEP
     int blend = int(vBlend);
     bool add = (blend & 1) != 0;
@@ -71,6 +76,7 @@ void main() {
         oColour = vec4(clamp(t.rgb + vColour.rgb, 0.0, 1.0), t.a * vColour.a);
     else
         oColour = t * vColour;
+#endif
 #if KEEP
     // Additive modes keep all of the target; the others what the source alpha leaves.
     oKeep = (blend & 2) != 0 ? vec4(0.0) : vec4(oColour.a);
@@ -79,21 +85,37 @@ void main() {
 )";
 const char* kPlainSampler = R"(#version 330 core
 #define KEEP 0
+#define MODULATE 0
 uniform sampler2D uTex;
 #define SAMPLE texture(uTex, uPoints != 0 ? gl_PointCoord : vUV)
 )";
 const char* kArraySampler = R"(#version 330 core
 #define KEEP 0
+#define MODULATE 0
+uniform sampler2DArray uTex;
+#define SAMPLE texture(uTex, vec3(vUV, vLayer))
+)";
+const char* kPlainSamplerModulate = R"(#version 330 core
+#define KEEP 0
+#define MODULATE 1
+uniform sampler2D uTex;
+#define SAMPLE texture(uTex, vUV)
+)";
+const char* kArraySamplerModulate = R"(#version 330 core
+#define KEEP 0
+#define MODULATE 1
 uniform sampler2DArray uTex;
 #define SAMPLE texture(uTex, vec3(vUV, vLayer))
 )";
 const char* kPlainSamplerKeep = R"(#version 330 core
 #define KEEP 1
+#define MODULATE 0
 uniform sampler2D uTex;
 #define SAMPLE texture(uTex, uPoints != 0 ? gl_PointCoord : vUV)
 )";
 const char* kArraySamplerKeep = R"(#version 330 core
 #define KEEP 1
+#define MODULATE 0
 uniform sampler2DArray uTex;
 #define SAMPLE texture(uTex, vec3(vUV, vLayer))
 )";
@@ -284,6 +306,11 @@ public:
         coverUnblended_ = allowed;
         return allowed;
     }
+    bool ModulateOnlyPrograms(bool allowed) override {
+        FlushBatch();
+        modulateOnly_ = allowed;
+        return allowed;
+    }
     bool ShowsParts() override { return window_.CanShowPart(); }
     std::size_t LetGoIdleTextures(int frames) override;
     std::size_t LetGoOf(Texture* t) override;
@@ -294,6 +321,11 @@ public:
         TextureName(t);
     }
     bool BeginPartialFrame(const PixelRect& part) override;
+    void NextPart(const PixelRect& part) override;
+    bool HoldsScene(const PixelRect& part) const override {
+        return !held_.Empty() && held_.Holds(part.Meet(Whole())) && heldGen_ == layerGen_ && heldClear_ == sceneClearArgb_;
+    }
+    bool KeepScene() override;
     void KeepLastScene() override {
         if (!sceneIsLayer_) sceneClearPending_ = false;
     }
@@ -366,8 +398,11 @@ private:
     // The same with the second output, for batches of mixed blend modes; whether the driver can
     // and draws may use them (BlendModesTogether).
     Program plainKeep_, layeredKeep_;
+    // The same that only multiply by the vertex colour, for quads in that colour operation.
+    Program plainModulate_, layeredModulate_;
     bool canKeep_ = false, keep_ = false;
     bool coverUnblended_ = true;  // see CoversUnblended
+    bool modulateOnly_ = true;    // see ModulateOnlyPrograms
     GLuint composite_ = 0;
     GLint compositeClear_ = -1;
     GLuint vaoQuad_ = 0, vaoPoint_ = 0, vaoEmpty_ = 0, vbo_ = 0, sampler_ = 0, white_ = 0;
@@ -403,8 +438,19 @@ private:
     bool restFromLayer_ = false;
     uint32_t shownClear_ = 0;
     PixelRect shownRaw_;
-    // This frame's part (BeginPartialFrame); empty while the frame is drawn whole.
+    // This frame's part (BeginPartialFrame, NextPart); empty while the frame is drawn whole.
     PixelRect clip_;
+    // The bounds of this frame's parts, shown at Present; and whether the scene started from its
+    // clear or from the layer cache's copy, for each part to start from again.
+    PixelRect partsBounds_;
+    bool partsFromClear_ = false, partsFromLayer_ = false;
+    // Where the scene target holds the scene as last shown (drawn there, not taken from the
+    // layer cache or the clear at its composite), with layerGen_ and the clear colour then;
+    // anything that writes the target forgets it. sceneKept_: this frame's scene is that one.
+    PixelRect held_;
+    uint64_t heldGen_ = 0;
+    uint32_t heldClear_ = 0;
+    bool sceneKept_ = false;
     // The last Present kept its pass where the next one is drawn (the window's back buffer,
     // shown without a swap, or our own back buffer), and drew it in the window.
     bool passKept_ = false, passKeptInWindow_ = false;
@@ -465,7 +511,9 @@ bool GLDevice::Init(int w, int h) {
     if (clipControl)
         clipControl_ = reinterpret_cast<void(APIENTRYP)(GLenum, GLenum)>(glfwGetProcAddress("glClipControl"));
 
-    if (!layered_.Make(kArraySampler) || !plain_.Make(kPlainSampler)) return false;
+    if (!layered_.Make(kArraySampler) || !plain_.Make(kPlainSampler) ||
+        !layeredModulate_.Make(kArraySamplerModulate) || !plainModulate_.Make(kPlainSamplerModulate))
+        return false;
     // Dual-source blending where the driver offers a target for it; else a draw per blend state.
     GLint dualTargets = 0;
     glGetIntegerv(GL_MAX_DUAL_SOURCE_DRAW_BUFFERS, &dualTargets);
@@ -581,6 +629,7 @@ bool GLDevice::ResizeTargets(int w, int h) {
     fresh_ = {};
     drawn_.clear();
     shownGen_ = 0;
+    held_ = {};
     FreeTarget(scene_);
     // Made at the size when a pass needs it (not while the window is drawn straight).
     FreeTarget(back_);
@@ -617,7 +666,9 @@ bool GLDevice::BeginPartialFrame(const PixelRect& part) {
     const PixelRect c = part.Meet(Whole());
     if (c.Empty()) return false;
     FlushBatch();
-    clip_ = c;
+    clip_ = partsBounds_ = c;
+    partsFromClear_ = sceneClearPending_;
+    partsFromLayer_ = sceneIsLayer_;
     // The scene's waiting clear or layer copy stays waiting, and is made within the part alone
     // if anything needs it; a scene that is the layer's copy is shown from the layer. The scene's
     // texels outside the part are neither the layer's nor its composite from here on.
@@ -627,6 +678,29 @@ bool GLDevice::BeginPartialFrame(const PixelRect& part) {
     shownGen_ = 0;
     BindDraw(bound_);
     return true;
+}
+
+bool GLDevice::KeepScene() {
+    if (clip_.Empty() || !HoldsScene(clip_)) return false;
+    FlushBatch();
+    sceneClearPending_ = sceneIsLayer_ = false;
+    fresh_ = {};
+    sceneKept_ = true;
+    return true;
+}
+
+void GLDevice::NextPart(const PixelRect& part) {
+    const PixelRect c = part.Meet(Whole());
+    if (clip_.Empty() || c.Empty()) return;
+    FlushBatch();
+    clip_ = c;
+    partsBounds_ = partsBounds_.Join(c);
+    // The scene starts again as it did for the first part; what was made of it there stays.
+    sceneClearPending_ = partsFromClear_;
+    sceneIsLayer_ = partsFromLayer_;
+    fresh_ = {};
+    drawn_.clear();
+    BindDraw(scene_.fbo);
 }
 
 void GLDevice::BindDraw(GLuint fbo) {
@@ -650,6 +724,7 @@ void GLDevice::SettleScene() {
         FlushBatch();
         const GLuint was = bound_;
         if (was != scene_.fbo) BindDraw(scene_.fbo);
+        held_ = {};
         Clear(sceneClearArgb_);
         if (was != scene_.fbo) BindDraw(was);
         shownGen_ = 0;
@@ -700,6 +775,7 @@ void GLDevice::CopyRects(const PixelRect* rects, int n) {
     bool any = false;
     for (int i = 0; i < n; ++i) any = any || !rects[i].Empty();
     if (!any) return;
+    held_ = {};
     // Quads, not framebuffer blits: Mesa's software rasteriser makes a blit wait for every draw
     // before it and copies on this thread, where a quad joins the other draws.
     const GLuint was = bound_;
@@ -814,7 +890,7 @@ void GLDevice::BeginTarget(TargetId target, uint32_t clearArgb) {
         }
         BindDraw(scene_.fbo);
         sceneClearPending_ = true;
-        sceneIsLayer_ = false;
+        sceneIsLayer_ = sceneKept_ = false;
         fresh_ = {};
         sceneClearArgb_ = clearArgb;
         return;
@@ -962,7 +1038,10 @@ GLuint GLDevice::TextureName(const Texture* ct) {
 void GLDevice::Apply(const State& st, bool points, float pointSize, bool keepBlend) {
     const bool layered = FromArray(st.tex);
     const bool keep = keepBlend && st.blend;
-    const Program& p = layered ? (keep ? layeredKeep_ : layered_) : (keep ? plainKeep_ : plain_);
+    const bool modulate = modulateOnly_ && !keep && !points && st.op == ColorOp::Modulate;
+    const Program& p = keep       ? (layered ? layeredKeep_ : plainKeep_)
+                       : modulate ? (layered ? layeredModulate_ : plainModulate_)
+                                  : (layered ? layered_ : plain_);
     glUseProgram(p.name);
     glUniform3f(p.row0, st.world.a, st.world.c, st.world.tx);
     glUniform3f(p.row1, st.world.b, st.world.d, st.world.ty);
@@ -1091,6 +1170,7 @@ void GLDevice::DrawTriangles(const State& given, const Vertex* verts, int nv, co
     if (Covers(given, opaqueColours, verts, nv)) st.blend = false;
     if ((sceneClearPending_ || sceneIsLayer_) && (bound_ == scene_.fbo || st.tex == &sceneTex_))
         BeforeDraw(st, Covered(st.world, &verts[0].x, nv, int(sizeof(Vertex) / sizeof(float)), 2));
+    if (bound_ == scene_.fbo) held_ = {};
     if (!Batches(st, wrap)) {
         FlushBatch();
         // Applied now, so the texture is uploaded as it is at this draw.
@@ -1109,6 +1189,7 @@ void GLDevice::DrawLines(const State& st, const Vertex* verts, int nv) {
     if (nv < 2) return;
     if ((sceneClearPending_ || sceneIsLayer_) && (bound_ == scene_.fbo || st.tex == &sceneTex_))
         BeforeDraw(st, Covered(st.world, &verts[0].x, nv, int(sizeof(Vertex) / sizeof(float)), 2));
+    if (bound_ == scene_.fbo) held_ = {};
     FlushBatch();
     Apply(st, false, 1.0f);
     SetWrap(0);
@@ -1124,6 +1205,7 @@ void GLDevice::DrawPoints(const State& st, const PointVertex* pts, int n, float 
     if ((sceneClearPending_ || sceneIsLayer_) && (bound_ == scene_.fbo || st.tex == &sceneTex_))
         BeforeDraw(st, Covered(st.world, &pts[0].x, n, int(sizeof(PointVertex) / sizeof(float)),
                                std::clamp(pointSize, 1.0f, 64.0f) / 2 + 2));
+    if (bound_ == scene_.fbo) held_ = {};
     FlushBatch();
     Apply(st, true, pointSize);
     SetWrap(0);
@@ -1150,6 +1232,8 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
         // colour when that is opaque and clearArgb when it is clear. The scene is left alone.
         BindDraw(BackBufferFbo());
         Clear(sceneAlpha == 0xFF ? sceneClearArgb_ : clearArgb);
+        held_ = {};
+        sceneKept_ = false;
         lastShowGen_ = layerGen_;
         restFromLayer_ = false;
         lastFresh_ = {};
@@ -1181,6 +1265,8 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
     }
     BindDraw(to);
     if (part) {
+        held_ = {};
+        sceneKept_ = false;
         // A textured quad, not a framebuffer blit: Mesa's software rasteriser runs the blit
         // through its general blitter, measurably slower. Clip y -1 is the target's row 0 here.
         glDrawArrays(GL_TRIANGLE_STRIP, BeginCopy(scene_.tex), 4);
@@ -1194,6 +1280,14 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
     }
     // A scene that is the layer cache's copy is shown from the cache itself.
     Composite(sceneIsLayer_ ? layer_.tex : scene_.tex, clearArgb, to == 0);
+    // What the scene target now holds of the scene shown (all of it, or the part drawn); a kept
+    // scene keeps what it held.
+    if (!sceneKept_) {
+        held_ = sceneIsLayer_ ? PixelRect{} : partial ? clip_ : Whole();
+        heldGen_ = layerGen_;
+        heldClear_ = sceneClearArgb_;
+    }
+    sceneKept_ = false;
 }
 
 void GLDevice::Composite(GLuint tex, uint32_t clearArgb, bool window) {
@@ -1223,6 +1317,7 @@ void GLDevice::ShowLayerAroundFresh(uint32_t clearArgb) {
     bool any = false;
     for (const PixelRect& r : parts) any = any || !r.Empty();
     if (any) {
+        held_ = {};
         BindDraw(scene_.fbo);
         glEnable(GL_SCISSOR_TEST);
         for (const PixelRect& r : parts) {
@@ -1239,6 +1334,8 @@ void GLDevice::ShowLayerAroundFresh(uint32_t clearArgb) {
 
 void GLDevice::Present() {
     FlushBatch();
+    // Between a frame's parts the window keeps the last frame, so their bounds go out at once.
+    if (!clip_.Empty()) clip_ = partsBounds_;
     const PixelRect part = clip_;
     passKept_ = false;
     if (window_.IsGone()) {

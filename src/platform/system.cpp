@@ -66,10 +66,14 @@ void ShowMessage(const char* caption, const char* text) {
 
 void TuneMemory() {
     // A fixed threshold also turns off glibc's sliding one, which after the first large free
-    // would keep every later texture-sized block in the heap.
-    constexpr int kMapFrom = 256 * 1024;
+    // would keep every later texture-sized block in the heap. From 64 KiB on: a software GL
+    // driver bins each frame into blocks of that size that come and go every frame; in the heap,
+    // small allocations made meanwhile split their holes, and the heap kept growing by several
+    // MB while the pile moved.
+    constexpr int kMapFrom = 64 * 1024;
     mallopt(M_MMAP_THRESHOLD, kMapFrom);
-    mallopt(M_TRIM_THRESHOLD, 2 * kMapFrom);
+    // The heap's top goes back from 512 KiB free, as before the threshold came down.
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024);
 }
 
 void ReleaseFreeMemory() { malloc_trim(0); }

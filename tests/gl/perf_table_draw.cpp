@@ -490,6 +490,81 @@ TEST_F(PerfTable, CoveringDrawsSentUnblendedDrawTheSamePixels) {
     dev->CoversUnblended(true);
 }
 
+// Draws that only multiply by their vertex colour go out with programs that do nothing else: the
+// table (turned, scaled and grouped pieces with their shadows and glow), then pieces in flight
+// off the pixel grid, picked (tinted) and fading, a group with a highlight added to each piece,
+// a repeated picture, sparkles: the scene and the back buffer must hold exactly the pixels of
+// the general programs, alpha included, with blend modes sent together and apart.
+TEST_F(PerfTable, ModulateOnlyProgramsDrawTheSamePixels) {
+    g_pieces = Pieces::Trimmed;
+    std::vector<TexturePtr> pieces = PieceTextures(true, true);
+    TexturePtr picture(plat::gpu::CreateTexture(40, 30), plat::gpu::DestroyTexture);
+    for (int i = 0; i < 40 * 30; ++i) picture->Texels()[i] = 0xFF000000u | (Hash(uint32_t(i)) & 0x00FFFFFFu);
+    auto frame = [&](std::vector<uint32_t>& scene, std::vector<uint32_t>& back) {
+        DrawTable(*dev, pieces);
+        State st;
+        st.linear = true;
+        for (int i = 0; i < 8; ++i) {
+            st.tex = pieces[size_t(i)].get();
+            const float x = 60.37f + float(i) * 61.5f, y = 380.81f - float(i % 3) * 7.25f;
+            const uint32_t tint = i % 3 == 0 ? 0xFF8C8CFFu : i % 3 == 1 ? 0x7FFFFFFFu : 0xFFFFFFFFu;
+            Quad(*dev, st, std::floor(x) + 2, std::floor(y) + 2, 36, 40, 0, 0xCC000000u);
+            Quad(*dev, st, x, y, 36, 40, i % 2 ? 1.5707964f : 0.0f, tint);
+        }
+        for (int i = 0; i < 6; ++i) {
+            st.tex = pieces[size_t(10 + i)].get();
+            const float x = 220.5f + float(i % 3) * 30.0f, y = 40.25f + float(i / 3) * 34.0f;
+            st.additive = false;
+            st.op = plat::gpu::ColorOp::Modulate;
+            Quad(*dev, st, x, y, 36, 40, 0, 0xFFFFFFFFu);
+            st.additive = true;
+            st.op = plat::gpu::ColorOp::Add;
+            Quad(*dev, st, x, y, 36, 40, 0, 0x66FFFFFFu);
+        }
+        State floor;
+        floor.tex = picture.get();
+        floor.linear = true;
+        const Vertex v[4] = {{420, 200, 0, 0xE0FFD0B0u, 0, 0}, {600, 200, 0, 0xE0FFD0B0u, 2.5f, 0},
+                             {600, 330, 0, 0xE0FFD0B0u, 2.5f, 2}, {420, 330, 0, 0xE0FFD0B0u, 0, 2}};
+        const uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
+        dev->DrawTriangles(floor, v, 4, idx, 6);
+        State sparks;
+        sparks.tex = picture.get();
+        sparks.additive = true;
+        const plat::gpu::PointVertex p[3] = {{230, 170, 0, 0xC0FFFFFFu}, {250, 175, 0, 0x60FFFF00u},
+                                             {300, 200, 0, 0xFF80FFFFu}};
+        dev->DrawPoints(sparks, p, 3, 12);
+        sparks.additive = false;
+        dev->DrawPoints(sparks, p, 3, 9);
+        scene = dev->ReadTarget(plat::gpu::TargetId::Scene);
+        State show;
+        show.tex = dev->SceneTexture();
+        dev->ShowScene(show, 0xFF000000u);
+        State overlay;
+        overlay.tex = pieces[37].get();
+        overlay.linear = true;
+        Quad(*dev, overlay, 560.5f, 10.25f, 36, 40, 0.3f, 0xC0FFFFFFu);
+        back = dev->ReadTarget(plat::gpu::TargetId::BackBuffer);
+        dev->Present();
+    };
+    // A first frame, so the back buffer's pass goes where it goes in every frame compared.
+    std::vector<uint32_t> first[2];
+    frame(first[0], first[1]);
+    for (int together = 0; together < 2; ++together) {
+        SCOPED_TRACE(together ? "blend modes together" : "a draw per blend mode");
+        dev->BlendModesTogether(together != 0);
+        std::vector<uint32_t> scene[2], back[2];
+        for (int modulate = 0; modulate < 2; ++modulate) {
+            EXPECT_EQ(dev->ModulateOnlyPrograms(modulate != 0), modulate != 0);
+            frame(scene[modulate], back[modulate]);
+        }
+        EXPECT_EQ(Differing(scene[0], scene[1]), 0);
+        EXPECT_EQ(Differing(back[0], back[1]), 0);
+    }
+    dev->BlendModesTogether(true);
+    dev->ModulateOnlyPrograms(true);
+}
+
 // Pieces with wide empty margins (one touching its texture's edge, so repeat addressing wraps
 // it), turned, scaled and faded, drawn whole and then without their margins: the same pixels
 // within rounding.
@@ -887,7 +962,10 @@ TEST_F(PerfLayer, AChangeInsideTheLayerShowsOnTheNextFrame) {
 // Moments of play frame after frame, each drawn only where it differs from the frame before
 // (partial frames) and drawn whole: the window's back buffer holds the same pixels every time.
 // The moments: sparkles moving at rest over the table, over a screen with no layer, a piece
-// dragged, tools coming and going, sparkles gone, a frame kept, and a drag far across.
+// dragged, tools coming and going, sparkles gone, a frame kept, a drag far across, sparkles
+// strewn in two places far apart (drawn in two parts), over the table with a tool under the far
+// ones, and over a screen with no layer, and sparkles twinkling over a tool (the scene shown
+// again as it was kept), over the table and over a screen with no layer.
 TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
     if (!g.Device()->ShowsParts()) GTEST_SKIP() << "the driver cannot show part of a frame";
     g_pieces = Pieces::Trimmed;
@@ -897,6 +975,8 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
         float lift;
         int snowAt;  // -1: none
         std::vector<std::pair<float, float>> tools;
+        bool strewn = false;  // every other sparkle far off, down and right
+        uint32_t tint = 0;    // changes the sparkles' colours alone
     };
     std::vector<Moment> moments;
     for (int k = 0; k < 4; ++k) moments.push_back({true, true, 0, k, {{10, 10}}});
@@ -908,17 +988,26 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
     moments.push_back({true, true, 0, -1, {{300, 5}}});
     moments.push_back({true, false, 250, 8, {{300, 5}}});
     moments.push_back({true, false, 0, 9, {{300, 5}}});
+    for (int k = 0; k < 3; ++k) moments.push_back({true, true, 0, k, {{560, 430}}, true});
+    for (int k = 0; k < 3; ++k) moments.push_back({false, true, 0, 4 + k, {}, true});
+    for (bool layer : {true, false})
+        for (uint32_t k = 0; k < 4; ++k) moments.push_back({layer, true, 0, 2, {{205, 160}}, false, k + 1});
     auto run = [&](bool partial) {
         g.partialFrames = partial;
         std::vector<std::vector<uint32_t>> shown;
         for (const Moment& m : moments) {
             tools = m.tools;
             snow.clear();
-            for (int i = 0; m.snowAt >= 0 && i < 30; ++i)
-                snow.push_back({float(200 + 11 * m.snowAt + (i * 7) % 40), float(150 + 5 * m.snowAt + (i * 13) % 50), 0,
-                                0xFF000000u | Hash(uint32_t(i * 31 + m.snowAt)) >> 8});
+            for (int i = 0; m.snowAt >= 0 && i < 30; ++i) {
+                const float far = m.strewn && i % 2 == 1 ? 1.0f : 0.0f;
+                snow.push_back({float(200 + 11 * m.snowAt + (i * 7) % 40) + 340 * far,
+                                float(150 + 5 * m.snowAt + (i * 13) % 50) + 260 * far, 0,
+                                0xFF000000u | Hash(uint32_t(i * 31 + m.snowAt) + 977 * m.tint) >> 8});
+            }
             Frame(pieces, m.layer, 0, m.atRest, false, m.lift);
             shown.push_back(Shown());
+            // And what reached the window.
+            shown.push_back(window.ReadShown());
         }
         return shown;
     };
@@ -926,11 +1015,15 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
     Frame(pieces, true, 0, true);
     Frame(pieces, true, 0, true);
     const std::vector<std::vector<uint32_t>> whole = run(false);
-    const int partialBefore = g.framesPartial;
+    const int partialBefore = g.framesPartial, inPartsBefore = g.framesInParts, keptBefore = g.framesSceneKept;
     const std::vector<std::vector<uint32_t>> parts = run(true);
     EXPECT_GE(g.framesPartial - partialBefore, int(moments.size()) / 2) << "most frames are drawn in part";
-    for (size_t i = 0; i < moments.size(); ++i) {
-        SCOPED_TRACE(i);
+    EXPECT_GE(g.framesInParts - inPartsBefore, 4) << "strewn sparkles are drawn in parts";
+    EXPECT_GE(g.framesSceneKept - keptBefore, 4) << "sparkles twinkling over a tool show the scene kept";
+    ASSERT_EQ(parts.size(), whole.size());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        SCOPED_TRACE(i % 2 ? "in the window" : "in the back buffer");
+        SCOPED_TRACE(i / 2);
         ASSERT_EQ(parts[i].size(), whole[i].size());
         size_t differ = 0;
         for (size_t p = 0; p < whole[i].size(); ++p) differ += parts[i][p] != whole[i][p];

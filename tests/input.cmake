@@ -15,6 +15,12 @@ pelmora_test(files_reading_unit LABEL unit
   SOURCES unit/files_reading_test.cpp
   LIBS game_shell)
 
+# Pictures decoded into texels: each kind of PNG and JPEG against its channels read plainly.
+pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
+pelmora_test(image_decode_unit LABEL unit
+  SOURCES unit/image_decode_test.cpp
+  LIBS platform PkgConfig::LIBJPEG)
+
 # The real game with FIFOs and huge files in its user and game folders.
 pelmora_test(files_e2e LABEL e2e
   SOURCES e2e/files_user_folder_test.cpp

@@ -1,5 +1,6 @@
 #include "platform/image.h"
 
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,9 @@
 namespace plat {
 
 namespace {
+
+// Decoders write texels straight into 0xAARRGGBB words, in the byte order such a word has here.
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
 // A regular file within the read limit only: a FIFO named like a picture would block.
 bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
@@ -82,18 +86,16 @@ bool DecodePng(const unsigned char* data, std::size_t size, Image& out) {
         png_image_free(&image);
         return false;
     }
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return false;
-    }
+    // Straight into the texels, laid out in memory as a 0xAARRGGBB word is: no second copy of
+    // the image while it is decoded.
+    image.format = kLittleEndian ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
     out.w = int(image.width);
     out.h = int(image.height);
     out.argb.resize(std::size_t(out.w) * std::size_t(out.h));
-    for (std::size_t i = 0; i < out.argb.size(); ++i) {
-        const unsigned char* p = rgba.data() + i * 4;
-        out.argb[i] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    if (PNG_IMAGE_SIZE(image) != out.argb.size() * sizeof(uint32_t) ||
+        !png_image_finish_read(&image, nullptr, out.argb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
     }
     return true;
 }
@@ -144,9 +146,10 @@ bool JpegInfo(const unsigned char* data, std::size_t size, int& w, int& h) {
     return ok;
 }
 
-// Decodes into rgb (3 bytes a texel), sized here once the header passed the size check.
-bool DecodeJpegRgb(const unsigned char* data, std::size_t size, std::vector<unsigned char>& rgb,
-                   int& w, int& h) {
+// Decodes into argb (0xAARRGGBB words, opaque), sized here once the header passed the size
+// check: the decoder writes each row's texels in place, without a copy of the image beside them.
+bool DecodeJpegArgb(const unsigned char* data, std::size_t size, std::vector<uint32_t>& argb,
+                    int& w, int& h) {
     jpeg_decompress_struct cinfo{};
     JpegError err{};
     jpeg_progress_mgr progress{};
@@ -165,19 +168,19 @@ bool DecodeJpegRgb(const unsigned char* data, std::size_t size, std::vector<unsi
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
-    cinfo.out_color_space = JCS_RGB;
+    cinfo.out_color_space = kLittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
     w = int(cinfo.image_width);
     h = int(cinfo.image_height);
     // Sized before the decode starts: a failure inside it cannot leak the buffer.
-    rgb.resize(std::size_t(w) * std::size_t(h) * 3);
+    argb.resize(std::size_t(w) * std::size_t(h));
     jpeg_start_decompress(&cinfo);
-    if (cinfo.output_components != 3 || int(cinfo.output_width) != w ||
+    if (cinfo.output_components != 4 || int(cinfo.output_width) != w ||
         int(cinfo.output_height) != h) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = rgb.data() + std::size_t(cinfo.output_scanline) * std::size_t(w) * 3;
+        auto row = reinterpret_cast<JSAMPROW>(argb.data() + std::size_t(cinfo.output_scanline) * std::size_t(w));
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
@@ -186,16 +189,10 @@ bool DecodeJpegRgb(const unsigned char* data, std::size_t size, std::vector<unsi
 }
 
 bool DecodeJpeg(const unsigned char* data, std::size_t size, Image& out) {
-    std::vector<unsigned char> rgb;
     int w = 0, h = 0;
-    if (!DecodeJpegRgb(data, size, rgb, w, h)) return false;
+    if (!DecodeJpegArgb(data, size, out.argb, w, h)) return false;
     out.w = w;
     out.h = h;
-    out.argb.resize(std::size_t(w) * std::size_t(h));
-    for (std::size_t i = 0; i < out.argb.size(); ++i) {
-        const unsigned char* p = rgb.data() + i * 3;
-        out.argb[i] = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
     return true;
 }
 

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "ST/grafix.h"
@@ -77,103 +76,49 @@ void JGRAFIX::DrawSprite(const JQUAD& r, float x, float y, float sx, float sy, f
     SetTexture(r.tex);
     SetBlendMode(r.blend);
     // Blended, a texel of zero leaves the target as it is (its alpha is the source factor).
-    if (blendOn) {
-        if (!r.trim.For(r.tex, staging)) PlanQuadTrim(r.tex, staging, r.trim);
-        if (!ApplyQuadTrim(r.trim, staging)) return;
-    }
+    if (blendOn && !TrimQuadToContent(r.tex, staging)) return;
     DrawQuad(1);
 }
 
 bool TrimQuadToContent(const plat::gpu::Texture* t, plat::gpu::Vertex quad[4]) {
-    QUAD_TRIM trim;
-    PlanQuadTrim(t, quad, trim);
-    return ApplyQuadTrim(trim, quad);
-}
-
-bool QUAD_TRIM::For(const plat::gpu::Texture* t, const plat::gpu::Vertex quad[4]) const {
-    if (!made || textured != (t != nullptr)) return false;
-    if (t && (t->contentKnown != contentKnown || t->renderTarget != renderTarget || t->w != w ||
-              t->h != h || t->content.x0 != content.x0 || t->content.y0 != content.y0 ||
-              t->content.x1 != content.x1 || t->content.y1 != content.y1))
-        return false;
-    // Bit for bit, so a coordinate that moved by the least amount makes the cut again.
-    for (int i = 0; i < 4; ++i)
-        if (std::bit_cast<uint32_t>(quad[i].u) != std::bit_cast<uint32_t>(uv[2 * i]) ||
-            std::bit_cast<uint32_t>(quad[i].v) != std::bit_cast<uint32_t>(uv[2 * i + 1]))
-            return false;
-    return true;
-}
-
-void PlanQuadTrim(const plat::gpu::Texture* t, const plat::gpu::Vertex quad[4], QUAD_TRIM& into) {
-    into = QUAD_TRIM{};
-    into.made = true;
-    into.textured = t != nullptr;
-    for (int i = 0; i < 4; ++i) {
-        into.uv[2 * i] = quad[i].u;
-        into.uv[2 * i + 1] = quad[i].v;
-    }
-    if (!t) return;
-    into.content = t->content;
-    into.contentKnown = t->contentKnown;
-    into.renderTarget = t->renderTarget;
-    into.w = t->w;
-    into.h = t->h;
-    if (!t->contentKnown || t->renderTarget) return;
+    if (!t || !t->contentKnown || t->renderTarget) return true;
     // Only the plain layout: u along 0 -> 3, v along 0 -> 1, within one copy of the texture.
     const float u0 = quad[0].u, u1 = quad[3].u, v0 = quad[0].v, v1 = quad[1].v;
     if (quad[1].u != u0 || quad[2].u != u1 || quad[3].v != v0 || quad[2].v != v1 || !(u0 >= 0.0f) ||
         !(u1 > u0) || u1 > 1.0f || !(v0 >= 0.0f) || !(v1 > v0) || v1 > 1.0f)
-        return;
+        return true;
     const plat::gpu::Texture::Rect& c = t->content;
-    if (c.x1 < c.x0 || c.y1 < c.y0) {  // nothing but zeros: nothing to draw
-        into.cut = QUAD_TRIM::Cut::Nothing;
-        return;
-    }
+    if (c.x1 < c.x0 || c.y1 < c.y0) return false;  // nothing but zeros: nothing to draw
     float loX, hiX, loY, hiY;
     KeptSpan(c.x0, c.x1, t->w, loX, hiX);
     KeptSpan(c.y0, c.y1, t->h, loY, hiY);
     const float W = float(t->w), H = float(t->h);
     const float ua = std::max(u0 * W, loX), ub = std::min(u1 * W, hiX);
     const float va = std::max(v0 * H, loY), vb = std::min(v1 * H, hiY);
-    if (!(ua < ub) || !(va < vb)) {
-        into.cut = QUAD_TRIM::Cut::Nothing;
-        return;
-    }
+    if (!(ua < ub) || !(va < vb)) return false;
     // Fractions along the quad: exactly 0 and 1 where a side is kept.
     const float spanU = (u1 - u0) * W, spanV = (v1 - v0) * H;
     const float ta = ua == u0 * W ? 0.0f : (ua - u0 * W) / spanU;
     const float tb = ub == u1 * W ? 1.0f : (ub - u0 * W) / spanU;
     const float sa = va == v0 * H ? 0.0f : (va - v0 * H) / spanV;
     const float sb = vb == v1 * H ? 1.0f : (vb - v0 * H) / spanV;
-    if (ta == 0.0f && tb == 1.0f && sa == 0.0f && sb == 1.0f) return;
-    into.cut = QUAD_TRIM::Cut::Part;
-    into.t0 = ta, into.t1 = tb, into.s0 = sa, into.s1 = sb;
-    into.u0 = ta == 0.0f ? u0 : ua / W, into.u1 = tb == 1.0f ? u1 : ub / W;
-    into.v0 = sa == 0.0f ? v0 : va / H, into.v1 = sb == 1.0f ? v1 : vb / H;
-}
-
-namespace {
-
-// Corner (t, s) of quad q: t along the top and bottom edges, s from top to bottom.
-inline void CornerAt(const plat::gpu::Vertex q[4], plat::gpu::Vertex& out, float t, float s, float u, float v) {
-    const float topX = Lerp(q[0].x, q[3].x, t), topY = Lerp(q[0].y, q[3].y, t);
-    const float botX = Lerp(q[1].x, q[2].x, t), botY = Lerp(q[1].y, q[2].y, t);
-    out.x = Lerp(topX, botX, s);
-    out.y = Lerp(topY, botY, s);
-    out.u = u;
-    out.v = v;
-}
-
-}  // namespace
-
-bool ApplyQuadTrim(const QUAD_TRIM& trim, plat::gpu::Vertex quad[4]) {
-    if (trim.cut == QUAD_TRIM::Cut::Keep) return true;
-    if (trim.cut == QUAD_TRIM::Cut::Nothing) return false;
+    if (ta == 0.0f && tb == 1.0f && sa == 0.0f && sb == 1.0f) return true;
     const plat::gpu::Vertex q[4] = {quad[0], quad[1], quad[2], quad[3]};
-    CornerAt(q, quad[0], trim.t0, trim.s0, trim.u0, trim.v0);
-    CornerAt(q, quad[1], trim.t0, trim.s1, trim.u0, trim.v1);
-    CornerAt(q, quad[2], trim.t1, trim.s1, trim.u1, trim.v1);
-    CornerAt(q, quad[3], trim.t1, trim.s0, trim.u1, trim.v0);
+    // Corner (t, s) of the quad: t along the top and bottom edges, s from top to bottom.
+    auto at = [&](int i, float t, float s, float u, float v) {
+        const float topX = Lerp(q[0].x, q[3].x, t), topY = Lerp(q[0].y, q[3].y, t);
+        const float botX = Lerp(q[1].x, q[2].x, t), botY = Lerp(q[1].y, q[2].y, t);
+        quad[i].x = Lerp(topX, botX, s);
+        quad[i].y = Lerp(topY, botY, s);
+        quad[i].u = u;
+        quad[i].v = v;
+    };
+    const float uA = ta == 0.0f ? u0 : ua / W, uB = tb == 1.0f ? u1 : ub / W;
+    const float vA = sa == 0.0f ? v0 : va / H, vB = sb == 1.0f ? v1 : vb / H;
+    at(0, ta, sa, uA, vA);
+    at(1, ta, sb, uA, vB);
+    at(2, tb, sb, uB, vB);
+    at(3, tb, sa, uB, vA);
     return true;
 }
 

@@ -28,26 +28,6 @@ struct JQUAD_VERTEX {
     float x = 0, y = 0, u = 0, v = 0;
 };
 
-// How a quad's texture coordinates are cut to its texture's content (TrimQuadToContent), worked
-// out once for one texture as it is and kept: a sprite drawn again and again over the same texels
-// (a piece and its shadow, frame after frame) only moves its corners.
-struct QUAD_TRIM {
-    enum class Cut : uint8_t { Keep, Nothing, Part };
-    Cut cut = Cut::Keep;
-    // Part: the kept corners as fractions along the quad (t along the top and bottom edges, s
-    // down the sides) and their texture coordinates.
-    float t0 = 0, t1 = 1, s0 = 0, s1 = 1, u0 = 0, u1 = 1, v0 = 0, v1 = 1;
-
-    // All it was worked out from: whether there was a texture, its size and measured content,
-    // and the quad's eight texture coordinates, bit for bit.
-    bool made = false, textured = false, contentKnown = false, renderTarget = false;
-    int w = 0, h = 0;
-    plat::gpu::Texture::Rect content;
-    float uv[8] = {};
-    // Whether this is the cut of t for the coordinates of quad (u, v of each corner).
-    bool For(const plat::gpu::Texture* t, const plat::gpu::Vertex quad[4]) const;
-};
-
 // What a sprite carries and DrawSprite draws. Corners in the order top-left, bottom-left,
 // bottom-right, top-right.
 struct JQUAD {
@@ -56,7 +36,6 @@ struct JQUAD {
     int blend = 1;                 // blend mode 0..5
     int depth = 50;                // 0..100
     uint32_t colour = 0xFFFFFFFF;  // ARGB multiplied into the texture
-    mutable QUAD_TRIM trim;        // DrawSprite's last trim, remade whenever what it used changed
 };
 
 // A point sprite vertex (logical pixels) as DrawPoints takes it.
@@ -390,10 +369,6 @@ private:
 // leave the target as it is. Sides that stay keep their exact corners. False when nothing is
 // left to draw. A quad of another layout, or a texture not measured, is left as it is.
 bool TrimQuadToContent(const plat::gpu::Texture* t, plat::gpu::Vertex quad[4]);
-// The same in two steps: the cut of quad's texture coordinates for t (kept in `into` with what it
-// was made from), then that cut applied to a quad with those coordinates (false: nothing to draw).
-void PlanQuadTrim(const plat::gpu::Texture* t, const plat::gpu::Vertex quad[4], QUAD_TRIM& into);
-bool ApplyQuadTrim(const QUAD_TRIM& trim, plat::gpu::Vertex quad[4]);
 
 // p clamped to 0..100, over 100.
 float PercentToUnit(int p);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -26,17 +25,6 @@ std::unique_ptr<Texture, void (*)(Texture*)> Blank(int w, int h, int x0, int y0,
         for (int x = x0; x <= x1; ++x) t->texels[size_t(y) * size_t(w) + size_t(x)] = 0x80102030u;
     JGRAFIX::MeasureContent(t.get());
     return t;
-}
-
-// A sprite of the whole 40 x 30 texture t.
-JQUAD Sprite(Texture* t) {
-    JQUAD r;
-    r.v[0] = {0, 0, 0, 0};
-    r.v[1] = {0, 30, 0, 1};
-    r.v[2] = {40, 30, 1, 1};
-    r.v[3] = {40, 0, 1, 0};
-    r.tex = t;
-    return r;
 }
 
 // The quad of a w x h texture at (x, y), turned by angle about its top-left corner, corners
@@ -126,7 +114,12 @@ TEST(TrimQuad, SpritesAreCutOnlyWhenBlended) {
     ASSERT_EQ(g.InitDevice(nullptr), 0);
     auto& dev = static_cast<plat::gpu::NullDevice&>(*g.Device());
     auto t = Blank(40, 30, 10, 5, 20, 15);
-    JQUAD r = Sprite(t.get());
+    JQUAD r;
+    r.v[0] = {0, 0, 0, 0};
+    r.v[1] = {0, 30, 0, 1};
+    r.v[2] = {40, 30, 1, 1};
+    r.v[3] = {40, 0, 1, 0};
+    r.tex = t.get();
     for (int blend : {1, 0}) {
         r.blend = blend;
         dev.draws.clear();
@@ -136,56 +129,6 @@ TEST(TrimQuad, SpritesAreCutOnlyWhenBlended) {
         for (const Vertex& v : dev.draws[0].verts) minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
         EXPECT_EQ(minX, blend ? 109.0f : 100.0f) << "blend " << blend;
         EXPECT_EQ(maxX, blend ? 122.0f : 140.0f) << "blend " << blend;
-    }
-}
-
-// A sprite keeps its cut from one draw to the next; whatever the cut was made from changing makes
-// it again: each case draws the sprite, changes one thing, and the next draw must be what a sprite
-// that never kept a cut draws.
-TEST(TrimQuad, ASpriteCutsAgainWhenWhatItsCutWasMadeFromChanges) {
-    JGRAFIX g;
-    ASSERT_EQ(g.InitDevice(nullptr), 0);
-    auto& dev = static_cast<plat::gpu::NullDevice&>(*g.Device());
-    auto other = Blank(60, 30, 10, 5, 20, 15);  // the same content in a wider texture
-    struct Case {
-        const char* name;
-        std::function<void(JQUAD&, Texture*)> change;
-    } cases[] = {
-        {"nothing", [](JQUAD&, Texture*) {}},
-        {"texels written and measured again",
-         [&](JQUAD&, Texture* t) {
-             uint32_t* px = g.LockTexture(t);
-             px[25 * 40 + 35] = 0xFF000000u;
-             g.UnlockTexture(t);
-             JGRAFIX::MeasureContent(t);
-         }},
-        {"content set anew", [](JQUAD&, Texture* t) { JGRAFIX::SetContent(t, 4, 4, 12, 12); }},
-        {"content forgotten", [&](JQUAD&, Texture* t) { g.LockTexture(t); }},
-        {"content gone", [](JQUAD&, Texture* t) { JGRAFIX::SetContent(t, 1, 1, 0, 0); }},
-        {"another texture", [&](JQUAD& r, Texture*) { r.tex = other.get(); }},
-        {"no texture", [](JQUAD& r, Texture*) { r.tex = nullptr; }},
-        {"coordinates moved", [](JQUAD& r, Texture*) { r.v[2].u = r.v[3].u = 0.5f; }},
-        {"coordinates bottom moved", [](JQUAD& r, Texture*) { r.v[1].v = r.v[2].v = 0.6f; }},
-        {"coordinates tiled", [](JQUAD& r, Texture*) { r.v[2].u = r.v[3].u = 2.0f; }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto t = Blank(40, 30, 10, 5, 20, 15);
-        JQUAD r = Sprite(t.get());
-        g.DrawSprite(r, 100, 100, 1, 1, 0.3f, 5, 5);
-        g.DrawSprite(r, 100, 100, 1, 1, 0.3f, 5, 5);
-        c.change(r, t.get());
-        dev.draws.clear();
-        g.DrawSprite(r, 100, 100, 1, 1, 0.3f, 5, 5);
-        JQUAD fresh = r;
-        fresh.trim = {};
-        g.DrawSprite(fresh, 100, 100, 1, 1, 0.3f, 5, 5);
-        ASSERT_EQ(dev.draws.size() % 2, 0u);
-        if (dev.draws.empty()) continue;
-        ASSERT_EQ(dev.draws.size(), 2u);
-        const auto &kept = dev.draws[0].verts, &made = dev.draws[1].verts;
-        ASSERT_EQ(kept.size(), made.size());
-        EXPECT_EQ(0, std::memcmp(kept.data(), made.data(), kept.size() * sizeof(Vertex)));
     }
 }
 

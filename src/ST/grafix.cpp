@@ -183,15 +183,22 @@ int JGRAFIX::EndScenePresent() {
             if (!DrawArea(restNow, restNow.draws[size_t(i)]).Meet(p).Empty()) return true;
         return false;
     };
+    if (damageParts.size() > 1) {
+        // The parts with draws into the scene go first and as one: the scene target is drawn
+        // and then left once a frame, not once a part (each is a pass of the software rasteriser).
+        const auto into = std::stable_partition(damageParts.begin(), damageParts.end(), drawsIntoScene);
+        if (into - damageParts.begin() > 1) {
+            plat::gpu::PixelRect b;
+            for (auto it = damageParts.begin(); it != into; ++it) b = b.Join(*it);
+            damageParts.erase(damageParts.begin() + 1, into);
+            damageParts[0] = b;
+        }
+    }
     long long area = 0;
     for (const plat::gpu::PixelRect& p : damageParts) area += p.Area();
     if (damageParts.size() < 2 || 2 * area > part.Area()) {
         damageParts.assign(1, part);
         area = part.Area();
-    } else {
-        // Parts with draws into the scene first: the scene is drawn and then left once, not once
-        // a part.
-        std::stable_partition(damageParts.begin(), damageParts.end(), drawsIntoScene);
     }
     // Only the back buffer's pass changed (sparkles over a dialog or the play panel): the scene
     // target may still hold the scene there, shown again without drawing into it. When it does

@@ -964,8 +964,8 @@ TEST_F(PerfLayer, AChangeInsideTheLayerShowsOnTheNextFrame) {
 // The moments: sparkles moving at rest over the table, over a screen with no layer, a piece
 // dragged, tools coming and going, sparkles gone, a frame kept, a drag far across, sparkles
 // strewn in two places far apart (drawn in two parts), over the table with a tool under the far
-// ones, and over a screen with no layer, and sparkles twinkling over a tool (the scene shown
-// again as it was kept), over the table and over a screen with no layer.
+// ones or under both, and over a screen with no layer, and sparkles twinkling over a tool (the
+// scene shown again as it was kept), over the table and over a screen with no layer.
 TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
     if (!g.Device()->ShowsParts()) GTEST_SKIP() << "the driver cannot show part of a frame";
     g_pieces = Pieces::Trimmed;
@@ -990,6 +990,7 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
     moments.push_back({true, false, 0, 9, {{300, 5}}});
     for (int k = 0; k < 3; ++k) moments.push_back({true, true, 0, k, {{560, 430}}, true});
     for (int k = 0; k < 3; ++k) moments.push_back({false, true, 0, 4 + k, {}, true});
+    for (int k = 0; k < 2; ++k) moments.push_back({true, true, 0, k, {{205, 160}, {560, 430}}, true});
     for (bool layer : {true, false})
         for (uint32_t k = 0; k < 4; ++k) moments.push_back({layer, true, 0, 2, {{205, 160}}, false, k + 1});
     auto run = [&](bool partial) {

@@ -98,6 +98,8 @@ void BM_GLFrame(benchmark::State& state) {
     auto due = std::chrono::steady_clock::now();
     double cpu = 0, mainCpu = 0;
     int frame = 0;
+    int64_t counted = 0;
+    constexpr int kWarmFrames = 15;
     for (auto _ : state) {
         const double cpu0 = CpuSeconds(RUSAGE_SELF), main0 = CpuSeconds(RUSAGE_THREAD);
         if (paced) {
@@ -147,16 +149,19 @@ void BM_GLFrame(benchmark::State& state) {
         }
         g.EndScenePresent();
         plat::PollEvents();
+        // At the game's pace the first frames, which compile the driver's shaders, are left out.
+        if (paced && frame <= kWarmFrames) continue;
         cpu += CpuSeconds(RUSAGE_SELF) - cpu0;
         mainCpu += CpuSeconds(RUSAGE_THREAD) - main0;
+        ++counted;
     }
     for (JINTEX t : pieces) g.TextureRelease(t);
     g.TextureRelease(white);
     state.SetItemsProcessed(state.iterations());
-    state.counters["cpu_ms"] = 1000.0 * cpu / double(std::max<int64_t>(1, state.iterations()));
-    state.counters["main_ms"] = 1000.0 * mainCpu / double(std::max<int64_t>(1, state.iterations()));
+    state.counters["cpu_ms"] = 1000.0 * cpu / double(std::max<int64_t>(1, counted));
+    state.counters["main_ms"] = 1000.0 * mainCpu / double(std::max<int64_t>(1, counted));
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    if (paced) state.counters["core_pct"] = 100.0 * cpu / (double(std::max<int64_t>(1, state.iterations())) * 0.033333);
+    if (paced) state.counters["core_pct"] = 100.0 * cpu / (double(std::max<int64_t>(1, counted)) * 0.033333);
 }
 
 }  // namespace

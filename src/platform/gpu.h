@@ -252,14 +252,6 @@ public:
         (void)allowed;
         return false;
     }
-    // Whether draws that only multiply their texels by the vertex colour (not points) may go
-    // out with programs that do nothing else, which a software rasteriser runs faster, with the
-    // same pixels (on by default); off for a test that compares the two. True when it is on
-    // afterwards.
-    virtual bool ModulateOnlyPrograms(bool allowed) {
-        (void)allowed;
-        return false;
-    }
 
     // Partial frames, for a window that keeps what was shown and a driver that can show part of
     // a frame. True when every Present keeps the back buffer's pixels for the next frame.

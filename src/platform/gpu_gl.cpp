@@ -43,13 +43,11 @@ void main() {
 }
 )";
 
-// One source, six programs: SAMPLE is a plain texture's or a layer of an array texture's
+// One source, four programs: SAMPLE is a plain texture's or a layer of an array texture's
 // texel; with KEEP the second output says how much of the target stays (dual-source blending:
 // target x (1 - oKeep) + oColour x its alpha), so every blend mode is one state and a run of
 // draws in different modes (a group's pieces, each with its highlight) goes out as one draw.
-// There the colour operation is the vertices' too; in the general ones it is the draw's. The
-// MODULATE ones only multiply, for the draws that do nothing else (pieces, shadows, the table):
-// Mesa's software rasteriser runs both sides of a branch, so they cost a fifth less there.
+// There the colour operation is the vertices' too; in the others it is the draw's.
 const char* kFragmentShader = R"(
 in vec4 vColour;
 in vec2 vUV;
@@ -63,9 +61,6 @@ layout(location = 0, index = 1) out vec4 oKeep;
 #endif
 void main() {
     vec4 t = SAMPLE;
-#if MODULATE
-    oColour = t * vColour;
-#else
 #if KEEP
     int blend = int(vBlend);
     bool add = (blend & 1) != 0;
@@ -76,7 +71,6 @@ void main() {
         oColour = vec4(clamp(t.rgb + vColour.rgb, 0.0, 1.0), t.a * vColour.a);
     else
         oColour = t * vColour;
-#endif
 #if KEEP
     // Additive modes keep all of the target; the others what the source alpha leaves.
     oKeep = (blend & 2) != 0 ? vec4(0.0) : vec4(oColour.a);
@@ -85,37 +79,21 @@ void main() {
 )";
 const char* kPlainSampler = R"(#version 330 core
 #define KEEP 0
-#define MODULATE 0
 uniform sampler2D uTex;
 #define SAMPLE texture(uTex, uPoints != 0 ? gl_PointCoord : vUV)
 )";
 const char* kArraySampler = R"(#version 330 core
 #define KEEP 0
-#define MODULATE 0
-uniform sampler2DArray uTex;
-#define SAMPLE texture(uTex, vec3(vUV, vLayer))
-)";
-const char* kPlainSamplerModulate = R"(#version 330 core
-#define KEEP 0
-#define MODULATE 1
-uniform sampler2D uTex;
-#define SAMPLE texture(uTex, vUV)
-)";
-const char* kArraySamplerModulate = R"(#version 330 core
-#define KEEP 0
-#define MODULATE 1
 uniform sampler2DArray uTex;
 #define SAMPLE texture(uTex, vec3(vUV, vLayer))
 )";
 const char* kPlainSamplerKeep = R"(#version 330 core
 #define KEEP 1
-#define MODULATE 0
 uniform sampler2D uTex;
 #define SAMPLE texture(uTex, uPoints != 0 ? gl_PointCoord : vUV)
 )";
 const char* kArraySamplerKeep = R"(#version 330 core
 #define KEEP 1
-#define MODULATE 0
 uniform sampler2DArray uTex;
 #define SAMPLE texture(uTex, vec3(vUV, vLayer))
 )";
@@ -306,11 +284,6 @@ public:
         coverUnblended_ = allowed;
         return allowed;
     }
-    bool ModulateOnlyPrograms(bool allowed) override {
-        FlushBatch();
-        modulateOnly_ = allowed;
-        return allowed;
-    }
     bool ShowsParts() override { return window_.CanShowPart(); }
     std::size_t LetGoIdleTextures(int frames) override;
     std::size_t LetGoOf(Texture* t) override;
@@ -398,11 +371,8 @@ private:
     // The same with the second output, for batches of mixed blend modes; whether the driver can
     // and draws may use them (BlendModesTogether).
     Program plainKeep_, layeredKeep_;
-    // The same that only multiply by the vertex colour, for quads in that colour operation.
-    Program plainModulate_, layeredModulate_;
     bool canKeep_ = false, keep_ = false;
     bool coverUnblended_ = true;  // see CoversUnblended
-    bool modulateOnly_ = true;    // see ModulateOnlyPrograms
     GLuint composite_ = 0;
     GLint compositeClear_ = -1;
     GLuint vaoQuad_ = 0, vaoPoint_ = 0, vaoEmpty_ = 0, vbo_ = 0, sampler_ = 0, white_ = 0;
@@ -511,9 +481,7 @@ bool GLDevice::Init(int w, int h) {
     if (clipControl)
         clipControl_ = reinterpret_cast<void(APIENTRYP)(GLenum, GLenum)>(glfwGetProcAddress("glClipControl"));
 
-    if (!layered_.Make(kArraySampler) || !plain_.Make(kPlainSampler) ||
-        !layeredModulate_.Make(kArraySamplerModulate) || !plainModulate_.Make(kPlainSamplerModulate))
-        return false;
+    if (!layered_.Make(kArraySampler) || !plain_.Make(kPlainSampler)) return false;
     // Dual-source blending where the driver offers a target for it; else a draw per blend state.
     GLint dualTargets = 0;
     glGetIntegerv(GL_MAX_DUAL_SOURCE_DRAW_BUFFERS, &dualTargets);
@@ -1038,10 +1006,7 @@ GLuint GLDevice::TextureName(const Texture* ct) {
 void GLDevice::Apply(const State& st, bool points, float pointSize, bool keepBlend) {
     const bool layered = FromArray(st.tex);
     const bool keep = keepBlend && st.blend;
-    const bool modulate = modulateOnly_ && !keep && !points && st.op == ColorOp::Modulate;
-    const Program& p = keep       ? (layered ? layeredKeep_ : plainKeep_)
-                       : modulate ? (layered ? layeredModulate_ : plainModulate_)
-                                  : (layered ? layered_ : plain_);
+    const Program& p = layered ? (keep ? layeredKeep_ : layered_) : (keep ? plainKeep_ : plain_);
     glUseProgram(p.name);
     glUniform3f(p.row0, st.world.a, st.world.c, st.world.tx);
     glUniform3f(p.row1, st.world.b, st.world.d, st.world.ty);

@@ -24,6 +24,9 @@ long ResidentBytes() {
 }
 
 TEST(MemoryTuning, AFramesBinningBlocksLeaveWithTheFrame) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator takes no tuning from glibc's";
+#endif
     plat::TuneMemory();
     // A frame of a large pile moving: 26 blocks of 64 KiB and their own bookkeeping.
     constexpr std::size_t kBlock = 64 * 1024 + 16;

@@ -27,6 +27,11 @@ constexpr uint32_t kQuietMs = 100;
 // Updates made up for after a sleep at rest: what is due in the time between two frames there,
 // with room for a late wake-up.
 constexpr int kMostDueUpdates = 8;
+
+bool FramesLogOn() {
+    static const bool on = std::getenv("PELMORA_LOG_FRAMES") != nullptr;
+    return on;
+}
 }  // namespace
 
 bool PaceStep(float& acc, float& sinceDraw, float step, int rate, float* drawStep) {
@@ -189,8 +194,7 @@ void ST_GAME::Render() {
 void ST_GAME::LogFrameCounts() {
     // For measuring the game as played (bench/game_moments): how its frames reached the window,
     // twice a second, with the clock in milliseconds.
-    static const bool on = std::getenv("PELMORA_LOG_FRAMES") != nullptr;
-    if (!on) return;
+    if (!FramesLogOn()) return;
     const uint32_t now = plat::NowMs();
     if (now - frameCountsAt < 500) return;
     frameCountsAt = now;
@@ -202,6 +206,12 @@ void ST_GAME::LogFrameCounts() {
                                       : std::string()) +
                   " in parts " + std::to_string(grafix.framesInParts) + " over a kept scene " +
                   std::to_string(grafix.framesSceneKept));
+}
+
+void ST_GAME::LogFramesAt(const char* event) {
+    if (!FramesLogOn()) return;
+    plat::LogLine(std::string(event) + " at " + std::to_string(plat::NowMs()) + " whole " +
+                  std::to_string(grafix.framesWhole) + " partial " + std::to_string(grafix.framesPartial));
 }
 
 void ST_GAME::LoadingFrame() {

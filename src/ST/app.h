@@ -102,6 +102,10 @@ public:
     uint32_t quietFrom = 0;
     uint32_t frameCountsAt = 0;  // NowMs of the last frame counts logged
     void LogFrameCounts();
+    // With PELMORA_LOG_FRAMES, logs "<event> at T whole W partial P": the clock (NowMs) and the
+    // frames shown whole and in part so far, so the span between two events can be timed to the
+    // frame. Main thread.
+    void LogFramesAt(const char* event);
     // The game is at rest (see Render): the last frame drawn showed nothing but sparkles
     // changing, no window event came since, and that has lasted a while.
     bool Resting() const;

@@ -4,14 +4,17 @@
 // window again and counts the frames whose two pictures differ anywhere. The game is driven
 // through the moments where frames go out in part or whole: the menu at rest with its sparkles,
 // the pieces flying in, the start help open and idle, the table at rest, one piece dragged, a
-// sort. Screenshots are kept beside the test ("frames_check_*.png").
+// sort. The fly-in and the sort are each logged once as a flight, begun and ended. Screenshots
+// are kept beside the test ("frames_check_*.png").
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e/game_driver.h"
 
@@ -25,8 +28,43 @@ struct FrameCounts {
     int whole = 0, partial = 0, kept = 0, waited = 0, checked = 0, differing = 0;
 };
 
+// "flight begins|ends at T whole W partial P" (PELMORA_LOG_FRAMES), in the order logged.
+struct FlightLine {
+    std::string event;
+    unsigned at = 0;
+    int shown = 0;  // frames shown whole or in part so far
+};
+
 class FramesCheck : public e2e::GameDriver {
 protected:
+    std::vector<FlightLine> FlightLines() const {
+        std::vector<FlightLine> lines;
+        std::istringstream in(Log());
+        std::string line;
+        while (std::getline(in, line)) {
+            char event[16] = {};
+            FlightLine f;
+            int whole = 0, partial = 0;
+            if (std::sscanf(line.c_str(), "flight %15s at %u whole %d partial %d", event, &f.at, &whole, &partial) != 4)
+                continue;
+            f.event = event;
+            f.shown = whole + partial;
+            lines.push_back(f);
+        }
+        return lines;
+    }
+    // Each of `flights` flights logged once, its end after its beginning, frames shown between.
+    void ExpectFlights(size_t flights) {
+        const std::vector<FlightLine> lines = FlightLines();
+        ASSERT_EQ(lines.size(), 2 * flights) << Log();
+        for (size_t k = 0; k < lines.size(); k += 2) {
+            SCOPED_TRACE("flight " + std::to_string(k / 2 + 1));
+            EXPECT_EQ(lines[k].event, "begins");
+            EXPECT_EQ(lines[k + 1].event, "ends");
+            EXPECT_GT(lines[k + 1].at, lines[k].at);
+            EXPECT_GT(lines[k + 1].shown, lines[k].shown);
+        }
+    }
     void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     FrameCounts Last() const {
         const std::string log = Log();
@@ -93,6 +131,7 @@ TEST_F(FramesCheck, EveryFrameShownInPartShowsWhatTheWholeFrameShows) {
     ASSERT_TRUE(WaitLog("table end")) << Log();
     to = After(200);
     Expect("fly_in", from, to, false);
+    ExpectFlights(1);
 
     // The start help, open and idle over the table (it comes after three seconds).
     Pause(3500);
@@ -130,6 +169,7 @@ TEST_F(FramesCheck, EveryFrameShownInPartShowsWhatTheWholeFrameShows) {
     ASSERT_TRUE(WaitLog("table end", rests + 1)) << Log();
     to = After(500);
     Expect("sort", from, to, false);
+    ExpectFlights(2);
 
     EXPECT_EQ(to.differing, 0) << Log();
 }

@@ -129,10 +129,13 @@ void PUZZLE_PIECES_SYSTEM::UpdatePieces() {
     float pocketOX = 0, pocketOY = 0;
     PocketOffset(pocketOX, pocketOY);
     bool droppedSettled = false;
+    bool flightDue = false, stillFlying = false;
     for (size_t i = 0; i < pieces.size(); ++i) {
         PUZZLE_PIECE* p = pieces[i];
         const int idx = static_cast<int>(i);
+        flightDue = flightDue || p->flyVX != 0 || p->flyVY != 0;
         p->Update(borderOnly != 0);
+        stillFlying = stillFlying || p->flyVX != 0 || p->flyVY != 0;
         p->hover = 0;
         if (p->lift == 0 && p->flyVX == 0 && p->flyVY == 0) {
             const int h = p->cellW / 2;
@@ -160,6 +163,16 @@ void PUZZLE_PIECES_SYSTEM::UpdatePieces() {
             }
             hintSparkles->EmitAt(1, x, y);
         }
+    }
+    // The frames of a flight, from its first step to its landing, are what a player sees of it
+    // (measured with PELMORA_LOG_FRAMES).
+    if (flightDue && !flying) {
+        flying = 1;
+        JGAMENAME->LogFramesAt("flight begins");
+    }
+    if (flying && !stillFlying) {
+        flying = 0;
+        JGAMENAME->LogFramesAt("flight ends");
     }
     if (droppedSettled) {
         SinkGroup(droppedGroup, false);

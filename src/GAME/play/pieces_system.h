@@ -158,6 +158,7 @@ public:
     uint8_t magnifierOn = 0, borderOnly = 0, ghostPicture = 0, flyFrameOn = 0;
     uint8_t scoreSaved = 0;  // set by the host's score writer
     uint8_t helpClosed = 0;  // set by the host when the first help screen closes
+    uint8_t flying = 0;      // some piece is in flight (fly-in, sort); its start and end are logged
 
     // Identity
     std::string ImgAdr;    // picture entry name

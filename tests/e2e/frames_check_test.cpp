@@ -3,9 +3,9 @@
 // the window's pixels back from the X server, draws and shows the same frame whole, reads the
 // window again and counts the frames whose two pictures differ anywhere. The game is driven
 // through the moments where frames go out in part or whole: the menu at rest with its sparkles,
-// the pieces flying in, the start help open and idle, the table at rest, one piece dragged, a
-// sort. The fly-in and the sort are each logged once as a flight, begun and ended. Screenshots
-// are kept beside the test ("frames_check_*.png").
+// the quit question open and idle over it, the pieces flying in, the start help open and idle,
+// the table at rest, one piece dragged, a sort. The fly-in and the sort are each logged once as
+// a flight, begun and ended. Screenshots are kept beside the test ("frames_check_*.png").
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -124,6 +124,14 @@ TEST_F(FramesCheck, EveryFrameShownInPartShowsWhatTheWholeFrameShows) {
     FrameCounts from = After(500);
     FrameCounts to = After(1500);
     Expect("menu", from, to, true);
+    // The quit question over the menu, the mouse still again after the click; No closes it.
+    ASSERT_TRUE(ClickUntil("exit", "layout quitYes")) << Log();
+    MoveTo(sw - 60, sh / 2);
+    from = After(500);
+    to = After(1500);
+    Expect("question", from, to, true);
+    Click("quitNo", 0.2);
+    Pause(500);
 
     // The pieces flying in: mostly whole frames, the last ones in part.
     from = Last();

@@ -220,6 +220,7 @@ int JGRAFIX::EndScenePresent() {
             ReplayLayer(restNow, &damageParts[k], kept ? size_t(restNow.showAt) : 0);
         }
         ++framesPartial;
+        partArea = area;
         if (damageParts.size() > 1) ++framesInParts;
         if (kept) ++framesSceneKept;
         dev->Present();

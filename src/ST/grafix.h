@@ -234,6 +234,7 @@ public:
     int framesInParts = 0;  // of framesPartial, those drawn and shown in more than one part
     int framesSceneKept = 0;  // of framesPartial, those shown over the last frame's scene as kept
     int framesWhole = 0;  // presented whole
+    long long partArea = 0;  // the pixels the last frame shown in part was drawn in
     // On a device that shows parts of frames, a frame that differs from the last one only in some
     // draws is drawn and shown only within the bounds of where those draws were and are. Off:
     // every such frame is drawn whole (tests compare the two).

@@ -115,10 +115,15 @@ bool JGRAFIX::FrameDamage(const LayerRecording& now, const LayerRecording& was, 
     part = {};
     if (parts) parts->clear();
     if (sceneAlike) *sceneAlike = false;
-    // A draw of points is as many small areas: the sparkles of a trail lie far apart.
-    auto addParts = [parts](const LayerRecording& r, const LayerDraw& d) {
-        if (d.prim != Primitive::Points) return AddDamage(*parts, DrawArea(r, d));
-        for (uint32_t i = 0; i < d.count; ++i) AddDamage(*parts, DrawArea(r, d, i));
+    // A draw of points is as many small areas: the sparkles of a trail lie far apart, and one
+    // fallen past the window's edge adds nothing (the draw's bounds would reach out to it).
+    auto add = [&part, parts](const LayerRecording& r, const LayerDraw& d) {
+        const uint32_t n = d.prim == Primitive::Points ? d.count : 1;
+        for (uint32_t i = 0; i < n; ++i) {
+            const PixelRect area = DrawArea(r, d, d.prim == Primitive::Points ? i : UINT32_MAX);
+            part = part.Join(area);
+            if (parts) AddDamage(*parts, area);
+        }
     };
     if (onlyPoints) *onlyPoints = true;
     if (now.w != was.w || now.h != was.h || now.clear != was.clear || now.layer != was.layer ||
@@ -142,10 +147,8 @@ bool JGRAFIX::FrameDamage(const LayerRecording& now, const LayerRecording& was, 
             if (k == 0) sceneChanged = true;
             if (onlyPoints && ((a && a->prim != Primitive::Points) || (b && b->prim != Primitive::Points)))
                 *onlyPoints = false;
-            if (a) part = part.Join(DrawArea(now, *a));
-            if (b) part = part.Join(DrawArea(was, *b));
-            if (parts && a) addParts(now, *a);
-            if (parts && b) addParts(was, *b);
+            if (a) add(now, *a);
+            if (b) add(was, *b);
         }
     }
     if (parts) SettleParts(*parts);

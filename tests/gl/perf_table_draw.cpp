@@ -890,7 +890,8 @@ TEST_F(PerfLayer, AChangeInsideTheLayerShowsOnTheNextFrame) {
 // dragged, tools coming and going, sparkles gone, a frame kept, a drag far across, sparkles
 // strewn in two places far apart (drawn in two parts), over the table with a tool under the far
 // ones or under both, and over a screen with no layer, and sparkles twinkling over a tool (the
-// scene shown again as it was kept), over the table and over a screen with no layer.
+// scene shown again as it was kept), over the table and over a screen with no layer, and
+// sparkles with one fallen past the window's edge far off (drawn only around those in view).
 TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
     if (!g.Device()->ShowsParts()) GTEST_SKIP() << "the driver cannot show part of a frame";
     g_pieces = Pieces::Trimmed;
@@ -902,6 +903,7 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
         std::vector<std::pair<float, float>> tools;
         bool strewn = false;  // every other sparkle far off, down and right
         uint32_t tint = 0;    // changes the sparkles' colours alone
+        bool fallen = false;  // one more sparkle below the window, down and right
     };
     std::vector<Moment> moments;
     for (int k = 0; k < 4; ++k) moments.push_back({true, true, 0, k, {{10, 10}}});
@@ -918,6 +920,9 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
     for (int k = 0; k < 2; ++k) moments.push_back({true, true, 0, k, {{205, 160}, {560, 430}}, true});
     for (bool layer : {true, false})
         for (uint32_t k = 0; k < 4; ++k) moments.push_back({layer, true, 0, 2, {{205, 160}}, false, k + 1});
+    for (bool layer : {true, false})
+        for (int k = 0; k < 4; ++k) moments.push_back({layer, true, 0, k, {}, false, 0, true});
+    std::vector<long long> areas;  // of each frame drawn in part, the pixels drawn; 0 when whole
     auto run = [&](bool partial) {
         g.partialFrames = partial;
         std::vector<std::vector<uint32_t>> shown;
@@ -930,7 +935,10 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
                                 float(150 + 5 * m.snowAt + (i * 13) % 50) + 260 * far, 0,
                                 0xFF000000u | Hash(uint32_t(i * 31 + m.snowAt) + 977 * m.tint) >> 8});
             }
+            if (m.fallen) snow.push_back({float(600 + 3 * m.snowAt), float(kH + 40), 0, 0xFFFFFFFFu});
+            const int partial0 = g.framesPartial;
             Frame(pieces, m.layer, 0, m.atRest, false, m.lift);
+            areas.push_back(g.framesPartial > partial0 ? g.partArea : 0);
             shown.push_back(Shown());
             // And what reached the window.
             shown.push_back(window.ReadShown());
@@ -942,7 +950,16 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
     Frame(pieces, true, 0, true);
     const std::vector<std::vector<uint32_t>> whole = run(false);
     const int partialBefore = g.framesPartial, inPartsBefore = g.framesInParts, keptBefore = g.framesSceneKept;
+    areas.clear();
     const std::vector<std::vector<uint32_t>> parts = run(true);
+    // The sparkles in view, in this frame and the last, cover about 70 x 70 px (from the third
+    // frame alike: the layer is drawn, then copied).
+    for (size_t i = 2; i < moments.size(); ++i)
+        if (moments[i].fallen && moments[i - 2].fallen && moments[i].layer == moments[i - 2].layer) {
+            SCOPED_TRACE(i);
+            EXPECT_GT(areas[i], 0) << "drawn in part";
+            EXPECT_LE(areas[i], 80 * 80) << "drawn where no sparkle in view changes";
+        }
     EXPECT_GE(g.framesPartial - partialBefore, int(moments.size()) / 2) << "most frames are drawn in part";
     EXPECT_GE(g.framesInParts - inPartsBefore, 4) << "strewn sparkles are drawn in parts";
     EXPECT_GE(g.framesSceneKept - keptBefore, 4) << "sparkles twinkling over a tool show the scene kept";

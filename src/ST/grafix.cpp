@@ -176,6 +176,12 @@ int JGRAFIX::EndScenePresent() {
     const bool alike =
         restKeptShown && !damaged && FrameDamage(restNow, restKept, part, &onlyPoints, &damageParts, &sceneAlike);
     atRest = alike && onlyPoints;
+    // A frame that samples the scene (the magnifier's lens) shows scene texels from outside any
+    // part: drawn in part only over the last frame's scene, held whole in the scene target and
+    // kept there, and as one part (a kept scene serves one).
+    const bool readsScene = restNow.readsScene;
+    const bool partable =
+        alike && (!readsScene || (sceneAlike && dev->HoldsScene({0, 0, restNow.w, restNow.h})));
     // Parts far apart are drawn apart while they cover well under their bounds; each is drawn as
     // a partial frame is, and the window shows their bounds.
     auto drawsIntoScene = [this](const plat::gpu::PixelRect& p) {
@@ -183,7 +189,7 @@ int JGRAFIX::EndScenePresent() {
             if (!DrawArea(restNow, restNow.draws[size_t(i)]).Meet(p).Empty()) return true;
         return false;
     };
-    if (damageParts.size() > 1) {
+    if (damageParts.size() > 1 && !readsScene) {
         // The parts with draws into the scene go first and as one: the scene target is drawn
         // and then left once a frame, not once a part (each is a pass of the software rasteriser).
         const auto into = std::stable_partition(damageParts.begin(), damageParts.end(), drawsIntoScene);
@@ -196,14 +202,15 @@ int JGRAFIX::EndScenePresent() {
     }
     long long area = 0;
     for (const plat::gpu::PixelRect& p : damageParts) area += p.Area();
-    if (damageParts.size() < 2 || 2 * area > part.Area()) {
+    if (readsScene || damageParts.size() < 2 || 2 * area > part.Area()) {
         damageParts.assign(1, part);
         area = part.Area();
     }
     // Only the back buffer's pass changed (sparkles over a dialog or the play panel): the scene
     // target may still hold the scene there, shown again without drawing into it. When it does
     // not, a margin drawn with the part keeps it for the frames after (sparkles drift).
-    const bool keepable = alike && sceneAlike && damageParts.size() == 1 && drawsIntoScene(damageParts[0]);
+    const bool keepable =
+        partable && sceneAlike && damageParts.size() == 1 && (readsScene || drawsIntoScene(damageParts[0]));
     if (keepable && !dev->HoldsScene(damageParts[0])) {
         constexpr int kMargin = 16;
         const plat::gpu::PixelRect p = damageParts[0];
@@ -212,7 +219,7 @@ int JGRAFIX::EndScenePresent() {
         area = damageParts[0].Area();
     }
     // Past half the screen a part costs about what the whole does.
-    if (alike && partialFrames && dev->ShowsParts() && 2 * area <= (long long)restNow.w * restNow.h &&
+    if (partable && partialFrames && dev->ShowsParts() && 2 * area <= (long long)restNow.w * restNow.h &&
         dev->BeginPartialFrame(damageParts[0])) {
         const bool kept = keepable && dev->KeepScene();
         for (size_t k = 0; k < damageParts.size(); ++k) {

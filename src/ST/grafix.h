@@ -271,6 +271,9 @@ private:
         int showAt = -1;
         plat::gpu::State showState;
         uint32_t showClear = 0;
+        // A draw after the scene was shown samples the scene target (the magnifier's lens): its
+        // pixels follow the scene's wherever it looks.
+        bool readsScene = false;
         void Clear();
         bool SameAs(const LayerRecording& o) const;
     };

@@ -158,6 +158,7 @@ bool JGRAFIX::FrameDamage(const LayerRecording& now, const LayerRecording& was, 
 
 void JGRAFIX::LayerRecording::Clear() {
     showAt = -1;
+    readsScene = false;
     draws.clear();
     verts.clear();
     indices.clear();
@@ -288,8 +289,15 @@ void JGRAFIX::DrawKeptStraight() {
 }
 
 JGRAFIX::LayerRecording* JGRAFIX::Recorder(const State& st) {
-    // A render target's texels are not the texture's to vouch for.
-    if (st.tex && st.tex->renderTarget) DrawKeptStraight();
+    if (st.tex && st.tex->renderTarget) {
+        // The finished scene sampled in the back buffer's pass is the scene the kept draws make,
+        // so the draw is kept with them; anywhere else a render target's texels are not the
+        // texture's to vouch for.
+        if (layer == Layer::Off && restRecording && restNow.showAt >= 0 && st.tex == dev->SceneTexture())
+            restNow.readsScene = true;
+        else
+            DrawKeptStraight();
+    }
     if (layer == Layer::Recording) return &layerNow;
     return restRecording ? &restNow : nullptr;
 }

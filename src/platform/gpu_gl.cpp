@@ -421,6 +421,8 @@ private:
     uint64_t heldGen_ = 0;
     uint32_t heldClear_ = 0;
     bool sceneKept_ = false;
+    // This frame's scene was shown (ShowScene), so nothing more is drawn into it.
+    bool sceneShown_ = false;
     // The last Present kept its pass where the next one is drawn (the window's back buffer,
     // shown without a swap, or our own back buffer), and drew it in the window.
     bool passKept_ = false, passKeptInWindow_ = false;
@@ -797,6 +799,13 @@ PixelRect GLDevice::Covered(const Affine& m, const float* xy, int n, int stride,
 void GLDevice::BeforeDraw(const State& st, const PixelRect& area) {
     if (st.tex == &sceneTex_ && (sceneClearPending_ || sceneIsLayer_)) {
         SettleScene();
+        // Sampled after it was shown (the magnifier's lens), the scene is now whole in its target:
+        // a later frame over the same scene may keep it there and sample it again.
+        if (sceneShown_ && clip_.Empty()) {
+            held_ = Whole();
+            heldGen_ = layerGen_;
+            heldClear_ = sceneClearArgb_;
+        }
     } else if (bound_ == scene_.fbo) {
         if (sceneClearPending_) SettleScene();
         else if (sceneIsLayer_) {
@@ -858,7 +867,7 @@ void GLDevice::BeginTarget(TargetId target, uint32_t clearArgb) {
         }
         BindDraw(scene_.fbo);
         sceneClearPending_ = true;
-        sceneIsLayer_ = sceneKept_ = false;
+        sceneIsLayer_ = sceneKept_ = sceneShown_ = false;
         fresh_ = {};
         sceneClearArgb_ = clearArgb;
         return;
@@ -1191,6 +1200,7 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
     // One pass instead of a clear and a blended copy of the whole target.
     FlushBatch();
     FlushDeadTextures();
+    sceneShown_ = true;
     const uint32_t sceneAlpha = sceneClearArgb_ >> 24;
     if (sceneClearPending_ && (sceneAlpha == 0 || sceneAlpha == 0xFF)) {
         // Nothing drawn into the scene: its composite is one colour, exactly the scene's clear

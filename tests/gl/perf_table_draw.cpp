@@ -761,9 +761,9 @@ TEST_F(PerfLayer, ThingsDrawnOverATableAtRestShowTheSame) {
                       i == 0 ? JGRAFIX::LayerResult::Drawn : JGRAFIX::LayerResult::Copied);
             EXPECT_TRUE(Shown() == straight[i]);
         }
-        // Frames 5 and 8 are the one before them again (1 follows the layer's drawing); a frame
-        // that samples the scene is always drawn.
-        EXPECT_EQ(g.framesKept - kept, sceneView ? 0 : 2);
+        // Frames 5 and 8 are the one before them again (1 follows the layer's drawing), the
+        // scene they sample too.
+        EXPECT_EQ(g.framesKept - kept, 2);
         tools.clear();
     }
 }
@@ -891,7 +891,9 @@ TEST_F(PerfLayer, AChangeInsideTheLayerShowsOnTheNextFrame) {
 // strewn in two places far apart (drawn in two parts), over the table with a tool under the far
 // ones or under both, and over a screen with no layer, and sparkles twinkling over a tool (the
 // scene shown again as it was kept), over the table and over a screen with no layer, and
-// sparkles with one fallen past the window's edge far off (drawn only around those in view).
+// sparkles with one fallen past the window's edge far off (drawn only around those in view), and
+// a small view of the scene (the magnifier's lens) over sparkles at rest, a drag and rest again,
+// and turned on over a table at rest after a piece was put down.
 TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
     if (!g.Device()->ShowsParts()) GTEST_SKIP() << "the driver cannot show part of a frame";
     g_pieces = Pieces::Trimmed;
@@ -904,6 +906,7 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
         bool strewn = false;  // every other sparkle far off, down and right
         uint32_t tint = 0;    // changes the sparkles' colours alone
         bool fallen = false;  // one more sparkle below the window, down and right
+        bool sceneView = false;  // a small view of the scene in the back buffer's pass (a lens)
     };
     std::vector<Moment> moments;
     for (int k = 0; k < 4; ++k) moments.push_back({true, true, 0, k, {{10, 10}}});
@@ -922,6 +925,16 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
         for (uint32_t k = 0; k < 4; ++k) moments.push_back({layer, true, 0, 2, {{205, 160}}, false, k + 1});
     for (bool layer : {true, false})
         for (int k = 0; k < 4; ++k) moments.push_back({layer, true, 0, k, {}, false, 0, true});
+    // A lens over sparkles at rest, over the table and over a screen with no layer, sparkles
+    // over the lens itself, a piece dragged under it (the scene changes) and at rest again.
+    const size_t lensFrom = moments.size();
+    for (bool layer : {true, false})
+        for (int k = 0; k < 4; ++k) moments.push_back({layer, true, 0, k, {{10, 10}}, k >= 2, 0, false, true});
+    for (int k = 0; k < 3; ++k) moments.push_back({true, false, 12.0f * float(k), k, {{10, 10}}, false, 0, false, true});
+    for (int k = 0; k < 4; ++k) moments.push_back({true, true, 0, k, {{10, 10}}, true, 0, false, true});
+    // A piece put down, then the lens turned on over the table at rest.
+    moments.push_back({true, false, 20, 0, {{10, 10}}});
+    for (int k = 0; k < 5; ++k) moments.push_back({true, true, 0, k, {{10, 10}}, false, 0, false, k >= 2});
     std::vector<long long> areas;  // of each frame drawn in part, the pixels drawn; 0 when whole
     auto run = [&](bool partial) {
         g.partialFrames = partial;
@@ -937,7 +950,7 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
             }
             if (m.fallen) snow.push_back({float(600 + 3 * m.snowAt), float(kH + 40), 0, 0xFFFFFFFFu});
             const int partial0 = g.framesPartial;
-            Frame(pieces, m.layer, 0, m.atRest, false, m.lift);
+            Frame(pieces, m.layer, 0, m.atRest, m.sceneView, m.lift);
             areas.push_back(g.framesPartial > partial0 ? g.partArea : 0);
             shown.push_back(Shown());
             // And what reached the window.
@@ -959,6 +972,15 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
             SCOPED_TRACE(i);
             EXPECT_GT(areas[i], 0) << "drawn in part";
             EXPECT_LE(areas[i], 80 * 80) << "drawn where no sparkle in view changes";
+        }
+    // Past the first frames of a lens over a scene at rest (a layer is drawn, then copied), the
+    // scene is kept whole for it.
+    for (size_t i = lensFrom + 2; i < moments.size(); ++i)
+        if (moments[i].atRest && moments[i - 1].atRest && moments[i - 2].atRest &&
+            moments[i].layer == moments[i - 2].layer && moments[i - 1].layer == moments[i].layer &&
+            moments[i - 2].sceneView) {
+            SCOPED_TRACE(i);
+            EXPECT_GT(areas[i], 0) << "a lens over a scene at rest is drawn in part";
         }
     EXPECT_GE(g.framesPartial - partialBefore, int(moments.size()) / 2) << "most frames are drawn in part";
     EXPECT_GE(g.framesInParts - inPartsBefore, 4) << "strewn sparkles are drawn in parts";

@@ -108,7 +108,7 @@ protected:
         SCOPED_TRACE(moment);
         EXPECT_EQ(to.differing, from.differing) << "frames shown in part that differ from the whole:\n" << Log();
         if (someInPart) {
-            EXPECT_GT(to.checked, from.checked) << "no frame of this moment was shown in part";
+            EXPECT_GT(to.checked, from.checked) << "no frame of this moment was shown in part:\n" << Log();
         }
         Screenshot(std::string("frames_check_") + moment + ".png");
     }
@@ -174,9 +174,11 @@ TEST_F(FramesCheck, EveryFrameShownInPartShowsWhatTheWholeFrameShows) {
             break;
         }
     MoveTo(under.x, under.y);
-    from = After(800);
+    // Sparkles the trail left along the way live up to 3.5 s: while one far from the lens is
+    // alive, the frame is drawn whole.
+    from = After(3600);
     to = After(1500);
-    Expect("magnifier", from, to, false);
+    Expect("magnifier", from, to, true);
     from = Last();
     Sweep(under.x, under.y, under.x + sw / 4, under.y + sh / 8, 40, false);
     to = After(300);

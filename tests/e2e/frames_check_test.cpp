@@ -4,8 +4,9 @@
 // window again and counts the frames whose two pictures differ anywhere. The game is driven
 // through the moments where frames go out in part or whole: the menu at rest with its sparkles,
 // the quit question open and idle over it, the pieces flying in, the start help open and idle,
-// the table at rest, one piece dragged, a sort. The fly-in and the sort are each logged once as
-// a flight, begun and ended. Screenshots are kept beside the test ("frames_check_*.png").
+// the table at rest, the magnifier on over the pile (the mouse still, then moving), one piece
+// dragged, a sort. The fly-in and the sort are each logged once as a flight, begun and ended.
+// Screenshots are kept beside the test ("frames_check_*.png").
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -88,17 +89,20 @@ protected:
         Focus();
         Shell("xdotool mousemove --window " + Window() + " " + std::to_string(x) + " " + std::to_string(y));
     }
-    void DragAt(int ax, int ay, int bx, int by, int steps) {
+    // The mouse from a to b in small steps (logical pixels), the left button held down on the
+    // way when `press`.
+    void Sweep(int ax, int ay, int bx, int by, int steps, bool press) {
         auto [x0, y0] = ToWindow(ax, ay);
         auto [x1, y1] = ToWindow(bx, by);
         Focus();
         std::string cmd = "xdotool mousemove --window " + Window() + " " + std::to_string(x0) + " " +
-                          std::to_string(y0) + " sleep 0.15 mousedown 1 sleep 0.3";
+                          std::to_string(y0) + (press ? " sleep 0.15 mousedown 1 sleep 0.3" : " sleep 0.15");
         for (int k = 1; k <= steps; ++k)
             cmd += " mousemove --window " + Window() + " " + std::to_string(x0 + (x1 - x0) * k / steps) + " " +
                    std::to_string(y0 + (y1 - y0) * k / steps) + " sleep 0.06";
-        Shell(cmd + " sleep 0.3 mouseup 1");
+        Shell(cmd + (press ? " sleep 0.3 mouseup 1" : ""));
     }
+    void DragAt(int ax, int ay, int bx, int by, int steps) { Sweep(ax, ay, bx, by, steps, true); }
     // One moment: what the counts say of the frames it showed, with a look at its picture.
     void Expect(const char* moment, const FrameCounts& from, const FrameCounts& to, bool someInPart) {
         SCOPED_TRACE(moment);
@@ -154,20 +158,51 @@ TEST_F(FramesCheck, EveryFrameShownInPartShowsWhatTheWholeFrameShows) {
     from = After(300);
     to = After(1500);
     Expect("table", from, to, true);
-
-    // One piece dragged: the top of the pile, a third of the screen to the left. A new player's
-    // first pick shows the pocket help instead; Return closes it.
     const e2e::TableView table = TableAtRest();
     ASSERT_FALSE(table.pieces.empty()) << Log();
+
+    // The magnifier on from the play panel (the wave lifts a button under the mouse: aim a
+    // little above its centre), the mouse still over the pile away from the panel: the lens
+    // over pieces, sparkles falling from the cursor. Then the mouse moved slowly across the
+    // table, the lens following, and a click there turns it off.
+    auto [mx, my] = Target("panelMagnifier");
+    ASSERT_TRUE(ClickAtUntil(mx, my - 18, "tool magnifier 1")) << Log();
+    e2e::Piece under = table.pieces.front();
+    for (const e2e::Piece& p : table.pieces)
+        if (p.x > sw / 4 && p.x < sw / 2 && p.y > sh / 5 && p.y < sh / 2) {
+            under = p;
+            break;
+        }
+    MoveTo(under.x, under.y);
+    from = After(800);
+    to = After(1500);
+    Expect("magnifier", from, to, false);
+    from = Last();
+    Sweep(under.x, under.y, under.x + sw / 4, under.y + sh / 8, 40, false);
+    to = After(300);
+    Expect("magnifier_moving", from, to, false);
+    ASSERT_TRUE(ClickAtUntil(under.x + sw / 4, under.y + sh / 8, "tool magnifier 0")) << Log();
+    Pause(500);
+
+    // One piece dragged: the top of the pile, a third of the screen towards the wider side (a
+    // point off the window would stop the drag before it began). A new player's first pick
+    // shows the pocket help instead; Return closes it.
     const e2e::Piece top = table.pieces.front();
+    const int toX = top.x < sw / 2 ? top.x + sw / 3 : top.x - sw / 3;
     ClickAt(top.x, top.y, 0.2);
     Pause(1000);
     Key("Return", 13);
     Pause(500);
     from = Last();
-    DragAt(top.x, top.y, top.x - sw / 3, top.y + 40, 20);
+    const int dropped = Count("table end");
+    DragAt(top.x, top.y, toX, top.y + 40, 20);
     to = After(300);
     Expect("drag", from, to, true);
+    // The piece went where it was dragged (a join may pull it in by less than a cell).
+    ASSERT_TRUE(WaitLog("table end", dropped + 1, 10)) << Log();
+    const e2e::Piece moved = TableAtRest().pieces.front();
+    EXPECT_TRUE(moved.col == top.col && moved.row == top.row) << Log();
+    EXPECT_NEAR(moved.x, toX, table.cellW) << Log();
 
     // A sort: every loose piece flies to its quarter.
     const int rests = Count("table end");

@@ -12,7 +12,12 @@ namespace {
 std::mutex g_remakeMutex;
 std::unordered_set<Texture*> g_remakeable;
 std::mutex g_deadMutex;
-std::vector<uint32_t> g_deadNames;
+struct DeadName {
+    uint32_t name;
+    uint64_t owner;
+};
+std::vector<DeadName> g_deadNames;
+std::atomic<uint64_t> g_devices{0};
 std::atomic<uint64_t> g_generations{0};
 std::atomic<uint64_t> g_layerCaches{0};
 }  // namespace
@@ -31,6 +36,8 @@ void ForEachRemakeable(const std::function<void(Texture*)>& f) {
     std::lock_guard<std::mutex> lock(g_remakeMutex);
     for (Texture* t : g_remakeable) f(t);
 }
+
+uint64_t NewDeviceId() { return g_devices.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 uint64_t NewLayerCacheId() { return g_layerCaches.fetch_add(1, std::memory_order_relaxed) + 1; }
 
@@ -55,10 +62,10 @@ Texture* CreateTexture(int w, int h, std::vector<uint32_t>&& texels) {
 }
 
 namespace {
-void QueueDeadName(uint32_t name) {
+void QueueDeadName(uint32_t name, uint64_t owner) {
     if (!name) return;
     std::lock_guard<std::mutex> lock(g_deadMutex);
-    g_deadNames.push_back(name);
+    g_deadNames.push_back({name, owner});
 }
 }  // namespace
 
@@ -112,7 +119,7 @@ bool Texture::DropCopy() {
     return true;
 }
 
-TextureArray::~TextureArray() { QueueDeadName(glName); }
+TextureArray::~TextureArray() { QueueDeadName(glName, glOwner); }
 
 void DestroyTexture(Texture* tex) {
     if (!tex) return;
@@ -121,14 +128,18 @@ void DestroyTexture(Texture* tex) {
         g_remakeable.erase(tex);
     }
     if (tex->array) tex->array->live[std::size_t(tex->layer)] = nullptr;
-    if (!tex->renderTarget) QueueDeadName(tex->glName);
+    if (!tex->renderTarget) QueueDeadName(tex->glName, tex->glOwner);
     delete tex;
 }
 
-std::vector<uint32_t> TakeDeadTextureNames() {
+std::vector<uint32_t> TakeDeadTextureNames(uint64_t owner) {
     std::lock_guard<std::mutex> lock(g_deadMutex);
     std::vector<uint32_t> out;
-    out.swap(g_deadNames);
+    std::erase_if(g_deadNames, [&](const DeadName& d) {
+        if (d.owner != owner) return false;
+        out.push_back(d.name);
+        return true;
+    });
     return out;
 }
 

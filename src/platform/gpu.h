@@ -48,7 +48,7 @@ struct Texture {
     bool dirty = true;
     bool renderTarget = false;
     uint32_t glName = 0;  // owned by the device that uploaded it; 0 until first use
-    const void* glOwner = nullptr;  // that device
+    uint64_t glOwner = 0;  // that device (its id)
     std::shared_ptr<TextureArray> array;  // set for a layer
     int layer = 0;
     // Every texel outside columns x0..x1 and rows y0..y1 (inclusive) is zero, so a blended draw
@@ -80,6 +80,7 @@ struct TextureArray {
     std::unique_ptr<uint32_t[], void (*)(void*)> texels{nullptr, nullptr};  // layers * w * h
     std::vector<Texture*> live;  // the layer textures, null once destroyed
     uint32_t glName = 0;         // owned by the device that uploaded it
+    uint64_t glOwner = 0;        // that device (its id)
     // False: the device frees the store once it holds every layer, and the layers' Texels() are
     // null from then on (for sets whose texels never change after they are first drawn).
     bool keepTexels = true;

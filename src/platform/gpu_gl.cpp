@@ -252,6 +252,7 @@ class GLDevice final : public Device {
 public:
     explicit GLDevice(Window& w) : window_(w) {}
     ~GLDevice() override {
+        FlushDeadTextures();
         FreeTarget(scene_);
         FreeTarget(back_);
         FreeTarget(layer_);
@@ -366,6 +367,7 @@ private:
     void FlushBatch();
 
     Window& window_;
+    const uint64_t id_ = NewDeviceId();  // names the textures this device made
     std::string describe_;
     Program plain_, layered_;
     // The same with the second output, for batches of mixed blend modes; whether the driver can
@@ -482,6 +484,9 @@ bool GLDevice::Init(int w, int h) {
     }
     if (clipControl)
         clipControl_ = reinterpret_cast<void(APIENTRYP)(GLenum, GLenum)>(glfwGetProcAddress("glClipControl"));
+    // The context may have been another device's, left with the origin at the top.
+    if (clipControl_) clipControl_(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
 
     if (!layered_.Make(kArraySampler) || !plain_.Make(kPlainSampler)) return false;
     // Dual-source blending where the driver offers a target for it; else a draw per blend state.
@@ -850,7 +855,7 @@ GLuint GLDevice::BackBufferFbo() {
 }
 
 void GLDevice::FlushDeadTextures() {
-    std::vector<uint32_t> dead = TakeDeadTextureNames();
+    std::vector<uint32_t> dead = TakeDeadTextureNames(id_);
     if (!dead.empty()) glDeleteTextures(GLsizei(dead.size()), dead.data());
 }
 
@@ -939,11 +944,11 @@ std::size_t GLDevice::LetGoOf(Texture* t) {
     if (!t || !t->remake || !t->asMade) return 0;
     std::size_t freed = Device::LetGoOf(t);
     // Only a name this device made: another context's number may name something else here.
-    if (t->glName && t->glOwner == this) {
+    if (t->glName && t->glOwner == id_) {
         FlushBatch();
         glDeleteTextures(1, &t->glName);
         t->glName = 0;
-        t->glOwner = nullptr;
+        t->glOwner = 0;
         t->dirty = true;
         freed += std::size_t(t->w) * std::size_t(t->h) * 4;
     }
@@ -961,6 +966,7 @@ GLuint GLDevice::ArrayName(Texture* t) {
     if (!a.glName) {
         // Every layer at once; those alive are then up to date.
         glGenTextures(1, &a.glName);
+        a.glOwner = id_;
         glBindTexture(GL_TEXTURE_2D_ARRAY, a.glName);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, 0);
         glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, a.w, a.h, a.layers, 0, GL_BGRA,
@@ -995,7 +1001,7 @@ GLuint GLDevice::TextureName(const Texture* ct) {
         return white_;
     if (!t->glName) {
         glGenTextures(1, &t->glName);
-        t->glOwner = this;
+        t->glOwner = id_;
         glBindTexture(GL_TEXTURE_2D, t->glName);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->w, t->h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,

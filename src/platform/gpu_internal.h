@@ -11,8 +11,12 @@
 
 namespace plat::gpu {
 
-// GL names of destroyed textures, handed over once to the device for deletion.
-std::vector<uint32_t> TakeDeadTextureNames();
+// GL names of destroyed textures that the device `owner` made, handed over once to it for
+// deletion (another context's number may name something else in its own).
+std::vector<uint32_t> TakeDeadTextureNames(uint64_t owner);
+
+// A device id never handed out before (never 0), for the textures it names.
+uint64_t NewDeviceId();
 
 // A layer cache id never handed out before (never 0).
 uint64_t NewLayerCacheId();

@@ -239,12 +239,45 @@ TEST_F(PerfTable, PiecesWithoutTheirEmptyMarginsDrawTheSameTable) { DrawAndCompa
 TEST_F(PerfTable, PieceSetsReleasedAfterUploadDrawTheSameTable) { DrawAndCompare(Pieces::Released); }
 
 // A device lets the shader compiler's memory go once its programs are linked; a second device
-// on the same context compiles and links every program again and draws the same table.
+// on the same context compiles and links every program again and draws the same table. Textures
+// the first one drew and that are destroyed after it leave their names to nobody: the same
+// numbers may be the second one's own (its targets' textures among them).
 TEST_F(PerfTable, ADeviceMadeAfterTheCompilerWasReleasedDrawsTheSameTable) {
-    dev.reset();
+    {
+        std::vector<TexturePtr> drawn = PieceTextures(true, false);
+        std::vector<TexturePtr> own = PieceTextures(false, false);
+        DrawTable(*dev, drawn);
+        for (int k = 0; k < 8; ++k) DrawTable(*dev, own);
+        dev->Present();
+        dev.reset();
+    }
     dev = plat::gpu::CreateGLDevice(window, kW, kH);
     ASSERT_TRUE(dev);
     DrawAndCompare(Pieces::Layered);
+}
+
+// Textures another window's device drew, destroyed while it lived or once it was gone: their
+// names were numbers of its own context, and a device on this window must leave its own alone.
+TEST_F(PerfTable, TexturesAnotherWindowsDeviceDrewLeaveThisOnesAlone) {
+    dev.reset();
+    std::vector<TexturePtr> outliving = PieceTextures(false, false);
+    {
+        plat::Window other;
+        ASSERT_TRUE(other.Create(kW, kH, "perf table, the other", "REVEZEV", nullptr));
+        other.SetWindowed(kW, kH);
+        other.Show();
+        std::unique_ptr<plat::gpu::Device> itsDevice = plat::gpu::CreateGLDevice(other, kW, kH);
+        ASSERT_TRUE(itsDevice);
+        std::vector<TexturePtr> drawn = PieceTextures(false, false);
+        DrawTable(*itsDevice, drawn);
+        DrawTable(*itsDevice, outliving);
+        itsDevice->Present();
+        drawn.clear();
+    }
+    outliving.clear();
+    dev = plat::gpu::CreateGLDevice(window, kW, kH);
+    ASSERT_TRUE(dev);
+    DrawAndCompare(Pieces::Own);
 }
 
 // The back buffer's pass drawn straight into the window (whose row 0 is its bottom) shows what

@@ -178,7 +178,7 @@ int JGRAFIX::EndScenePresent() {
     atRest = alike && onlyPoints;
     // A frame that samples the scene (the magnifier's lens) shows scene texels from outside any
     // part: drawn in part only over the last frame's scene, held whole in the scene target and
-    // kept there, and as one part (a kept scene serves one).
+    // kept there for every part.
     const bool readsScene = restNow.readsScene;
     const bool partable =
         alike && (!readsScene || (sceneAlike && dev->HoldsScene({0, 0, restNow.w, restNow.h})));
@@ -202,15 +202,15 @@ int JGRAFIX::EndScenePresent() {
     }
     long long area = 0;
     for (const plat::gpu::PixelRect& p : damageParts) area += p.Area();
-    if (readsScene || damageParts.size() < 2 || 2 * area > part.Area()) {
+    if (damageParts.size() < 2 || 2 * area > part.Area()) {
         damageParts.assign(1, part);
         area = part.Area();
     }
     // Only the back buffer's pass changed (sparkles over a dialog or the play panel): the scene
     // target may still hold the scene there, shown again without drawing into it. When it does
     // not, a margin drawn with the part keeps it for the frames after (sparkles drift).
-    const bool keepable =
-        partable && sceneAlike && damageParts.size() == 1 && (readsScene || drawsIntoScene(damageParts[0]));
+    const bool keepable = partable && sceneAlike &&
+                          (readsScene || (damageParts.size() == 1 && drawsIntoScene(damageParts[0])));
     if (keepable && !dev->HoldsScene(damageParts[0])) {
         constexpr int kMargin = 16;
         const plat::gpu::PixelRect p = damageParts[0];

@@ -281,7 +281,8 @@ public:
     // Within a partial frame whose draws into the scene are the last frame's: when the scene
     // target holds that scene within the part (HoldsScene), the scene counts as drawn, its clear
     // or layer copy is dropped, and ShowScene shows those texels; true then, and the caller sends
-    // nothing into the scene. False, nothing changed, otherwise.
+    // nothing into the scene, in this part or the frame's next ones (NextPart), which the target
+    // must hold too. False, nothing changed, otherwise.
     virtual bool KeepScene() { return false; }
     // The frame was the last one again and nothing of it was sent: the scene keeps the texels
     // the last frame's draws left there instead of taking its clear.

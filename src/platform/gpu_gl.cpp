@@ -418,7 +418,8 @@ private:
     bool partsFromClear_ = false, partsFromLayer_ = false;
     // Where the scene target holds the scene as last shown (drawn there, not taken from the
     // layer cache or the clear at its composite), with layerGen_ and the clear colour then;
-    // anything that writes the target forgets it. sceneKept_: this frame's scene is that one.
+    // anything that writes the target forgets it. sceneKept_: this frame's scene is that one (in
+    // each of its parts).
     PixelRect held_;
     uint64_t heldGen_ = 0;
     uint32_t heldClear_ = 0;
@@ -658,7 +659,8 @@ bool GLDevice::BeginPartialFrame(const PixelRect& part) {
 bool GLDevice::KeepScene() {
     if (clip_.Empty() || !HoldsScene(clip_)) return false;
     FlushBatch();
-    sceneClearPending_ = sceneIsLayer_ = false;
+    // Kept for the frame's next parts too (NextPart starts each from what the first began with).
+    sceneClearPending_ = sceneIsLayer_ = partsFromClear_ = partsFromLayer_ = false;
     fresh_ = {};
     sceneKept_ = true;
     return true;
@@ -1268,7 +1270,6 @@ void GLDevice::ShowScene(const State& st, uint32_t clearArgb) {
         heldGen_ = layerGen_;
         heldClear_ = sceneClearArgb_;
     }
-    sceneKept_ = false;
 }
 
 void GLDevice::Composite(GLuint tex, uint32_t clearArgb, bool window) {

@@ -969,6 +969,7 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
     moments.push_back({true, false, 20, 0, {{10, 10}}});
     for (int k = 0; k < 5; ++k) moments.push_back({true, true, 0, k, {{10, 10}}, false, 0, false, k >= 2});
     std::vector<long long> areas;  // of each frame drawn in part, the pixels drawn; 0 when whole
+    std::vector<bool> inParts;     // drawn in parts far apart
     auto run = [&](bool partial) {
         g.partialFrames = partial;
         std::vector<std::vector<uint32_t>> shown;
@@ -982,9 +983,10 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
                                 0xFF000000u | Hash(uint32_t(i * 31 + m.snowAt) + 977 * m.tint) >> 8});
             }
             if (m.fallen) snow.push_back({float(600 + 3 * m.snowAt), float(kH + 40), 0, 0xFFFFFFFFu});
-            const int partial0 = g.framesPartial;
+            const int partial0 = g.framesPartial, inParts0 = g.framesInParts;
             Frame(pieces, m.layer, 0, m.atRest, m.sceneView, m.lift);
             areas.push_back(g.framesPartial > partial0 ? g.partArea : 0);
+            inParts.push_back(g.framesInParts > inParts0);
             shown.push_back(Shown());
             // And what reached the window.
             shown.push_back(window.ReadShown());
@@ -997,6 +999,7 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
     const std::vector<std::vector<uint32_t>> whole = run(false);
     const int partialBefore = g.framesPartial, inPartsBefore = g.framesInParts, keptBefore = g.framesSceneKept;
     areas.clear();
+    inParts.clear();
     const std::vector<std::vector<uint32_t>> parts = run(true);
     // The sparkles in view, in this frame and the last, cover about 70 x 70 px (from the third
     // frame alike: the layer is drawn, then copied).
@@ -1014,6 +1017,9 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
             moments[i - 2].sceneView) {
             SCOPED_TRACE(i);
             EXPECT_GT(areas[i], 0) << "a lens over a scene at rest is drawn in part";
+            if (moments[i].strewn) {
+                EXPECT_TRUE(inParts[i]) << "strewn sparkles under a lens are drawn in parts";
+            }
         }
     EXPECT_GE(g.framesPartial - partialBefore, int(moments.size()) / 2) << "most frames are drawn in part";
     EXPECT_GE(g.framesInParts - inPartsBefore, 4) << "strewn sparkles are drawn in parts";

@@ -174,9 +174,9 @@ TEST_F(FramesCheck, EveryFrameShownInPartShowsWhatTheWholeFrameShows) {
             break;
         }
     MoveTo(under.x, under.y);
-    // Sparkles the trail left along the way live up to 3.5 s: while one far from the lens is
-    // alive, the frame is drawn whole.
-    from = After(3600);
+    // Sparkles the trail left along the way and the click's burst on the panel still fall, far
+    // from the lens.
+    from = After(800);
     to = After(1500);
     Expect("magnifier", from, to, true);
     from = Last();

@@ -281,36 +281,116 @@ std::string TempName(const std::string& target, std::uint64_t& state) {
 
 // A fresh name beside the target, made with O_EXCL|O_NOFOLLOW: a link or any file planted
 // under the name makes the open fail instead of being followed or truncated.
-int CreateTempBeside(const std::string& target, std::string& tmp) {
+int CreateTempBeside(const std::string& target, std::string& tmp, mode_t mode) {
     for (int attempt = 0; attempt < 64; ++attempt) {
         tmp = TempName(target, TempNameState());
-        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
 }
 
-}  // namespace
+// The permission bits of the regular file at target, or -1 when there is none.
+int ModeOfFile(const std::string& target) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return int(st.st_mode & 0777);
+}
 
-bool WriteFileAtomic(const std::string& path, std::string_view data) {
-    std::string target = NormPath(path);
-    std::string tmp;
-    int fd = CreateTempBeside(target, tmp);
+// data in a fresh temporary file beside target, flushed to disk, carrying the mode of the file
+// it is to replace. False, with nothing left behind, on failure.
+bool WriteTempBeside(const std::string& target, std::string_view data, std::string& tmp) {
+    // The owner keeps reading and writing: a file the game cannot read back would lose what
+    // it holds at the next start.
+    const int old = ModeOfFile(target);
+    const int keep = old < 0 ? -1 : (old | 0600);
+    // Made owner-only when a mode is to be kept, so a private file's bytes are never readable
+    // by others on the way; fchmod then sets the bits exactly (the umask does not narrow it).
+    // A file system that cannot take the bits still gets the bytes.
+    int fd = CreateTempBeside(target, tmp, keep < 0 ? 0644 : 0600);
     if (fd < 0) return false;
+    if (keep >= 0) (void)::fchmod(fd, mode_t(keep));
     bool ok = WriteFd(fd, data) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    // rename replaces a link at the target itself; it never writes through it.
-    if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // Make the rename itself durable; a failure here does not undo the write.
+    if (!ok) ::unlink(tmp.c_str());
+    return ok;
+}
+
+// Makes a rename in target's folder durable; a failure here does not undo the write.
+void SyncFolderOf(const std::string& target) {
     int dfd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
+}
+
+// A copy of the regular file at target under name, made with O_EXCL|O_NOFOLLOW; errno EEXIST
+// when the name is taken.
+bool CopyAside(const std::string& target, const std::string& name) {
+    std::string bytes;
+    if (!ReadAll(target, bytes)) return false;
+    const int mode = ModeOfFile(target);
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    mode < 0 ? 0644 : mode_t(mode));
+    if (fd < 0) return false;
+    bool ok = WriteFd(fd, bytes) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) ::unlink(name.c_str());
+    return ok;
+}
+
+// A second name for the regular file at target: the first free one of base, base-2, base-3 ...
+// A hard link where the file system has them, else a copy. "" on failure.
+std::string KeepAside(const std::string& target, const std::string& base) {
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+        if (::link(target.c_str(), name.c_str()) == 0) return name;
+        if (errno == EEXIST) continue;
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) return {};
+        if (CopyAside(target, name)) return name;
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, std::string_view data) {
+    const std::string target = NormPath(path);
+    std::string tmp;
+    if (!WriteTempBeside(target, data, tmp)) return false;
+    // rename replaces a link at the target itself; it never writes through it.
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    SyncFolderOf(target);
+    return true;
+}
+
+bool WriteFileAtomicKeepingOld(const std::string& path, std::string_view data,
+                               const std::string& aside, std::string* keptAs) {
+    if (keptAs) keptAs->clear();
+    const std::string target = NormPath(path);
+    std::string tmp;
+    if (!WriteTempBeside(target, data, tmp)) return false;
+    // The new bytes are on disk: only now does the old file get its second name.
+    std::string kept;
+    if (ModeOfFile(target) >= 0) {
+        kept = KeepAside(target, NormPath(aside));
+        if (kept.empty()) {
+            ::unlink(tmp.c_str());
+            return false;
+        }
+    }
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        if (!kept.empty()) ::unlink(kept.c_str());
+        return false;
+    }
+    SyncFolderOf(target);
+    if (keptAs) *keptAs = kept;
     return true;
 }
 
@@ -319,23 +399,31 @@ std::string NextTempNameForTests(const std::string& path) {
     return TempName(NormPath(path), state);
 }
 
-bool IsStaleTempName(std::string_view name) {
+std::string_view TempTarget(std::string_view name) {
     const size_t mark = name.rfind(kTempMark);
-    if (mark == std::string_view::npos || mark == 0) return false;
+    if (mark == std::string_view::npos || mark == 0) return {};
     const std::string_view tail = name.substr(mark + kTempMark.size());
-    if (tail.size() != size_t(kTempRandomChars)) return false;
-    return std::all_of(tail.begin(), tail.end(), [](char c) {
+    if (tail.size() != size_t(kTempRandomChars)) return {};
+    const bool random = std::all_of(tail.begin(), tail.end(), [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     });
+    return random ? name.substr(0, mark) : std::string_view();
 }
 
-int RemoveStaleTempFiles(const std::string& dir) {
+bool IsStaleTempName(std::string_view name) {
+    return !TempTarget(name).empty();
+}
+
+int RemoveStaleTempFiles(const std::string& dir,
+                         const std::function<bool(std::string_view target)>& ours) {
     std::string d = NormPath(dir);
     DIR* h = ::opendir(d.empty() ? "." : d.c_str());
     if (!h) return 0;
     int removed = 0;
     while (dirent* e = ::readdir(h)) {
-        if (!IsStaleTempName(e->d_name)) continue;
+        const std::string_view target = TempTarget(e->d_name);
+        // A name of that shape beside a file the game never writes is the user's.
+        if (target.empty() || !ours || !ours(target)) continue;
         std::string full = d + "/" + e->d_name;
         struct stat st;
         // Only our own leftovers: regular files, never a link, a folder or anything else.

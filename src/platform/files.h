@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,18 +77,34 @@ bool WriteAll(const std::string& path, std::string_view data, bool append = fals
 // Replaces path with data so that a crash never leaves a truncated file: the bytes go to a
 // fresh temporary file beside it (path + ".tmp-" + 10 random letters and digits, created with
 // O_EXCL|O_NOFOLLOW, so nothing planted there is ever followed or reused), are flushed to disk
-// and renamed over path (a link at path is replaced, never written through). On failure path
-// is unchanged, the temporary file is removed and false is returned.
+// and renamed over path (a link at path is replaced, never written through). The new file
+// takes the permission bits of the regular file it replaces (a player's 0600 file stays 0600,
+// a 0640 one 0640; set-id bits are never carried, and the owner can always read and write it
+// back), else 0644 less the umask. On failure path is unchanged, the
+// temporary file is removed and false is returned.
 bool WriteFileAtomic(const std::string& path, std::string_view data);
+// WriteFileAtomic that also keeps the regular file it replaces, under the first free name of
+// aside, aside + "-2", aside + "-3", ... The old file gets that second name only once the new
+// bytes are on disk, and is linked there (copied where the folder's file system has no hard
+// links), never moved: until the rename, path still holds it. On failure nothing is left
+// under the aside name, path is unchanged and false is returned. keptAs, when given, receives
+// the name used ("" when path held no regular file to keep).
+bool WriteFileAtomicKeepingOld(const std::string& path, std::string_view data,
+                               const std::string& aside, std::string* keptAs = nullptr);
 // The temporary name the next WriteFileAtomic on this thread tries first for path (tests plant
 // things there).
 std::string NextTempNameForTests(const std::string& path);
+// The file a temporary name of WriteFileAtomic belongs to: "set.bin" for
+// "set.bin.tmp-0aZ9bY8cX7"; empty for any other name.
+std::string_view TempTarget(std::string_view name);
 // True for a name WriteFileAtomic gives its temporary files.
 bool IsStaleTempName(std::string_view name);
 // Removes from dir the temporary files a killed writer left behind: regular files whose name
-// IsStaleTempName accepts, nothing else (links, folders and other names stay). Logs each one;
-// returns how many were removed. Call it when no write into dir can be running.
-int RemoveStaleTempFiles(const std::string& dir);
+// is a temporary name of a file that ours(TempTarget(name)) accepts, nothing else (links,
+// folders, other names and a user's own files of that shape stay). Logs each one; returns
+// how many were removed. Call it when no write into dir can be running.
+int RemoveStaleTempFiles(const std::string& dir,
+                         const std::function<bool(std::string_view target)>& ours);
 
 // The user's data home: $XDG_DATA_HOME when set and absolute, else $HOME/.local/share. It is
 // created with all missing parents. "" when neither variable gives a folder.

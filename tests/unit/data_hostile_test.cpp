@@ -122,29 +122,55 @@ TEST_F(HostileFolder, LinksAreNeverFollowed) {
 }
 
 // A start removes what a killed write left behind, and only that: regular files named like the
-// game's own temporary files, in the root and the player's folder.
+// temporary files of the game's own files, in the root and the player's folder. A user's file
+// of the same shape beside any other name, links and folders stay.
 TEST_F(HostileFolder, StartRemovesOnlyItsOwnStaleTemporaryFiles) {
-    home.Put("Anna/set.bin.tmp-AbCdEf1234", "torn");
-    home.Put("Anna/4.pzl.tmp-0123456789", "<Save");
-    home.Put("LC.pzl.tmp-zzzzzzzzzz", "An");
-    home.Put("Anna/notes.tmp-short", "kept: not our pattern");
+    struct Planted {
+        const char* path;
+        bool removed;
+    };
+    const Planted planted[] = {
+        {"Anna/set.bin.tmp-AbCdEf1234", true},
+        {"Anna/4.pzl.tmp-0123456789", true},
+        {"Anna/Resumed.PZL.tmp-0123456789", true},  // a save listed under another name
+        {"Anna/Progress.xml.tmp-9zY8xW7vU6", true},
+        {"LC.pzl.tmp-zzzzzzzzzz", true},
+        {"game.xml.tmp-0a1b2c3d4e", true},
+        {"Anna/notes.txt.tmp-abcdefghij", false},
+        {"Anna/.tmp-0123456789", false},
+        {"Anna/game.xml.tmp-0a1b2c3d4e", false},  // the root's file, not a player's
+        {"Anna/LC.txt.tmp-0123456789", false},
+        {"set.bin.tmp-AbCdEf1234", false},  // a player's file, not the root's
+        {"photo.jpg.tmp-0123456789", false},
+        {"Anna/notes.tmp-short", false},
+        {"Anna/set.bin.tmp-01234-6789", false},
+    };
+    for (const Planted& p : planted) home.Put(p.path, p.path);
     home.Put("Anna/1.pzl", "kept");
-    fs::create_directories(home.root + "/Anna/x.tmp-folder0000");
+    fs::create_directories(home.root + "/Anna/2.pzl.tmp-folder0000");
     const std::string link = home.root + "/Anna/Progress.xml.tmp-LinkLink00";
     ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
 
     auto profile = Make();
-    EXPECT_FALSE(home.Has("Anna/set.bin.tmp-AbCdEf1234"));
-    EXPECT_FALSE(home.Has("Anna/4.pzl.tmp-0123456789"));
-    EXPECT_FALSE(home.Has("LC.pzl.tmp-zzzzzzzzzz"));
-    EXPECT_TRUE(home.Has("Anna/notes.tmp-short"));
+    for (const Planted& p : planted) {
+        EXPECT_EQ(home.Has(p.path), !p.removed) << p.path;
+        if (!p.removed) {
+            EXPECT_EQ(home.Get(p.path), p.path) << p.path;
+        }
+    }
     EXPECT_TRUE(home.Has("Anna/1.pzl"));
-    EXPECT_TRUE(home.Has("Anna/x.tmp-folder0000"));
+    EXPECT_TRUE(home.Has("Anna/2.pzl.tmp-folder0000"));
     EXPECT_TRUE(IsLink(link));
     EXPECT_EQ(testutil::ReadBytes(victim), kPrecious);
 
-    for (const char* name : {"set.bin.tmp-AbCdEf1234", "Progress.xml.tmp-0000000000"})
-        EXPECT_TRUE(plat::IsStaleTempName(name)) << name;
+    struct Name {
+        const char* name;
+        const char* target;
+    };
+    for (const Name& n : {Name{"set.bin.tmp-AbCdEf1234", "set.bin"},
+                          Name{"Progress.xml.tmp-0000000000", "Progress.xml"},
+                          Name{"a.tmp-0000000000.tmp-1111111111", "a.tmp-0000000000"}})
+        EXPECT_EQ(plat::TempTarget(n.name), n.target) << n.name;
     for (const char* name : {".tmp-0123456789", "set.bin.tmp-012345678", "set.bin.tmp-01234567890",
                              "set.bin.tmp-01234-6789", "set.bin", "1.pzl"})
         EXPECT_FALSE(plat::IsStaleTempName(name)) << name;

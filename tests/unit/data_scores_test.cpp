@@ -2,7 +2,16 @@
 // aside with every readable row carried over.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "GAME/data/profile.h"
 #include "GAME/data/scores.h"
@@ -102,6 +111,96 @@ TEST_F(ScoresFile, DamagedFilesAreKeptAside) {
     SaveScore(*profile, kRow);
     EXPECT_EQ(home.Get("Anna/Progress.xml.bad-2"), "<root><element");
     EXPECT_TRUE(home.Has("Anna/Progress.xml.bad"));
+}
+
+namespace {
+
+// Makes every new file in folder fail for real while it lives: a full tmpfs mounted over it
+// when the test runs as root (root is never refused by file modes), else a read-only folder.
+// "" when that works, else why not.
+class FailingFolder {
+public:
+    explicit FailingFolder(std::string folder) : at(std::move(folder)) {}
+    ~FailingFolder() { Stop(); }
+    std::string Start(const std::vector<std::pair<std::string, std::string>>& files) {
+        if (::geteuid() == 0) {
+            if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
+                return std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+            mounted = true;
+            for (const auto& [name, bytes] : files) data_test::WriteBytes(at + "/" + name, bytes);
+            // Fill what is left: the next write runs out of room.
+            std::string block(4096, 'x');
+            std::FILE* filler = std::fopen((at + "/filler").c_str(), "wb");
+            if (!filler) return "no filler";
+            while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {}
+            std::fclose(filler);
+            return "";
+        }
+        for (const auto& [name, bytes] : files) data_test::WriteBytes(at + "/" + name, bytes);
+        ::chmod(at.c_str(), 0555);
+        return "";
+    }
+    // Writes work again; the files stay where they are.
+    void Stop() {
+        if (mounted) {
+            std::filesystem::remove(at + "/filler");
+            mounted = false;
+        } else {
+            ::chmod(at.c_str(), 0755);
+        }
+    }
+    void Unmount() {
+        if (::geteuid() == 0) ::umount2(at.c_str(), MNT_DETACH);
+    }
+
+private:
+    std::string at;
+    bool mounted = false;
+};
+
+}  // namespace
+
+// A damaged file and a write that fails: nothing is renamed and nothing written, the damaged
+// file stays in place whole; once writes work again, the next win carries every row that
+// survived in it, and the damaged file is kept aside beside the new one.
+TEST_F(ScoresFile, DamagedFileSurvivesAFailedWrite) {
+    std::string damaged = FormatScores({kRow, {"b.jpg", 1, 2, false, 3}, {"c.jpg", 4, 5, true, 6}});
+    damaged = damaged.substr(0, damaged.size() - 8);  // "</root>" cut off, and a bit more
+    const std::string folder = home.root + "/Anna";
+    FailingFolder failing(folder);
+    struct Unmount {
+        FailingFolder& f;
+        ~Unmount() { f.Unmount(); }
+    } unmount{failing};
+    const std::string why = failing.Start({{"Progress.xml", damaged}});
+    if (!why.empty()) GTEST_SKIP() << why;
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(SaveScore(*profile, {"lost.jpg", 7, 8, true, 9}));
+        EXPECT_EQ(Scores(), damaged) << "the damaged file is where it was, whole";
+        EXPECT_FALSE(home.Has("Anna/Progress.xml.bad"));
+        EXPECT_TRUE(home.TempFiles().empty());
+    }
+    failing.Stop();
+    EXPECT_TRUE(SaveScore(*profile, {"new.jpg", 7, 8, true, 9}));
+    EXPECT_EQ(Faces(Scores()), (std::vector<std::string>{"pic01.jpg", "b.jpg", "c.jpg", "new.jpg"}));
+    EXPECT_TRUE(ParseScores(Scores()).whole);
+    EXPECT_EQ(home.Get("Anna/Progress.xml.bad"), damaged);
+    EXPECT_TRUE(home.TempFiles().empty());
+}
+
+// A player's private scores file stays private when a win rewrites it, damaged or not.
+TEST_F(ScoresFile, RewrittenFileKeepsItsMode) {
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "whole");
+        const std::string path = home.root + "/Anna/Progress.xml";
+        home.Put("Anna/Progress.xml", damaged ? "<root><element" : FormatScores({kRow}));
+        ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+        EXPECT_TRUE(SaveScore(*profile, kRow));
+        struct stat st;
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
 }
 
 TEST_F(ScoresFile, UnreadableOrMissingFolderLosesOnlyTheRow) {

@@ -295,6 +295,94 @@ TEST(FilesAtomic, ReplacesWholeFile) {
     EXPECT_FALSE(plat::WriteFileAtomic(dir / "no/such/file", "x"));
 }
 
+// A rewritten file keeps the permission bits of the file it replaces, whichever writer of the
+// game rewrites it; only set-id bits are dropped and the owner keeps reading and writing.
+TEST(FilesAtomic, RewrittenFileKeepsItsMode) {
+    TempDir dir{"pelmora-files-"};
+    const mode_t oldMask = ::umask(022);
+    struct Case {
+        mode_t before, after;
+    };
+    const Case cases[] = {
+        {0600, 0600}, {0640, 0640}, {0644, 0644}, {0666, 0666}, {0604, 0604},
+        {0755, 0755}, {04755, 0755}, {02750, 0750}, {0400, 0600}, {0000, 0600},
+    };
+    std::string path = dir / "Progress.xml";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        Put(path, "old");
+        ASSERT_EQ(::chmod(path.c_str(), c.before), 0);
+        EXPECT_TRUE(plat::WriteFileAtomic(path, "new"));
+        struct stat st;
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.after);
+        EXPECT_EQ(ReadBytes(path), "new");
+        // The text-mode writer, the line writers and the keep-aside writer go the same way.
+        ASSERT_EQ(::chmod(path.c_str(), c.before), 0);
+        EXPECT_EQ(fileSys.WriteTextFile(path.c_str(), "x\n", 2), 0);
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.after);
+        ASSERT_EQ(::chmod(path.c_str(), c.before), 0);
+        std::string kept;
+        EXPECT_TRUE(plat::WriteFileAtomicKeepingOld(path, "newer", path + ".bad", &kept));
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.after);
+        std::remove(kept.c_str());
+    }
+    // A new file: 0644 less the umask, as any file the user makes.
+    EXPECT_TRUE(plat::WriteFileAtomic(dir / "set.bin", "fresh"));
+    struct stat st;
+    ASSERT_EQ(::stat((dir / "set.bin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    ::umask(077);
+    EXPECT_TRUE(plat::WriteFileAtomic(dir / "LC.pzl", "Anna"));
+    ASSERT_EQ(::stat((dir / "LC.pzl").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    ::umask(oldMask);
+}
+
+// The keep-aside writer: the old file gets its second name only with the new one complete; a
+// taken name (a file, a dangling link) is never replaced; a failed write leaves nothing behind.
+TEST(FilesAtomic, KeepingTheOldFile) {
+    TempDir dir{"pelmora-files-"};
+    const std::string path = dir / "Progress.xml";
+    Put(path, "damaged 1");
+    std::string kept;
+    EXPECT_TRUE(plat::WriteFileAtomicKeepingOld(path, "whole 1", path + ".bad", &kept));
+    EXPECT_EQ(kept, path + ".bad");
+    EXPECT_EQ(ReadBytes(path), "whole 1");
+    EXPECT_EQ(ReadBytes(path + ".bad"), "damaged 1");
+
+    ASSERT_EQ(::symlink((dir / "nowhere").c_str(), (path + ".bad-2").c_str()), 0);
+    Put(path, "damaged 2");
+    EXPECT_TRUE(plat::WriteFileAtomicKeepingOld(path, "whole 2", path + ".bad", &kept));
+    EXPECT_EQ(kept, path + ".bad-3");
+    EXPECT_EQ(ReadBytes(path + ".bad-3"), "damaged 2");
+    EXPECT_EQ(ReadBytes(path + ".bad"), "damaged 1");
+    struct stat st;
+    EXPECT_EQ(::lstat((path + ".bad-2").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_FALSE(plat::Exists(dir / "nowhere"));
+
+    // Nothing to keep: a plain write, no second name.
+    EXPECT_TRUE(plat::WriteFileAtomicKeepingOld(dir / "new.xml", "x", dir / "new.xml.bad", &kept));
+    EXPECT_EQ(kept, "");
+    EXPECT_FALSE(plat::Exists(dir / "new.xml.bad"));
+
+    // A folder that cannot be written: false, the old file in place, no second name, no
+    // temporary file (root is never refused by file modes, so only others can see it).
+    if (::geteuid() != 0) {
+        Put(path, "damaged 3");
+        ASSERT_EQ(::chmod(dir.path.c_str(), 0555), 0);
+        EXPECT_FALSE(plat::WriteFileAtomicKeepingOld(path, "whole 3", path + ".bad", &kept));
+        ASSERT_EQ(::chmod(dir.path.c_str(), 0755), 0);
+        EXPECT_EQ(ReadBytes(path), "damaged 3");
+        EXPECT_FALSE(plat::Exists(path + ".bad-4"));
+        for (const plat::DirEntry& e : plat::ListDir(dir.path, "*.*"))
+            EXPECT_FALSE(plat::IsStaleTempName(e.name)) << e.name;
+    }
+}
+
 TEST(FilesLog, OffUntilInit) {
     TempDir dir{"pelmora-files-"};
     JFILESYS fs;

@@ -89,6 +89,7 @@ class SavesController : public shell_test::ShellTest {
         std::string why;
         ASSERT_TRUE(DeriveSaveCounters(pieces, t.cols, t.rows, d, why)) << why;
         t.regCg = d.joins;
+        t.regSc = ScoreFloor(d.joins);
         t.regF = d.parts;
         t.regBr = d.borderParts;
         t.cstr = joins > 0 ? 1 : 0;

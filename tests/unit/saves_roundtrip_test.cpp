@@ -16,6 +16,7 @@
 #include "GAME/data/save_format.h"
 #include "GAME/play/resolution_message.h"
 #include "GAME/play/save_file.h"
+#include "GAME/play/score.h"
 #include "ST/button.h"
 #include "ST/sprite.h"
 #include "platform/files.h"
@@ -72,7 +73,9 @@ TEST_P(SaveRoundTrip, LoadedPuzzleSavesTheSameBytes) {
         }
     ASSERT_EQ(parked, c.inPocket);
     s.regH = 3;
-    s.regSc = 321;
+    // A score play could have made: every join is worth 12 points or more.
+    const int32_t score = ScoreFloor(s.regCg) + 9;
+    s.regSc = score;
     // The pocket was used once: a resumed puzzle must not win the lord's trophy.
     s.regGVN = 1;
 
@@ -114,7 +117,7 @@ TEST_P(SaveRoundTrip, LoadedPuzzleSavesTheSameBytes) {
     EXPECT_EQ(loaded->regCg, s.regCg);
     EXPECT_EQ(loaded->regF, s.regF);
     EXPECT_EQ(loaded->regBr, s.regBr);
-    EXPECT_EQ(loaded->regSc, 321);
+    EXPECT_EQ(loaded->regSc, score);
     EXPECT_EQ(loaded->regH, 3);
     EXPECT_EQ(loaded->regGVN, 1);
     EXPECT_EQ(loaded->regGVN2, s.regGVN2);
@@ -262,6 +265,34 @@ TEST_F(SaveRules, CraftedSavesAreRefusedOrPlayOn) {
         {"play time 3e9", [](SAVE_RECORD& r) { r.regTa = 3e9f; }, false},
         {"play time 1e30", [](SAVE_RECORD& r) { r.regTa = 1e30f; }, false},
         {"time since a join past the bound", [](SAVE_RECORD& r) { r.regT = 1.5e8f; }, false},
+        {"time since a join one clock tick", [](SAVE_RECORD& r) { r.regT = kSaveClockTick; }, true},
+        {"time since a join under a tick", [](SAVE_RECORD& r) { r.regT = 1e-30f; }, false},
+        {"time since a join the whole play",
+         [](SAVE_RECORD& r) {
+             r.regTa = 50.0f;
+             r.regT = 50.0f;
+         },
+         true},
+        {"time since a join past the play",
+         [](SAVE_RECORD& r) {
+             r.regTa = 50.0f;
+             r.regT = 50.5f;
+         },
+         false},
+        {"score at its top", [n](SAVE_RECORD& r) { r.regSc = ScoreLimit(r.regCg, n); }, true},
+        {"score past it", [n](SAVE_RECORD& r) { r.regSc = ScoreLimit(r.regCg, n) + 1; }, false},
+        {"score at the int32 top", [](SAVE_RECORD& r) { r.regSc = INT32_MAX; }, false},
+        {"score at its floor", [](SAVE_RECORD& r) { r.regSc = ScoreFloor(r.regCg); }, true},
+        {"score under it", [](SAVE_RECORD& r) { r.regSc = ScoreFloor(r.regCg) - 1; }, false},
+        {"score negative", [](SAVE_RECORD& r) { r.regSc = INT32_MIN; }, false},
+        {"speed sum at its top", [](SAVE_RECORD& r) { r.regPf = SpeedSumLimit(r.regCg); }, true},
+        {"speed sum past it", [](SAVE_RECORD& r) { r.regPf = SpeedSumLimit(r.regCg) + 1; }, false},
+        {"speed sum at the int32 top", [](SAVE_RECORD& r) { r.regPf = INT32_MAX; }, false},
+        {"speed sum zero", [](SAVE_RECORD& r) { r.regPf = 0; }, true},
+        {"speed sum negative", [](SAVE_RECORD& r) { r.regPf = -1; }, false},
+        {"pocket and sorting used", [](SAVE_RECORD& r) { r.regGVN = r.regGVN2 = 1; }, true},
+        {"pocket flag 2", [](SAVE_RECORD& r) { r.regGVN = 2; }, false},
+        {"sorting flag -1", [](SAVE_RECORD& r) { r.regGVN2 = -1; }, false},
         {"last group id at the bound", [](SAVE_RECORD& r) { r.cstr = GroupIdLimit(r.regCg); }, true},
         {"last group id past it", [](SAVE_RECORD& r) { r.cstr = GroupIdLimit(r.regCg) + 1; }, false},
         {"last group id at the top", [](SAVE_RECORD& r) { r.cstr = INT32_MAX; }, false},
@@ -327,7 +358,9 @@ TEST_F(SaveRules, CraftedSavesAreRefusedOrPlayOn) {
         loaded->Reset(0);
         delete w.sys;
         w.sys = loaded;
-        w.Frames(5);
+        // The counter eases up to the saved score in two seconds and then shows it exactly.
+        w.Frames(220);
+        EXPECT_EQ(loaded->scoreCounter->Shown(), r.regSc);
         const int32_t hints = loaded->regH;
         loaded->ShowHint();
         EXPECT_GE(loaded->regH, hints) << "the hint count never wraps";
@@ -340,6 +373,9 @@ TEST_F(SaveRules, CraftedSavesAreRefusedOrPlayOn) {
         int solved = 0;
         for (int k = 0; k < 3000 && !solved; ++k) solved = w.Frame() == GAME::TABLE_SOLVED;
         EXPECT_TRUE(solved);
+        EXPECT_GE(loaded->regSc, r.regSc + ScoreFloor(n - 1 - r.regCg)) << "no join took points";
+        EXPECT_LE(loaded->regSc, ScoreLimit(n - 1, n));
+        EXPECT_LE(loaded->regPf, SpeedSumLimit(n - 1));
     }
 }
 

@@ -43,6 +43,7 @@ inline std::string SaveOf(const std::string& picture, int Min, int joins) {
     std::string why;
     EXPECT_TRUE(DeriveSaveCounters(r.pieces, g.cols, g.rows, d, why)) << why;
     r.regCg = d.joins;
+    r.regSc = ScoreFloor(d.joins);
     r.regF = d.parts;
     r.regBr = d.borderParts;
     return SaveXml(r);

@@ -80,6 +80,21 @@ TEST(WinScore, CounterEasesOvershootsAndCutsBack) {
     EXPECT_EQ(c.Shown(), 99);
 }
 
+// A float holds whole numbers exactly only up to 2^24, and the int32 top rounds up to 2^31:
+// once eased to its target the counter shows the target itself, never a neighbour or a
+// negative number.
+TEST(WinScore, CounterShowsLargeScoresExactly) {
+    for (const int target : {16777217, 1000000001, 1328146000, INT32_MAX - 1, INT32_MAX}) {
+        SCOPED_TRACE(target);
+        SCORE_COUNTER c(nullptr);
+        c.SetTarget(target);
+        for (int k = 0; k < 400; ++k) c.Update(0.011f);
+        EXPECT_EQ(c.Shown(), target);
+        c.value = 3.0e9f;  // a frame's overshoot past the int range
+        EXPECT_EQ(c.Shown(), INT32_MAX);
+    }
+}
+
 TEST(WinScore, PopupTextSwellsForOneSecond) {
     GAME::PUZZLE_EXPENSE e(nullptr, 1.0f, "+22", 300, 200);
     EXPECT_EQ(e.text, "+22");

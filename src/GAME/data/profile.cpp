@@ -109,9 +109,18 @@ PROFILE::PROFILE(JFONT* fontArg, PROFILE_VIDEO* videoArg)
         WriteLastPlayer();
         MakePlayerFolder();
     }
-    // Nothing of ours writes here yet: whatever temporary file is there, a killed run left.
-    plat::RemoveStaleTempFiles(root);
-    if (std::string folder = PlayerFolder(); !folder.empty()) plat::RemoveStaleTempFiles(folder);
+    // Nothing of ours writes here yet: a temporary file of one of our own files there, a
+    // killed run left. Any other file of that shape is the user's and stays.
+    plat::RemoveStaleTempFiles(root, [](std::string_view target) {
+        return target == "LC.pzl" || target == "game.xml";
+    });
+    if (std::string folder = PlayerFolder(); !folder.empty())
+        plat::RemoveStaleTempFiles(folder, [](std::string_view target) {
+            // A save is rewritten under whatever "*.pzl" name the saves page listed it by.
+            return target == "set.bin" ||
+                   (chProgressFile && *chProgressFile && target == chProgressFile) ||
+                   plat::NameMatches(target, "*.pzl");
+        });
 }
 
 PROFILE::~PROFILE() {

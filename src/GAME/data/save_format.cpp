@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 
 #include <pugixml.hpp>
@@ -199,13 +200,52 @@ bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
         why = "bad play time";
         return false;
     }
-    if (!InRange(r.regCg, 0, n) || !InRange(r.regF, 1, n) || !InRange(r.regBr, 0, n) ||
+    // A shorter time since the last join would make the next join worth more than any can be.
+    if ((r.regT > 0 && r.regT < kSaveClockTick) || r.regT > r.regTa) {
+        why = "time since the last join " + Real(r.regT) + " impossible";
+        return false;
+    }
+    if (!InRange(r.regCg, 0, n - 1) || !InRange(r.regF, 1, n) || !InRange(r.regBr, 0, n) ||
         !InRange(r.regFinishP, 0, n) || !InRange(r.regFastGlue, 0, r.regCg) || r.regH < 0 ||
-        r.regSc < 0 || r.regPf < 0 || !InRange(r.cstr, 0, idLimit)) {
+        !InRange(r.regGVN, 0, 1) || !InRange(r.regGVN2, 0, 1) || !InRange(r.cstr, 0, idLimit)) {
         why = "absurd counters";
         return false;
     }
+    if (!InRange(r.regSc, ScoreFloor(r.regCg), ScoreLimit(r.regCg, n))) {
+        why = "score " + std::to_string(r.regSc) + " impossible after " + std::to_string(r.regCg) +
+              " joins";
+        return false;
+    }
+    if (!InRange(r.regPf, 0, SpeedSumLimit(r.regCg))) {
+        why = "speed sum " + std::to_string(r.regPf) + " impossible after " +
+              std::to_string(r.regCg) + " joins";
+        return false;
+    }
     return true;
+}
+
+namespace {
+
+int32_t SaturatedInt32(int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+int32_t ScoreFloor(int32_t joins) {
+    return SaturatedInt32(int64_t(kSaveJoinBasePoints) * std::max(joins, 0));
+}
+
+int32_t ScoreLimit(int32_t joins, int32_t pieces) {
+    const int64_t c = std::clamp(joins, 0, kSaveMaxPieces);
+    const int64_t n = std::clamp(pieces, 0, kSaveMaxPieces);
+    // Pieces gathered by the joins: the k-th makes a group of at most min(k + 1, n).
+    const int64_t gathered = std::min(c * (c + 3) / 2, c * n);
+    return SaturatedInt32(kSaveMaxJoinFactor * gathered + kSaveJoinBasePoints * c + n);
+}
+
+int32_t SpeedSumLimit(int32_t joins) {
+    return SaturatedInt32(int64_t(kSaveMaxJoinFactor) * std::clamp(joins, 0, kSaveMaxPieces));
 }
 
 int32_t GroupIdLimit(int32_t joins) {

@@ -38,6 +38,22 @@ inline constexpr float kSaveMaxCoordinate = 16384.0f;     // |posx|, |posy| in p
 // Play time far beyond any real one (the float counter itself stops growing before it), small
 // enough that every conversion to whole seconds stays exact.
 inline constexpr float kSaveMaxSeconds = 1.0e8f;
+// The frame clock counts whole milliseconds, so the time since the last join is 0 or at least
+// one tick; never more than the time of play, which grows with it.
+inline constexpr float kSaveClockTick = 0.001f;
+// A join is worth f x (pieces in the new group) + 12 points, truncated, with f = 2 / (seconds
+// since the previous join), or 2 for a join in the same drop: at most 2 / kSaveClockTick. The
+// speed sum regPf takes f at each join, truncated; the last join adds one point per piece.
+inline constexpr int32_t kSaveMaxJoinFactor = 2000;
+inline constexpr int32_t kSaveJoinBasePoints = 12;
+// The score range the game can reach with `joins` joins on a puzzle of `pieces` pieces:
+// kSaveJoinBasePoints a join at least, at most kSaveMaxJoinFactor times the pieces each join
+// can gather (the k-th join makes a group of at most k + 1) plus the base points and the last
+// join's bonus; saturated at the int32 top, as play saturates.
+int32_t ScoreFloor(int32_t joins);
+int32_t ScoreLimit(int32_t joins, int32_t pieces);
+// The most the speed sum can be after `joins` joins.
+int32_t SpeedSumLimit(int32_t joins);
 // Group ids: one is issued per join, so the last id issued less the joins made never grows in
 // play (it is 0 for a puzzle started afresh). A save may carry ids up to GroupIdLimit(regCg).
 inline constexpr int32_t kSaveMaxGroupId = kSaveMaxPieces;
@@ -70,9 +86,12 @@ float StoredReal(float v);
 // Parses and checks a save. False, with a short reason in why, when the bytes are not XML, the
 // root is not `Save`, `Min` lies outside [kSaveMinLow, kSaveMinHigh], the picture name is empty,
 // there are fewer pieces than Min x Min or more than kSaveMaxPieces, a coordinate or a time is
-// not finite or lies far off any table (times up to kSaveMaxSeconds), a counter is negative or
-// exceeds the pieces, more quick joins than joins are counted, or a group id or `cstr` exceeds
-// GroupIdLimit(regCg). Missing attributes read as 0, false or "". Only element children count as
+// not finite or lies far off any table (times up to kSaveMaxSeconds), or a counter lies outside
+// what play can make of it: joins 0 to pieces - 1, parts left 1 to pieces, border parts and the
+// frame's pieces 0 to pieces, quick joins 0 to joins, hints 0 up, the pocket and sorting flags
+// 0 or 1, the time since the last join 0 or a clock tick up to the time of play, the score
+// within [ScoreFloor, ScoreLimit], the speed sum within [0, SpeedSumLimit], a group id or `cstr`
+// 0 to GroupIdLimit(regCg). Missing attributes read as 0, false or "". Only element children count as
 // pieces. How the counters fit the pieces needs the grid: DeriveSaveCounters.
 bool ParseSave(const std::string& bytes, SAVE_RECORD& record, std::string& why);
 // The same for a file; a file that cannot be read is refused too.

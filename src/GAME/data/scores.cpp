@@ -41,13 +41,6 @@ std::string Serialize(const pugi::xml_document& doc) {
     return out.str();
 }
 
-// A free name beside path for keeping a damaged file: path.bad, path.bad-2, path.bad-3 ...
-std::string AsideName(const std::string& path) {
-    std::string name = path + ".bad";
-    for (int n = 2; plat::Exists(name); ++n) name = path + ".bad-" + std::to_string(n);
-    return name;
-}
-
 }  // namespace
 
 namespace {
@@ -124,11 +117,11 @@ int FindFace(const PROFILE& profile, const char* face) {
 bool SaveScore(PROFILE& profile, const SCORE_ROW& row) {
     plat::LogLine("Saving score...");
     std::string path = ScoresPath(profile);
-    std::string data;
+    bool written = false;
     if (path.empty()) {
         plat::LogLine("Scores: the player has no folder; the row is lost");
     } else if (!plat::Exists(path)) {
-        data = FormatScores({row});
+        written = plat::WriteFileAtomic(path, FormatScores({row}));
     } else {
         if (FindFace(profile, row.face.c_str()) == -1) plat::LogLine("100%    !!!");
         std::string bytes;
@@ -138,27 +131,26 @@ bool SaveScore(PROFILE& profile, const SCORE_ROW& row) {
                                               pugi::encoding_auto);
         if (parsed && doc.child("root")) {
             AppendRow(doc.child("root"), row);
-            data = Serialize(doc);
+            written = plat::WriteFileAtomic(path, Serialize(doc));
         } else if (read) {
-            // Never write over rows we could not read: keep the file, start a new one with
-            // every row that survived.
-            std::string aside = AsideName(path);
-            if (std::rename(path.c_str(), aside.c_str()) == 0) {
-                plat::LogLine("Scores: " + path + " is damaged; kept as " + aside);
-                std::vector<SCORE_ROW> rows = ParseScores(bytes).rows;
-                rows.push_back(row);
-                data = FormatScores(rows);
-            } else {
-                plat::LogLine("Scores: " + path + " is damaged and cannot be moved; the row is lost");
-            }
+            // Never write over rows we could not read. The new file, with every row that
+            // survived, reaches the disk first; only then is the damaged one kept aside. A
+            // failed write leaves the damaged file where it was, so its rows are read again
+            // at the next win.
+            std::vector<SCORE_ROW> rows = ParseScores(bytes).rows;
+            const size_t carried = rows.size();
+            rows.push_back(row);
+            std::string kept;
+            written = plat::WriteFileAtomicKeepingOld(path, FormatScores(rows), path + ".bad", &kept);
+            if (written)
+                plat::LogLine("Scores: " + path + " was damaged; kept as " + kept +
+                              ", rows carried over: " + std::to_string(carried));
         } else {
             plat::LogLine("Scores: cannot read " + path + "; the row is lost");
+            path.clear();  // no write was tried
         }
     }
-    bool written = !data.empty();
-    if (written && !plat::WriteFileAtomic(path, data)) {
-        plat::LogLine("Scores: cannot write " + path + "; the row is lost");
-        written = false;
-    }
+    if (!written && !path.empty())
+        plat::LogLine("Scores: cannot write " + path + "; the row is lost, the file is as it was");
     return profile.SaveSettings() && written;
 }

@@ -1,7 +1,7 @@
 // The scores file (chProgressFile, "Progress.xml" by default) in each player's folder: an XML
 // element `root` holding one `element` per solved puzzle, oldest first, only ever appended to.
 // The parser works on bytes with no globals (the score board and tests use it as is); the
-// writer never replaces a file it could not read whole: a damaged file is kept aside first.
+// writer never replaces a file it could not read whole without keeping it aside.
 // Main thread.
 #pragma once
 
@@ -47,8 +47,9 @@ int FindFace(const PROFILE& profile, const char* face);
 
 // Appends row to the player's scores file (made when missing), then saves the player's
 // settings record (the statistics the win just raised). A file that does not parse, or whose
-// top element is not `root`, is renamed aside (".bad", ".bad-2", ...) and a new file written
-// with the rows that could be read plus the new one. A row that cannot be written (no player
+// top element is not `root`, is replaced by a new file holding the rows that could be read plus
+// the new one, and kept aside (".bad", ".bad-2", ...) only once that new file is on disk; when
+// the write fails, the damaged file stays in place, untouched. A row that cannot be written (no player
 // folder, a scores file that cannot be read or replaced) is logged; the record is saved all the
 // same. Logs "Saving score..." first. True only when the row and the record both reached the
 // disk. The caller keeps the once-per-puzzle flag (the table's scoreSaved) and stops the play

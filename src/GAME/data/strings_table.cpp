@@ -56,6 +56,7 @@ const char *chTEXT_TROFEY_MEDITATION_HEADER, *chTEXT_TROFEY_INCONSTANCY_HEADER;
 const char *chTEXT_TROFEY_SAGE_HEADER, *chTEXT_TROFEY_LORD_HEADER;
 const char* chTEXT_PUZZLE_NOT_CUT;
 const char *chTEXT_SAVE_FAILED, *chTEXT_SCORE_LOST, *chTEXT_SAVE_NOT_LOADED;
+const char* chTEXT_SAVES_UNREADABLE;
 
 namespace {
 
@@ -194,6 +195,8 @@ const Text texts[] = {
     {"score_lost", &chTEXT_SCORE_LOST, "Не удалось\nзаписать\nрезультат", nullptr, false},
     {"save_not_loaded", &chTEXT_SAVE_NOT_LOADED, "Это сохранение\nнельзя загрузить", nullptr,
      false},
+    {"saves_unreadable", &chTEXT_SAVES_UNREADABLE,
+     "Не все сохранения\nудалось прочитать.\nФайлы не удалены", nullptr, false},
     {"fs1", nullptr, "DATA/logo1r.png", nullptr},
     {"fs2", nullptr, "DATA/logo2r.png", nullptr},
 };

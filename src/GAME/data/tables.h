@@ -184,3 +184,5 @@ extern const char* chTEXT_PUZZLE_NOT_CUT;
 // the same kind: the failed-save question, the notice of a win whose row or record could not be
 // written, and the line over the saves page when a save cannot be loaded
 extern const char *chTEXT_SAVE_FAILED, *chTEXT_SCORE_LOST, *chTEXT_SAVE_NOT_LOADED;
+// the same kind: the notice in the menu of saves that could not be read (left on disk)
+extern const char* chTEXT_SAVES_UNREADABLE;

@@ -74,6 +74,11 @@ void SCORE_COUNTER::SetTarget(int n) {
     target = n;
 }
 
+int SCORE_COUNTER::Shown() const {
+    if (value == static_cast<float>(target)) return target;
+    return SaturateToInt(static_cast<double>(value));
+}
+
 void SCORE_COUNTER::Update(float step) {
     if (value > static_cast<float>(target)) value = static_cast<float>(target);
     if (value != static_cast<float>(target)) value += speed * step;

@@ -54,8 +54,10 @@ public:
     // One frame of easing: an overshoot is cut back to the target first, so it shows for
     // at most one frame. step in seconds.
     void Update(float step);
-    // What the counter shows now: the value truncated.
-    int Shown() const { return static_cast<int>(value); }
+    // What the counter shows now: the value truncated. Once the value stands at the target,
+    // the target itself (a float skips whole numbers past 2^24, and the int32 top rounds up
+    // to 2^31, which no int holds); never a value outside the int range.
+    int Shown() const;
 
     float value = 0.0f;
     int32_t target = 0;

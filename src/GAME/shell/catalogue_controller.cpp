@@ -7,6 +7,7 @@
 #include "GAME/shell/catalogue_panel.h"
 #include "GAME/shell/loading.h"
 #include "GAME/shell/puzzle.h"
+#include "GAME/shell/saves_page.h"
 #include "ST/app.h"
 #include "ST/button.h"
 #include "ST/font.h"
@@ -87,6 +88,15 @@ void PUZZLE::CreateFramesPanel() {
 void PUZZLE::SetCatalogueTab(int n) {
     SwitchCatalogueTab(n, framesPanel.get(), changeButton.get(), tab, hasSaves);
     LogShown(*this);
+    if (tab == TAB_SAVES) NoticeUnreadableSaves();
+}
+
+void PUZZLE::NoticeUnreadableSaves() {
+    if (!savePanel || menuNotice || (hasSaves && tab != TAB_SAVES)) return;
+    if (!savePanel->TakeNewRefusals()) return;
+    plat::LogLine("saves notice: " + std::to_string(savePanel->refused.size()) +
+                  " saves cannot be read; the files are kept");
+    menuNotice = chTEXT_SAVES_UNREADABLE;
 }
 
 void PUZZLE::UpdateFramesPanel() {

@@ -116,6 +116,10 @@ public:
 
     void LoadFramesList();
     void SetCatalogueTab(int tab);
+    // Tells the player, once, of saves the last fill of the saves page could not read: when
+    // that page is shown, or at once when there is no page (no save could be read). A notice
+    // already up goes first; the saves wait for the next chance.
+    void NoticeUnreadableSaves();
     void PictureFolder();
     void CreateFramesPanel();
     // Menu step 11, the book panel (tabs act through their callbacks), and step 13, the
@@ -214,7 +218,8 @@ public:
     bool hasSaves = false;
     std::vector<FRAMES_GROUP*> groups;
     std::string picturePath;
-    // A line shown over the catalogue until the next click: why a puzzle did not start.
+    // A line shown over the catalogue until the next click: why a puzzle did not start, or
+    // that saves could not be read.
     const char* menuNotice = nullptr;
     std::string pictureFolder;
     int32_t referenceArea = 480000;

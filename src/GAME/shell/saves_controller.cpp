@@ -54,6 +54,7 @@ void PUZZLE::LoadSaves() {
         if (framesPanel) framesPanel->showSavesTab = 0;
         plat::LogLine("Saves loaded");
     }
+    NoticeUnreadableSaves();
 }
 
 void PUZZLE::ReloadSaves() {
@@ -67,6 +68,7 @@ void PUZZLE::ReloadSaves() {
         if (framesPanel) framesPanel->showSavesTab = 1;
         savePanel->RelayoutSavesInScreen(screenWidth, screenHeight);
         LogSaveTargets(*savePanel, framesPanel.get());
+        NoticeUnreadableSaves();
         return;
     }
     if (framesPanel) {
@@ -81,6 +83,7 @@ void PUZZLE::ReloadSaves() {
         changeButton->ShowFrame(JBUTTONMAP4::NORMAL);
     }
     plat::LogLine("Reloading ok");
+    NoticeUnreadableSaves();
 }
 
 void PUZZLE::UpdateSavesPage() {

@@ -44,6 +44,7 @@ SAVE_PANEL::~SAVE_PANEL() {
 
 int SAVE_PANEL::FillSaves(const std::string& folder) {
     plat::LogLine("Adr in fill" + folder);
+    refused.clear();
     // No usable player folder (an unsafe name): never list the working folder instead.
     if (folder.empty()) {
         KeepSelectionInList();
@@ -62,6 +63,7 @@ int SAVE_PANEL::FillSaves(const std::string& folder) {
         if (!GAME::CheckSavedPuzzle(path, save, why)) {
             plat::LogLine("File not opened " + path);
             plat::LogLine("save skipped, the file is kept: " + why);
+            refused.push_back(path);
             continue;
         }
         PACK_SCOPE thumbnails(chPrePack);
@@ -80,6 +82,12 @@ int SAVE_PANEL::FillSaves(const std::string& folder) {
     KeepSelectionInList();
     UpdatePageButtons();
     return count;
+}
+
+bool SAVE_PANEL::TakeNewRefusals() {
+    bool fresh = false;
+    for (const std::string& path : refused) fresh = told.insert(path).second || fresh;
+    return fresh;
 }
 
 void SAVE_PANEL::KeepSelectionInList() {

@@ -2,11 +2,13 @@
 // thumbnails (eight to a page, laid out and drawn like a picture group) with their piece count,
 // rotation flag and progress, a selection the play button starts, and a trash button that
 // deletes the selected save. Saves that are damaged, hostile or do not fit their picture are
-// left out with a log line and kept on disk. Owned by the controller: filled on the loading
+// left out with a log line and kept on disk; the controller tells the player of them. Owned by the controller: filled on the loading
 // thread (under frameLock), updated and drawn on the main thread.
 #pragma once
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "GAME/shell/catalogue.h"
 
@@ -22,9 +24,13 @@ public:
 
     // Appends one thumbnail per usable "*.pzl" of folder (which ends with a separator), in the
     // reverse of the folder's name order; returns how many. A save that fails CheckSavedPuzzle
-    // is logged ("File not opened " and the path, then why) and skipped. Then keeps `selected`
-    // and `page` within the list (they survive refills while they still point into it).
+    // is logged ("File not opened " and the path, then why), left on disk and listed in
+    // `refused` instead. Then keeps `selected` and `page` within the list (they survive refills
+    // while they still point into it).
     int FillSaves(const std::string& folder);
+    // True once for every save of `refused` the player has not been told of yet: the first call
+    // after a fill that refused a new one (each path is told once in a run, whatever the refills).
+    bool TakeNewRefusals();
     // Once a frame while the page is shown: every thumbnail of the page (a press selects it,
     // silently), the arrows, the trash button. -1 when the list is empty or a deletion just
     // emptied it; else 0.
@@ -45,8 +51,11 @@ public:
     std::string SelectedPath() const;
 
     BUTTONACT* deleteButton = nullptr;  // owned
+    // The saves the last fill could not read (their paths); they stay on disk.
+    std::vector<std::string> refused;
 
 private:
+    std::set<std::string> told;  // refused paths already reported
     void KeepSelectionInList();
 };
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <iterator>
+#include <utility>
 #include <memory>
 #include <string>
 
@@ -43,6 +46,7 @@ class SavesController : public shell_test::ShellTest {
         JGAMENAME->running = 1;
     }
     void TearDown() override {
+        p->menuNotice = nullptr;
         p->piecesSystem.reset();
         p->state = GAME::STATE_MENU;
         ClearSaves();
@@ -277,6 +281,87 @@ TEST_F(SavesController, ASaveThatCannotBeLoadedIsNamedOnTheSavesPage) {
     EXPECT_EQ(p->savePanel->frames.size(), 1u) << "the page lists what still loads";
     EXPECT_EQ(testutil::ReadBytes(path), "<Save Min=\"6\"");
     p->menuNotice = nullptr;
+}
+
+// Saves the page cannot read are never dropped unseen: with no readable save (no page to open)
+// the menu says so at once, else when the saves page opens; each file once, the files kept.
+// The saves: counters at the edge of what play can make and past it, and broken files.
+TEST_F(SavesController, SavesThatCannotBeReadAreToldInTheMenu) {
+    SAVE_RECORD base;
+    std::string why;
+    ASSERT_TRUE(ParseSave(SaveOf("lnd04.jpg", 6, 2), base, why)) << why;
+    const int32_t n = int32_t(base.pieces.size());
+    struct Hostile {
+        const char* what;
+        std::function<void(SAVE_RECORD&)> edit;
+        bool readable;
+    };
+    const Hostile cases[] = {
+        {"score at its top", [n](SAVE_RECORD& r) { r.regSc = ScoreLimit(r.regCg, n); }, true},
+        {"score past it", [n](SAVE_RECORD& r) { r.regSc = ScoreLimit(r.regCg, n) + 1; }, false},
+        {"score at the int32 top", [](SAVE_RECORD& r) { r.regSc = INT32_MAX; }, false},
+        {"score under its floor", [](SAVE_RECORD& r) { r.regSc = ScoreFloor(r.regCg) - 1; }, false},
+        {"speed sum past its top", [](SAVE_RECORD& r) { r.regPf = SpeedSumLimit(r.regCg) + 1; }, false},
+        {"time since a join under a tick", [](SAVE_RECORD& r) { r.regT = 1e-30f; }, false},
+        {"time since a join past the play", [](SAVE_RECORD& r) { r.regT = r.regTa + 1; }, false},
+        {"hints at the top", [](SAVE_RECORD& r) { r.regH = INT32_MAX; }, true},
+        {"hints negative", [](SAVE_RECORD& r) { r.regH = -1; }, false},
+        {"pocket flag 2", [](SAVE_RECORD& r) { r.regGVN = 2; }, false},
+        {"joins as many as pieces", [n](SAVE_RECORD& r) { r.regCg = n; }, false},
+        {"play time past its bound", [](SAVE_RECORD& r) { r.regTa = 2 * kSaveMaxSeconds; }, false},
+    };
+    ClearSaves();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Hostile& c = cases[i];
+        SCOPED_TRACE(c.what);
+        SAVE_RECORD r = base;
+        c.edit(r);
+        const std::string path = folder + "told" + std::to_string(i) + ".pzl";
+        ASSERT_TRUE(plat::WriteAll(path, SaveXml(r)));
+        p->menuNotice = nullptr;
+        p->ReloadSaves();
+        EXPECT_EQ(p->hasSaves, c.readable);
+        EXPECT_EQ(p->menuNotice, c.readable ? nullptr : chTEXT_SAVES_UNREADABLE)
+            << "no save to list: the menu says so at once";
+        if (c.readable) {
+            p->SetCatalogueTab(GAME::TAB_SAVES);
+            EXPECT_EQ(p->menuNotice, nullptr);
+            p->SetCatalogueTab(1);
+        }
+        p->menuNotice = nullptr;
+        p->ReloadSaves();
+        EXPECT_EQ(p->menuNotice, nullptr) << "told once";
+        EXPECT_EQ(testutil::ReadBytes(path), SaveXml(r)) << "the file is kept";
+        fs::remove(path);
+    }
+
+    // Broken files beside a good save: said when the saves page opens, not before, once.
+    WriteSaves(folder, 1);
+    const std::pair<const char*, std::string> broken[] = {
+        {"told-empty.pzl", ""}, {"told-text.pzl", "not a save"}, {"told-cut.pzl", "<Save Min=\"6\""}};
+    for (const auto& [name, bytes] : broken) ASSERT_TRUE(plat::WriteAll(folder + name, bytes));
+    p->menuNotice = nullptr;
+    p->ReloadSaves();
+    ASSERT_TRUE(p->hasSaves);
+    EXPECT_EQ(p->savePanel->frames.size(), 1u);
+    EXPECT_EQ(p->savePanel->refused.size(), 3u);
+    EXPECT_EQ(p->menuNotice, nullptr) << "the saves page is not shown yet";
+    // Another notice up first: the saves wait for the next time the page opens.
+    p->menuNotice = chTEXT_SAVE_NOT_LOADED;
+    p->SetCatalogueTab(GAME::TAB_SAVES);
+    EXPECT_STREQ(p->menuNotice, chTEXT_SAVE_NOT_LOADED);
+    p->menuNotice = nullptr;
+    p->SetCatalogueTab(1);
+    p->SetCatalogueTab(GAME::TAB_SAVES);
+    EXPECT_STREQ(p->menuNotice, chTEXT_SAVES_UNREADABLE);
+    p->menuNotice = nullptr;
+    p->SetCatalogueTab(1);
+    p->ReloadSaves();
+    p->SetCatalogueTab(GAME::TAB_SAVES);
+    EXPECT_EQ(p->menuNotice, nullptr) << "told once";
+    for (const auto& [name, bytes] : broken) EXPECT_EQ(testutil::ReadBytes(folder + name), bytes);
+    for (const auto& [name, bytes] : broken) fs::remove(folder + name);
+    p->SetCatalogueTab(1);
 }
 
 // The piece-count rule at a save: a save of lnd08 (16:9) at 24 across resumes; one at 25 across

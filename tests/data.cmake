@@ -19,3 +19,9 @@ pelmora_test(data_gl LABEL gl
 if(TARGET gamedata)
   add_dependencies(data_gl gamedata)
 endif()
+
+# The real game under Xvfb with a save it cannot read beside one it can: the saves page says so.
+pelmora_test(data_saves_notice_e2e LABEL e2e
+  SOURCES e2e/data_saves_notice_test.cpp
+  LIBS game_data)
+add_dependencies(data_saves_notice_e2e pelmora2)

@@ -144,3 +144,63 @@ TEST(CrashSafety, KilledWhileAppendingAScore) {
     PELMORA_STRING_FALSE_POSITIVES_END
     EXPECT_FALSE(home.Has("Anna/Progress.xml.bad")) << "never seen as damaged";
 }
+
+// A damaged scores file under a win killed at a random moment: the file in place is always the
+// damaged one, whole, or a whole new one that starts with every row that survived in it; every
+// copy kept aside is the damaged file itself.
+TEST(CrashSafety, KilledWhileReplacingADamagedScoresFile) {
+    DataHome home;
+    home.MakeRoot();
+    home.Put("LC.pzl", "Anna");
+    chProgressFile = "Progress.xml";
+    FakeVideo video;
+    PROFILE profile(nullptr, &video);
+    std::string damaged = FormatScores({{"a.jpg", 1, 4, false, 1}, {"b.jpg", 2, 4, true, 2},
+                                        {"c.jpg", 3, 4, false, 3}});
+    damaged.resize(damaged.size() - 8);  // the closing tag gone
+    const std::string folder = home.root + "/Anna";
+    const std::string path = folder + "/Progress.xml";
+    std::mt19937 rng(38);
+    std::uniform_int_distribution<int> pauseUs(0, 1500);
+    int replaced = 0, untouched = 0;
+    constexpr int kTries = 100;
+    for (int k = 0; k < kTries; ++k) {
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (e.path().filename().string().rfind("Progress.xml", 0) == 0)
+                std::filesystem::remove(e.path());
+        home.Put("Anna/Progress.xml", damaged);
+        std::cout.flush();
+        std::fflush(stdout);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            for (int i = 0;; ++i) SaveScore(profile, {"win" + std::to_string(i) + ".jpg", i, 4, true, 5});
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const std::string bytes = testutil::ReadBytes(path);
+        if (bytes == damaged) {
+            ++untouched;
+        } else {
+            const SCORES_READ read = ParseScores(bytes);
+            ASSERT_TRUE(read.whole) << "kill " << k << " left " << bytes.size() << " bytes";
+            ASSERT_GE(read.rows.size(), 4u) << "kill " << k;
+            EXPECT_EQ(read.rows[0].face, "a.jpg");
+            EXPECT_EQ(read.rows[2].face, "c.jpg");
+            EXPECT_EQ(read.rows[3].face, "win0.jpg");
+            ++replaced;
+        }
+        for (const auto& e : std::filesystem::directory_iterator(folder)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("Progress.xml.bad", 0) == 0) {
+                EXPECT_EQ(testutil::ReadBytes(e.path().string()), damaged) << name;
+            }
+        }
+    }
+    std::cout << "damaged file in place " << untouched << ", replaced " << replaced << "\n";
+    EXPECT_EQ(untouched + replaced, kTries);
+}

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <set>
 #include <thread>
@@ -63,6 +64,19 @@ void KillWhileWriting(const std::string& path, const std::function<void(int)>& w
     }
     EXPECT_EQ(interrupted, kKills);
 }
+
+// A user root whose current player Anna keeps her scores in "Progress.xml".
+struct AnnasScores {
+    AnnasScores() {
+        home.MakeRoot();
+        home.Put("LC.pzl", "Anna");
+        chProgressFile = "Progress.xml";
+        profile = std::make_unique<PROFILE>(nullptr, &video);
+    }
+    DataHome home;
+    FakeVideo video;
+    std::unique_ptr<PROFILE> profile;
+};
 
 }  // namespace
 
@@ -124,12 +138,9 @@ TEST(CrashSafety, KilledWhileSavingTheSettingsRecord) {
 
 // The scores file grows by one row per write: after any kill it parses whole, with no row lost.
 TEST(CrashSafety, KilledWhileAppendingAScore) {
-    DataHome home;
-    home.MakeRoot();
-    home.Put("LC.pzl", "Anna");
-    chProgressFile = "Progress.xml";
-    FakeVideo video;
-    PROFILE profile(nullptr, &video);
+    AnnasScores anna;
+    DataHome& home = anna.home;
+    PROFILE& profile = *anna.profile;
     SaveScore(profile, {"first.jpg", 1, 4, false, 1.5});
     const std::string path = home.root + "/Anna/Progress.xml";
     size_t rows = 1;
@@ -149,12 +160,9 @@ TEST(CrashSafety, KilledWhileAppendingAScore) {
 // damaged one, whole, or a whole new one that starts with every row that survived in it; every
 // copy kept aside is the damaged file itself.
 TEST(CrashSafety, KilledWhileReplacingADamagedScoresFile) {
-    DataHome home;
-    home.MakeRoot();
-    home.Put("LC.pzl", "Anna");
-    chProgressFile = "Progress.xml";
-    FakeVideo video;
-    PROFILE profile(nullptr, &video);
+    AnnasScores anna;
+    DataHome& home = anna.home;
+    PROFILE& profile = *anna.profile;
     std::string damaged = FormatScores({{"a.jpg", 1, 4, false, 1}, {"b.jpg", 2, 4, true, 2},
                                         {"c.jpg", 3, 4, false, 3}});
     damaged.resize(damaged.size() - 8);  // the closing tag gone

@@ -34,7 +34,8 @@ SAVE_RECORD GoodSave(const std::string& picture) {
     r.regTa = 40.0f;
     r.regT = 3.5f;
     for (int i = 0; i < g.cols * g.rows; ++i)
-        r.pieces.push_back({120.0f + 60.0f * float(i % g.cols), 160.0f + 60.0f * float(i / g.cols), 0,
+        r.pieces.push_back({120.0f + 60.0f * float(i % g.cols),
+                            160.0f + 60.0f * float(i / g.cols), 0,
                             i == 0 || i == 1 || i == g.cols ? 1 : 0, 0});
     SAVE_DERIVED d;
     std::string why;
@@ -102,7 +103,7 @@ TEST_F(SavesNotice, ASaveThatCannotBeReadIsToldWhenTheSavesPageOpens) {
 
     Key("ctrl+q", 81);
     EXPECT_EQ(WaitExit(), 108) << Log();
-    EXPECT_EQ(ReadBytes(player + "/2.pzl"), hostileBytes) << "the unreadable save is kept as it was";
+    EXPECT_EQ(ReadBytes(player + "/2.pzl"), hostileBytes) << "the unreadable save is kept";
     EXPECT_TRUE(fs::exists(player + "/1.pzl"));
 }
 

@@ -91,8 +91,8 @@ float StoredReal(float v);
 // frame's pieces 0 to pieces, quick joins 0 to joins, hints 0 up, the pocket and sorting flags
 // 0 or 1, the time since the last join 0 or a clock tick up to the time of play, the score
 // within [ScoreFloor, ScoreLimit], the speed sum within [0, SpeedSumLimit], a group id or `cstr`
-// 0 to GroupIdLimit(regCg). Missing attributes read as 0, false or "". Only element children count as
-// pieces. How the counters fit the pieces needs the grid: DeriveSaveCounters.
+// 0 to GroupIdLimit(regCg). Missing attributes read as 0, false or "". Only element children
+// count as pieces. How the counters fit the pieces needs the grid: DeriveSaveCounters.
 bool ParseSave(const std::string& bytes, SAVE_RECORD& record, std::string& why);
 // The same for a file; a file that cannot be read is refused too.
 bool ReadSave(const std::string& path, SAVE_RECORD& record, std::string& why);

@@ -141,7 +141,8 @@ bool SaveScore(PROFILE& profile, const SCORE_ROW& row) {
             const size_t carried = rows.size();
             rows.push_back(row);
             std::string kept;
-            written = plat::WriteFileAtomicKeepingOld(path, FormatScores(rows), path + ".bad", &kept);
+            written =
+                plat::WriteFileAtomicKeepingOld(path, FormatScores(rows), path + ".bad", &kept);
             if (written)
                 plat::LogLine("Scores: " + path + " was damaged; kept as " + kept +
                               ", rows carried over: " + std::to_string(carried));

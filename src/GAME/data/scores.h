@@ -49,9 +49,9 @@ int FindFace(const PROFILE& profile, const char* face);
 // settings record (the statistics the win just raised). A file that does not parse, or whose
 // top element is not `root`, is replaced by a new file holding the rows that could be read plus
 // the new one, and kept aside (".bad", ".bad-2", ...) only once that new file is on disk; when
-// the write fails, the damaged file stays in place, untouched. A row that cannot be written (no player
-// folder, a scores file that cannot be read or replaced) is logged; the record is saved all the
-// same. Logs "Saving score..." first. True only when the row and the record both reached the
-// disk. The caller keeps the once-per-puzzle flag (the table's scoreSaved) and stops the play
-// panel's input.
+// the write fails, the damaged file stays in place, untouched. A row that cannot be written
+// (no player folder, a scores file that cannot be read or replaced) is logged; the record is
+// saved all the same. Logs "Saving score..." first. True only when the row and the record both
+// reached the disk. The caller keeps the once-per-puzzle flag (the table's scoreSaved) and
+// stops the play panel's input.
 bool SaveScore(PROFILE& profile, const SCORE_ROW& row);

@@ -2,8 +2,9 @@
 // thumbnails (eight to a page, laid out and drawn like a picture group) with their piece count,
 // rotation flag and progress, a selection the play button starts, and a trash button that
 // deletes the selected save. Saves that are damaged, hostile or do not fit their picture are
-// left out with a log line and kept on disk; the controller tells the player of them. Owned by the controller: filled on the loading
-// thread (under frameLock), updated and drawn on the main thread.
+// left out with a log line and kept on disk; the controller tells the player of them. Owned by
+// the controller: filled on the loading thread (under frameLock), updated and drawn on the main
+// thread.
 #pragma once
 
 #include <set>

@@ -11,10 +11,12 @@ if(TARGET gamedata)
   add_dependencies(win_unit gamedata)
 endif()
 
-# Scoring and the join effects on a real table cut from a synthetic picture.
+# Scoring and the join effects on a real table cut from a synthetic picture; saves resumed into
+# their win.
 pelmora_test(win_play_unit LABEL unit
   SOURCES unit/play_interact_world.cpp
           unit/win_play_test.cpp
+          unit/win_resume_test.cpp
   LIBS game_shell)
 
 # The panel, a join popup, the win dialog and the trophy panel drawn by GL (screenshots kept).

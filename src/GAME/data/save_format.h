@@ -28,8 +28,15 @@ struct SAVE_RECORD {
     int32_t regH = 0, regCg = 0, regSc = 0, regPf = 0, regBr = 0, regF = 0;
     bool rt = false;
     int32_t regGVN = 0, regGVN2 = 0, regFastGlue = 0, regFinishP = 0, regRes = 0, cstr = 0;
+    // A solved puzzle whose win is being recorded: the win's id (its row in the scores file
+    // carries the same id) and the player's count of puzzles done once this win is counted.
+    // Empty and 0 for a puzzle in play; written only when set.
+    std::string won;
+    int32_t wonDone = 0;
     std::vector<SAVE_PIECE> pieces;  // grid order
 };
+// Longest win id a save may carry.
+inline constexpr size_t kSaveMaxWinId = 32;
 
 // Limits past which a save is taken to be damaged.
 inline constexpr int kSaveMinLow = 2, kSaveMinHigh = 64;  // pieces along the short side

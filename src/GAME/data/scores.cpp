@@ -26,13 +26,14 @@ double TimeValue(const char* text) {
     return end != text && std::isfinite(v) ? v : 0.0;
 }
 
-void AppendRow(pugi::xml_node parent, const SCORE_ROW& row) {
+void AppendRow(pugi::xml_node parent, const SCORE_ROW& row, const std::string& win = {}) {
     pugi::xml_node e = parent.append_child("element");
     e.append_attribute("face") = row.face.c_str();
     e.append_attribute("score") = row.score;
     e.append_attribute("count") = row.count;
     e.append_attribute("rotata") = row.rotata;
     e.append_attribute("time").set_value(row.time, 6);
+    if (!win.empty()) e.append_attribute("win") = win.c_str();
 }
 
 std::string Serialize(const pugi::xml_document& doc) {
@@ -121,14 +122,31 @@ int FindFace(const PROFILE& profile, const char* face) {
     return -1;
 }
 
-bool SaveScore(PROFILE& profile, const SCORE_ROW& row) {
+bool HasWinRow(const PROFILE& profile, const std::string& winId) {
+    const std::string path = ScoresPath(profile);
+    std::string bytes;
+    if (winId.empty() || path.empty() || !plat::ReadAll(path, bytes, plat::kMaxDataFileBytes))
+        return false;
+    // A damaged file keeps the nodes parsed before the damage.
+    pugi::xml_document doc;
+    doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+    for (pugi::xml_node e = doc.first_child().first_child(); e; e = e.next_sibling())
+        if (winId == e.attribute("win").value()) return true;
+    return false;
+}
+
+bool SaveScore(PROFILE& profile, const SCORE_ROW& row) { return SaveScore(profile, row, {}); }
+
+bool SaveScore(PROFILE& profile, const SCORE_ROW& row, const std::string& winId) {
     plat::LogLine("Saving score...");
     std::string path = ScoresPath(profile);
     std::string data;
     if (path.empty()) {
         plat::LogLine("Scores: the player has no folder; the row is lost");
     } else if (!plat::Exists(path)) {
-        data = FormatScores({row});
+        pugi::xml_document doc;
+        AppendRow(doc.append_child("root"), row, winId);
+        data = Serialize(doc);
     } else {
         if (FindFace(profile, row.face.c_str()) == -1) plat::LogLine("100%    !!!");
         std::string bytes;
@@ -137,7 +155,7 @@ bool SaveScore(PROFILE& profile, const SCORE_ROW& row) {
         bool parsed = read && doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default,
                                               pugi::encoding_auto);
         if (parsed && doc.child("root")) {
-            AppendRow(doc.child("root"), row);
+            AppendRow(doc.child("root"), row, winId);
             data = Serialize(doc);
         } else if (read) {
             // Never write over rows we could not read: keep the file, start a new one with
@@ -145,9 +163,11 @@ bool SaveScore(PROFILE& profile, const SCORE_ROW& row) {
             std::string aside = AsideName(path);
             if (std::rename(path.c_str(), aside.c_str()) == 0) {
                 plat::LogLine("Scores: " + path + " is damaged; kept as " + aside);
-                std::vector<SCORE_ROW> rows = ParseScores(bytes).rows;
-                rows.push_back(row);
-                data = FormatScores(rows);
+                pugi::xml_document fresh;
+                pugi::xml_node rowsParent = fresh.append_child("root");
+                for (const SCORE_ROW& kept : ParseScores(bytes).rows) AppendRow(rowsParent, kept);
+                AppendRow(rowsParent, row, winId);
+                data = Serialize(fresh);
             } else {
                 plat::LogLine("Scores: " + path + " is damaged and cannot be moved; the row is lost");
             }

@@ -184,3 +184,5 @@ extern const char* chTEXT_PUZZLE_NOT_CUT;
 // the same kind: the failed-save question, the notice of a win whose row or record could not be
 // written, and the line over the saves page when a save cannot be loaded
 extern const char *chTEXT_SAVE_FAILED, *chTEXT_SCORE_LOST, *chTEXT_SAVE_NOT_LOADED;
+extern const char *chTEXT_SAVE_FAILED_QUIT, *chTEXT_SAVE_FAILED_SPACE, *chTEXT_SAVE_FAILED_ACCESS;
+extern const char *chTEXT_SAVE_FAILED_OTHER, *chTEXT_SCORE_LOST_NOT_KEPT;

@@ -131,6 +131,8 @@ void PLAY_PANEL::Layout() {
 int PLAY_PANEL::Update(int, float) {
     if (!active) {
         if (!exitOnly) return 0;
+        // Kept from resting at the draw, so a press on the exit button can become a click.
+        updated = true;
         if (input->Key(kEscape) == 1) return PANEL_EXIT;
         return exitButton && exitButton->Update(0, 0.0f) != 0 ? PANEL_EXIT : 0;
     }

@@ -112,7 +112,7 @@ void PUZZLE::RecordPendingWin() {
 
 void PUZZLE::AskSaveFailed(bool quit) {
     const int trouble = piecesSystem ? piecesSystem->lastSaveTrouble : SAVE_TROUBLE_OTHER;
-    plat::LogLine("save failed (" + std::to_string(trouble) + "): the player stays in the puzzle");
+    plat::LogLine("save failed: the player stays in the puzzle (cause " + std::to_string(trouble) + ")");
     quitQuest.reset();
     PACK_SCOPE gui(chGuiPack);
     saveQuest.reset();

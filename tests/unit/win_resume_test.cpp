@@ -152,6 +152,41 @@ TEST(WinResume, AMarkedSaveCountsItsWinOnceWhateverWasRecordedBefore) {
     }
 }
 
+// The mark goes after the usual attributes and comes back as written; a mark that is not a
+// hex id, or a negative count, makes the save refused.
+TEST(WinResume, AWinMarkIsReadBackAndAHostileOneRefused) {
+    Player player;
+    World w;
+    ASSERT_TRUE(WholeTable(w));
+    SAVE_RECORD record = GAME::SaveRecordOf(*w.sys, kArea);
+    EXPECT_EQ(SaveXml(record).find("won"), std::string::npos) << "no mark on a save in play";
+    record.won = "00ff12ab34cd56ef";
+    record.wonDone = 7;
+    const std::string bytes = SaveXml(record);
+    EXPECT_NE(bytes.find("cstr=\"" + std::to_string(record.cstr) + "\" won=\"00ff12ab34cd56ef\" wonDone=\"7\""),
+              std::string::npos)
+        << bytes.substr(0, 600);
+    SAVE_RECORD back;
+    std::string why;
+    ASSERT_TRUE(ParseSave(bytes, back, why)) << why;
+    EXPECT_EQ(back.won, record.won);
+    EXPECT_EQ(back.wonDone, 7);
+    struct Case {
+        const char* from;
+        const char* to;
+    } const hostile[] = {
+        {"won=\"00ff12ab34cd56ef\"", "won=\"../../x\""},
+        {"won=\"00ff12ab34cd56ef\"", "won=\"000000000000000000000000000000000\""},
+        {"wonDone=\"7\"", "wonDone=\"-1\""},
+    };
+    for (const Case& c : hostile) {
+        SCOPED_TRACE(c.to);
+        std::string bad = bytes;
+        bad.replace(bad.find(c.from), std::string(c.from).size(), c.to);
+        EXPECT_FALSE(ParseSave(bad, back, why));
+    }
+}
+
 // Leaving while the sparkles run: the solve is reported at once (the win dialog's record made,
 // the statistics raised) and the commit writes the row and the record and leaves no save.
 TEST(WinResume, AWinLeftDuringItsSparklesIsRecordedAsAfterThem) {

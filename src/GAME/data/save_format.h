@@ -78,8 +78,9 @@ float StoredReal(float v);
 // root is not `Save`, `Min` lies outside [kSaveMinLow, kSaveMinHigh], the picture name is empty,
 // there are fewer pieces than Min x Min or more than kSaveMaxPieces, a coordinate or a time is
 // not finite or lies far off any table (times up to kSaveMaxSeconds), a counter is negative or
-// exceeds the pieces, more quick joins than joins are counted, or a group id or `cstr` exceeds
-// GroupIdLimit(regCg). Missing attributes read as 0, false or "". Only element children count as
+// exceeds the pieces, more quick joins than joins are counted, a group id or `cstr` exceeds
+// GroupIdLimit(regCg), or a win mark is not hex digits (at most kSaveMaxWinId) or its count is
+// negative. Missing attributes read as 0, false or "". Only element children count as
 // pieces. How the counters fit the pieces needs the grid: DeriveSaveCounters.
 bool ParseSave(const std::string& bytes, SAVE_RECORD& record, std::string& why);
 // The same for a file; a file that cannot be read is refused too.

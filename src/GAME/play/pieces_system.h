@@ -98,7 +98,8 @@ public:
     void Reset(int fitHeight);
     // The solve: runs hooks.levelWin once (Update calls it, then answers TABLE_SOLVED).
     void LevelWin();
-    // Every piece joined into one part on a cut table.
+    // The closing effect of the join that left one part has begun (or ended): the picture is
+    // whole, whether its win has been recorded or not.
     bool Solved() const;
     // Solved and its win not yet recorded (scoreSaved clear): leaving now would lose it.
     bool WinPending() const;

@@ -31,5 +31,7 @@ int main() {
     LoadResources();
     if (const char* t = LoadedWindowTitle()) app->title = t;
     app->Init();
-    plat::ExitAfterRun(app->Run());
+    const int code = app->Run();
+    OnGameEnd();
+    plat::ExitAfterRun(code);
 }

@@ -11,10 +11,12 @@ if(TARGET gamedata)
   add_dependencies(win_unit gamedata)
 endif()
 
-# Scoring and the join effects on a real table cut from a synthetic picture.
+# Scoring and the join effects on a real table cut from a synthetic picture; saves resumed into
+# their win.
 pelmora_test(win_play_unit LABEL unit
   SOURCES unit/play_interact_world.cpp
           unit/win_play_test.cpp
+          unit/win_resume_test.cpp
   LIBS game_shell)
 
 # The panel, a join popup, the win dialog and the trophy panel drawn by GL (screenshots kept).
@@ -37,3 +39,10 @@ pelmora_test(win_kill_unit LABEL unit
   SOURCES unit/play_interact_world.cpp
           unit/win_kill_test.cpp
   LIBS game_shell)
+
+# A new puzzle left during the sparkles after its last piece (Ctrl+Q, the exit button, Escape,
+# the window closed): the win is recorded each time. Real binary, real X input.
+pelmora_test(win_quit_e2e LABEL e2e
+  SOURCES e2e/win_quit_test.cpp
+  LIBS game_data platform)
+add_dependencies(win_quit_e2e pelmora2)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GAME/data/tables.h"
+#include "GAME/play/save_file.h"
 #include "GAME/shell/dialogs.h"
 #include "GAME/shell/loading.h"
 #include "ST/app.h"
@@ -35,8 +36,10 @@ TEST_F(ShellGl, HelpScreensQuestionAndAuthors) {
                           MadeFrom<FAQ_SCREEN>(chGuiPack, FAQ_MOUSE),
                           MadeFrom<FAQ_SCREEN>(chGuiPack, FAQ_POCKET)};
     auto save = MadeFrom<PUZZLE_SAVE_QUEST>(chGuiPack);
-    auto saveFailed = MadeFrom<PUZZLE_SAVE_QUEST>(chGuiPack, true);
+    auto saveFailed = MadeFrom<PUZZLE_SAVE_QUEST>(chGuiPack, GAME::SAVE_TROUBLE_SPACE, false);
+    auto saveFailedQuit = MadeFrom<PUZZLE_SAVE_QUEST>(chGuiPack, GAME::SAVE_TROUBLE_ACCESS, true);
     auto scoreLost = MadeFrom<PUZZLE_NOTICE>(chGuiPack, &chTEXT_SCORE_LOST);
+    auto scoreLostNotKept = MadeFrom<PUZZLE_NOTICE>(chGuiPack, &chTEXT_SCORE_LOST_NOT_KEPT);
     auto authors = MadeFrom<GAME::PUZZLE_AUTHORS>(chGuiPack);
     const char* names[3] = {"shell_help_mouse_rotation.png", "shell_help_mouse.png", "shell_help_pocket.png"};
     for (int i = 0; i < 3; ++i) {
@@ -47,7 +50,10 @@ TEST_F(ShellGl, HelpScreensQuestionAndAuthors) {
     }
     ExpectWindowAtCentre(Shot("shell_save_question.png", [&] { save.Draw(0); }), bare);
     ExpectWindowAtCentre(Shot("shell_save_failed.png", [&] { saveFailed.Draw(0); }), bare);
+    ExpectWindowAtCentre(Shot("shell_save_failed_quit.png", [&] { saveFailedQuit.Draw(0); }), bare);
     ExpectWindowAtCentre(Shot("shell_notice_score_lost.png", [&] { scoreLost.Draw(0); }), bare);
+    ExpectWindowAtCentre(Shot("shell_notice_score_lost_not_kept.png", [&] { scoreLostNotKept.Draw(0); }),
+                         bare);
     ExpectWindowAtCentre(Shot("shell_authors.png", [&] { authors.Draw(0); }), bare);
 }
 

@@ -19,6 +19,7 @@
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
 #include "GAME/play/resolution_message.h"
+#include "GAME/play/save_file.h"
 #include "GAME/play/score.h"
 #include "GAME/shell/boards.h"
 #include "GAME/shell/dialogs.h"
@@ -392,16 +393,22 @@ TEST_F(PlateTextTest, QuestionsHelpAndOtherResolution) {
     AtBothSizes([&] {
         auto quit = MadeFrom<PUZZLE_QUIT_QUEST>(chGuiPack);
         auto save = MadeFrom<PUZZLE_SAVE_QUEST>(chGuiPack);
-        auto saveFailed = MadeFrom<PUZZLE_SAVE_QUEST>(chGuiPack, true);
         auto notice = MadeFrom<PUZZLE_NOTICE>(chGuiPack, &chTEXT_SCORE_LOST);
+        auto noticeNotKept = MadeFrom<PUZZLE_NOTICE>(chGuiPack, &chTEXT_SCORE_LOST_NOT_KEPT);
         auto otherResolution = MadeFrom<PUZZLE_MESSAGE_RESOLUTION>(chGuiPack);
         FAQ_SCREEN help[3] = {MadeFrom<FAQ_SCREEN>(chGuiPack, FAQ_MOUSE_ROTATION),
                               MadeFrom<FAQ_SCREEN>(chGuiPack, FAQ_MOUSE),
                               MadeFrom<FAQ_SCREEN>(chGuiPack, FAQ_POCKET)};
         CheckScreen("quit question", [&] { quit.Draw(0); });
         CheckScreen("save question", [&] { save.Draw(0); });
-        CheckScreen("failed save", [&] { saveFailed.Draw(0); });
+        // Each cause of a failed save, asked from the menu's way out and from Ctrl+Q.
+        for (int trouble : {GAME::SAVE_TROUBLE_SPACE, GAME::SAVE_TROUBLE_ACCESS, GAME::SAVE_TROUBLE_OTHER})
+            for (bool quitGame : {false, true}) {
+                auto saveFailed = MadeFrom<PUZZLE_SAVE_QUEST>(chGuiPack, trouble, quitGame);
+                CheckScreen("failed save", [&] { saveFailed.Draw(0); });
+            }
         CheckScreen("notice", [&] { notice.Draw(0); });
+        CheckScreen("notice, nothing kept", [&] { noticeNotKept.Draw(0); });
         // Its text is centred on the window as a block.
         BOX message = {1e9f, 1e9f, -1e9f, -1e9f};
         for (const TEXT_RUN& r : CheckScreen("other resolution", [&] { otherResolution.DrawMessage(); }))

@@ -250,17 +250,26 @@ TEST_F(SavesController, ASaveThatCannotBeWrittenKeepsThePlayerInThePuzzle) {
     EXPECT_EQ(SavesOnDisk(), 1);
     shell_test::ClearInput();
 
-    // The question's yes leaves the puzzle without a save.
-    ClearSaves();
+    // The question's yes, asked on leaving the puzzle, leaves it without a save; asked on
+    // Ctrl+Q, it quits the game as the player asked.
+    for (bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "after Ctrl+Q" : "after the exit button");
+        if (!p->piecesSystem) StartTable();
+        ClearSaves();
+        JGAMENAME->running = 1;
+        fs::rename(home, away);
+        p->AskSaveFailed(quit);
+        ASSERT_NE(p->saveQuest, nullptr);
+        EXPECT_EQ(p->saveQuest->quit, quit);
+        shell_test::KeyDown(VK_RETURN);
+        frame();
+        shell_test::ClearInput();
+        EXPECT_EQ(JGAMENAME->running.load(), quit ? 0 : 1);
+        EXPECT_EQ(p->state, quit ? GAME::STATE_PLAY : GAME::STATE_MENU);
+        fs::rename(away, home);
+        EXPECT_EQ(SavesOnDisk(), 0);
+    }
     JGAMENAME->running = 1;
-    fs::rename(home, away);
-    p->AskSaveFailed();
-    shell_test::KeyDown(VK_RETURN);
-    frame();
-    EXPECT_EQ(p->state, GAME::STATE_MENU);
-    EXPECT_EQ(p->piecesSystem, nullptr);
-    fs::rename(away, home);
-    EXPECT_EQ(SavesOnDisk(), 0);
 }
 
 // A listed save that no longer loads (damaged since the page was filled) is named in a line

@@ -1,8 +1,10 @@
 // A win from a resumed save, killed (SIGKILL) at random moments: a child process loads the
-// save into a real table, makes the last join as a player would, runs the frames of the
-// closing effect, the level win and the commit of the win (the scores row, the settings
-// record, then the save deleted). Whatever moment the kill lands on, the save still loads or
-// the row and the record both hold the win; never neither.
+// save into a real table, makes the last join as a player would, then either lets the closing
+// effect run to the level win and the commit of the win (the solved table marked in the save,
+// the scores row, the settings record, then the save deleted), or leaves during the effect as
+// Ctrl+Q does (the solve reported at once, then the same commit). Whatever moment the kill
+// lands on, the row and the record hold the win or the save still loads; and a save that is
+// left, resumed and won in a fresh process, brings the win to exactly one row and one count.
 // Its own executable: it forks, so it must run with no other threads alive.
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -35,72 +38,93 @@ using playtest::World;
 namespace {
 
 constexpr int kArea = 480000;
-constexpr int kKills = 200;
 
-// The child's whole run after the fork: load, signal `go` on the pipe, win, commit, exit 0.
-[[noreturn]] void WinInChild(World& w, PROFILE& profile, const std::string& save, int go) {
-    int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    auto* table = new GAME::PUZZLE_PIECES_SYSTEM();
-    if (table->LoadSave(save.c_str(), profile.GetSettings(), kArea) != 0) _exit(3);
-    table->Reset(0);
-    w.sys = table;
-    std::unique_ptr<GAME::JDIALOGWIN> dialog;
-    table->hooks.levelWin = [&](GAME::PUZZLE_PIECES_SYSTEM& t) {
-        dialog.reset(LevelWin(t, profile.GetSettings(), {}));
-    };
-    w.Frames(5);
-    if (::write(go, "g", 1) != 1) _exit(4);
-    if (!playtest::JoinOne(w) || table->regF != 1) _exit(5);
-    for (int k = 0; k < 3000; ++k) {
-        if (w.Frame() != GAME::TABLE_SOLVED) continue;
-        _exit(SaveSolvedScore(*table, profile, nullptr) == SOLVED_SCORE::WRITTEN ? 0 : 6);
+// How the child ends the puzzle once its last piece is home.
+enum class ENDING {
+    SPARKLES_RUN_OUT,  // the closing effect runs to the level win, then the commit
+    QUIT_IN_SPARKLES,  // after `sparkleFrames` frames of the effect, left as Ctrl+Q leaves
+};
+
+class WinKill : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home.MakeRoot();
+        home.Put("LC.pzl", "Anna");
+        fs::create_directories(home.root + "/Anna");
+        chProgressFile = "Progress.xml";
+        profile = std::make_unique<PROFILE>(nullptr, &video);
+        folder = profile->PlayerFolder();
+        ASSERT_FALSE(folder.empty());
+
+        // A puzzle two parts from whole, saved as a player leaving it would.
+        ASSERT_TRUE(w.StartPuzzle(300, 225, 3, false));
+        ASSERT_TRUE(playtest::JoinUntil(w, 2));
+        ASSERT_TRUE(w.sys->SavePuzzle(folder.c_str(), kArea));
+        save = folder + "1.pzl";
+        scores = folder + "Progress.xml";
+        setBin = folder + "set.bin";
+        saveBytes = testutil::ReadBytes(save);
+        recordBytes = testutil::ReadBytes(setBin);
+        picture = w.sys->ImgAdr;
+        doneBefore = profile->GetSettings()->puzzlesDone;
+        ASSERT_FALSE(saveBytes.empty());
+        ASSERT_FALSE(recordBytes.empty());
     }
-    _exit(7);
-}
 
-}  // namespace
-
-TEST(WinKill, AKilledWinLeavesTheSaveOrTheRowAndTheRecord) {
-    data_test::DataHome home;
-    home.MakeRoot();
-    home.Put("LC.pzl", "Anna");
-    fs::create_directories(home.root + "/Anna");
-    chProgressFile = "Progress.xml";
-    data_test::FakeVideo video;
-    PROFILE profile(nullptr, &video);
-    const std::string folder = profile.PlayerFolder();
-    ASSERT_FALSE(folder.empty());
-
-    // A puzzle two parts from whole, saved as a player leaving it would.
-    World w;
-    ASSERT_TRUE(w.StartPuzzle(300, 225, 3, false));
-    ASSERT_TRUE(playtest::JoinUntil(w, 2));
-    ASSERT_TRUE(w.sys->SavePuzzle(folder.c_str(), kArea));
-    const std::string save = folder + "1.pzl", scores = folder + "Progress.xml";
-    const std::string setBin = folder + "set.bin";
-    const std::string saveBytes = testutil::ReadBytes(save);
-    const std::string recordBytes = testutil::ReadBytes(setBin);
-    const std::string picture = w.sys->ImgAdr;
-    const int doneBefore = profile.GetSettings()->puzzlesDone;
-    ASSERT_FALSE(saveBytes.empty());
-    ASSERT_FALSE(recordBytes.empty());
-
-    auto restore = [&] {
+    void Restore() {
         for (const auto& e : fs::directory_iterator(folder)) fs::remove_all(e.path());
         data_test::WriteBytes(save, saveBytes);
         data_test::WriteBytes(setBin, recordBytes);
-    };
-    // Forks the child; after its signal, waits `delay` (none: until it ends) and kills it.
-    // The exit status, or -SIGKILL when the kill came first.
-    auto run = [&](std::chrono::microseconds delay, bool kill, double* took) {
+    }
+
+    // The child's whole run after the fork: a fresh start of the game (the record read from
+    // disk), the save loaded, `go` signalled on the pipe at `signalAt`, the win played and
+    // committed; exit 0 when the commit wrote it.
+    [[noreturn]] void WinInChild(ENDING ending, int sparkleFrames, bool signalAtQuit, int go) {
+        int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        PROFILE fresh(nullptr, &video);
+        auto* table = new GAME::PUZZLE_PIECES_SYSTEM();
+        if (table->LoadSave(save.c_str(), fresh.GetSettings(), kArea) != 0) _exit(3);
+        table->Reset(0);
+        w.sys = table;
+        std::unique_ptr<GAME::JDIALOGWIN> dialog;
+        table->hooks.levelWin = [&](GAME::PUZZLE_PIECES_SYSTEM& t) {
+            dialog.reset(LevelWin(t, fresh.GetSettings(), {}));
+        };
+        w.Frames(5);
+        auto signal = [&] {
+            if (::write(go, "g", 1) != 1) _exit(4);
+        };
+        if (!signalAtQuit) signal();
+        // A save left by a killed commit is whole already: its win comes without a join.
+        if (table->regF > 1 && (!playtest::JoinOne(w) || table->regF != 1)) _exit(5);
+        if (ending == ENDING::QUIT_IN_SPARKLES) {
+            for (int k = 0; k < sparkleFrames && table->winState >= 0; ++k) w.Frame();
+            if (signalAtQuit) signal();
+            // What RecordPendingWin does before Ctrl+Q ends the game.
+            table->ReportWinNow();
+            _exit(SaveSolvedScore(*table, fresh, nullptr, kArea) == SOLVED_SCORE::WRITTEN ? 0 : 6);
+        }
+        if (signalAtQuit) signal();
+        for (int k = 0; k < 3000; ++k) {
+            if (w.Frame() != GAME::TABLE_SOLVED) continue;
+            _exit(SaveSolvedScore(*table, fresh, nullptr, kArea) == SOLVED_SCORE::WRITTEN ? 0 : 6);
+        }
+        _exit(7);
+    }
+
+    // Forks the child; after its signal, waits `delay` and kills it (unless kill is false,
+    // when it waits for its end). The exit status, or -SIGKILL when the kill came first.
+    int Run(ENDING ending, int sparkleFrames, bool signalAtQuit, std::chrono::microseconds delay,
+            bool kill, double* took = nullptr) {
         int pipeFd[2];
         EXPECT_EQ(::pipe(pipeFd), 0);
         std::fflush(stdout);
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(pipeFd[0]);
-            WinInChild(w, profile, save, pipeFd[1]);
+            WinInChild(ending, sparkleFrames, signalAtQuit, pipeFd[1]);
         }
         ::close(pipeFd[1]);
         char byte = 0;
@@ -116,46 +140,83 @@ TEST(WinKill, AKilledWinLeavesTheSaveOrTheRowAndTheRecord) {
         if (took) *took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_TRUE(went) << "the child never reached the win";
         return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
-    };
-    auto winRecorded = [&] {
+    }
+
+    // The picture's rows in the scores file (-1 for a file that is not whole) and the puzzles
+    // done on disk beyond those before the win.
+    int Rows() const {
         std::string bytes;
-        if (!plat::ReadAll(scores, bytes)) return false;
+        if (!plat::ReadAll(scores, bytes)) return 0;
         const SCORES_READ read = ParseScores(bytes);
-        if (!read.whole || read.rows.size() != 1 || read.rows[0].face != picture) return false;
-        const PUZZLE_PLAYER_PROFILE record =
-            DecodeSettingsFile(testutil::ReadBytes(setBin), PUZZLE_PLAYER_PROFILE());
-        return record.puzzlesDone == doneBefore + 1;
-    };
-    auto saveLoads = [&] {
+        if (!read.whole) return -1;
+        int n = 0;
+        for (const SCORE_ROW& r : read.rows) n += r.face == picture;
+        return n;
+    }
+    int Counted() const {
+        return DecodeSettingsFile(testutil::ReadBytes(setBin), PUZZLE_PLAYER_PROFILE()).puzzlesDone -
+               doneBefore;
+    }
+    bool WinRecorded() const { return Rows() == 1 && Counted() == 1; }
+    bool SaveLoads() const {
         SAVE_RECORD record;
         std::string why;
         return GAME::CheckSavedPuzzle(save, record, why);
-    };
-
-    // Unkilled, the win ends with the row and the record written and the save gone.
-    restore();
-    double took = 0;
-    ASSERT_EQ(run({}, false, &took), 0);
-    EXPECT_TRUE(winRecorded());
-    EXPECT_FALSE(fs::exists(save));
-
-    std::mt19937 random(20261213);
-    std::uniform_real_distribution<double> at(0.0, took * 1.1);
-    int keptSave = 0, recorded = 0, both = 0;
-    for (int k = 0; k < kKills; ++k) {
-        restore();
-        run(std::chrono::microseconds(int64_t(at(random) * 1e6)), true, nullptr);
-        const bool loads = saveLoads(), holds = winRecorded();
-        ASSERT_TRUE(loads || holds) << "kill " << k << " lost both the save and the win";
-        keptSave += loads;
-        recorded += holds;
-        both += loads && holds;
     }
-    RecordProperty("saveKept", keptSave);
-    RecordProperty("winRecorded", recorded);
-    RecordProperty("both", both);
-    std::printf("kills: save kept %d, win recorded %d, both %d (win took %.1f ms)\n", keptSave,
-                recorded, both, took * 1e3);
-    EXPECT_GT(keptSave, 0);
-    EXPECT_GT(recorded, 0);
+
+    // kills times: restore, run with the kill at a random moment up to 1.1 times an unkilled
+    // run, and check what is left; a save that is left is resumed to its win (unkilled).
+    void KillRepeatedly(ENDING ending, bool signalAtQuit, int kills, uint32_t seed) {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> sparkleFrames(0, 330);
+        Restore();
+        double took = 0;
+        ASSERT_EQ(Run(ending, 30, signalAtQuit, {}, false, &took), 0);
+        ASSERT_TRUE(WinRecorded()) << "unkilled, the win is recorded";
+        ASSERT_FALSE(fs::exists(save)) << "and the save is gone";
+
+        std::uniform_real_distribution<double> at(0.0, took * 1.1);
+        int keptSave = 0, recorded = 0, both = 0;
+        for (int k = 0; k < kills; ++k) {
+            Restore();
+            Run(ending, sparkleFrames(random), signalAtQuit,
+                std::chrono::microseconds(int64_t(at(random) * 1e6)), true);
+            const bool loads = SaveLoads(), holds = WinRecorded();
+            ASSERT_TRUE(loads || holds) << "kill " << k << " lost both the save and the win";
+            ASSERT_LE(Rows(), 1) << "kill " << k;
+            ASSERT_LE(Counted(), 1) << "kill " << k;
+            keptSave += loads;
+            recorded += holds;
+            both += loads && holds;
+            if (!loads) continue;
+            // The player opens the save again: the win ends up counted exactly once.
+            ASSERT_EQ(Run(ENDING::SPARKLES_RUN_OUT, 0, false, {}, false), 0) << "kill " << k;
+            ASSERT_TRUE(WinRecorded()) << "kill " << k << ": rows " << Rows() << ", counted "
+                                       << Counted() << (holds ? " (recorded before the resume)" : "");
+            ASSERT_FALSE(fs::exists(save)) << "kill " << k;
+        }
+        std::printf("kills: save kept %d, win recorded %d, both %d (an unkilled run %.1f ms)\n",
+                    keptSave, recorded, both, took * 1e3);
+        EXPECT_GT(keptSave, 0);
+        EXPECT_GT(recorded, 0);
+    }
+
+    data_test::DataHome home;
+    data_test::FakeVideo video;
+    std::unique_ptr<PROFILE> profile;
+    World w;
+    std::string folder, save, scores, setBin, saveBytes, recordBytes, picture;
+    int doneBefore = 0;
+};
+
+TEST_F(WinKill, AKilledWinLeavesTheSaveOrTheRowAndTheRecordAndNeverCountsTwice) {
+    KillRepeatedly(ENDING::SPARKLES_RUN_OUT, false, 150, 20261213);
 }
+
+// Kills from the moment the player leaves during the sparkles (Ctrl+Q after 0 to 3.3 s of
+// them) to the end of the commit.
+TEST_F(WinKill, AKilledQuitDuringTheSparklesLeavesTheWinOrASaveThatResumesIntoIt) {
+    KillRepeatedly(ENDING::QUIT_IN_SPARKLES, true, 120, 20261214);
+}
+
+}  // namespace

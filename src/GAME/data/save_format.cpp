@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -106,6 +107,10 @@ std::string SaveXml(const SAVE_RECORD& r) {
     Attr(save, "regFinishP", r.regFinishP);
     Attr(save, "regRes", r.regRes);
     Attr(save, "cstr", r.cstr);
+    if (!r.won.empty()) {
+        Attr(save, "won", r.won);
+        Attr(save, "wonDone", r.wonDone);
+    }
     for (const SAVE_PIECE& p : r.pieces) {
         pugi::xml_node piece = save.append_child("Piece");
         Attr(piece, "posx", Real(p.posx));
@@ -157,7 +162,15 @@ bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
     r.regFinishP = Int(root, "regFinishP");
     r.regRes = Int(root, "regRes");
     r.cstr = Int(root, "cstr");
+    r.won = root.attribute("won").value();
+    r.wonDone = Int(root, "wonDone");
 
+    if (r.won.size() > kSaveMaxWinId ||
+        !std::all_of(r.won.begin(), r.won.end(), [](char c) { return std::isxdigit(uint8_t(c)) != 0; }) ||
+        r.wonDone < 0) {
+        why = "bad win mark";
+        return false;
+    }
     if (!InRange(r.Min, kSaveMinLow, kSaveMinHigh)) {
         why = "Min " + std::to_string(r.Min) + " out of range";
         return false;

@@ -28,8 +28,15 @@ struct SAVE_RECORD {
     int32_t regH = 0, regCg = 0, regSc = 0, regPf = 0, regBr = 0, regF = 0;
     bool rt = false;
     int32_t regGVN = 0, regGVN2 = 0, regFastGlue = 0, regFinishP = 0, regRes = 0, cstr = 0;
+    // A solved puzzle whose win is being recorded: the win's id (its row in the scores file
+    // carries the same id) and the player's count of puzzles done once this win is counted.
+    // Empty and 0 for a puzzle in play; written only when set.
+    std::string won;
+    int32_t wonDone = 0;
     std::vector<SAVE_PIECE> pieces;  // grid order
 };
+// Longest win id a save may carry.
+inline constexpr size_t kSaveMaxWinId = 32;
 
 // Limits past which a save is taken to be damaged.
 inline constexpr int kSaveMinLow = 2, kSaveMinHigh = 64;  // pieces along the short side
@@ -91,8 +98,8 @@ float StoredReal(float v);
 // frame's pieces 0 to pieces, quick joins 0 to joins, hints 0 up, the pocket and sorting flags
 // 0 or 1, the time since the last join 0 or a clock tick up to the time of play, the score
 // within [ScoreFloor, ScoreLimit], the speed sum within [0, SpeedSumLimit], a group id or `cstr`
-// 0 to GroupIdLimit(regCg). Missing attributes read as 0, false or "". Only element children
-// count as pieces. How the counters fit the pieces needs the grid: DeriveSaveCounters.
+// 0 to GroupIdLimit(regCg), a win mark not hex digits (at most kSaveMaxWinId) or its count
+// negative. Missing attributes read as 0, false or "". Only element children count as pieces. How the counters fit the pieces needs the grid: DeriveSaveCounters.
 bool ParseSave(const std::string& bytes, SAVE_RECORD& record, std::string& why);
 // The same for a file; a file that cannot be read is refused too.
 bool ReadSave(const std::string& path, SAVE_RECORD& record, std::string& why);

@@ -33,6 +33,7 @@ void AppendRow(pugi::xml_node parent, const SCORE_ROW& row) {
     e.append_attribute("count") = row.count;
     e.append_attribute("rotata") = row.rotata;
     e.append_attribute("time").set_value(row.time, 6);
+    if (!row.win.empty()) e.append_attribute("win") = row.win.c_str();
 }
 
 std::string Serialize(const pugi::xml_document& doc) {
@@ -60,6 +61,7 @@ void ReadRows(pugi::xml_node parent, bool anyName, SCORES_READ& out) {
         row.count = TableInt(e.attribute("count").value());
         row.rotata = e.attribute("rotata").as_bool();
         row.time = TimeValue(e.attribute("time").value());
+        row.win = e.attribute("win").as_string();
         out.rows.push_back(std::move(row));
     }
 }
@@ -114,14 +116,31 @@ int FindFace(const PROFILE& profile, const char* face) {
     return -1;
 }
 
-bool SaveScore(PROFILE& profile, const SCORE_ROW& row) {
+bool HasWinRow(const PROFILE& profile, const std::string& winId) {
+    const std::string path = ScoresPath(profile);
+    std::string bytes;
+    if (winId.empty() || path.empty() || !plat::ReadAll(path, bytes, plat::kMaxDataFileBytes))
+        return false;
+    // A damaged file keeps the nodes parsed before the damage.
+    pugi::xml_document doc;
+    doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+    for (pugi::xml_node e = doc.first_child().first_child(); e; e = e.next_sibling())
+        if (winId == e.attribute("win").value()) return true;
+    return false;
+}
+
+bool SaveScore(PROFILE& profile, const SCORE_ROW& row) { return SaveScore(profile, row, {}); }
+
+bool SaveScore(PROFILE& profile, const SCORE_ROW& row, const std::string& winId) {
     plat::LogLine("Saving score...");
+    SCORE_ROW marked = row;
+    marked.win = winId;
     std::string path = ScoresPath(profile);
     bool written = false;
     if (path.empty()) {
         plat::LogLine("Scores: the player has no folder; the row is lost");
     } else if (!plat::Exists(path)) {
-        written = plat::WriteFileAtomic(path, FormatScores({row}));
+        written = plat::WriteFileAtomic(path, FormatScores({marked}));
     } else {
         if (FindFace(profile, row.face.c_str()) == -1) plat::LogLine("100%    !!!");
         std::string bytes;
@@ -130,7 +149,7 @@ bool SaveScore(PROFILE& profile, const SCORE_ROW& row) {
         bool parsed = read && doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default,
                                               pugi::encoding_auto);
         if (parsed && doc.child("root")) {
-            AppendRow(doc.child("root"), row);
+            AppendRow(doc.child("root"), marked);
             written = plat::WriteFileAtomic(path, Serialize(doc));
         } else if (read) {
             // Never write over rows we could not read. The new file, with every row that
@@ -139,7 +158,7 @@ bool SaveScore(PROFILE& profile, const SCORE_ROW& row) {
             // at the next win.
             std::vector<SCORE_ROW> rows = ParseScores(bytes).rows;
             const size_t carried = rows.size();
-            rows.push_back(row);
+            rows.push_back(marked);
             std::string kept;
             written =
                 plat::WriteFileAtomicKeepingOld(path, FormatScores(rows), path + ".bad", &kept);

@@ -19,6 +19,7 @@ struct SCORE_ROW {
     int count = 0;
     bool rotata = false;
     double time = 0.0;
+    std::string win;  // the win's id (`win`), empty on rows written before wins were marked
 };
 
 struct SCORES_READ {
@@ -55,3 +56,10 @@ int FindFace(const PROFILE& profile, const char* face);
 // reached the disk. The caller keeps the once-per-puzzle flag (the table's scoreSaved) and
 // stops the play panel's input.
 bool SaveScore(PROFILE& profile, const SCORE_ROW& row);
+// The same for the row of a win with an id: the row carries it in an attribute `win` after the
+// five, so that a win recorded twice can be seen as one (HasWinRow).
+bool SaveScore(PROFILE& profile, const SCORE_ROW& row, const std::string& winId);
+
+// True when a row of the player's scores file (whole, or the part of a damaged one that
+// parses) carries the win id.
+bool HasWinRow(const PROFILE& profile, const std::string& winId);

@@ -57,6 +57,8 @@ const char *chTEXT_TROFEY_SAGE_HEADER, *chTEXT_TROFEY_LORD_HEADER;
 const char* chTEXT_PUZZLE_NOT_CUT;
 const char *chTEXT_SAVE_FAILED, *chTEXT_SCORE_LOST, *chTEXT_SAVE_NOT_LOADED;
 const char* chTEXT_SAVES_UNREADABLE;
+const char *chTEXT_SAVE_FAILED_QUIT, *chTEXT_SAVE_FAILED_SPACE, *chTEXT_SAVE_FAILED_ACCESS;
+const char *chTEXT_SAVE_FAILED_OTHER, *chTEXT_SCORE_LOST_NOT_KEPT;
 
 namespace {
 
@@ -190,9 +192,18 @@ const Text texts[] = {
     // Read when present, not written; missing, the built-in text.
     {"puzzle_not_cut", &chTEXT_PUZZLE_NOT_CUT,
      "Эту картинку нельзя разрезать\nна столько частей", nullptr, false},
-    {"save_failed", &chTEXT_SAVE_FAILED, "Не удалось\nсохранить пазл.\nВыйти без\nсохранения?",
+    // The failed-save question: the cause, then what yes does (back to the menu, or out of the
+    // game after Ctrl+Q).
+    {"save_failed", &chTEXT_SAVE_FAILED, "Выйти без\nсохранения?", nullptr, false},
+    {"save_failed_quit", &chTEXT_SAVE_FAILED_QUIT, "Закрыть игру\nне сохраняя?", nullptr, false},
+    {"save_failed_space", &chTEXT_SAVE_FAILED_SPACE, "Нет места\nна диске.", nullptr, false},
+    {"save_failed_access", &chTEXT_SAVE_FAILED_ACCESS, "Нет прав\nна запись.", nullptr, false},
+    {"save_failed_other", &chTEXT_SAVE_FAILED_OTHER, "Ошибка\nзаписи.", nullptr, false},
+    {"score_lost", &chTEXT_SCORE_LOST,
+     "Результат\nне записан.\nПазл остался\nв сохранениях.",
      nullptr, false},
-    {"score_lost", &chTEXT_SCORE_LOST, "Не удалось\nзаписать\nрезультат", nullptr, false},
+    {"score_lost_not_kept", &chTEXT_SCORE_LOST_NOT_KEPT,
+     "Не удалось\nзаписать ни\nрезультат,\nни пазл.", nullptr, false},
     {"save_not_loaded", &chTEXT_SAVE_NOT_LOADED, "Это сохранение\nнельзя загрузить", nullptr,
      false},
     {"saves_unreadable", &chTEXT_SAVES_UNREADABLE,

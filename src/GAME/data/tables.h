@@ -186,3 +186,5 @@ extern const char* chTEXT_PUZZLE_NOT_CUT;
 extern const char *chTEXT_SAVE_FAILED, *chTEXT_SCORE_LOST, *chTEXT_SAVE_NOT_LOADED;
 // the same kind: the notice in the menu of saves that could not be read (left on disk)
 extern const char* chTEXT_SAVES_UNREADABLE;
+extern const char *chTEXT_SAVE_FAILED_QUIT, *chTEXT_SAVE_FAILED_SPACE, *chTEXT_SAVE_FAILED_ACCESS;
+extern const char *chTEXT_SAVE_FAILED_OTHER, *chTEXT_SCORE_LOST_NOT_KEPT;

@@ -10,6 +10,7 @@
 #include "GAME/play/resolution_message.h"
 #include "GAME/play/save_file.h"
 #include "ST/filesys.h"
+#include "ST/sound.h"
 #include "ST/sprite.h"
 #include "platform/system.h"
 
@@ -103,6 +104,16 @@ int PUZZLE_PIECES_SYSTEM::LoadSave(const char* path, PUZZLE_PLAYER_PROFILE* prof
     }
 
     subState = 4;
+    if (regF <= 1) {
+        // Every piece already joined: nothing is left to play, so the win comes at once. A save
+        // written while its win was being recorded says which win it was, so that only what
+        // is missing of it gets recorded.
+        winState = 0;
+        JSOUND::Play(sndLevelWin);
+        winId = r.won;
+        wonDone = r.wonDone;
+        plat::LogLine("loaded whole" + (winId.empty() ? std::string() : ", win " + winId));
+    }
     // The score display counts up from 0 to the saved score.
     if (hooks.scoreTarget) hooks.scoreTarget(regSc);
     LogTableState(*this, "loaded");

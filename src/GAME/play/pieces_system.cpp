@@ -357,6 +357,24 @@ void PUZZLE_PIECES_SYSTEM::LevelWin() {
     if (hooks.levelWin) hooks.levelWin(*this);
 }
 
+bool PUZZLE_PIECES_SYSTEM::Solved() const {
+    // The closing effect starts on the join that leaves one part (or on a table loaded whole).
+    return subState == 4 && winState != -1;
+}
+
+bool PUZZLE_PIECES_SYSTEM::WinPending() const {
+    return Solved() && !scoreSaved;
+}
+
+bool PUZZLE_PIECES_SYSTEM::ReportWinNow() {
+    if (!Solved() || winReported) return false;
+    winState = -2;
+    winReported = 1;
+    plat::LogLine("win reported before its sparkles ended");
+    LevelWin();
+    return true;
+}
+
 bool PUZZLE_PIECES_SYSTEM::HelpSettingOn() const {
     return hooks.helpOn && hooks.helpOn(settings);
 }

@@ -98,12 +98,29 @@ public:
     void Reset(int fitHeight);
     // The solve: runs hooks.levelWin once (Update calls it, then answers TABLE_SOLVED).
     void LevelWin();
+    // The closing effect of the join that left one part has begun (or ended): the picture is
+    // whole, whether its win has been recorded or not.
+    bool Solved() const;
+    // Solved and its win not yet recorded (scoreSaved clear): leaving now would lose it.
+    bool WinPending() const;
+    // A solved table whose closing effect has not ended yet: the solve is reported now (LevelWin
+    // once, the effect cut short) so that the win can be recorded before the player leaves.
+    // False when the table is not solved or the solve was already reported.
+    bool ReportWinNow();
     // Saved puzzles (save_file.cpp, load_save.cpp).
     // Writes the puzzle to saveFile, or for a new puzzle to the first free "N.pzl" in
     // playerFolder (which ends with a separator); area is stored as "regRes". Atomic: a crash
     // leaves the old or the new complete file. Skipped (false) unless the puzzle is in play and
     // not solved; false also when the file cannot be written. saveFile is not changed.
     bool SavePuzzle(const char* playerFolder, int area);
+    // The solved table written before its win is recorded, marked with winId and wonDone: to
+    // saveFile, or for a new puzzle to the first free "N.pzl" (saveFile then names it). A kill
+    // while the win is being recorded leaves this save, which loads straight into the win and
+    // records only what is missing. False (nothing changed) when not solved, without a winId,
+    // or when the file cannot be written.
+    bool SaveWonPuzzle(const char* playerFolder, int area);
+    // Why the last SavePuzzle or SaveWonPuzzle failed (SAVE_TROUBLE_NONE after a success).
+    int lastSaveTrouble = 0;
     // Rebuilds the puzzle from the save at path on a system still in sub-state 0: cuts the
     // picture again, restores every piece and the counters and ends in sub-state 4 (the caller
     // then runs Reset(0)). A save made under another resolutionCode opens the other-resolution
@@ -157,6 +174,11 @@ public:
     int32_t subState = 0;  // 0 built, 2 preview, 3 cut pending, 4 playing
     uint8_t magnifierOn = 0, borderOnly = 0, ghostPicture = 0, flyFrameOn = 0;
     uint8_t scoreSaved = 0;  // set by the host's score writer
+    // The win's id once its recording began (or as the save it was loaded from carries it),
+    // and the player's count of puzzles done with this win counted: a count at or past it says
+    // the statistics already hold this win.
+    std::string winId;
+    int32_t wonDone = 0;
     uint8_t helpClosed = 0;  // set by the host when the first help screen closes
     uint8_t flying = 0;      // some piece is in flight (fly-in, sort); its start and end are logged
 

@@ -1,6 +1,13 @@
 #include "GAME/play/save_file.h"
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <random>
 
 #include "GAME/data/piece_rule.h"
 #include "GAME/data/save_paths.h"
@@ -61,12 +68,45 @@ bool PictureSize(const SAVE_RECORD& r, int& w, int& h, std::string& why) {
 
 }  // namespace
 
-bool CanSavePuzzle(const PUZZLE_PIECES_SYSTEM& s) {
+SAVE_TROUBLE SaveTroubleOf(const std::string& path, size_t bytes) {
+    const std::string norm = plat::NormPath(path);
+    const std::filesystem::path parent = std::filesystem::path(norm).parent_path();
+    const std::string folder = parent.empty() ? std::string(".") : parent.string();
+    if (::access(folder.c_str(), W_OK) != 0)
+        return errno == EACCES || errno == EROFS || errno == EPERM ? SAVE_TROUBLE_ACCESS
+                                                                    : SAVE_TROUBLE_OTHER;
+    struct statvfs fs {};
+    // Room for the file and its temporary copy's blocks.
+    if (::statvfs(folder.c_str(), &fs) == 0 &&
+        double(fs.f_bavail) * double(fs.f_frsize) < double(bytes) + 65536.0)
+        return SAVE_TROUBLE_SPACE;
+    return SAVE_TROUBLE_OTHER;
+}
+
+std::string NewWinId() {
+    std::random_device device;
+    const uint64_t id = (uint64_t(device()) << 32) ^ uint64_t(device()) ^
+                        uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(id));
+    return text;
+}
+
+namespace {
+
+// Cut, in play, every cell holding a piece.
+bool FullTable(const PUZZLE_PIECES_SYSTEM& s) {
     if (s.subState != 4 || s.cols < 1 || s.rows < 1) return false;
     if (s.grid.size() != size_t(s.cols) * size_t(s.rows)) return false;
     for (const PUZZLE_PIECE* p : s.grid)
         if (!p || !p->sprite) return false;
-    return s.regF > 1 && s.winState == -1;
+    return true;
+}
+
+}  // namespace
+
+bool CanSavePuzzle(const PUZZLE_PIECES_SYSTEM& s) {
+    return FullTable(s) && s.regF > 1 && s.winState == -1;
 }
 
 SAVE_RECORD SaveRecordOf(const PUZZLE_PIECES_SYSTEM& s, int area) {
@@ -161,6 +201,46 @@ void LogTableState(const PUZZLE_PIECES_SYSTEM& s, const char* when) {
                   std::to_string(s.cstr));
 }
 
+namespace {
+
+// Writes record to the table's own save or a new numbered one; the path written, "" when
+// nothing was written (the table's lastSaveTrouble says why).
+std::string WriteTable(PUZZLE_PIECES_SYSTEM& s, const std::string& folder, const SAVE_RECORD& record) {
+    std::string path = s.saveFile;
+    s.lastSaveTrouble = SAVE_TROUBLE_OTHER;
+    if (path.empty() && folder.empty()) {
+        // No usable player folder: a save must not land in the working folder.
+        plat::LogLine("save skipped: no player folder");
+        return {};
+    }
+    if (path.empty()) {
+        path = NewSavePath(folder, iMaxSave);
+        if (path.empty()) return {};
+        plat::LogLine("writing " + path);
+    }
+    const std::string bytes = SaveXml(record);
+    if (!WriteSaveFile(path, bytes)) {
+        s.lastSaveTrouble = SaveTroubleOf(path, bytes.size());
+        return {};
+    }
+    s.lastSaveTrouble = SAVE_TROUBLE_NONE;
+    return path;
+}
+
+}  // namespace
+
+bool PUZZLE_PIECES_SYSTEM::SaveWonPuzzle(const char* playerFolder, int area) {
+    if (!FullTable(*this) || regF > 1 || winId.empty()) return false;
+    SAVE_RECORD record = SaveRecordOf(*this, area);
+    record.won = winId;
+    record.wonDone = wonDone;
+    const std::string path = WriteTable(*this, playerFolder ? playerFolder : "", record);
+    if (path.empty()) return false;
+    saveFile = path;
+    plat::LogLine("win " + winId + " marked in " + path);
+    return true;
+}
+
 bool PUZZLE_PIECES_SYSTEM::SavePuzzle(const char* playerFolder, int area) {
     const std::string folder = playerFolder ? playerFolder : "";
     plat::LogLine("Player dir" + folder);
@@ -168,19 +248,8 @@ bool PUZZLE_PIECES_SYSTEM::SavePuzzle(const char* playerFolder, int area) {
         plat::LogLine("save skipped: the puzzle is not in play or already solved");
         return false;
     }
-    std::string path = saveFile;
-    if (path.empty() && folder.empty()) {
-        // No usable player folder: a save must not land in the working folder.
-        plat::LogLine("save skipped: no player folder");
-        return false;
-    }
-    if (path.empty()) {
-        path = NewSavePath(folder, iMaxSave);
-        if (path.empty()) return false;
-        plat::LogLine("writing " + path);
-    }
     LogTableState(*this, "saved");
-    return WriteSaveFile(path, SaveXml(SaveRecordOf(*this, area)));
+    return !WriteTable(*this, folder, SaveRecordOf(*this, area)).empty();
 }
 
 }  // namespace GAME

@@ -12,6 +12,16 @@
 namespace GAME {
 class PUZZLE_PIECES_SYSTEM;
 
+// Why a save could not be written, as the player is told.
+enum SAVE_TROUBLE : int {
+    SAVE_TROUBLE_NONE = 0,
+    SAVE_TROUBLE_SPACE,   // the disk holding the player folder is full
+    SAVE_TROUBLE_ACCESS,  // the player folder may not be written (permissions, read-only disk)
+    SAVE_TROUBLE_OTHER,   // anything else: no player folder, a write error
+};
+// The likely cause of a failed write of `bytes` bytes to path, judged from its folder.
+SAVE_TROUBLE SaveTroubleOf(const std::string& path, size_t bytes);
+
 // True for a puzzle worth saving: cut and in play (sub-state 4, a full grid) and not solved
 // (more than one part left, the closing effect not started).
 bool CanSavePuzzle(const PUZZLE_PIECES_SYSTEM& system);
@@ -19,6 +29,9 @@ bool CanSavePuzzle(const PUZZLE_PIECES_SYSTEM& system);
 // The record SavePuzzle writes: the system's options and counters, area as `regRes`, and
 // the pieces in cell order. Call only when CanSavePuzzle holds.
 SAVE_RECORD SaveRecordOf(const PUZZLE_PIECES_SYSTEM& system, int area);
+
+// A new win id: 16 random hex digits.
+std::string NewWinId();
 
 // Reads the save at path and checks it against its picture: the file must parse (ReadSave),
 // `Min` must lie within the cut's limit, the picture must exist in the pack it names (a regular

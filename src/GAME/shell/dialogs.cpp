@@ -4,6 +4,7 @@
 #include <string>
 
 #include "GAME/data/tables.h"
+#include "GAME/play/save_file.h"
 #include "GAME/shell/loading.h"
 #include "ST/app.h"
 #include "ST/button.h"
@@ -237,9 +238,25 @@ int PUZZLE_QUESTION::Draw(int) {
 
 PUZZLE_QUIT_QUEST::PUZZLE_QUIT_QUEST() : PUZZLE_QUESTION(chExitQuestion, &chTEXT_EXIT_GAME) {}
 
-PUZZLE_SAVE_QUEST::PUZZLE_SAVE_QUEST(bool failedSave)
-    : PUZZLE_QUESTION(chSaveQuestion, failedSave ? &chTEXT_SAVE_FAILED : &chTEXT_SAVE_PUZZLE),
-      failed(failedSave) {}
+PUZZLE_SAVE_QUEST::PUZZLE_SAVE_QUEST()
+    : PUZZLE_QUESTION(chSaveQuestion, &chTEXT_SAVE_PUZZLE), failed(false), quit(false),
+      messageText(nullptr) {}
+
+namespace {
+
+std::string FailedSaveText(int trouble, bool quit) {
+    const char* cause = trouble == GAME::SAVE_TROUBLE_SPACE    ? chTEXT_SAVE_FAILED_SPACE
+                        : trouble == GAME::SAVE_TROUBLE_ACCESS ? chTEXT_SAVE_FAILED_ACCESS
+                                                         : chTEXT_SAVE_FAILED_OTHER;
+    const char* question = quit ? chTEXT_SAVE_FAILED_QUIT : chTEXT_SAVE_FAILED;
+    return std::string(cause ? cause : "") + "\n" + (question ? question : "");
+}
+
+}  // namespace
+
+PUZZLE_SAVE_QUEST::PUZZLE_SAVE_QUEST(int trouble, bool quitGame)
+    : PUZZLE_QUESTION(chSaveQuestion, &messageText), failed(true), quit(quitGame),
+      message(FailedSaveText(trouble, quitGame)), messageText(message.c_str()) {}
 
 PUZZLE_NOTICE::PUZZLE_NOTICE(const char* const* text) : PUZZLE_QUESTION(chSaveQuestion, text) {
     oneButton = true;

@@ -6,6 +6,8 @@
 // main thread only.
 #pragma once
 
+#include <string>
+
 #include "ST/sprite.h"
 
 class JBUTTONMAP4;
@@ -82,12 +84,19 @@ public:
     PUZZLE_QUIT_QUEST();
 };
 
-// "Save the puzzle?"; or, with `failed`, the word that the save could not be written, asking
-// whether to leave without it (yes) or stay in the puzzle (no).
+// "Save the puzzle?"; or, with `failed`, the word that the save could not be written and why
+// (`trouble`, a SAVE_TROUBLE), asking whether to leave without it (yes) or stay in the puzzle
+// (no). With `quit` the yes quits the game (the question came from Ctrl+Q) and says so.
 class PUZZLE_SAVE_QUEST : public PUZZLE_QUESTION {
 public:
-    explicit PUZZLE_SAVE_QUEST(bool failed = false);
+    PUZZLE_SAVE_QUEST();
+    PUZZLE_SAVE_QUEST(int trouble, bool quit);
     const bool failed;
+    const bool quit;
+
+private:
+    std::string message;      // the failed-save text: the cause, then the question
+    const char* messageText;  // message.c_str(), the slot the question draws
 };
 
 // A message with one OK button (Return and Escape close it too): the question's window and

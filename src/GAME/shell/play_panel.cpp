@@ -129,7 +129,13 @@ void PLAY_PANEL::Layout() {
 }
 
 int PLAY_PANEL::Update(int, float) {
-    if (!active) return 0;
+    if (!active) {
+        if (!exitOnly) return 0;
+        // Kept from resting at the draw, so a press on the exit button can become a click.
+        updated = true;
+        if (input->Key(kEscape) == 1) return PANEL_EXIT;
+        return exitButton && exitButton->Update(0, 0.0f) != 0 ? PANEL_EXIT : 0;
+    }
     updated = true;
     const int mx = input->x, my = input->y;
     Layout();
@@ -265,6 +271,7 @@ void PUZZLE::ShowPlayPanel() {
 
 int PUZZLE::UpdatePlayPanel() {
     if (!playPanel) return 0;
+    playPanel->exitOnly = piecesSystem && piecesSystem->WinPending();
     // A completed frame ends border-only mode on the table: its button comes back unlatched.
     if (piecesSystem && !piecesSystem->borderOnly && playPanel->borderButton &&
         playPanel->borderButton->enabled == 0)

@@ -78,6 +78,9 @@ public:
     BUTTONACT* optionsButton = nullptr;
     JINPUT* input = nullptr;  // borrowed: the application's input
     bool active = true;       // cleared when the puzzle is solved
+    // While cleared: the exit button and Escape still answer (the controller sets it while a
+    // solved table's win is not yet recorded, so the player can still leave).
+    bool exitOnly = false;
 
 private:
     void Release(BUTTONACT* b);

@@ -241,6 +241,14 @@ int PUZZLE::Update(int, float) {
             profile->SaveSettings();
             quitQuest.reset();
             if (state == STATE_PLAY) {
+                if (piecesSystem && piecesSystem->Solved()) {
+                    // Nothing to save on a solved table: its win is recorded before leaving.
+                    RecordPendingWin();
+                    LeaveToMenu(LEAVE_ANSWERED, "Puzzle quit +1");
+                    ReloadSaves();
+                    UpdateProgressButton();
+                    return 0;
+                }
                 // Only a puzzle with a score is worth asking about.
                 if (piecesSystem && piecesSystem->regSc != 0) {
                     PACK_SCOPE gui(chGuiPack);
@@ -306,13 +314,19 @@ void PUZZLE::UpdatePlay() {
         if (r == DIALOG_OPEN) return;
         if (r == DIALOG_YES && saveQuest->failed) {
             profile->SaveSettings();
+            if (saveQuest->quit) {
+                // The player asked to quit the game, not to go back to the menu.
+                plat::LogLine("quit without saving");
+                JGAMENAME->running = 0;
+                return;
+            }
             LeaveToMenu(LEAVE_ANSWERED, "Puzzle quit, not saved");
             return;
         }
         if (r == DIALOG_YES) {
             // A puzzle where nothing has been joined yet is not worth a file.
             if (piecesSystem && piecesSystem->regCg != 0 && !SavePuzzleInPlay()) {
-                AskSaveFailed();
+                AskSaveFailed(false);
                 return;
             }
             LeaveToMenu(LEAVE_ANSWERED, "Puzzle quit +1");
@@ -482,4 +496,9 @@ void OnDrawOverlay() {
 
 void OnDeviceReset() {
     if (puzzle) puzzle->Reset(JGAMENAME->screenArea);
+}
+
+void OnGameEnd() {
+    // The controller exists once loading is over; before that no puzzle can be on the table.
+    if (puzzle && JGAMENAME->state == 0) puzzle->RecordPendingWin();
 }

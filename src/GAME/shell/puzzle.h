@@ -147,16 +147,21 @@ public:
     void DrawSavesPage();
     void LayoutSavesPage();
     // Ctrl+Q: writes the puzzle on the table when it is in play and not solved (the writer
-    // skips a preview or a solved puzzle), then ends the main loop after this frame. When the
-    // write fails the game goes on with the failed-save question open; a new Ctrl+Q press
-    // while it is open quits without saving.
+    // skips a preview), or records the win of a solved one not yet recorded, then ends the main
+    // loop after this frame. When the save fails the game goes on with the failed-save question
+    // open, whose yes (or a new Ctrl+Q press) quits without saving.
     void SaveAndQuit();
+    // A solved table left before its win was recorded (its closing sparkles still running):
+    // the win is reported and recorded now, as it would have been once they ended. Nothing
+    // for any other table.
+    void RecordPendingWin();
     // Writes the puzzle on the table to the player's folder with referenceArea. False only
     // when there was a puzzle to save and it could not be written.
     bool SavePuzzleInPlay();
-    // The failed-save question in place of the save and quit questions: yes leaves the puzzle
-    // without saving, no stays in it.
-    void AskSaveFailed();
+    // The failed-save question in place of the save and quit questions, saying why the save
+    // failed: yes leaves the puzzle without saving (quits the game when quit is set: the
+    // player asked with Ctrl+Q), no stays in it.
+    void AskSaveFailed(bool quit);
 
     // ---- play panel (play_panel.cpp) ----
 
@@ -206,7 +211,8 @@ public:
     void DrawTrofeiPanel();
 
     // ---- scores and trophies (trophies.cpp) ----
-    // The solved puzzle's row in the scores file, the player's totals and trophies.
+    // The solved puzzle's row in the scores file, the player's totals and trophies. When they
+    // cannot be written a notice says so and whether the puzzle stays among the saves.
     void SaveScore();
 
     // ---- data (field order as the game keeps it) ----
@@ -336,3 +342,6 @@ int OnFrameUpdate();
 void OnFrameDraw();
 void OnDrawOverlay();
 void OnDeviceReset();
+// After the main loop: a win still in its sparkles when the game ended (the window closed) is
+// recorded before the process exits.
+void OnGameEnd();

@@ -101,17 +101,25 @@ void PUZZLE::LayoutSavesPage() {
 }
 
 bool PUZZLE::SavePuzzleInPlay() {
-    // A table not cut yet or already solved has nothing to save: that is no failure.
+    // A table not cut yet or already solved has nothing to save: that is no failure (a solved
+    // one's win is recorded by RecordPendingWin).
     if (!piecesSystem || !CanSavePuzzle(*piecesSystem)) return true;
     return piecesSystem->SavePuzzle(profile ? profile->PlayerFolder().c_str() : "", referenceArea);
 }
 
-void PUZZLE::AskSaveFailed() {
-    plat::LogLine("save failed: the player stays in the puzzle");
+void PUZZLE::RecordPendingWin() {
+    if (!piecesSystem || !piecesSystem->WinPending()) return;
+    piecesSystem->ReportWinNow();
+    SaveScore();
+}
+
+void PUZZLE::AskSaveFailed(bool quit) {
+    const int trouble = piecesSystem ? piecesSystem->lastSaveTrouble : SAVE_TROUBLE_OTHER;
+    plat::LogLine("save failed: the player stays in the puzzle (cause " + std::to_string(trouble) + ")");
     quitQuest.reset();
     PACK_SCOPE gui(chGuiPack);
     saveQuest.reset();
-    saveQuest = std::make_unique<PUZZLE_SAVE_QUEST>(true);
+    saveQuest = std::make_unique<PUZZLE_SAVE_QUEST>(trouble, quit);
     LogLayoutTarget("saveFailedYes", saveQuest->yesButton->x, saveQuest->yesButton->y);
     LogLayoutTarget("saveFailedNo", saveQuest->noButton->x, saveQuest->noButton->y);
 }
@@ -126,8 +134,14 @@ void PUZZLE::SaveAndQuit() {
         }
         return;
     }
+    if (piecesSystem && piecesSystem->Solved()) {
+        // The quit asked for quits: a win that cannot be written keeps its save (logged).
+        RecordPendingWin();
+        JGAMENAME->running = 0;
+        return;
+    }
     if (!SavePuzzleInPlay()) {
-        AskSaveFailed();
+        AskSaveFailed(true);
         return;
     }
     JGAMENAME->running = 0;

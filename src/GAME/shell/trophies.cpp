@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <limits>
 
+#include "GAME/data/profile.h"
 #include "GAME/data/scores.h"
 #include "GAME/data/settings_record.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
 #include "GAME/play/pocket.h"
+#include "GAME/play/save_file.h"
 #include "GAME/shell/play_panel.h"
 #include "GAME/shell/puzzle.h"
 #include "GAME/shell/win_dialog.h"
@@ -17,6 +19,7 @@
 #include "ST/grafix.h"
 #include "ST/input.h"
 #include "ST/timer.h"
+#include "platform/files.h"
 #include "platform/system.h"
 
 namespace {
@@ -207,7 +210,8 @@ GAME::JDIALOGWIN* LevelWin(GAME::PUZZLE_PIECES_SYSTEM& table, PUZZLE_PLAYER_PROF
                            const DIALOG_PLATES& plates) {
     PLAYER_STATS stats = settings ? StatsOf(*settings) : PLAYER_STATS{};
     GAME::JDIALOGWIN* dialog = LevelWin(table, stats, plates);
-    if (settings) StoreStats(stats, *settings);
+    // A win resumed from its marked save may already be in the statistics: counted once only.
+    if (settings && !WinCounted(table, *settings)) StoreStats(stats, *settings);
     return dialog;
 }
 
@@ -239,14 +243,33 @@ SCORE_ROW ScoreRowOf(const GAME::PUZZLE_PIECES_SYSTEM& t) {
     return row;
 }
 
+bool WinCounted(const GAME::PUZZLE_PIECES_SYSTEM& table, const PUZZLE_PLAYER_PROFILE& settings) {
+    return !table.winId.empty() && settings.puzzlesDone >= table.wonDone;
+}
+
 SOLVED_SCORE SaveSolvedScore(GAME::PUZZLE_PIECES_SYSTEM& table, PROFILE& profile,
-                             PLAY_PANEL* panel) {
+                             PLAY_PANEL* panel, int area) {
     if (table.scoreSaved) return SOLVED_SCORE::ALREADY;
     table.scoreSaved = 1;
-    const bool written = SaveScore(profile, ScoreRowOf(table));
     if (panel) panel->active = false;
+    if (table.winId.empty()) {
+        // The table is marked before anything of its win is written: a kill from here on
+        // leaves this save, which loads into the win and records only what is missing.
+        const PUZZLE_PLAYER_PROFILE* settings = profile.GetSettings();
+        table.winId = GAME::NewWinId();
+        table.wonDone = settings ? settings->puzzlesDone : 0;
+        if (!table.SaveWonPuzzle(profile.PlayerFolder().c_str(), area))
+            plat::LogLine("win " + table.winId + ": the solved table could not be saved");
+    }
+    bool written;
+    if (HasWinRow(profile, table.winId)) {
+        plat::LogLine("win " + table.winId + " already in the scores file");
+        written = profile.SaveSettings();
+    } else {
+        written = SaveScore(profile, ScoreRowOf(table), table.winId);
+    }
     if (!written) {
-        // The save stays: the puzzle can be resumed and won again.
+        // The save stays: the puzzle can be resumed and its win recorded.
         if (!table.saveFile.empty())
             plat::LogLine("win not recorded; the save is kept: " + table.saveFile);
         return SOLVED_SCORE::LOST;
@@ -258,9 +281,12 @@ SOLVED_SCORE SaveSolvedScore(GAME::PUZZLE_PIECES_SYSTEM& table, PROFILE& profile
 namespace GAME {
 
 void PUZZLE::SaveScore() {
-    if (piecesSystem && profile &&
-        SaveSolvedScore(*piecesSystem, *profile, playPanel.get()) == SOLVED_SCORE::LOST)
-        ShowNotice(&chTEXT_SCORE_LOST);
+    if (!piecesSystem || !profile ||
+        SaveSolvedScore(*piecesSystem, *profile, playPanel.get(), referenceArea) != SOLVED_SCORE::LOST)
+        return;
+    // Say whether the puzzle stays among the saves, where it can be won again.
+    const std::string& kept = piecesSystem->saveFile;
+    ShowNotice(!kept.empty() && plat::Exists(kept) ? &chTEXT_SCORE_LOST : &chTEXT_SCORE_LOST_NOT_KEPT);
 }
 
 }  // namespace GAME

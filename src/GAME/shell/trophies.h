@@ -126,12 +126,18 @@ enum class SOLVED_SCORE {
     LOST,     // a write failed (logged); the save the puzzle came from is kept
     ALREADY,  // this table's row was written before: nothing done
 };
-// Commits a solved table once (the table's scoreSaved): its row to the player's scores file and
-// the settings record with the statistics the win raised, then, only when both are on disk,
-// deletes the save the puzzle was loaded from. A crash at any moment leaves either the save or
-// the row and the record. The play panel (may be null) stops taking input.
+// Commits a solved table once (the table's scoreSaved): first the solved table is saved with
+// a new win id (to the save it came from, or a new numbered save; area is its `regRes`), then
+// its row, carrying the id, goes to the player's scores file and the settings record with the
+// statistics the win raised to "set.bin", and only when both are on disk the save is deleted.
+// A crash at any moment leaves the row and the record, or a save that resumes into this win;
+// a table resumed from such a save (its winId set) adds no second row with its id. The play
+// panel (may be null) stops taking input.
 SOLVED_SCORE SaveSolvedScore(GAME::PUZZLE_PIECES_SYSTEM& table, PROFILE& profile,
-                             PLAY_PANEL* panel);
+                             PLAY_PANEL* panel, int area = 480000);
+// True when the record's statistics already hold the table's win (a win resumed from the save
+// marked while it was being recorded, after the statistics reached the disk).
+bool WinCounted(const GAME::PUZZLE_PIECES_SYSTEM& table, const PUZZLE_PLAYER_PROFILE& settings);
 
 // Entry name of a family's icon at level >= 1 (base + level + extension; the lord's single
 // icon for any level). Empty for an unknown family.

@@ -113,6 +113,19 @@ TEST_F(ScoresFile, DamagedFilesAreKeptAside) {
     EXPECT_TRUE(home.Has("Anna/Progress.xml.bad"));
 }
 
+// A row's win id is what keeps a resumed, already recorded win from counting again: carrying
+// the rows of a damaged file over must carry their ids too.
+TEST_F(ScoresFile, RowsCarriedOverADamagedFileKeepTheirWinIds) {
+    const std::string good = FormatScores({kRow, {"b.jpg", 1, 2, false, 3}}, {"00ff", ""});
+    home.Put("Anna/Progress.xml", good.substr(0, good.size() - 30));
+    SaveScore(*profile, {"new.jpg", 7, 8, true, 9}, "abc1");
+    const SCORES_READ read = ParseScores(Scores());
+    EXPECT_EQ(Faces(Scores()), (std::vector<std::string>{"pic01.jpg", "new.jpg"}));
+    EXPECT_EQ(read.wins, (std::vector<std::string>{"00ff", "abc1"}));
+    EXPECT_TRUE(HasWinRow(*profile, "00ff"));
+    EXPECT_TRUE(HasWinRow(*profile, "abc1"));
+}
+
 namespace {
 
 // Makes every new file in folder fail for real while it lives: a full tmpfs mounted over it

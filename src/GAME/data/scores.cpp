@@ -26,14 +26,14 @@ double TimeValue(const char* text) {
     return end != text && std::isfinite(v) ? v : 0.0;
 }
 
-void AppendRow(pugi::xml_node parent, const SCORE_ROW& row) {
+void AppendRow(pugi::xml_node parent, const SCORE_ROW& row, const std::string& win = {}) {
     pugi::xml_node e = parent.append_child("element");
     e.append_attribute("face") = row.face.c_str();
     e.append_attribute("score") = row.score;
     e.append_attribute("count") = row.count;
     e.append_attribute("rotata") = row.rotata;
     e.append_attribute("time").set_value(row.time, 6);
-    if (!row.win.empty()) e.append_attribute("win") = row.win.c_str();
+    if (!win.empty()) e.append_attribute("win") = win.c_str();
 }
 
 std::string Serialize(const pugi::xml_document& doc) {
@@ -61,8 +61,8 @@ void ReadRows(pugi::xml_node parent, bool anyName, SCORES_READ& out) {
         row.count = TableInt(e.attribute("count").value());
         row.rotata = e.attribute("rotata").as_bool();
         row.time = TimeValue(e.attribute("time").value());
-        row.win = e.attribute("win").as_string();
         out.rows.push_back(std::move(row));
+        out.wins.emplace_back(e.attribute("win").as_string());
     }
 }
 
@@ -90,10 +90,11 @@ SCORES_READ ParseBoardScores(std::string_view bytes) {
     return out;
 }
 
-std::string FormatScores(const std::vector<SCORE_ROW>& rows) {
+std::string FormatScores(const std::vector<SCORE_ROW>& rows, const std::vector<std::string>& wins) {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("root");
-    for (const SCORE_ROW& row : rows) AppendRow(root, row);
+    for (size_t i = 0; i < rows.size(); ++i)
+        AppendRow(root, rows[i], i < wins.size() ? wins[i] : std::string());
     return Serialize(doc);
 }
 
@@ -133,14 +134,12 @@ bool SaveScore(PROFILE& profile, const SCORE_ROW& row) { return SaveScore(profil
 
 bool SaveScore(PROFILE& profile, const SCORE_ROW& row, const std::string& winId) {
     plat::LogLine("Saving score...");
-    SCORE_ROW marked = row;
-    marked.win = winId;
     std::string path = ScoresPath(profile);
     bool written = false;
     if (path.empty()) {
         plat::LogLine("Scores: the player has no folder; the row is lost");
     } else if (!plat::Exists(path)) {
-        written = plat::WriteFileAtomic(path, FormatScores({marked}));
+        written = plat::WriteFileAtomic(path, FormatScores({row}, {winId}));
     } else {
         if (FindFace(profile, row.face.c_str()) == -1) plat::LogLine("100%    !!!");
         std::string bytes;
@@ -149,19 +148,20 @@ bool SaveScore(PROFILE& profile, const SCORE_ROW& row, const std::string& winId)
         bool parsed = read && doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default,
                                               pugi::encoding_auto);
         if (parsed && doc.child("root")) {
-            AppendRow(doc.child("root"), marked);
+            AppendRow(doc.child("root"), row, winId);
             written = plat::WriteFileAtomic(path, Serialize(doc));
         } else if (read) {
             // Never write over rows we could not read. The new file, with every row that
             // survived, reaches the disk first; only then is the damaged one kept aside. A
             // failed write leaves the damaged file where it was, so its rows are read again
             // at the next win.
-            std::vector<SCORE_ROW> rows = ParseScores(bytes).rows;
-            const size_t carried = rows.size();
-            rows.push_back(marked);
+            SCORES_READ survived = ParseScores(bytes);
+            const size_t carried = survived.rows.size();
+            survived.rows.push_back(row);
+            survived.wins.push_back(winId);
             std::string kept;
-            written =
-                plat::WriteFileAtomicKeepingOld(path, FormatScores(rows), path + ".bad", &kept);
+            written = plat::WriteFileAtomicKeepingOld(
+                path, FormatScores(survived.rows, survived.wins), path + ".bad", &kept);
             if (written)
                 plat::LogLine("Scores: " + path + " was damaged; kept as " + kept +
                               ", rows carried over: " + std::to_string(carried));

@@ -19,12 +19,12 @@ struct SCORE_ROW {
     int count = 0;
     bool rotata = false;
     double time = 0.0;
-    std::string win;  // the win's id (`win`), empty on rows written before wins were marked
 };
 
 struct SCORES_READ {
     bool whole = false;  // the bytes parsed and the top element is `root`
     std::vector<SCORE_ROW> rows;  // every `element` that could be read, in file order
+    std::vector<std::string> wins;  // each row's win id (`win`), empty where it has none
 };
 
 // Reads scores file bytes. Never fails: damaged bytes give whole = false and the complete rows
@@ -36,7 +36,8 @@ SCORES_READ ParseScores(std::string_view bytes);
 SCORES_READ ParseBoardScores(std::string_view bytes);
 
 // The file's bytes for these rows ("<?xml version="1.0"?>", `root`, a tab before each row).
-std::string FormatScores(const std::vector<SCORE_ROW>& rows);
+std::string FormatScores(const std::vector<SCORE_ROW>& rows,
+                         const std::vector<std::string>& wins = {});
 
 // The scores file of the profile's current player; "" when the player has no usable folder.
 std::string ScoresPath(const PROFILE& profile);

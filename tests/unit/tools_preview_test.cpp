@@ -68,16 +68,16 @@ std::array<int, 2> PocketCorner(const PUZZLE_POCKET& p) {
 }
 
 // Where (50, 50) would put its first zoom button under the closed pocket's corner, the frame
-// starts just right of it.
+// starts just below it.
 TEST_F(PreviewTest, ItStartsHiddenNearTheTopLeftInModeTwoClearOfThePocket) {
     Start(400, 300, 3);
     f = s->flyFrame;
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(s->flyFrameOn);
     const auto corner = PocketCorner(*s->pocket);
-    ASSERT_GT(corner[0], 50 - Card(*f)) << "the pocket's corner reaches the old place";
-    EXPECT_EQ(f->x, static_cast<float>(corner[0] + 8 + Card(*f)));
-    EXPECT_EQ(f->y, 50.0f);
+    ASSERT_GT(corner[1], 50 - f->TopReach()) << "the pocket's corner reaches the old place";
+    EXPECT_EQ(f->x, 50.0f);
+    EXPECT_EQ(f->y, static_cast<float>(corner[1] + 8 + f->TopReach()));
     EXPECT_FLOAT_EQ(f->zoom, 0.6f);
     EXPECT_EQ(f->frameWidth, 240);
     EXPECT_EQ(f->frameHeight, 180);

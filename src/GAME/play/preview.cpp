@@ -127,10 +127,10 @@ void FLUING_FRAME::ClampToScreen() {
     // play panel: the white card reaches past the picture on every side, the button half its
     // size past the top-right corner.
     const int screenW = JINNAME->GetScreenWidth(), screenH = JINNAME->GetScreenHeight();
-    const int card = static_cast<int>(std::ceil(static_cast<float>(iWhiteSplainExtra / 2) * zoom));
+    const int card = CardReach();
     const int floorY = bottomLimit > 0 && bottomLimit < screenH ? bottomLimit : screenH;
     const float minX = static_cast<float>(card);
-    const float minY = static_cast<float>(std::max(card, close->frameHeight / 2));
+    const float minY = static_cast<float>(TopReach());
     const float maxX = static_cast<float>(screenW - frameWidth - std::max(card, close->frameWidth / 2));
     const float maxY = static_cast<float>(floorY - frameHeight - card);
     if (x > maxX) x = maxX;
@@ -160,6 +160,14 @@ void FLUING_FRAME::ClampToScreen() {
     close->x = static_cast<float>(static_cast<int>(x + static_cast<float>(frameWidth)));
     close->y = static_cast<float>(static_cast<int>(y));
     if (TableLogOn()) LogPlaces();
+}
+
+int FLUING_FRAME::CardReach() const {
+    return static_cast<int>(std::ceil(static_cast<float>(iWhiteSplainExtra / 2) * zoom));
+}
+
+int FLUING_FRAME::TopReach() const {
+    return std::max(CardReach(), close->frameHeight / 2);
 }
 
 void FLUING_FRAME::LogPlaces() {
@@ -211,10 +219,14 @@ void InstallPreview(PUZZLE_PIECES_SYSTEM& table) {
         table.flyFrame =
             new FLUING_FRAME(JINNAME->TextureWidth(tex), JINNAME->TextureHeight(tex));
     }
-    table.flyFrame->bottomLimit = table.landBottom;
-    KeepClearOfPocket(table, *table.flyFrame);
-    table.flyFrame->MoveTo(50, 50);
-    table.flyFrame->SelectMode(2);
+    FLUING_FRAME& f = *table.flyFrame;
+    f.bottomLimit = table.landBottom;
+    KeepClearOfPocket(table, f);
+    f.MoveTo(50, 50);
+    f.SelectMode(2);
+    // At (50, 50) the closed pocket's corner would hide the first zoom button: the frame
+    // starts just below it.
+    if (f.cornerBottom > 0) f.MoveTo(50, std::max(50, f.cornerBottom + f.TopReach()));
 
     table.hooks.previewUpdate = [&table] {
         FLUING_FRAME* f = table.flyFrame;

@@ -74,6 +74,11 @@ public:
     // together, however many motion events delivered it).
     int32_t dragDX = 0, dragDY = 0;
 
+    // How far the card reaches past the picture at the zoom; at the top, with the close
+    // button, which stands half its height above the corner.
+    int CardReach() const;
+    int TopReach() const;
+
 private:
     // With the tests' log switch: the frame's place, size and zoom, and its buttons as click
     // targets ("layout previewX1 x y" ...), whenever they change.
@@ -95,7 +100,7 @@ struct LENS_VIEW {
 LENS_VIEW LensView(float mouseX, float mouseY, int screenW, int screenH, float offsetX,
                    float offsetY, float scale, int sceneW, int sceneH);
 
-// Makes the table's preview frame for its picture (at (50, 50) or, the pocket's corner there, just out of it; mode 2) and wires it into
+// Makes the table's preview frame for its picture (at (50, 50) or, the closed pocket's corner there, just below it; mode 2) and wires it into
 // the table's preview hooks. Called by the table's Init once the picture is loaded; a frame
 // made before is replaced.
 void InstallPreview(PUZZLE_PIECES_SYSTEM& table);

@@ -140,24 +140,35 @@ void PUZZLE::DrawCatalogueLabels() {
     DrawMenuNotice();
 }
 
-std::pair<int, int> PUZZLE::NoticeCentre(int, int h) const {
+std::pair<int, int> PUZZLE::NoticeCentre(int& w, int h) const {
     // Under the lowest card of the page shown (a tilted card's box, its shadow with it), on the
-    // book above its lower edge: the arrows there may hide for the notice's few seconds.
+    // book above its lower edge: the page arrows there hide for the notice's few seconds.
     const FRAMES_GROUP* g = tab == TAB_SAVES && hasSaves ? savePanel.get() : GroupOfTab();
     float lowest = float(JGAMENAME->centreY);
     if (g) {
         const size_t first = size_t(8 * std::max(g->page, 0));
         for (size_t i = first; i < g->frames.size() && i < first + 8; ++i) {
             const FRAME* f = g->frames[i];
-            const float w = f->quad.v[2].x - f->quad.v[0].x + float(iCountPixelForFrame);
+            const float fw = f->quad.v[2].x - f->quad.v[0].x + float(iCountPixelForFrame);
             const float fh = f->quad.v[2].y - f->quad.v[0].y + float(iCountPixelForFrame);
-            const float half = 0.5f * (std::fabs(w * std::sin(f->angle)) + std::fabs(fh * std::cos(f->angle)));
+            const float half = 0.5f * (std::fabs(fw * std::sin(f->angle)) + std::fabs(fh * std::cos(f->angle)));
             lowest = std::max(lowest, f->y + half + 10.0f);
         }
     }
-    const int bookBottom = int(float(screenHeight) * fOptSizeDRY);
-    const int top = std::min(int(std::ceil(lowest)) + 6, bookBottom - h);
-    return {JGAMENAME->centreX, top + h / 2};
+    // Over the page arrows when there is room, and then as wide as they reach: they hide whole
+    // rather than peek out from under it. lowestCy keeps the plate on the book.
+    const int cx = JGAMENAME->centreX, lowestCy = int(float(screenHeight) * fOptSizeDRY) - h + h / 2;
+    int cy = int(std::ceil(lowest)) + 6 + h / 2;
+    if (g && g->nextButton && g->prevButton) {
+        const JBUTTONMAP4 &next = *g->nextButton, &prev = *g->prevButton;
+        cy = std::min(std::max(cy, int(next.y)), lowestCy);
+        const float reach = std::max(std::fabs(next.x + 0.5f * float(next.frameWidth) - float(cx)),
+                                     std::fabs(prev.x - 0.5f * float(prev.frameWidth) - float(cx)));
+        const float half = 0.5f * float(next.frameHeight);
+        if (float(cy - h / 2) < next.y + half && float(cy + h / 2) > next.y - half)
+            w = std::max(w, 2 * int(std::ceil(reach)) + 8);
+    }
+    return {cx, std::min(cy, lowestCy)};
 }
 
 void PUZZLE::DrawMenuNotice() {
@@ -176,7 +187,8 @@ void PUZZLE::DrawMenuNotice() {
     int textW = 0;
     for (const std::string& line : lines) textW = std::max(textW, fontMain->TextWidth(line.c_str()));
     const int L = fontMain->lineHeight;
-    const int w = textW + 2 * (kNoticeEdge + kNoticePadX), h = int(lines.size()) * L + 2 * (kNoticeEdge + kNoticePadY);
+    int w = textW + 2 * (kNoticeEdge + kNoticePadX);
+    const int h = int(lines.size()) * L + 2 * (kNoticeEdge + kNoticePadY);
     const auto [cx, cy] = NoticeCentre(w, h);
     const int left = cx - w / 2, top = cy - h / 2;
     DrawSliced(*noticePlate, left, top, left + w, top + h, kNoticeEdge);

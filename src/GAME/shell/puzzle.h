@@ -128,8 +128,8 @@ public:
     void DrawCatalogueLabels();
     // The menu notice on its plate, clear of the thumbnails (drawn with the labels).
     void DrawMenuNotice();
-    // Where a notice plate of w x h is centred.
-    std::pair<int, int> NoticeCentre(int w, int h) const;
+    // Where a notice plate of w x h is centred; w grows where the plate must cover more.
+    std::pair<int, int> NoticeCentre(int& w, int h) const;
     // Reset steps 8 and 13: every group for the screen, then the book panel.
     void LayoutGroups();
     void LayoutFramesPanel();

@@ -274,6 +274,24 @@ void JFONT::DrawText(int x, int y, const char* utf8) {
     DrawTextW(x, y, Wide(utf8));
 }
 
+void JFONT::DrawTextFitted(int x, int y, const char* utf8, int maxWidth) {
+    if (!utf8) utf8 = "";
+    const int width = TextWidth(utf8);
+    if (!page || maxWidth <= 0 || width <= maxWidth) {
+        DrawText(x, y, utf8);
+        return;
+    }
+    const float s = float(maxWidth) / float(width);
+    const float sx = page->sx, sy = page->sy;
+    page->sx = sx * s;
+    page->sy = sy * s;
+    if (render) render->SetFilter(true);
+    DrawText(x, y, utf8);
+    if (render) render->SetFilter(false);
+    page->sx = sx;
+    page->sy = sy;
+}
+
 void JFONT::DrawLiteral(int x, int y, const char* text) {
     UnescapePercents(text, textBuf, kPrintLimit);
     DrawText(x, y, textBuf);

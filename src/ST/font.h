@@ -68,6 +68,10 @@ class JFONT {
     // Draw with the current alignment, then reset it to top-left.
     void DrawTextW(int x, int y, const wchar_t* text);
     void DrawText(int x, int y, const char* utf8);
+    // DrawText kept within maxWidth: a first line wider than that is drawn smaller, evenly and
+    // smoothly sampled, just enough to fit (a player's name in a box made for shorter ones).
+    // The page's scale is back as it was afterwards.
+    void DrawTextFitted(int x, int y, const char* utf8, int maxWidth);
 
     // printf-style text. Called with arguments, `format` is a real printf format;
     // called without, the text is drawn as it stands except that "%%" shows "%",

@@ -15,6 +15,8 @@ namespace {
 
 constexpr uint32_t kNameColour = 0xFF000000;
 constexpr uint32_t kSelectedNameColour = 0xFFBD683D;
+// A name keeps this far from the list's right edge (the row plate's rim and the paper's).
+constexpr int kNameMargin = 16;
 
 int QuadHeight(const JSPRITE& s) { return int(s.quad.v[1].y - s.quad.v[0].y); }
 
@@ -114,7 +116,7 @@ int JLISTBOX::Draw(int) {
         // Names come from folder names on disk: plain text, never a format.
         e.font->align = FONT_LEFT_MIDDLE;
         e.font->page->quad.colour = e.selected ? kSelectedNameColour : kNameColour;
-        e.font->DrawText(int(x + float(nameX)), ty, e.text.c_str());
+        e.font->DrawTextFitted(int(x + float(nameX)), ty, e.text.c_str(), int(sx) - nameX - kNameMargin);
         e.font->page->quad.colour = saved;
     }
     if (!elements.empty() && elements[0]->font) elements[0]->font->page->quad.colour = 0xFFFFFFFF;

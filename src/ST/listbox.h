@@ -1,6 +1,7 @@
 // The list of player names: rows shown newest first, numbered from 1, one selected and
 // highlighted, with a vertical scroll bar once there are more rows than fit. Names are
-// drawn as plain text whatever they hold. Main thread only.
+// drawn as plain text whatever they hold, a long one smaller to stay within its row. Main
+// thread only.
 #pragma once
 
 #include <memory>

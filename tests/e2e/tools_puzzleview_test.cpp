@@ -404,8 +404,9 @@ TEST_F(ToolsView, ThePreviewZoomsIsDraggedAndCloses) {
     const plat::Image before = Shot("preview_before");
     ASSERT_TRUE(Until("preview mode 2", 1, [this] { Key("f"); })) << Log();
     PreviewState p = ParsePreview(LineWith("preview mode"));
+    // At (50, 50), or just below the closed pocket's corner where that would hide a button.
     EXPECT_EQ(p.x, 50);
-    EXPECT_EQ(p.y, 50);
+    EXPECT_GE(p.y, 50);
     // The white card shows around the picture.
     const plat::Image shown = ShotWhen("preview_mode2", [&](const plat::Image& img) {
         return White(At(img, p.x + p.w / 2, p.y + p.h + 8));

@@ -50,7 +50,7 @@ void ReadAndUse(const pugi::xml_node& root) {
         s.panel->Draw();
         s.panel->DrawLabels();
         s.saves->RelayoutSavesInScreen(size[0], size[1]);
-        s.saves->Draw();
+        s.saves->Draw({});
     }
     const TROPHY_THRESHOLDS t = TROPHY_THRESHOLDS::FromTables();
     PUZZLE_RESULT p;

@@ -5,19 +5,27 @@
 // checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <pugixml.hpp>
 
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
 #include "GAME/shell/catalogue.h"
 #include "GAME/shell/catalogue_panel.h"
 #include "GAME/shell/options_bar.h"
+#include "GAME/shell/saves_page.h"
 #include "ST/filesys.h"
 #include "ST/font.h"
 #include "gl/game_data_window.h"
+#include "platform/files.h"
+#include "unit/saves_support.h"
 
 namespace {
 
@@ -101,6 +109,51 @@ TEST_F(CatalogueGl, EveryTabOfTheBook) {
         }
     }
     for (FRAMES_GROUP* g : groups) delete g;
+}
+
+// A save's thumbnail on the saves page is drawn as the catalogue draws the same picture: the
+// same white card, shadow under the selected one, badge plates and rotation badge, so the two
+// shots agree pixel for pixel around the thumbnail.
+TEST_F(CatalogueGl, ASavesThumbnailLooksLikeTheCataloguesOfTheSamePicture) {
+    // lnd04 (4:3) cut 8 x 6 with rotation, as the catalogue lists it; its save 20 joins in.
+    const std::string folder = (dir / "saves/").string();
+    std::filesystem::create_directories(folder);
+    std::string save = saves_test::SaveOf("lnd04.jpg", 6, 20);
+    save.replace(save.find("rt=\"false\""), 10, "rt=\"true\"");
+    ASSERT_TRUE(plat::WriteAll(folder + "1.pzl", save));
+    SAVE_PANEL panel;
+    ASSERT_EQ(panel.FillSaves(folder), 1);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<group><pic adrSm=\"lnd04.jpg\" amount=\"48\" rot=\"1\" adrFm=\"lnd04.jpg\"/></group>"));
+    FRAMES_GROUP group(doc.first_child());
+    ASSERT_EQ(group.frames.size(), 1u);
+    panel.RelayoutSavesInScreen(kW, kH);
+    group.RelayoutFramesInScreen(kW, kH);
+    FRAME& saved = *panel.frames[0];
+    FRAME& listed = *group.frames[0];
+    ASSERT_EQ(saved.label->number, listed.label->number);
+    ASSERT_EQ(saved.label->flag, listed.label->flag);
+    // The same place and tilt, and the save's progress on both.
+    listed.x = saved.x;
+    listed.y = saved.y;
+    saved.angle = listed.angle = 0.06f;
+    SetPercentLabel(listed.label.get(), saved.label->percent);
+    panel.selected = group.selected = 0;
+    const auto fromSave = Shot("saves_page_thumbnail.png", [&] { panel.Draw(plates); });
+    const auto fromBook = Shot("catalogue_thumbnail.png", [&] { group.Draw(plates); });
+    // Around the thumbnail: its card, the shadow past its lower right, the badges.
+    const int halfW = int(saved.quad.v[2].x) / 2 + iCountPixelForFrame, halfH = int(saved.quad.v[2].y) / 2 + iCountPixelForFrame;
+    int differ = 0, total = 0;
+    for (int y = int(saved.y) - halfH; y < int(saved.y) + halfH + 12; ++y)
+        for (int x = int(saved.x) - halfW; x < int(saved.x) + halfW + 12; ++x, ++total) {
+            const uint32_t a = At(fromSave, x, y), b = At(fromBook, x, y);
+            int d = 0;
+            for (int shift : {0, 8, 16}) d = std::max(d, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));
+            differ += d > 8 ? 1 : 0;
+        }
+    EXPECT_LT(differ, total / 200) << differ << " of " << total << " pixels differ";
+    EXPECT_GT(Brightness(At(fromSave, int(saved.x) - halfW + iCountPixelForFrame / 2, int(saved.y))), 720)
+        << "the white card left of the save's thumbnail";
 }
 
 TEST_F(CatalogueGl, OptionsBarOverItsPreview) {

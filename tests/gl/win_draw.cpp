@@ -122,7 +122,9 @@ TEST_F(WinGl, TrophyPanelFaintWhileNotWon) {
         JINPUTNAME->NextFrame();
     }
     const auto px = Shot("win_trophy_panel.png", [&] { p.Draw(0); });
-    EXPECT_EQ(master->tipTop, kH / 2 + 180);
+    EXPECT_LE(master->tipTop, kH / 2 + 180);
+    EXPECT_LE(float(master->tipBottom), p.magnifier->y - 0.5f * float(p.magnifier->imageHeight))
+        << "the tooltip ends above the magnifier picture";
     (void)px;
 }
 

@@ -362,6 +362,45 @@ TEST_F(CatalogueController, APictureThatCannotBeCutStaysInTheMenuWithANotice) {
     EXPECT_EQ(p->state, GAME::STATE_PLAY) << "the same picture at its own count starts";
 }
 
+// A notice of the menu goes after its few seconds or at once with a click; a notice that
+// follows another has its own time.
+TEST_F(CatalogueController, ANoticeGoesAfterItsTimeOrAClick) {
+    struct Case {
+        const char* name;
+        const char* before;  // a notice shown 5 s before this one, or none
+        float seconds;       // frames of 0.25 s
+        bool click;
+        bool stays;
+    } const cases[] = {
+        {"a moment", nullptr, 1.0f, false, true},
+        {"just before its time", nullptr, 5.75f, false, true},
+        {"its time", nullptr, 6.25f, false, false},
+        {"a click", nullptr, 0.25f, true, false},
+        {"after another notice", chTEXT_PUZZLE_NOT_CUT, 2.0f, false, true},
+    };
+    const float step = JGAMENAME->timer.step;
+    JGAMENAME->timer.step = 0.25f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p->menuNotice = nullptr;
+        p->UpdateFramesPanel();
+        if (c.before) {
+            p->menuNotice = c.before;
+            for (int i = 0; i < 20; ++i) p->UpdateFramesPanel();
+        }
+        p->menuNotice = chTEXT_SAVE_NOT_LOADED;
+        for (int i = 0; i < int(c.seconds / 0.25f); ++i) p->UpdateFramesPanel();
+        if (c.click) {
+            JINPUTNAME->left = 1;
+            p->UpdateFramesPanel();
+            JINPUTNAME->left = 0;
+        }
+        EXPECT_EQ(p->menuNotice != nullptr, c.stays);
+    }
+    JGAMENAME->timer.step = step;
+    p->menuNotice = nullptr;
+}
+
 // The options bar offers what the piece-count rule allows for the picture shown: 24 across a
 // 4:3 or 16:9 picture.
 TEST_F(CatalogueController, TheOptionsBarReachesTheRulesLargestCut) {

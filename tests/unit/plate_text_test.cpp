@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -18,10 +20,12 @@
 #include "GAME/data/settings_record.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
+#include "GAME/play/preview.h"
 #include "GAME/play/resolution_message.h"
 #include "GAME/play/save_file.h"
 #include "GAME/play/score.h"
 #include "GAME/shell/boards.h"
+#include "GAME/shell/catalogue.h"
 #include "GAME/shell/dialogs.h"
 #include "GAME/shell/loading.h"
 #include "GAME/shell/options_bar.h"
@@ -29,16 +33,20 @@
 #include "GAME/shell/play_panel.h"
 #include "GAME/shell/puzzle.h"
 #include "GAME/shell/resolution.h"
+#include "GAME/shell/saves_page.h"
 #include "GAME/shell/settings_screen.h"
 #include "GAME/shell/trophies.h"
 #include "GAME/shell/win_dialog.h"
 #include "ST/app.h"
+#include "ST/button.h"
 #include "ST/filesys.h"
 #include "ST/font.h"
 #include "ST/textbox.h"
+#include "platform/files.h"
 #include "platform/gpu.h"
 #include "plate_areas.h"
 #include "unit/shell_harness.h"
+#include "unit/saves_support.h"
 #include "unit/test_support.h"
 
 namespace {
@@ -117,6 +125,10 @@ struct TEXT_RUN {
     std::string text;
     BOX ink;
     size_t order = 0;  // the first glyph's draw
+    std::vector<BOX> glyphs;  // each inked glyph's ink, in drawing order
+    std::vector<int> codes;   // and its character
+    const datagen::plates::PLATE* plate = nullptr;  // the listed plate it lies on
+    BOX under;  // the screen box of what it lies on (a plate or a box the code fills)
 };
 
 void AppendUtf8(std::string& s, int code) {
@@ -146,7 +158,11 @@ protected:
             ASSERT_NE(s.quad.tex, nullptr) << p.image;
             plates[TexelHash(s.quad.tex)] = &p;
         }
+        // The translucent badge behind a thumbnail's numbers, stretched to each number.
+        ASSERT_NE(lTexSplain, nullptr);
+        plates[TexelHash(lTexSplain->quad.tex)] = &kBadge;
     }
+    static inline const datagen::plates::PLATE kBadge{"", "thumbnail badge", 0, {{0, 0, 8, 8}}};
     void TearDown() override {
         Resize(1024, 768);
         CloseEverything();
@@ -253,8 +269,13 @@ protected:
             }
             runTex = q.tex;
             lastCell = q.screen;
-            AppendUtf8(runs.back().text, GlyphCode(font->second, q));
-            if (inked) runs.back().ink = runs.back().ink.Join(ink);
+            const int code = GlyphCode(font->second, q);
+            AppendUtf8(runs.back().text, code);
+            if (inked) {
+                runs.back().ink = runs.back().ink.Join(ink);
+                runs.back().glyphs.push_back(ink);
+                runs.back().codes.push_back(code);
+            }
         }
         // No two texts run into each other (a text box's caret stands in its text; a text under
         // a dialog opened over its screen is hidden by the dialog's plate).
@@ -271,7 +292,7 @@ protected:
                               << std::max(p.ink.x0, q.ink.x0) << "," << std::max(p.ink.y0, q.ink.y0);
             }
         int checked = 0;
-        for (const TEXT_RUN& r : runs) {
+        for (TEXT_RUN& r : runs) {
             if (r.ink.x1 <= r.ink.x0) continue;
             // The topmost quad under the text that shows something there (a widget's clear
             // margin does not count).
@@ -289,9 +310,11 @@ protected:
                                                    << "," << q.screen.y0 << " to " << q.screen.x1 << ","
                                                    << q.screen.y1;
             }
+            if (below) r.under = below->screen;
             // A tooltip on the box the code fills for it: no generated plate there.
             if (below && !below->tex) continue;
             const datagen::plates::PLATE* plate = below ? PlateOf(below->tex) : nullptr;
+            r.plate = plate;
             if (!plate) {
                 EXPECT_FALSE(onPlatesOnly) << "\"" << r.text << "\" at " << r.ink.x0 << "," << r.ink.y0
                                            << " is on no plate";
@@ -350,6 +373,107 @@ std::string WidestName(const JFONT* font) {
     std::string name;
     for (int i = 0; i < letters; ++i) AppendUtf8(name, widest);
     return name;
+}
+
+// The quads of one texture drawn in the last frame checked, joined; false when none.
+bool DrawnBox(const Texture* tex, BOX& box) {
+    bool any = false;
+    for (const DrawRecord& d : Dev().draws)
+        for (size_t f = 0; f + 3 <= d.verts.size(); f += 6) {
+            QUAD q;
+            if (d.state.tex != tex || !ToQuad(d, f, 0, q)) continue;
+            box = any ? box.Join(q.screen) : q.screen;
+            any = true;
+        }
+    return any;
+}
+
+int DrawsOf(const Texture* tex) {
+    int n = 0;
+    for (const DrawRecord& d : Dev().draws) n += d.state.tex == tex ? 1 : 0;
+    return n;
+}
+
+// The saves page as the menu draws it: each save's thumbnail on the catalogue's card, the
+// selected one over its shadow, its piece count and progress on their badges, its rotation
+// badge; selected and not, rotation on and off.
+TEST_F(PlateTextTest, SavesPage) {
+    const std::string folder = puzzle->profile->PlayerFolder();
+    ASSERT_FALSE(folder.empty());
+    std::string rotated = saves_test::SaveOf("lnd04.jpg", 6, 20);
+    const size_t rt = rotated.find("rt=\"false\"");
+    ASSERT_NE(rt, std::string::npos);
+    rotated.replace(rt, 10, "rt=\"true\"");
+    ASSERT_TRUE(plat::WriteAll(folder + "1.pzl", saves_test::SaveOf("lnd01.jpg", 4, 0)));
+    ASSERT_TRUE(plat::WriteAll(folder + "2.pzl", rotated));
+    puzzle->ReloadSaves();
+    ASSERT_EQ(puzzle->savePanel->frames.size(), 2u);
+    puzzle->SetCatalogueTab(GAME::TAB_SAVES);
+    AtBothSizes([&] {
+        puzzle->LayoutSavesPage();
+        for (int selected : {0, 1}) {
+            SCOPED_TRACE("selected " + std::to_string(selected));
+            puzzle->savePanel->selected = selected;
+            // Two numbers a save, each on its badge.
+            const auto runs = CheckScreen("saves page", [] { puzzle->DrawSavesPage(); }, true, 4);
+            EXPECT_EQ(runs.size(), 4u);
+            EXPECT_EQ(DrawsOf(whiteSplain->quad.tex), 2) << "a card under each save";
+            EXPECT_EQ(DrawsOf(shadowSplain->quad.tex), 1) << "the shadow under the selected save";
+            EXPECT_EQ(DrawsOf(rotYesSplain->quad.tex), 1) << "rotation on";
+            EXPECT_EQ(DrawsOf(rotNoSplain->quad.tex), 1) << "rotation off";
+        }
+    });
+    std::remove((folder + "1.pzl").c_str());
+    std::remove((folder + "2.pzl").c_str());
+    puzzle->ReloadSaves();
+}
+
+// Every notice of the menu, over the book and over the saves page: on its plate, each line
+// centred on it, the plate clear of every thumbnail's card.
+TEST_F(PlateTextTest, MenuNotices) {
+    const char* const notices[] = {chTEXT_SAVE_NOT_LOADED, chTEXT_PUZZLE_NOT_CUT,
+                                   "Одна строка",
+                                   "Очень длинная первая строка уведомления\nи вторая"};
+    puzzle->SetCatalogueTab(1);
+    AtBothSizes([&] {
+        for (const char* notice : notices) {
+            SCOPED_TRACE(notice);
+            puzzle->menuNotice = notice;
+            const auto runs = CheckScreen("menu", [] { puzzle->DrawOverlay(); }, false, 6);
+            std::vector<std::string> lines;
+            for (const char *p = notice, *end;; p = end + 1) {
+                end = std::strchr(p, '\n');
+                lines.emplace_back(p, end ? size_t(end - p) : std::strlen(p));
+                if (!end) break;
+            }
+            BOX plate{};
+            for (const std::string& line : lines) {
+                auto r = std::find_if(runs.begin(), runs.end(), [&](const TEXT_RUN& t) {
+                    std::string bare;
+                    for (char c : t.text) if (c != ' ') bare += c;
+                    std::string want;
+                    for (char c : line) if (c != ' ') want += c;
+                    return bare == want;
+                });
+                ASSERT_NE(r, runs.end()) << line;
+                ASSERT_NE(r->plate, nullptr) << "\"" << line << "\" is on no plate";
+                plate = r->under;
+                EXPECT_NEAR((r->ink.x0 + r->ink.x1) / 2, (plate.x0 + plate.x1) / 2, 4.0f)
+                    << "\"" << line << "\" centred on its plate";
+            }
+            EXPECT_NEAR((plate.x0 + plate.x1) / 2, float(JGAMENAME->centreX), 1.0f) << "the plate centred";
+            const FRAMES_GROUP* g = puzzle->GroupOfTab();
+            ASSERT_NE(g, nullptr);
+            for (int i = 0; i < 8 && i < int(g->frames.size()); ++i) {
+                const FRAME* f = g->frames[size_t(i)];
+                const float half = 0.5f * (f->quad.v[2].x - f->quad.v[0].x + float(iCountPixelForFrame));
+                const float halfH = 0.5f * (f->quad.v[2].y - f->quad.v[0].y + float(iCountPixelForFrame));
+                const BOX card{f->x - half, f->y - halfH, f->x + half, f->y + halfH};
+                EXPECT_FALSE(card.Meets(plate)) << "the notice over thumbnail " << i;
+            }
+        }
+        puzzle->menuNotice = nullptr;
+    });
 }
 
 TEST_F(PlateTextTest, LoadingPercentage) {
@@ -424,14 +548,15 @@ TEST_F(PlateTextTest, QuestionsHelpAndOtherResolution) {
 TEST_F(PlateTextTest, ProfileManagerAndNameEntry) {
     AtBothSizes([&] {
         PROFILE* profile = puzzle->profile.get();
-        // A long name as players give them (the widest letters throughout would run off the
-        // list's paper: the list cannot grow past the window's buttons).
-        const std::string longName = "Максимилиан";
+        // The longest name the entry takes, in its widest letters.
+        const std::string longName = WidestName(profile->font);
         profile->OpenProfileManager();
         ASSERT_NE(profile->manager, nullptr);
         CheckScreen("profile manager", [&] { profile->DrawProfileManager(); });
         profile->manager->AddPlayerName(longName.c_str());
         CheckScreen("profile manager, a long name selected", [&] { profile->DrawProfileManager(); });
+        profile->manager->AddPlayerName("Жанна");
+        CheckScreen("profile manager, a long name not selected", [&] { profile->DrawProfileManager(); });
         profile->manager->listMode = 0;
         JTEXTBOX* box = profile->manager->edit->textBox;
         box->Append(U"Жанна");
@@ -481,6 +606,119 @@ TEST_F(PlateTextTest, TrophiesAndLevelWin) {
         for (int family = 0; family < 7; ++family) r.Trophy(family) = 3;
         auto winWithTrophies = MadeFrom<GAME::JDIALOGWIN>(chGuiPack, chWindow, new WIN_RECORD(r), SharedPlates());
         CheckScreen("level win with trophies", [&] { winWithTrophies.Draw(0); });
+    });
+}
+
+// The trophy board's tooltips: each inside its box, clear of the board's picture under it,
+// set as the font sets text (letters apart, words apart).
+TEST_F(PlateTextTest, TrophyBoardTooltips) {
+    AtBothSizes([&] {
+        const uint8_t levels[7] = {1, 2, 3, 0, 0, 0, 1};
+        auto board = MadeFrom<JIN::TROFEI_PANEL>(chGuiPack, fontMain, levels, SharedPlates());
+        for (size_t k = 0; k < board.trophies.size(); ++k) {
+            SCOPED_TRACE("trophy " + std::to_string(k));
+            for (TROFEI* t : board.trophies) t->hover = 0;
+            TROFEI* t = board.trophies[k];
+            t->UpdateHover(nullptr, 1.0f);
+            t->hover = 1;
+            const auto runs = CheckScreen("trophy tooltip", [&] { board.Draw(0); });
+            const BOX tip{float(t->tipLeft), float(t->tipTop), float(t->tipRight), float(t->tipBottom)};
+            int lines = 0;
+            for (const TEXT_RUN& r : runs) {
+                if (!r.ink.Meets(tip)) continue;
+                ++lines;
+                EXPECT_TRUE(r.ink.x0 >= tip.x0 + 2 && r.ink.x1 <= tip.x1 - 2 && r.ink.y0 >= tip.y0 + 1 &&
+                            r.ink.y1 <= tip.y1 - 1)
+                    << "\"" << r.text << "\" leaves its tooltip's box";
+                for (size_t g = 1; g < r.glyphs.size(); ++g) {
+                    EXPECT_GE(r.glyphs[g].x0, r.glyphs[g - 1].x1) << "letters touch in \"" << r.text << "\"";
+                }
+                // A word's first letter keeps a space's width from the last one's.
+                std::vector<size_t> wordStarts;
+                size_t glyph = 0;
+                bool space = false;
+                for (size_t i = 0; i < r.text.size(); ++i) {
+                    const unsigned char c = static_cast<unsigned char>(r.text[i]);
+                    if ((c & 0xC0) == 0x80) continue;
+                    if (c == ' ') {
+                        space = true;
+                        continue;
+                    }
+                    if (space && glyph > 0) wordStarts.push_back(glyph);
+                    space = false;
+                    ++glyph;
+                }
+                for (size_t w : wordStarts) {
+                    ASSERT_LT(w, r.glyphs.size());
+                    EXPECT_GE(r.glyphs[w].x0 - r.glyphs[w - 1].x1, 5.0f) << "words run together in \"" << r.text << "\"";
+                }
+            }
+            EXPECT_GE(lines, 1) << "the tooltip's text";
+            BOX picture;
+            ASSERT_TRUE(DrawnBox(board.magnifier->quad.tex, picture)) << "the board's picture";
+            QUAD q;
+            for (const DrawRecord& d : Dev().draws) {
+                if (d.state.tex == board.magnifier->quad.tex && ToQuad(d, 0, 0, q)) {
+                    EXPECT_FALSE(Opaque(q, tip)) << "the board's picture shows through the tooltip";
+                }
+            }
+        }
+    });
+}
+
+// The floating preview over a puzzle in play, where it first shows and pushed into each
+// corner: its whole card and close button on the screen and above the play panel, and none
+// of its buttons under the pocket's.
+TEST_F(PlateTextTest, PreviewAtItsPlaceAndInEachCorner) {
+    AtBothSizes([&] {
+        puzzle->SetCatalogueTab(1);
+        puzzle->StartNow();
+        ASSERT_EQ(puzzle->state, GAME::STATE_PLAY);
+        GAME::PUZZLE_PIECES_SYSTEM& table = *puzzle->piecesSystem;
+        table.subState = 4;  // at play, the pieces in
+        GAME::FLUING_FRAME& f = *table.flyFrame;
+        ASSERT_TRUE(table.ToggleFlyFrame());
+        const float W = float(JINNAME->GetScreenWidth());
+        const float panelTop = float(puzzle->playPanel->Top());
+        struct PLACE {
+            const char* name;
+            int x, y;
+        };
+        const PLACE places[] = {{"where it first shows", 0, 0}, {"top left", -5000, -5000},
+                                {"top right", 5000, -5000}, {"bottom left", -5000, 5000},
+                                {"bottom right", 5000, 5000}};
+        for (const PLACE& p : places) {
+            SCOPED_TRACE(p.name);
+            if (p.x || p.y) f.MoveTo(p.x, p.y);
+            Dev().draws.clear();
+            puzzle->Draw(0);
+            BOX card, close;
+            ASSERT_TRUE(DrawnBox(whiteSplain->quad.tex, card)) << "the card";
+            ASSERT_TRUE(DrawnBox(f.close->quad.tex, close)) << "the close button";
+            for (const BOX& b : {card, close}) {
+                EXPECT_GE(b.x0, 0.0f);
+                EXPECT_GE(b.y0, 0.0f);
+                EXPECT_LE(b.x1, W);
+                EXPECT_LE(b.y1, panelTop) << "above the play panel at " << panelTop;
+            }
+            // Nothing drawn after a button hides it (the pocket's button lies over the corner).
+            std::vector<QUAD> quads;
+            for (const DrawRecord& d : Dev().draws)
+                for (size_t i = 0; i + 3 <= d.verts.size(); i += 6) {
+                    QUAD q;
+                    if (ToQuad(d, i, quads.size(), q) && q.tex) quads.push_back(q);
+                }
+            for (const GAME::FLUING_FRAME* frame : {&f})
+                for (JBUTTONMAP4* b : {frame->x1, frame->x2, frame->x3, frame->close}) {
+                    auto at = std::find_if(quads.begin(), quads.end(), [&](const QUAD& q) { return q.tex == b->quad.tex; });
+                    ASSERT_NE(at, quads.end());
+                    for (auto later = at + 1; later != quads.end(); ++later)
+                        EXPECT_FALSE(later->tex != b->quad.tex && Opaque(*later, at->screen))
+                            << "a preview button at " << at->screen.x0 << "," << at->screen.y0
+                            << " under a picture drawn after it at " << later->screen.x0 << "," << later->screen.y0;
+                }
+        }
+        CloseEverything();
     });
 }
 

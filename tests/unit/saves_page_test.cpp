@@ -221,5 +221,5 @@ TEST_F(SavesPage, LayoutAndDraw) {
     panel.RelayoutSavesInScreen(1024, 768);
     EXPECT_FLOAT_EQ(panel.deleteButton->x, 813);
     EXPECT_FLOAT_EQ(panel.deleteButton->y, 550);
-    panel.Draw();
+    panel.Draw({});
 }

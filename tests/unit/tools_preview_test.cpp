@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <string>
 
+#include "GAME/play/pocket.h"
 #include "GAME/play/preview.h"
 #include "ST/button.h"
 #include "ST/sprite.h"
@@ -20,12 +23,14 @@ using playtest::World;
 
 class PreviewTest : public toolstest::ToolsTest {
   protected:
-    // A 400 x 300 picture (4 x 3 cells of 100), pieces parked bottom right, the preview shown.
+    // A 400 x 300 picture (4 x 3 cells of 100), pieces parked bottom right, the preview shown
+    // at (200, 150).
     void StartShown() {
         Start(400, 300, 3);
         for (PUZZLE_PIECE* p : s->grid) Place(p, 700 + p->col * 60, 520 + p->row * 60);
         f = s->flyFrame;
         ASSERT_NE(f, nullptr);
+        f->MoveTo(200, 150);
         ASSERT_TRUE(s->ToggleFlyFrame());
         w.Frame();
     }
@@ -53,13 +58,26 @@ class PreviewTest : public toolstest::ToolsTest {
     FLUING_FRAME* f = nullptr;
 };
 
-TEST_F(PreviewTest, ItStartsHiddenAtFiftyFiftyInModeTwo) {
+// The card's reach past the picture at the frame's zoom (half of white_splain_extra, 70).
+int Card(const FLUING_FRAME& f) { return static_cast<int>(std::ceil(35.0f * f.zoom)); }
+
+// The closed pocket's corner piece and button, as the card keeps clear of them.
+std::array<int, 2> PocketCorner(const PUZZLE_POCKET& p) {
+    return {std::max(static_cast<int>(p.x) + p.CornerWidth(), p.button->frameWidth),
+            std::max(static_cast<int>(p.y) + p.CornerHeight(), p.button->frameHeight)};
+}
+
+// Where (50, 50) would put its first zoom button under the closed pocket's corner, the frame
+// starts just below it.
+TEST_F(PreviewTest, ItStartsHiddenNearTheTopLeftInModeTwoClearOfThePocket) {
     Start(400, 300, 3);
     f = s->flyFrame;
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(s->flyFrameOn);
+    const auto corner = PocketCorner(*s->pocket);
+    ASSERT_GT(corner[1], 50 - f->TopReach()) << "the pocket's corner reaches the old place";
     EXPECT_EQ(f->x, 50.0f);
-    EXPECT_EQ(f->y, 50.0f);
+    EXPECT_EQ(f->y, static_cast<float>(corner[1] + 8 + f->TopReach()));
     EXPECT_FLOAT_EQ(f->zoom, 0.6f);
     EXPECT_EQ(f->frameWidth, 240);
     EXPECT_EQ(f->frameHeight, 180);
@@ -71,39 +89,70 @@ TEST_F(PreviewTest, ItStartsHiddenAtFiftyFiftyInModeTwo) {
     EXPECT_EQ(f->GetFlag(), 1);
 }
 
-TEST_F(PreviewTest, ClampingKeepsTheWholeFrameOnScreenAtEveryZoom) {
+// The whole card (the white plate past the picture) and the close button on its corner stay on
+// the screen, whatever the zoom and wherever the frame is pushed; a frame pushed into the
+// top-left corner comes out from under the closed pocket.
+TEST_F(PreviewTest, ClampingKeepsTheWholeCardOnScreenAtEveryZoom) {
     Start(400, 300, 3);
     f = s->flyFrame;
+    const auto corner = PocketCorner(*s->pocket);
     struct Case {
         const char* name;
         int mode;
         Point moveTo;
         int thenMode;  // 0: none
-        Point want;
     };
-    // Screen 1024 x 768. Mode 1: 120 x 90; mode 3: 360 x 270 (zoom 0.9 truncated).
+    // Screen 1024 x 768. Mode 1: 120 x 90; mode 2: 240 x 180; mode 3: 360 x 270.
     const Case cases[] = {
-        {"inside", 2, {300, 200}, 0, {300, 200}},
-        {"left and top", 2, {-40, -7}, 0, {0, 0}},
-        {"right and bottom", 2, {5000, 5000}, 0, {1024 - 240, 768 - 180}},
-        {"zoom up at the right edge", 1, {5000, 100}, 3, {1024 - 360, 100}},
-        {"zoom up in the bottom-right corner", 1, {5000, 5000}, 3, {1024 - 360, 768 - 270}},
-        {"zoom down at the right edge", 3, {5000, 5000}, 1, {1024 - 360, 768 - 270}},
+        {"inside", 2, {300, 200}, 0},
+        {"top left", 2, {-40, -7}, 0},
+        {"top right", 2, {5000, -5}, 0},
+        {"bottom left", 2, {-5, 5000}, 0},
+        {"bottom right", 2, {5000, 5000}, 0},
+        {"zoom up at the right edge", 1, {5000, 100}, 3},
+        {"zoom up in the bottom-right corner", 1, {5000, 5000}, 3},
+        {"zoom down at the right edge", 3, {5000, 5000}, 1},
+        {"zoom up in the top-left corner", 1, {-5, -5}, 3},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         f->SelectMode(c.mode);
         f->MoveTo(c.moveTo.x, c.moveTo.y);
         if (c.thenMode) f->SelectMode(c.thenMode);
-        EXPECT_EQ(static_cast<int>(f->x), c.want.x) << c.name;
-        EXPECT_EQ(static_cast<int>(f->y), c.want.y) << c.name;
-        EXPECT_LE(f->x + f->frameWidth, 1024.0f) << c.name;
-        EXPECT_LE(f->y + f->frameHeight, 768.0f) << c.name;
-        EXPECT_LE(f->close->x, 1024.0f) << c.name << ": the close button's centre on the screen";
+        const float card = static_cast<float>(Card(*f));
+        const float closeW = static_cast<float>(f->close->frameWidth / 2), closeH = static_cast<float>(f->close->frameHeight / 2);
+        EXPECT_GE(f->x - card, 0.0f);
+        EXPECT_GE(f->y - std::max(card, closeH), 0.0f);
+        EXPECT_LE(f->x + static_cast<float>(f->frameWidth) + std::max(card, closeW), 1024.0f);
+        EXPECT_LE(f->y + static_cast<float>(f->frameHeight) + card, 768.0f);
+        // Pushed against an edge it lies against it, one card's reach in (a zoom down keeps
+        // the place).
+        const bool zoomedDown = c.thenMode != 0 && c.thenMode < c.mode;
+        if (!zoomedDown && c.moveTo.x > 1024) {
+            EXPECT_EQ(f->x + f->frameWidth + std::max(card, closeW), 1024.0f);
+        }
+        if (!zoomedDown && c.moveTo.y > 768) {
+            EXPECT_EQ(f->y + f->frameHeight + card, 768.0f);
+        }
+        const bool underPocket = f->x - card < corner[0] && f->y - std::max(card, closeH) < corner[1];
+        EXPECT_FALSE(underPocket) << "at " << f->x << "," << f->y;
+        if (std::string(c.name) == "inside") {
+            EXPECT_EQ(f->x, 300.0f);
+            EXPECT_EQ(f->y, 200.0f);
+        }
         // A move that changes nothing leaves it where it is.
+        const float x = f->x, y = f->y;
         f->MoveBy(0, 0);
-        EXPECT_EQ(static_cast<int>(f->x), c.want.x) << c.name;
-        EXPECT_EQ(static_cast<int>(f->y), c.want.y) << c.name;
+        EXPECT_EQ(f->x, x);
+        EXPECT_EQ(f->y, y);
     }
+    // Above the line the table gives it (the play panel's top).
+    f->SelectMode(2);
+    f->bottomLimit = 700;
+    f->MoveTo(300, 5000);
+    EXPECT_EQ(f->y + f->frameHeight + Card(*f), 700.0f);
+    f->bottomLimit = 0;
+    f->SelectMode(1);
     EXPECT_EQ(f->frameWidth, 120);
     EXPECT_EQ(f->frameHeight, 90);
     // Only the three modes exist: anything else changes nothing (there is no fourth button).
@@ -117,7 +166,7 @@ TEST_F(PreviewTest, ClampingKeepsTheWholeFrameOnScreenAtEveryZoom) {
 TEST_F(PreviewTest, TheButtonsFollowTheTopEdge) {
     Start(400, 300, 3);
     f = s->flyFrame;
-    for (const Point at : {Point{50, 50}, Point{333, 121}}) {
+    for (const Point at : {Point{250, 150}, Point{333, 121}}) {
         f->MoveTo(at.x, at.y);
         const int w1 = f->x1->imageWidth, w2 = f->x2->imageWidth, w3 = f->x3->imageWidth;
         ASSERT_EQ(w1, 4 * f->x1->frameWidth);
@@ -166,34 +215,34 @@ TEST_F(PreviewTest, DraggingTheFrame) {
     StartShown();
     // A left press on the picture drags from its first frame; every move of a frame counts,
     // however many motion events bring it.
-    Press({150, 120});
+    Press({300, 220});
     EXPECT_TRUE(f->dragging);
-    w.Move({155, 121});
-    w.Move({170, 130});
+    w.Move({305, 221});
+    w.Move({320, 230});
     w.Frame();
-    EXPECT_EQ(f->x, 70.0f);
-    EXPECT_EQ(f->y, 60.0f);
-    w.Move({200, 150});
+    EXPECT_EQ(f->x, 220.0f);
+    EXPECT_EQ(f->y, 160.0f);
+    w.Move({350, 250});
     w.Frame();
-    EXPECT_EQ(f->x, 100.0f);
-    EXPECT_EQ(f->y, 80.0f);
+    EXPECT_EQ(f->x, 250.0f);
+    EXPECT_EQ(f->y, 180.0f);
     Release();
     EXPECT_FALSE(f->dragging);
     EXPECT_FALSE(s->bandOn);
 
     // A right press drags too.
-    Press({200, 150}, true);
-    w.Move({210, 150});
+    Press({350, 250}, true);
+    w.Move({360, 250});
     w.Frame();
-    EXPECT_EQ(f->x, 110.0f);
+    EXPECT_EQ(f->x, 260.0f);
     Release(true);
 
     // Leaving the frame's rectangle in one move ends the drag: the frame stays.
-    Press({200, 150});
+    Press({350, 250});
     w.Move({900, 700});
     w.Frame();
     EXPECT_FALSE(f->dragging);
-    EXPECT_EQ(f->x, 110.0f);
+    EXPECT_EQ(f->x, 260.0f);
     Release();
 }
 
@@ -224,8 +273,8 @@ TEST_F(PreviewTest, TheCardOverhangsThePictureByHalfTheExtraAtTheZoom) {
     EXPECT_NEAR(p[1] - c[1], 21.0f, 0.01f);
     EXPECT_NEAR(c[2] - p[2], 21.0f, 0.01f);
     EXPECT_NEAR(c[3] - p[3], 21.0f, 0.01f);
-    EXPECT_EQ(p[0], 50.0f);
-    EXPECT_EQ(p[2], 50.0f + 240.0f);
+    EXPECT_EQ(p[0], 200.0f);
+    EXPECT_EQ(p[2], 200.0f + 240.0f);
 }
 
 TEST(LensView, TextureCoordinatesAndFrameAtTheEdges) {

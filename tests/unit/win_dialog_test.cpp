@@ -144,7 +144,9 @@ TEST_F(WinDialog, TrophyPanelShowsAllSevenFaintWhileNotWon) {
     EXPECT_EQ(collector->hover, 1);
     const int lineHeight = fontMain->lineHeight, spacing = fontMain->spacing;
     p.Draw(0);
-    EXPECT_EQ(collector->tipTop, 384 + 180);
+    // Under the screen centre, moved up as far as needed to end above the magnifier picture.
+    EXPECT_LE(collector->tipTop, 384 + 180);
+    EXPECT_LE(float(collector->tipBottom), p.magnifier->y - 0.5f * float(p.magnifier->imageHeight));
     EXPECT_EQ(collector->tipLeft + collector->tipRight, 2 * 512);
     EXPECT_EQ(fontMain->lineHeight, fontMain->size);
     EXPECT_EQ(fontMain->spacing, spacing);

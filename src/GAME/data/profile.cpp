@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include "GAME/data/settings_record.h"
 #include "GAME/data/tables.h"
 #include "ST/app.h"
@@ -224,13 +226,16 @@ int PROFILE::UpdateProgressButton(JBUTTONMAP4* scoreButton) {
     return 1;
 }
 
-void PROFILE::DrawPlayerName(int x, int y) {
+void PROFILE::DrawPlayerName(int x, int y, int maxWidth) {
     if (!font) {
         plat::LogLine("NO FONT IN PROFILE");
         return;
     }
+    // The header's one conversion takes the name (the table's texts are checked for that).
+    char line[JFONT::kPrintLimit];
+    if (std::snprintf(line, sizeof line, chTEXT_MAIN_HEADER ? chTEXT_MAIN_HEADER : "%s", name.c_str()) < 0)
+        line[0] = 0;
     font->align = FONT_CENTRE;
     if (font->page) font->page->quad.colour = uint32_t(iFontMainColor);
-    font->DrawPrintf(x, int(0.8 * y), chTEXT_MAIN_HEADER ? chTEXT_MAIN_HEADER : "%s",
-                     name.c_str());
+    font->DrawTextFitted(x, int(0.8 * y), line, maxWidth);
 }

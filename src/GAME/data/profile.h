@@ -121,8 +121,9 @@ public:
     // Enables the scores button (state 0, frame 0) when the player's scores file exists, else
     // disables it (state 3, frame 3). Returns 1.
     int UpdateProgressButton(JBUTTONMAP4* scoreButton);
-    // The welcome line (chTEXT_MAIN_HEADER with the name) centred at (x, trunc(0.8 y)).
-    void DrawPlayerName(int x, int y);
+    // The welcome line (chTEXT_MAIN_HEADER with the name) centred at (x, trunc(0.8 y)), drawn
+    // smaller when a long name would make it wider than maxWidth.
+    void DrawPlayerName(int x, int y, int maxWidth);
 
     std::string root;  // the root folder, no trailing '/'
     std::string name;  // the current player's name (UTF-8 bytes)

@@ -1,10 +1,12 @@
 #include "GAME/play/preview.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "GAME/data/tables.h"
 #include "GAME/play/pieces_system.h"
+#include "GAME/play/pocket.h"
 #include "GAME/play/resolution_message.h"
 #include "GAME/play/table_log.h"
 #include "ST/app.h"
@@ -28,6 +30,18 @@ void ShowChosen(JBUTTONMAP4* b, bool chosen) {
 }
 
 constexpr uint32_t kLensFrame = 0xFF1A4780u;
+
+// The closed pocket in the top-left corner (its corner piece and button) as the frame keeps
+// clear of it, with a little room; the open pocket is a panel over the table and may cover it.
+void KeepClearOfPocket(const PUZZLE_PIECES_SYSTEM& table, FLUING_FRAME& f) {
+    const PUZZLE_POCKET* p = table.pocket;
+    if (!p || !p->button || p->open || p->slide != 0) {
+        f.cornerRight = f.cornerBottom = 0;
+        return;
+    }
+    f.cornerRight = std::max(static_cast<int>(p->x) + p->CornerWidth(), p->button->frameWidth) + 8;
+    f.cornerBottom = std::max(static_cast<int>(p->y) + p->CornerHeight(), p->button->frameHeight) + 8;
+}
 
 }  // namespace
 
@@ -109,13 +123,31 @@ void FLUING_FRAME::ClampToScreen() {
     // close button, stick out past the right or bottom edge.
     frameHeight = static_cast<int32_t>(static_cast<float>(pictureHeight) * zoom);
     frameWidth = static_cast<int32_t>(static_cast<float>(pictureWidth) * zoom);
-    const float maxX = static_cast<float>(JINNAME->GetScreenWidth() - frameWidth);
-    const float maxY = static_cast<float>(JINNAME->GetScreenHeight() - frameHeight);
+    // The whole card stays on the screen with the close button on its corner, and above the
+    // play panel: the white card reaches past the picture on every side, the button half its
+    // size past the top-right corner.
+    const int screenW = JINNAME->GetScreenWidth(), screenH = JINNAME->GetScreenHeight();
+    const int card = CardReach();
+    const int floorY = bottomLimit > 0 && bottomLimit < screenH ? bottomLimit : screenH;
+    const float minX = static_cast<float>(card);
+    const float minY = static_cast<float>(TopReach());
+    const float maxX = static_cast<float>(screenW - frameWidth - std::max(card, close->frameWidth / 2));
+    const float maxY = static_cast<float>(floorY - frameHeight - card);
     if (x > maxX) x = maxX;
     if (y > maxY) y = maxY;
-    // A frame larger than the screen keeps its top-left corner and zoom buttons on it.
-    if (x < 0) x = 0;
-    if (y < 0) y = 0;
+    // A frame larger than the room keeps its top-left corner and zoom buttons on the screen.
+    if (x < minX) x = minX;
+    if (y < minY) y = minY;
+    // Out from under the corner (the pocket's, drawn over it): right or down, whichever is
+    // nearer.
+    const float left = x - static_cast<float>(card), top = y - minY;
+    if (left < static_cast<float>(cornerRight) && top < static_cast<float>(cornerBottom)) {
+        const float right = static_cast<float>(cornerRight) - left, down = static_cast<float>(cornerBottom) - top;
+        if (right <= down && x + right <= maxX)
+            x += right;
+        else if (y + down <= maxY)
+            y += down;
+    }
 
     // Each button sits at the centre of its shown frame, a quarter of its strip.
     const int w1 = x1->imageWidth, w2 = x2->imageWidth, w3 = x3->imageWidth;
@@ -128,6 +160,14 @@ void FLUING_FRAME::ClampToScreen() {
     close->x = static_cast<float>(static_cast<int>(x + static_cast<float>(frameWidth)));
     close->y = static_cast<float>(static_cast<int>(y));
     if (TableLogOn()) LogPlaces();
+}
+
+int FLUING_FRAME::CardReach() const {
+    return static_cast<int>(std::ceil(static_cast<float>(iWhiteSplainExtra / 2) * zoom));
+}
+
+int FLUING_FRAME::TopReach() const {
+    return std::max(CardReach(), close->frameHeight / 2);
 }
 
 void FLUING_FRAME::LogPlaces() {
@@ -179,12 +219,20 @@ void InstallPreview(PUZZLE_PIECES_SYSTEM& table) {
         table.flyFrame =
             new FLUING_FRAME(JINNAME->TextureWidth(tex), JINNAME->TextureHeight(tex));
     }
-    table.flyFrame->MoveTo(50, 50);
-    table.flyFrame->SelectMode(2);
+    FLUING_FRAME& f = *table.flyFrame;
+    f.bottomLimit = table.landBottom;
+    KeepClearOfPocket(table, f);
+    f.MoveTo(50, 50);
+    f.SelectMode(2);
+    // At (50, 50) the closed pocket's corner would hide the first zoom button: the frame
+    // starts just below it.
+    if (f.cornerBottom > 0) f.MoveTo(50, std::max(50, f.cornerBottom + f.TopReach()));
 
     table.hooks.previewUpdate = [&table] {
         FLUING_FRAME* f = table.flyFrame;
         if (!f) return 0;
+        f->bottomLimit = table.landBottom;
+        KeepClearOfPocket(table, *f);
         const int answer = f->Update(0, 0.0f);
         if (answer >= PREVIEW_MODE_1 && answer <= PREVIEW_MODE_3)
             f->SelectMode(answer);
@@ -204,6 +252,9 @@ void PUZZLE_PIECES_SYSTEM::DrawFlyFrame() {
     FLUING_FRAME& f = *flyFrame;
     const float W = picture->quad.v[3].x - picture->quad.v[0].x;
     const float H = picture->quad.v[1].y - picture->quad.v[0].y;
+    f.bottomLimit = landBottom;
+    KeepClearOfPocket(*this, f);
+    f.ClampToScreen();
     if (JSPRITE* card = hooks.whitePlate) {
         const int e = iWhiteSplainExtra;
         card->SetSize(static_cast<int>(static_cast<float>(e) + W),
@@ -214,7 +265,6 @@ void PUZZLE_PIECES_SYSTEM::DrawFlyFrame() {
         JINNAME->SetFilter(false);
     }
     picture->quad.colour = 0xFFFFFFFFu;
-    f.ClampToScreen();
     picture->Render(f.x, f.y, f.zoom, f.zoom, 0.0f, 0, 0);
     f.Draw(0);
 }

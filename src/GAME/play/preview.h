@@ -48,9 +48,11 @@ public:
     void SelectMode(int n);
     void MoveBy(int dx, int dy);
     void MoveTo(int x, int y);
-    // Keeps the top-left corner on the screen (with the size before this call: a frame just
-    // zoomed up may overhang until it moves), then takes the size for the zoom and puts the
-    // zoom buttons along the top edge and the close button on the top-right corner.
+    // Takes the size for the zoom, keeps the whole card (the white plate past the picture's
+    // edges and the close button on its top-right corner) on the screen and above
+    // bottomLimit and out of the corner box (a frame too large for that keeps its top-left
+    // corner on the screen), and
+    // puts the zoom buttons along the top edge and the close button on the top-right corner.
     void ClampToScreen();
 
     JINPUT* input = nullptr;  // borrowed: the application's input state
@@ -62,9 +64,20 @@ public:
     int32_t frameWidth = 0, frameHeight = 0;      // the picture at the zoom, logical pixels
     float zoom = 0;
     uint8_t dragging = 0;
+    // The lowest line the card may reach (the table sets the play panel's top); 0: the screen's
+    // bottom.
+    int32_t bottomLimit = 0;
+    // A box in the screen's top-left corner the card keeps out of (the closed pocket, which is
+    // drawn over it), moved right or down, whichever is nearer; 0, 0: none.
+    int32_t cornerRight = 0, cornerBottom = 0;
     // The drag's step: the mouse's move since the previous frame (every move of the frame
     // together, however many motion events delivered it).
     int32_t dragDX = 0, dragDY = 0;
+
+    // How far the card reaches past the picture at the zoom; at the top, with the close
+    // button, which stands half its height above the corner.
+    int CardReach() const;
+    int TopReach() const;
 
 private:
     // With the tests' log switch: the frame's place, size and zoom, and its buttons as click
@@ -87,7 +100,7 @@ struct LENS_VIEW {
 LENS_VIEW LensView(float mouseX, float mouseY, int screenW, int screenH, float offsetX,
                    float offsetY, float scale, int sceneW, int sceneH);
 
-// Makes the table's preview frame for its picture (at (50, 50), mode 2) and wires it into
+// Makes the table's preview frame for its picture (at (50, 50) or, the closed pocket's corner there, just below it; mode 2) and wires it into
 // the table's preview hooks. Called by the table's Init once the picture is loaded; a frame
 // made before is replaced.
 void InstallPreview(PUZZLE_PIECES_SYSTEM& table);

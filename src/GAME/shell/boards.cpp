@@ -29,6 +29,8 @@ enum : int { VK_RETURN = 13 };
 
 constexpr int kScoreRowsShown = 3;
 constexpr int kLiderRowsShown = 5;
+// A name is centred between the place circle and the score column, within this width.
+constexpr int kLiderNameWidth = 300;
 
 // 0 .. INT32_MAX, truncated toward zero; not-a-number is 0.
 int32_t SaneCount(double v) {
@@ -268,7 +270,7 @@ int LIDER_BOARD::Draw(int) {
         font->align = FONT_CENTRE;
         font->DrawPrintf(int(table->x - 260.0f), ry, "%i", int(i + 1));
         font->align = FONT_CENTRE;
-        font->DrawText(int(table->x - 78.0f), ry, rows[i].name.c_str());
+        font->DrawTextFitted(int(table->x - 78.0f), ry, rows[i].name.c_str(), kLiderNameWidth);
         font->align = FONT_CENTRE;
         font->DrawPrintf(int(table->x + 190.0f), ry, "%i", rows[i].score);
     }

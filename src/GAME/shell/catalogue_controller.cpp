@@ -1,6 +1,10 @@
 // The controller's side of the catalogue: the groups of pictures read from "pzls.xml", the book
 // panel whose tabs switch between them and the saves page, and their layout and drawing.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "GAME/data/tables.h"
 #include "GAME/shell/catalogue.h"
@@ -10,8 +14,10 @@
 #include "GAME/shell/saves_page.h"
 #include "ST/app.h"
 #include "ST/button.h"
+#include "ST/filesys.h"
 #include "ST/font.h"
 #include "ST/input.h"
+#include "ST/sprite.h"
 #include "platform/system.h"
 
 namespace {
@@ -35,6 +41,28 @@ void LogCatalogueTargets(const GAME::PUZZLE& p) {
 void LogShown(const GAME::PUZZLE& p) {
     const FRAMES_GROUP* g = p.GroupOfTab();
     LogLayoutTarget("shown", float(p.tab), float(g ? g->page : 0));
+}
+
+// How long a menu notice stays unless a click takes it away first.
+constexpr float kNoticeSeconds = 6.0f;
+// The notice plate: its frame (kept as drawn, never stretched) and the room around the text.
+constexpr int kNoticeEdge = 20, kNoticePadX = 20, kNoticePadY = 6;
+
+// `plate` over (l, t)-(r, b) as a nine-slice: its corners of `edge` texels as they are, its
+// edges and middle stretched between them, so a plate of any size keeps its frame.
+void DrawSliced(JSPRITE& plate, int l, int t, int r, int b, int edge) {
+    const int w = plate.imageWidth, h = plate.imageHeight;
+    if (w <= 2 * edge || h <= 2 * edge) return;
+    const int xs[4] = {l, l + edge, r - edge, r}, ys[4] = {t, t + edge, b - edge, b};
+    const int us[4] = {0, edge, w - edge, w}, vs[4] = {0, edge, h - edge, h};
+    plate.SetAnchor(1);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            plate.SetSize(xs[col + 1] - xs[col], ys[row + 1] - ys[row]);
+            plate.SetUV(float(us[col]) / float(w), float(vs[row]) / float(h), float(us[col + 1]) / float(w),
+                        float(vs[row + 1]) / float(h));
+            plate.DrawAt(float(xs[col]), float(ys[row]));
+        }
 }
 
 }  // namespace
@@ -100,8 +128,13 @@ void PUZZLE::NoticeUnreadableSaves() {
 }
 
 void PUZZLE::UpdateFramesPanel() {
-    // The notice of a puzzle that could not be cut stays until the player clicks.
-    if (menuNotice && JINPUTNAME->left == 1) menuNotice = nullptr;
+    // A notice stays for its time or until the player clicks; a new one has its own time.
+    if (menuNotice != noticeTimed) noticeLeft = kNoticeSeconds;
+    if (menuNotice) {
+        noticeLeft -= JGAMENAME ? JGAMENAME->timer.GetDelta() : 0.0f;
+        if (noticeLeft <= 0.0f || JINPUTNAME->left == 1) menuNotice = nullptr;
+    }
+    noticeTimed = menuNotice;
     if (framesPanel) framesPanel->Update();
 }
 
@@ -113,10 +146,65 @@ void PUZZLE::DrawCatalogue() {
 
 void PUZZLE::DrawCatalogueLabels() {
     if (framesPanel) framesPanel->DrawLabels();
-    if (menuNotice && fontBig) {
-        fontBig->align = FONT_CENTRE;
-        fontBig->page->quad.colour = uint32_t(iFontMainColor);
-        fontBig->DrawText(JGAMENAME->centreX, JGAMENAME->centreY, menuNotice);
+    DrawMenuNotice();
+}
+
+std::pair<int, int> PUZZLE::NoticeCentre(int& w, int h) const {
+    // Under the lowest card of the page shown (a tilted card's box, its shadow with it), on the
+    // book above its lower edge: the page arrows there hide for the notice's few seconds.
+    const FRAMES_GROUP* g = tab == TAB_SAVES && hasSaves ? savePanel.get() : GroupOfTab();
+    float lowest = float(JGAMENAME->centreY);
+    if (g) {
+        const size_t first = size_t(8 * std::max(g->page, 0));
+        for (size_t i = first; i < g->frames.size() && i < first + 8; ++i) {
+            const FRAME* f = g->frames[i];
+            const float fw = f->quad.v[2].x - f->quad.v[0].x + float(iCountPixelForFrame);
+            const float fh = f->quad.v[2].y - f->quad.v[0].y + float(iCountPixelForFrame);
+            const float half = 0.5f * (std::fabs(fw * std::sin(f->angle)) + std::fabs(fh * std::cos(f->angle)));
+            lowest = std::max(lowest, f->y + half + 10.0f);
+        }
+    }
+    // Over the page arrows when there is room, and then as wide as they reach: they hide whole
+    // rather than peek out from under it. lowestCy keeps the plate on the book.
+    const int cx = JGAMENAME->centreX, lowestCy = int(float(screenHeight) * fOptSizeDRY) - h + h / 2;
+    int cy = int(std::ceil(lowest)) + 6 + h / 2;
+    if (g && g->nextButton && g->prevButton) {
+        const JBUTTONMAP4 &next = *g->nextButton, &prev = *g->prevButton;
+        cy = std::min(std::max(cy, int(next.y)), lowestCy);
+        const float reach = std::max(std::fabs(next.x + 0.5f * float(next.frameWidth) - float(cx)),
+                                     std::fabs(prev.x - 0.5f * float(prev.frameWidth) - float(cx)));
+        const float half = 0.5f * float(next.frameHeight);
+        if (float(cy - h / 2) < next.y + half && float(cy + h / 2) > next.y - half)
+            w = std::max(w, 2 * int(std::ceil(reach)) + 8);
+    }
+    return {cx, std::min(cy, lowestCy)};
+}
+
+void PUZZLE::DrawMenuNotice() {
+    if (!menuNotice || !fontMain || !fontMain->page) return;
+    if (!noticePlate) {
+        PACK_SCOPE gui(chGuiPack);
+        noticePlate = std::make_unique<JSPRITE>(chWindowMini);
+    }
+    // Each line centred on the plate, the plate sized to the text.
+    std::vector<std::string> lines;
+    for (const char *p = menuNotice, *end; ; p = end + 1) {
+        end = std::strchr(p, '\n');
+        lines.emplace_back(p, end ? size_t(end - p) : std::strlen(p));
+        if (!end) break;
+    }
+    int textW = 0;
+    for (const std::string& line : lines) textW = std::max(textW, fontMain->TextWidth(line.c_str()));
+    const int L = fontMain->lineHeight;
+    int w = textW + 2 * (kNoticeEdge + kNoticePadX);
+    const int h = int(lines.size()) * L + 2 * (kNoticeEdge + kNoticePadY);
+    const auto [cx, cy] = NoticeCentre(w, h);
+    const int left = cx - w / 2, top = cy - h / 2;
+    DrawSliced(*noticePlate, left, top, left + w, top + h, kNoticeEdge);
+    fontMain->page->quad.colour = uint32_t(iFontMainColor);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        fontMain->align = FONT_CENTRE;
+        fontMain->DrawText(cx, top + kNoticeEdge + kNoticePadY + int(i) * L + L / 2, lines[i].c_str());
     }
 }
 

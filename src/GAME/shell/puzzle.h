@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ST/sprite.h"
@@ -129,6 +130,10 @@ public:
     // The book panel and the shown group / the panel's labels (drawn after the saves page).
     void DrawCatalogue();
     void DrawCatalogueLabels();
+    // The menu notice on its plate, clear of the thumbnails (drawn with the labels).
+    void DrawMenuNotice();
+    // Where a notice plate of w x h is centred; w grows where the plate must cover more.
+    std::pair<int, int> NoticeCentre(int& w, int h) const;
     // Reset steps 8 and 13: every group for the screen, then the book panel.
     void LayoutGroups();
     void LayoutFramesPanel();
@@ -224,9 +229,12 @@ public:
     bool hasSaves = false;
     std::vector<FRAMES_GROUP*> groups;
     std::string picturePath;
-    // A line shown over the catalogue until the next click: why a puzzle did not start, or
-    // that saves could not be read.
+    // A notice shown over the menu for a few seconds or until the next click: why a puzzle did
+    // not start, or that saves could not be read. Drawn on a small plate of its own.
     const char* menuNotice = nullptr;
+    const char* noticeTimed = nullptr;  // the notice noticeLeft counts for
+    float noticeLeft = 0;               // seconds
+    std::unique_ptr<JSPRITE> noticePlate;  // made when a notice is first drawn
     std::string pictureFolder;
     int32_t referenceArea = 480000;
     std::unique_ptr<PUZZLE_PIECES_SYSTEM> piecesSystem;

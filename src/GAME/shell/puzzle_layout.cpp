@@ -218,7 +218,9 @@ void PUZZLE::DrawOverlay() {
             fontMain->DrawPrintf(int(changePlayer->x - 43.0f), int(changePlayer->y + 9.0f),
                                  chTEXT_CHANGE_PLAYER);
         }
-        profile->DrawPlayerName(JGAMENAME->centreX, int(0.4 * double(upPanel->imageHeight)));
+        // The line runs between the banner's end pieces.
+        profile->DrawPlayerName(JGAMENAME->centreX, int(0.4 * double(upPanel->imageHeight)),
+                                upPanel->imageWidth - 80);
 
         DrawCatalogue();
         if (tab == TAB_SAVES) DrawSavesPage();

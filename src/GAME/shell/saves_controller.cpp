@@ -9,6 +9,7 @@
 #include "GAME/play/save_file.h"
 #include "GAME/shell/catalogue_panel.h"
 #include "GAME/shell/dialogs.h"
+#include "GAME/shell/loading.h"
 #include "GAME/shell/puzzle.h"
 #include "GAME/shell/saves_page.h"
 #include "ST/app.h"
@@ -91,7 +92,8 @@ void PUZZLE::UpdateSavesPage() {
 }
 
 void PUZZLE::DrawSavesPage() {
-    if (savePanel && hasSaves && tab == TAB_SAVES) savePanel->Draw();
+    if (savePanel && hasSaves && tab == TAB_SAVES)
+        savePanel->Draw({shadowSplain, whiteSplain, lTexSplain, rotYesSplain, rotNoSplain});
 }
 
 void PUZZLE::LayoutSavesPage() {

@@ -171,8 +171,8 @@ void SAVE_PANEL::RelayoutSaves(int left, int top, int right, int bottom) {
     deleteButton->y = float(int(0.9 * bottom));
 }
 
-void SAVE_PANEL::Draw() {
+void SAVE_PANEL::Draw(const THUMBNAIL_PLATES& plates) {
     if (frames.empty()) return;
-    FRAMES_GROUP::Draw();
+    FRAMES_GROUP::Draw(plates);
     deleteButton->Draw(0);
 }

@@ -37,7 +37,8 @@ public:
     // emptied it; else 0.
     int Update();
     // The page: plates, thumbnails with their badges, arrows, trash button; nothing when empty.
-    void Draw();
+    // The plates are the catalogue's, so a save looks like the picture it was made from.
+    void Draw(const THUMBNAIL_PLATES& plates);
     // Deletes save n (-1: the selected one): its file, then its thumbnail. The selection moves
     // to the save before it (or stays on the first) and deleting the first save of a page goes
     // back a page. -1 when the list is now empty, else 0; an index outside the list deletes

@@ -406,6 +406,9 @@ uint32_t ColourFromFloats(const float c[4]) {
 
 // ---- TROFEI ----
 
+// The trophy board's tooltip: room between its text and its frame.
+constexpr int kTipPadX = 10, kTipPadY = 4;
+
 TROFEI::TROFEI(const char* icon, int mode) : JSPRITE(icon), tooltipMode(mode) {
     const uint32_t c = uint32_t(iFontMainColor);
     textColour[0] = float((c >> 16) & 0xFF) / 255.0f;
@@ -428,25 +431,30 @@ void TROFEI::UpdateHover(const JINPUT* input, float step) {
     textColour[3] = a;
 }
 
-void TROFEI::DrawTooltip(int cx, int cy) {
+void TROFEI::DrawTooltip(int cx, int cy, int maxBottom) {
     if (!font || !font->page || !render) return;
     const uint32_t savedColour = font->page->quad.colour;
     if (tooltipMode == 0) {
-        const int savedSpacing = font->spacing;
+        // The font's own letter spacing: tighter, the letters touch and the spaces vanish.
         font->lineHeight = int(1.5f * float(font->size));
-        font->spacing = -8;
-        const int half = font->TextWidth(text.c_str()) / 2;
-        tipLeft = cx - half;
-        tipTop = cy + 180;
-        tipRight = cx + half;
-        tipBottom = cy + 180 + font->TextHeight(text.c_str());
+        const int L = font->lineHeight;
+        int widest = 0, lines = 0;
+        for (size_t at = 0; at <= text.size(); ++lines) {
+            const size_t end = std::min(text.find('\n', at), text.size());
+            widest = std::max(widest, font->TextWidth(text.substr(at, end - at).c_str()));
+            at = end + 1;
+        }
+        const int boxH = lines * L + 2 * kTipPadY;
+        tipTop = std::min(cy + 180, maxBottom - boxH);
+        tipLeft = cx - widest / 2 - kTipPadX;
+        tipRight = cx + widest / 2 + kTipPadX;
+        tipBottom = tipTop + boxH;
         render->DrawFrameRect(float(tipLeft), float(tipTop), float(tipRight), float(tipBottom),
                               ColourFromFloats(borderColour), ColourFromFloats(fillColour));
         font->page->quad.colour = ColourFromFloats(textColour);
         font->align = FONT_CENTRE;
-        font->DrawPrintf(cx, cy + 190, text.c_str());
+        font->DrawPrintf(cx, tipTop + kTipPadY + L / 2, text.c_str());
         font->lineHeight = font->size;
-        font->spacing = savedSpacing;
     } else {
         const float y0 = y + 0.5f * sy * float(imageHeight);
         const float L = float(font->lineHeight);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -168,10 +169,11 @@ public:
     // fade at once. Tooltip alphas follow a = fadeTime / 0.3: fill and border a / 2, text a.
     // A trophy without a text or font never hovers.
     void UpdateHover(const JINPUT* input, float step);
-    // Mode 0 (trophy panel): the box under the screen centre (cx, cy); mode 1 (win dialog):
-    // under the icon. Sets tipLeft .. tipBottom. Restores the font's colour, line height and
-    // spacing.
-    void DrawTooltip(int cx, int cy);
+    // Mode 0 (trophy panel): the box under the screen centre (cx, cy), its text centred line
+    // by line with a margin all round, moved up as far as needed to end above maxBottom (the
+    // board's picture under it would show through); mode 1 (win dialog): under the icon. Sets
+    // tipLeft .. tipBottom. Restores the font's colour and line height.
+    void DrawTooltip(int cx, int cy, int maxBottom = INT_MAX);
 
     std::string text;
     uint8_t hover = 0;

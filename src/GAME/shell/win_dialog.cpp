@@ -210,8 +210,10 @@ int TROFEI_PANEL::Draw(int) {
         fontBig->page->quad.colour = saved;
     }
     for (TROFEI* t : trophies) t->Draw(0);
+    // The tooltip ends above the magnifier picture, which its translucent box would show.
+    const int pictureTop = int(magnifier->y - 0.5f * float(magnifier->imageHeight)) - 4;
     for (TROFEI* t : trophies)
-        if (t->hover) t->DrawTooltip(cx, cy);
+        if (t->hover) t->DrawTooltip(cx, cy, pictureTop);
     if (font && font->page) font->page->SetScale(1.0f, 1.0f);
     return 0;
 }

@@ -431,7 +431,7 @@ TEST_F(PlateTextTest, SavesPage) {
 // Every notice of the menu, over the book and over the saves page: on its plate, each line
 // centred on it, the plate clear of every thumbnail's card.
 TEST_F(PlateTextTest, MenuNotices) {
-    const char* const notices[] = {chTEXT_SAVE_NOT_LOADED, chTEXT_PUZZLE_NOT_CUT,
+    const char* const notices[] = {chTEXT_SAVE_NOT_LOADED, chTEXT_PUZZLE_NOT_CUT, chTEXT_SAVES_UNREADABLE,
                                    "Одна строка",
                                    "Очень длинная первая строка уведомления\nи вторая"};
     puzzle->SetCatalogueTab(1);

@@ -57,8 +57,8 @@ TEST_F(OptionsBar, ThePiecesSliderFollowsThePieceCountRule) {
     } const cases[] = {
         {896, 504, true, 3, 24, 22}, {800, 600, true, 3, 24, 22}, {600, 300, true, 3, 23, 21},
         {1000, 250, true, 3, 12, 12}, {1600, 100, true, 3, 3, 3},  {1700, 100, true, 2, 2, 2},
-        {3000, 100, true, 1, 1, 1},   {12, 12, true, 2, 2, 2},     {4900, 100, false, 3, 24, 0},
-        {5, 5, false, 3, 24, 0},
+        {3000, 100, true, 1, 1, 1},   {30, 30, true, 2, 2, 2},     {4900, 100, false, 3, 24, 0},
+        {12, 12, false, 3, 24, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.W) + "x" + std::to_string(c.H));

@@ -3,7 +3,7 @@
 // gets the grid CutGrid gives; the rule allows it when Min is 1 to 24, the longer side has at
 // most 48 pieces and every cell, the last column and row included, is at least kMinCutCell
 // texels on each side. A 16:9 picture at 24 gives 43 x 24 = 1,032
-// pieces; the largest grid, 48 x 24 on a 2:1 picture, 1,152.
+// pieces; the largest grid, 48 x 24 on a 2:1 picture of 624 x 312 texels or more, 1,152.
 #pragma once
 
 struct CUT_GRID {
@@ -15,11 +15,13 @@ inline constexpr int kMinCutShortSide = 1;
 inline constexpr int kMaxCutShortSide = 24;
 inline constexpr int kMaxCutLongSide = 2 * kMaxCutShortSide;
 inline constexpr int kMaxPuzzlePieces = kMaxCutShortSide * kMaxCutLongSide;
-// The smallest cell side, in texels, that the cutter always turns into a piece with texels of
-// its own, at every distortion: at 5 a fully distorted cut can leave a piece empty. The cell
-// size is rounded, so the last column and row may be narrower (or, far enough off, past the
-// picture): they count as cut.
-inline constexpr int kMinCutCell = 6;
+// The smallest cell side, in texels, that the cutter always turns into a piece holding picture
+// of its own, at every distortion: below it the tabs of a fully distorted cut can pinch a cell
+// into pockets, and the fill that starts in one leaves the piece a few edge texels or nothing
+// (measured over the cutter; from 13 up every piece holds a fifth of its cell or more). The
+// cell size is rounded, so the last column and row may be narrower (or, far enough off, past
+// the picture): they count as cut.
+inline constexpr int kMinCutCell = 13;
 
 // The shorter side gets Min cells (Min below 1 counts as 1). W, H > 0.
 CUT_GRID CutGrid(int W, int H, int Min);

@@ -5,3 +5,9 @@ if(TARGET datagen)
     LIBS game_play platform)
   add_dependencies(cut_golden_unit gamedata)
 endif()
+
+# The piece-count rule's smallest cell against the cutter, and a puzzle of the smallest cells won.
+pelmora_test(piece_rule_unit LABEL unit
+  SOURCES unit/piece_rule_cut_test.cpp
+          unit/play_interact_world.cpp
+  LIBS game_play)

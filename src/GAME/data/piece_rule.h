@@ -18,7 +18,7 @@ inline constexpr int kMaxPuzzlePieces = kMaxCutShortSide * kMaxCutLongSide;
 // The smallest cell side, in texels, that the cutter always turns into a piece holding picture
 // of its own, at every distortion: below it the tabs of a fully distorted cut can pinch a cell
 // into pockets, and the fill that starts in one leaves the piece a few edge texels or nothing
-// (measured over the cutter; from 13 up every piece holds a fifth of its cell or more). The
+// (measured over the cutter; from 13 up every piece holds a seventh of its cell or more). The
 // cell size is rounded, so the last column and row may be narrower (or, far enough off, past
 // the picture): they count as cut.
 inline constexpr int kMinCutCell = 13;

@@ -131,8 +131,20 @@ TEST_F(TinyPictures, TooSmallIsRefusedTheRestIsCutWholeAndWonAndAShrunkSaveIsRef
         std::ofstream(folder + "/1.pzl", std::ios::trunc) << SaveOfTheLargePicture();
     }
 
-    // 24x48 at the catalogue's 6 across would leave 4-texel cells: it is cut one across.
+    // The options screen refuses a picture that allows no count, and offers 24x48 the one it
+    // allows: its preview is cut one across into two pieces.
+    ASSERT_TRUE(ClickUntil("thumb2", "layout selected 1 2")) << Log();
+    ASSERT_TRUE(ClickUntil("change", "start: a 12x12 picture cannot be cut with any number of pieces")) << Log();
     ASSERT_TRUE(ClickUntil("thumb4", "layout selected 1 4")) << Log();
+    ASSERT_TRUE(ClickUntil("change", "layout previewStart 1 2")) << Log();
+    ASSERT_TRUE(WaitLog("layout optionsBack ")) << Log();
+    Sleep(600);
+    Screenshot("cut_tiny_e2e_options.png");
+    const int previews = Count("~PUZZLE_PIECES_SYSTEM() OK!");
+    ASSERT_TRUE(ClickUntil("optionsBack", "~PUZZLE_PIECES_SYSTEM() OK!")) << Log();
+    ASSERT_GT(Count("~PUZZLE_PIECES_SYSTEM() OK!"), previews);
+
+    // 24x48 at the catalogue's 6 across would leave 4-texel cells: it is cut one across.
     ASSERT_TRUE(ClickUntil("play", "start: t24x48.png Min 1 ")) << Log();
     EXPECT_GE(Count("start: a 24x48 picture cannot be cut with 6 pieces on its short side; cut with 1"), 1) << Log();
     ASSERT_TRUE(WaitLog("table end", 1, 60)) << Log();
@@ -166,8 +178,9 @@ TEST_F(TinyPictures, TooSmallIsRefusedTheRestIsCutWholeAndWonAndAShrunkSaveIsRef
     ASSERT_TRUE(WaitLog("Level win OK", 1, 30)) << Log();
     ASSERT_TRUE(WaitLog("layout winOk", 1, 5)) << Log();
     Sleep(800);
+    const int tables = Count("~PUZZLE_PIECES_SYSTEM() OK!");
     Click("winOk");
-    ASSERT_TRUE(WaitLog("~PUZZLE_PIECES_SYSTEM() OK!", 1, 10)) << Log();
+    ASSERT_TRUE(WaitLog("~PUZZLE_PIECES_SYSTEM() OK!", tables + 1, 10)) << Log();
 
     // Back in the menu the saves page is filled again: the save is refused against the picture
     // as it now is, kept, and never cut.

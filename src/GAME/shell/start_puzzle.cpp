@@ -186,7 +186,8 @@ bool PUZZLE::CheckCuttable(int Min) {
     if (cuttable && Min == kAnyCount) piecesSystem->Min = optionsBar->Pieces();
     if (cuttable) return true;
     LeaveToMenu(LEAVE_OPTIONS, ("start: a " + std::to_string(W) + "x" + std::to_string(H) +
-                                " picture cannot be cut with " + std::to_string(Min) +
+                                " picture cannot be cut with " +
+                                (Min == kAnyCount ? std::string("any number of") : std::to_string(Min)) +
                                 " pieces on its short side; the menu stays")
                                    .c_str());
     menuNotice = chTEXT_PUZZLE_NOT_CUT;
@@ -225,6 +226,7 @@ void PUZZLE::SetPzlOpt() {
     piecesSystem->ImgSmAdr = picturePath;
     piecesSystem->subState = s.subState;
     piecesSystem->DrawCutPattern(0xFFFFFFFFu, 1, nullptr);
+    LogLayoutTarget("previewStart", float(piecesSystem->Min), float(piecesSystem->cols * piecesSystem->rows));
     TintTable(*piecesSystem, record);
     EnterPlay(ENTRY_PREVIEW);
 }

@@ -23,7 +23,8 @@ std::vector<int> OwnTexels(int W, int H, int Min, float distort) {
     cut.Fill();
     std::vector<int> own;
     for (const std::vector<uint32_t>& piece : cut.pieces)
-        own.push_back(int(std::count_if(piece.begin(), piece.end(), [](uint32_t t) { return (t >> 24) == 255; })));
+        own.push_back(int(std::count_if(piece.begin(), piece.end(),
+                                        [](uint32_t t) { return (t >> 24) == 255; })));
     return own;
 }
 
@@ -40,16 +41,28 @@ TEST(PieceRuleCut, BelowTheSmallestCellSomePieceHoldsNoPicture) {
         float distort;
         int cell;  // CutSmallestCell
     } const cases[] = {
-        {1, 1, 1, 1.0f, 1},     {2, 2, 1, 1.0f, 2},     {3, 3, 1, 1.0f, 3},    {12, 4, 1, 1.0f, 4},
-        {15, 10, 2, 1.0f, 5},   {30, 12, 2, 1.0f, 6},   {43, 19, 2, 1.0f, 7},  {44, 19, 2, 1.0f, 8},
-        {45, 19, 2, 1.0f, 9},   {40, 40, 4, 1.0f, 10},  {275, 101, 9, 1.0f, 11}, {306, 109, 9, 1.0f, 12},
-        {12, 12, 4, 0.0f, 3},   {12, 12, 4, 1.0f, 3},   {24, 48, 12, 1.0f, 2}, {48, 1, 1, 0.0f, 1},
+        {1, 1, 1, 1.0f, 1},
+        {2, 2, 1, 1.0f, 2},
+        {3, 3, 1, 1.0f, 3},
+        {12, 4, 1, 1.0f, 4},
+        {15, 10, 2, 1.0f, 5},
+        {30, 12, 2, 1.0f, 6},
+        {43, 19, 2, 1.0f, 7},
+        {44, 19, 2, 1.0f, 8},
+        {45, 19, 2, 1.0f, 9},
+        {40, 40, 4, 1.0f, 10},
+        {275, 101, 9, 1.0f, 11},
+        {306, 109, 9, 1.0f, 12},
+        {12, 12, 4, 0.0f, 3},
+        {12, 12, 4, 1.0f, 3},
+        {24, 48, 12, 1.0f, 2},
+        {48, 1, 1, 0.0f, 1},
         // The rounded 13-texel cells of 600x300 at 24 across run past the picture's right edge.
         {600, 300, 24, 1.0f, -11},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.W) + "x" + std::to_string(c.H) + " Min " + std::to_string(c.Min) +
-                     " distortion " + std::to_string(c.distort));
+        SCOPED_TRACE(std::to_string(c.W) + "x" + std::to_string(c.H) + " Min " +
+                     std::to_string(c.Min) + " distortion " + std::to_string(c.distort));
         EXPECT_EQ(CutSmallestCell(c.W, c.H, CutGrid(c.W, c.H, c.Min)), c.cell);
         EXPECT_LT(c.cell, kMinCutCell);
         EXPECT_FALSE(CutGridAllowed(c.W, c.H, c.Min));
@@ -65,7 +78,8 @@ TEST(PieceRuleCut, EveryCutTheRuleAllowsGivesEveryPieceItsPicture) {
     int grids = 0;
     double worst = 1.0;
     for (const double shape : shapes)
-        for (int shortSide = kMinCutCell; shortSide <= 24 * 16; shortSide += shortSide < 30 ? 1 : 19)
+        for (int shortSide = kMinCutCell; shortSide <= 24 * 16;
+             shortSide += shortSide < 30 ? 1 : 19)
             for (const bool upright : {false, true}) {
                 const int longSide = int(shortSide * shape + 0.5);
                 const int W = upright ? shortSide : longSide, H = upright ? longSide : shortSide;
@@ -82,7 +96,8 @@ TEST(PieceRuleCut, EveryCutTheRuleAllowsGivesEveryPieceItsPicture) {
                     }
                 }
             }
-    EXPECT_GT(grids, 500) << grids << " grids: the sweep reaches too few of the rule's smallest cells";
+    EXPECT_GT(grids, 500) << grids
+                          << " grids: the sweep reaches too few of the rule's smallest cells";
     std::printf("%d grids; the least a piece took: %.3f of the smallest cell\n", grids, worst);
 }
 
@@ -94,11 +109,12 @@ TEST(PieceRuleCut, APuzzleOfTheSmallestCellsIsCutWholeAndWon) {
         bool rotation;
         float distort;
     } const cases[] = {
-        {26, 26, 2, false, 0.0f}, {26, 26, 2, true, 1.0f}, {39, 26, 2, true, 1.0f},
+        {26, 26, 2, false, 0.0f},    {26, 26, 2, true, 1.0f},    {39, 26, 2, true, 1.0f},
         {1300, 100, 1, false, 1.0f}, {100, 1300, 1, true, 0.0f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.W) + "x" + std::to_string(c.H) + " Min " + std::to_string(c.Min));
+        SCOPED_TRACE(std::to_string(c.W) + "x" + std::to_string(c.H) + " Min " +
+                     std::to_string(c.Min));
         ASSERT_TRUE(CutGridAllowed(c.W, c.H, c.Min));
         playtest::World w;
         ASSERT_TRUE(w.StartPuzzle(c.W, c.H, c.Min, c.rotation, c.distort));

@@ -65,7 +65,8 @@ TEST_F(SaveMinRule, EverySaveTheGameWritesLoadsAgain) {
     struct Shape {
         int longSide, shortSide;
     } const shapes[] = {
-        {330, 330}, {440, 330}, {587, 330}, {660, 330}, {900, 300}, {1600, 200},
+        {330, 330},  {440, 330}, {587, 330},
+        {660, 330},  {900, 300}, {1600, 200},
         {1300, 100}, {2400, 50}, {48 * kMinCutCell, kMinCutCell},
     };
     for (const Shape& shape : shapes)
@@ -75,10 +76,12 @@ TEST_F(SaveMinRule, EverySaveTheGameWritesLoadsAgain) {
             const int largest = CutLargestShortSide(W, H);
             ASSERT_GE(largest, 1) << W << "x" << H;
             int fewest = 1;
-            while (fewest < largest && CutGrid(W, H, fewest).cols * CutGrid(W, H, fewest).rows < 2) ++fewest;
+            while (fewest < largest && CutGrid(W, H, fewest).cols * CutGrid(W, H, fewest).rows < 2)
+                ++fewest;
             while (fewest < largest && !CutGridAllowed(W, H, fewest)) ++fewest;
             for (const int Min : {fewest, largest}) {
-                const std::string what = std::to_string(W) + "x" + std::to_string(H) + " Min " + std::to_string(Min);
+                const std::string what =
+                    std::to_string(W) + "x" + std::to_string(H) + " Min " + std::to_string(Min);
                 SCOPED_TRACE(what);
                 ASSERT_TRUE(CutGridAllowed(W, H, Min));
                 World w;
@@ -111,7 +114,8 @@ TEST_F(SaveMinRule, SavesAtEachEndOfTheRuleAreRefusedOrPlayOn) {
         {"one past the most", 1000, 1000, kMaxCutShortSide + 1, false, "cut's limits"},
         {"Min 64, once read", 1000, 1000, 64, false, "cut's limits"},
         {"cells of the smallest side", 2 * kMinCutCell, 2 * kMinCutCell, 2, true, ""},
-        {"cells a texel short of it", 2 * kMinCutCell - 1, 2 * kMinCutCell - 1, 2, false, "cut's limit"},
+        {"cells a texel short of it", 2 * kMinCutCell - 1, 2 * kMinCutCell - 1, 2, false,
+         "cut's limit"},
         {"the last column past the picture", 600, 300, 24, false, "cut's limit"},
     };
     for (const Row& row : rows) {
@@ -119,21 +123,26 @@ TEST_F(SaveMinRule, SavesAtEachEndOfTheRuleAreRefusedOrPlayOn) {
         // A save of the shape the game would write: the grid the rule's cut gives, every piece
         // loose, on a picture written for it.
         World w;
-        const std::string picture = Folder() + "p" + std::to_string(row.W) + "x" + std::to_string(row.H) + ".png";
+        const std::string picture =
+            Folder() + "p" + std::to_string(row.W) + "x" + std::to_string(row.H) + ".png";
         plat::Image img;
         img.w = row.W;
         img.h = row.H;
         img.argb.resize(size_t(row.W) * size_t(row.H));
-        for (size_t i = 0; i < img.argb.size(); ++i) img.argb[i] = 0xFF000000u | ((uint32_t(i) * 2654435761u) >> 8) | 0x010101u;
+        for (size_t i = 0; i < img.argb.size(); ++i)
+            img.argb[i] = 0xFF000000u | ((uint32_t(i) * 2654435761u) >> 8) | 0x010101u;
         ASSERT_TRUE(plat::WritePNG(picture, img));
         const CUT_GRID g = CutGrid(row.W, row.H, row.Min);
-        const size_t cells = std::min<size_t>(size_t(g.cols) * size_t(g.rows), size_t(kSaveMaxPieces));
+        const size_t cells =
+            std::min<size_t>(size_t(g.cols) * size_t(g.rows), size_t(kSaveMaxPieces));
         SAVE_RECORD r;
         r.ImgAdr = r.ImgSmAdr = picture;
         r.Min = row.Min;
         r.distort = 100;
         r.regRes = kArea;
-        for (size_t i = 0; i < cells; ++i) r.pieces.push_back({200.0f + float(i % 40) * 15, 200.0f + float(i / 40 % 20) * 15, 0, 0, 0});
+        for (size_t i = 0; i < cells; ++i)
+            r.pieces.push_back(
+                {200.0f + float(i % 40) * 15, 200.0f + float(i / 40 % 20) * 15, 0, 0, 0});
         SAVE_DERIVED d;
         std::string derived;
         if (cells == size_t(g.cols) * size_t(g.rows)) {

@@ -2,8 +2,8 @@
 // saved puzzles and the cutter all ask. A W x H picture cut with Min pieces on its shorter side
 // gets the grid CutGrid gives; the rule allows it when Min is 1 to 24, the longer side has at
 // most 48 pieces and every cell, the last column and row included, is at least kMinCutCell
-// texels on each side. A 16:9 picture at 24 gives 43 x 24 = 1,032
-// pieces; the largest grid, 48 x 24 on a 2:1 picture of 624 x 312 texels or more, 1,152.
+// texels on each side. A 16:9 picture at 24 gives 43 x 24 = 1,032 pieces; the largest grid,
+// 48 x 24 on a 2:1 picture of 624 x 312 texels or more, 1,152.
 #pragma once
 
 struct CUT_GRID {
@@ -43,8 +43,8 @@ bool CutGridAllowed(int W, int H, int Min);
 int CutLargestShortSide(int W, int H);
 
 // The largest Min the rule allows that is at most Min: what a picture takes when it cannot be
-// cut as chosen. 0 when none is (the rounding can make a side allowed while a smaller one is
-// not, so this is not a clamp to CutLargestShortSide).
+// cut as chosen; 0 when none is. Not a clamp to CutLargestShortSide: the cell rounding can leave
+// a side out between two the rule allows (600 x 300 allows 21 and 23 but not 22).
 int CutFitShortSide(int W, int H, int Min);
 
 // The side a cut asking for Min, but never fewer than lowest, takes on a picture of the shape of

@@ -159,7 +159,8 @@ bool PUZZLE_OPTIONS_BAR::FitPicture(int W, int H) {
     // A strip that allows only 1 or 2 pieces across is still offered what the catalogue plays.
     piecesSlider->minimum = float(std::min(kLowestOfferedSide, largest));
     piecesSlider->maximum = float(largest);
-    piecesSlider->SetValue(std::clamp(piecesSlider->value, piecesSlider->minimum, piecesSlider->maximum));
+    piecesSlider->SetValue(
+        std::clamp(piecesSlider->value, piecesSlider->minimum, piecesSlider->maximum));
     return true;
 }
 

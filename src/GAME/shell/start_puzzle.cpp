@@ -80,8 +80,9 @@ int FitCatalogueSide(GAME::PUZZLE_PIECES_SYSTEM& table, int Min) {
     if (Min < 1 || CutGridAllowed(W, H, Min)) return Min;
     const int fit = CutFitShortSide(W, H, Min);
     if (fit < 1) return Min;
-    plat::LogLine("start: a " + std::to_string(W) + "x" + std::to_string(H) + " picture cannot be cut with " +
-                  std::to_string(Min) + " pieces on its short side; cut with " + std::to_string(fit));
+    plat::LogLine("start: a " + std::to_string(W) + "x" + std::to_string(H) +
+                  " picture cannot be cut with " + std::to_string(Min) +
+                  " pieces on its short side; cut with " + std::to_string(fit));
     table.Min = fit;
     return fit;
 }
@@ -185,11 +186,12 @@ bool PUZZLE::CheckCuttable(int Min) {
     // The preview starts at the side the narrowed slider offers, one the rule allows.
     if (cuttable && Min == kAnyCount) piecesSystem->Min = optionsBar->Pieces();
     if (cuttable) return true;
-    LeaveToMenu(LEAVE_OPTIONS, ("start: a " + std::to_string(W) + "x" + std::to_string(H) +
-                                " picture cannot be cut with " +
-                                (Min == kAnyCount ? std::string("any number of") : std::to_string(Min)) +
-                                " pieces on its short side; the menu stays")
-                                   .c_str());
+    LeaveToMenu(LEAVE_OPTIONS,
+                ("start: a " + std::to_string(W) + "x" + std::to_string(H) +
+                 " picture cannot be cut with " +
+                 (Min == kAnyCount ? std::string("any number of") : std::to_string(Min)) +
+                 " pieces on its short side; the menu stays")
+                    .c_str());
     menuNotice = chTEXT_PUZZLE_NOT_CUT;
     return false;
 }
@@ -226,7 +228,8 @@ void PUZZLE::SetPzlOpt() {
     piecesSystem->ImgSmAdr = picturePath;
     piecesSystem->subState = s.subState;
     piecesSystem->DrawCutPattern(0xFFFFFFFFu, 1, nullptr);
-    LogLayoutTarget("previewStart", float(piecesSystem->Min), float(piecesSystem->cols * piecesSystem->rows));
+    LogLayoutTarget("previewStart", float(piecesSystem->Min),
+                    float(piecesSystem->cols * piecesSystem->rows));
     TintTable(*piecesSystem, record);
     EnterPlay(ENTRY_PREVIEW);
 }

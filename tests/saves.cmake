@@ -31,3 +31,10 @@ pelmora_test(saves_e2e LABEL e2e
   SOURCES e2e/saves_resume_test.cpp
   LIBS platform)
 add_dependencies(saves_e2e pelmora2)
+
+# Saves and the piece-count rule: every save written loads again over the shapes the rule allows;
+# saves at and past each end of the rule.
+pelmora_test(saves_min_rule_unit LABEL unit
+  SOURCES unit/saves_min_rule_test.cpp
+          unit/play_interact_world.cpp
+  LIBS game_play)

@@ -336,21 +336,30 @@ TEST_F(CatalogueController, TheThousandPieceEntryStartsCutsWholeAndEarnsTheTopEn
     EXPECT_EQ(record.trophyEndurance, 4);
 }
 
-// A picture the piece-count rule cannot cut as asked never starts: the menu stays and says why,
-// from the book, from the options screen and from a save; the next click takes the notice away.
+// A picture cut with more pieces across than the rule allows takes the largest side it can; an
+// entry the rule cannot cut at all never starts: the menu stays and says why, and the next click
+// takes the notice away.
 TEST_F(CatalogueController, APictureThatCannotBeCutStaysInTheMenuWithANotice) {
     p->SetCatalogueTab(1);
     FRAME& f = *p->groups[0]->frames[p->groups[0]->selected];
     const int kept = f.Min;
-    for (int Min : {kMaxCutShortSide + 1, 0}) {
-        SCOPED_TRACE("Min " + std::to_string(Min));
-        f.Min = Min;
+    {
+        f.Min = kMaxCutShortSide + 1;
+        const std::string log = Logged([&] { p->StartNow(); });
+        ASSERT_EQ(p->state, GAME::STATE_PLAY) << log;
+        EXPECT_EQ(p->piecesSystem->Min, kMaxCutShortSide);
+        EXPECT_NE(log.find("cut with " + std::to_string(kMaxCutShortSide)), std::string::npos) << log;
+        p->piecesSystem.reset();
+        p->state = GAME::STATE_MENU;
+    }
+    {
+        f.Min = 0;
         p->menuNotice = nullptr;
         const std::string log = Logged([&] { p->StartNow(); });
         EXPECT_EQ(p->state, GAME::STATE_MENU);
         EXPECT_EQ(p->piecesSystem, nullptr);
         EXPECT_STREQ(p->menuNotice, chTEXT_PUZZLE_NOT_CUT);
-        EXPECT_NE(log.find("cannot be cut with " + std::to_string(Min)), std::string::npos) << log;
+        EXPECT_NE(log.find("cannot be cut with 0"), std::string::npos) << log;
     }
     f.Min = kept;
     Logged([&] { p->DrawCatalogueLabels(); });

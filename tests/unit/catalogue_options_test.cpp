@@ -44,27 +44,40 @@ TEST(OptionsNumbers, DistortionShownForSliderValues) {
     }
 }
 
-// The pieces slider reaches what the piece-count rule allows for the picture shown, and a
-// picture the rule cannot offer even the slider's 3 is refused.
+// The pieces slider reaches what the piece-count rule allows for the picture shown, down to
+// fewer than 3 only for a strip that allows no more; a side the cell rounding leaves out (at 22
+// across 600x300 the last column lies past the picture) is taken down to the next the rule
+// allows; a picture the rule allows no side at all is refused.
 TEST_F(OptionsBar, ThePiecesSliderFollowsThePieceCountRule) {
     struct Case {
         int W, H;
         bool offered;
-        float maximum;
+        float minimum, maximum;
+        int pieces;  // with the slider at 22
     } const cases[] = {
-        {896, 504, true, 24},  {800, 600, true, 24}, {600, 300, true, 24},
-        {1000, 250, true, 12}, {1600, 100, true, 3}, {1700, 100, false, 24},
+        {896, 504, true, 3, 24, 22}, {800, 600, true, 3, 24, 22}, {600, 300, true, 3, 23, 21},
+        {1000, 250, true, 3, 12, 12}, {1600, 100, true, 3, 3, 3},  {1700, 100, true, 2, 2, 2},
+        {3000, 100, true, 1, 1, 1},   {30, 30, true, 2, 2, 2},     {4900, 100, false, 3, 24, 0},
+        {12, 12, false, 3, 24, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.W) + "x" + std::to_string(c.H));
         auto bar = Bar();
-        bar->piecesSlider->SetValue(20.0f);
+        bar->piecesSlider->SetValue(22.0f);
         EXPECT_EQ(bar->FitPicture(c.W, c.H), c.offered);
+        EXPECT_EQ(bar->piecesSlider->minimum, c.minimum);
         EXPECT_EQ(bar->piecesSlider->maximum, c.maximum);
         if (c.offered) {
-            EXPECT_EQ(bar->Pieces(), std::min(20, int(c.maximum)));
+            EXPECT_EQ(bar->Pieces(), c.pieces);
+            EXPECT_TRUE(CutGridAllowed(c.W, c.H, c.pieces));
             EXPECT_TRUE(CutGridAllowed(c.W, c.H, int(c.maximum)));
             EXPECT_FALSE(CutGridAllowed(c.W, c.H, int(c.maximum) + 1));
+            // Every side the slider can stand on gives a cut the rule allows.
+            for (int side = int(c.minimum); side <= int(c.maximum); ++side) {
+                bar->piecesSlider->SetValue(float(side));
+                EXPECT_TRUE(CutGridAllowed(c.W, c.H, bar->Pieces())) << side;
+                EXPECT_LE(bar->Pieces(), side);
+            }
         }
     }
 }

@@ -222,7 +222,7 @@ TEST_F(CatalogueParse, DamagedFilesNeverFail) {
             grp->Update();
             grp->Draw();
             if (FRAME* f = grp->Selected()) {
-                EXPECT_TRUE(CutGridAllowed(f->ThumbWidth(), f->ThumbHeight(), f->Min)) << f->Min;
+                EXPECT_TRUE(CutShapeAllowed(f->ThumbWidth(), f->ThumbHeight(), f->Min)) << f->Min;
             }
         }
     }

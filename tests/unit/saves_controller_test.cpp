@@ -373,14 +373,19 @@ TEST_F(SavesController, SavesThatCannotBeReadAreToldInTheMenu) {
     p->SetCatalogueTab(1);
 }
 
-// The piece-count rule at a save: a save of lnd08 (16:9) at 24 across resumes; one at 25 across
-// (past the rule, 1,100 pieces) is either left off the saves page or, started, leaves the player
-// in the menu with the notice. Never an empty table.
+// The piece-count rule at a save: a save of lnd08 (16:9) at either end of the rule, 1 across (2
+// pieces) or 24 across (1,032), resumes; one at 0 or 25 across (past the rule, 1,100 pieces) is
+// either left off the saves page or, started, leaves the player in the menu with the notice.
+// Never an empty table.
 TEST_F(SavesController, ASavePastThePieceCountRuleNeverStarts) {
     struct Case {
         int Min;
         bool plays;
-    } const cases[] = {{kMaxCutShortSide, true}, {kMaxCutShortSide + 1, false}};
+        int pieces;
+    } const cases[] = {{kMinCutShortSide, true, 2},
+                       {kMaxCutShortSide, true, 1032},
+                       {kMinCutShortSide - 1, false, 0},
+                       {kMaxCutShortSide + 1, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE("Min " + std::to_string(c.Min));
         ClearSaves();
@@ -399,7 +404,7 @@ TEST_F(SavesController, ASavePastThePieceCountRuleNeverStarts) {
         EXPECT_EQ(p->state == GAME::STATE_PLAY, c.plays) << log;
         if (c.plays) {
             ASSERT_NE(p->piecesSystem, nullptr);
-            EXPECT_EQ(p->piecesSystem->cols * p->piecesSystem->rows, 1032);
+            EXPECT_EQ(p->piecesSystem->cols * p->piecesSystem->rows, c.pieces);
         } else {
             EXPECT_EQ(p->piecesSystem, nullptr);
             EXPECT_STREQ(p->menuNotice, chTEXT_PUZZLE_NOT_CUT);

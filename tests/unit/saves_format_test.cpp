@@ -154,7 +154,7 @@ TEST(SaveFormat, DamagedOrHostileSavesAreRefused) {
         {"not XML", "this is not a save"},
         {"truncated", ValidXml().substr(0, 120)},
         {"other root", "<Other ImgAdr=\"a.jpg\" Min=\"3\"/>"},
-        {"Min 1", ValidXml("").replace(ValidXml().find("Min=\"3\""), 7, "Min=\"1\"")},
+        {"Min 25", ValidXml().replace(ValidXml().find("Min=\"3\""), 7, "Min=\"25\"")},
         {"Min 0", ValidXml().replace(ValidXml().find("Min=\"3\""), 7, "Min=\"0\"")},
         {"Min 65", ValidXml().replace(ValidXml().find("Min=\"3\""), 7, "Min=\"65\"")},
         {"Min not a number", ValidXml().replace(ValidXml().find("Min=\"3\""), 7, "Min=\"x\"")},

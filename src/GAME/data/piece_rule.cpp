@@ -19,21 +19,38 @@ CUT_GRID CutGrid(int W, int H, int Min) {
     return g;
 }
 
-bool CutGridAllowed(int W, int H, int Min) {
-    if (W < 1 || H < 1 || Min < 1 || Min > kMaxCutShortSide) return false;
+int CutSmallestCell(int W, int H, const CUT_GRID& g) {
+    // In 64 bits: a grid past the rule's sides may be asked about too.
+    const long long lastW = W - (long long)(g.cols - 1) * g.cellW;
+    const long long lastH = H - (long long)(g.rows - 1) * g.cellH;
+    return int(std::clamp(std::min({(long long)g.cellW, (long long)g.cellH, lastW, lastH}),
+                          -2147483647LL, 2147483647LL));
+}
+
+bool CutShapeAllowed(int W, int H, int Min) {
+    if (W < 1 || H < 1 || Min < kMinCutShortSide || Min > kMaxCutShortSide) return false;
     const CUT_GRID g = CutGrid(W, H, Min);
-    return std::max(g.cols, g.rows) <= kMaxCutLongSide && g.cellW >= 1 && g.cellH >= 1;
+    return std::max(g.cols, g.rows) <= kMaxCutLongSide;
+}
+
+bool CutGridAllowed(int W, int H, int Min) {
+    return CutShapeAllowed(W, H, Min) && CutSmallestCell(W, H, CutGrid(W, H, Min)) >= kMinCutCell;
 }
 
 int CutLargestShortSide(int W, int H) {
-    // The longer side grows with Min, so the allowed sides run from 1 up to the answer.
-    for (int Min = kMaxCutShortSide; Min >= 1; --Min)
-        if (CutGridAllowed(W, H, Min)) return Min;
+    return CutFitShortSide(W, H, kMaxCutShortSide);
+}
+
+int CutFitShortSide(int W, int H, int Min) {
+    for (int side = std::min(Min, kMaxCutShortSide); side >= kMinCutShortSide; --side)
+        if (CutGridAllowed(W, H, side)) return side;
     return 0;
 }
 
 int CutClampShortSide(int W, int H, int Min, int lowest) {
-    const int largest = CutLargestShortSide(W, H);
-    if (largest < lowest) return largest;
+    // The longer side grows with Min, so the shape allows every side from 1 up to its largest.
+    int largest = kMaxCutShortSide;
+    while (largest >= kMinCutShortSide && !CutShapeAllowed(W, H, largest)) --largest;
+    if (largest < lowest) return std::max(largest, 0);
     return std::clamp(Min, lowest, largest);
 }

@@ -172,7 +172,8 @@ bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
         return false;
     }
     if (!InRange(r.Min, kSaveMinLow, kSaveMinHigh)) {
-        why = "Min " + std::to_string(r.Min) + " out of range";
+        why = "Min " + std::to_string(r.Min) + " outside the cut's limits " +
+              std::to_string(kSaveMinLow) + ".." + std::to_string(kSaveMinHigh);
         return false;
     }
     if (r.ImgAdr.empty()) {

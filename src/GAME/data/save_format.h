@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "GAME/data/piece_rule.h"
+
 // One grid cell's piece, as stored.
 struct SAVE_PIECE {
     float posx = 0, posy = 0;  // sprite position, screen pixels (pocket space when BK != 0)
@@ -39,7 +41,9 @@ struct SAVE_RECORD {
 inline constexpr size_t kSaveMaxWinId = 32;
 
 // Limits past which a save is taken to be damaged.
-inline constexpr int kSaveMinLow = 2, kSaveMinHigh = 64;  // pieces along the short side
+// Pieces along the short side: the piece-count rule's range, so that every save the game writes
+// passes (whether its picture allows that Min is checked against the picture).
+inline constexpr int kSaveMinLow = kMinCutShortSide, kSaveMinHigh = kMaxCutShortSide;
 inline constexpr int kSaveMaxPieces = 20000;
 inline constexpr float kSaveMaxCoordinate = 16384.0f;     // |posx|, |posy| in pixels
 // Play time far beyond any real one (the float counter itself stops growing before it), small

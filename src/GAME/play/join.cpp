@@ -347,7 +347,9 @@ void PUZZLE_PIECES_SYSTEM::SettleFrame() {
 
 void PUZZLE_PIECES_SYSTEM::InitBorderCounters() {
     looseCount = regF = cols * rows;
-    regBr = 2 * (cols + rows) - 4;
+    // The border pieces: the ring, or every piece of a single row or column (the ring formula,
+    // 2 x (cols + rows) - 4, counts a strip's pieces twice and the frame would never close).
+    regBr = cols * rows - std::max(cols - 2, 0) * std::max(rows - 2, 0);
     regFinishP = joinedSize = sizeA = sizeB = 0;
     regGVN = regGVN2 = 0;
     regFastGlue = 0;

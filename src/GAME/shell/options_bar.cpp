@@ -1,5 +1,7 @@
 #include "GAME/shell/options_bar.h"
 
+#include <algorithm>
+
 #include "GAME/data/piece_rule.h"
 #include "GAME/data/save_format.h"
 #include "GAME/data/tables.h"
@@ -13,6 +15,8 @@
 namespace {
 
 constexpr int kReturn = 13, kEscape = 27;
+// The slider's low end for every picture that allows it.
+constexpr int kLowestOfferedSide = 3;
 
 // The bar is the top third of the window picture standing on the screen's bottom edge, where the
 // screen's frame (32 px) covers it: the window's paper ran on under the frame with no edge. The
@@ -37,9 +41,9 @@ PUZZLE_OPTIONS_BAR::PUZZLE_OPTIONS_BAR() {
     okButton = new JBUTTONMAP4(chOkButton);
     cancelButton = new JBUTTONMAP4(chCancelButton);
     piecesSlider = new JIN::JSLIDER_E(chSlider, chSliderMinus, chSliderPlus);
-    piecesSlider->minimum = 3.0f;
+    piecesSlider->minimum = float(kLowestOfferedSide);
     piecesSlider->maximum = float(kMaxCutShortSide);
-    piecesSlider->SetValue(3.0f);
+    piecesSlider->SetValue(float(kLowestOfferedSide));
     distortionSlider = new JIN::JSLIDER_E(chSlider, chSliderMinus, chSliderPlus);
     rotationBox = new JBUTTONCHK(chChangePuzzleScreen);
     rotationBox->ticked = 0;
@@ -149,14 +153,25 @@ void PUZZLE_OPTIONS_BAR::Draw(int distortionPercent, int pieceCount) {
 
 bool PUZZLE_OPTIONS_BAR::FitPicture(int W, int H) {
     const int largest = CutLargestShortSide(W, H);
-    if (largest < int(piecesSlider->minimum)) return false;
+    if (largest < 1) return false;
+    pictureW = W;
+    pictureH = H;
+    // A strip that allows only 1 or 2 pieces across is still offered what the catalogue plays.
+    piecesSlider->minimum = float(std::min(kLowestOfferedSide, largest));
     piecesSlider->maximum = float(largest);
-    if (piecesSlider->value > piecesSlider->maximum) piecesSlider->SetValue(piecesSlider->maximum);
+    piecesSlider->SetValue(
+        std::clamp(piecesSlider->value, piecesSlider->minimum, piecesSlider->maximum));
     return true;
 }
 
 int PUZZLE_OPTIONS_BAR::Pieces() const {
-    return int(piecesSlider->value);
+    const int side = int(piecesSlider->value);
+    if (pictureW < 1 || pictureH < 1) return side;
+    if (const int fit = CutFitShortSide(pictureW, pictureH, side)) return fit;
+    // None at or below: the next the rule allows above (the fitted picture allows some).
+    for (int up = side + 1; up <= kMaxCutShortSide; ++up)
+        if (CutGridAllowed(pictureW, pictureH, up)) return up;
+    return side;
 }
 
 float PUZZLE_OPTIONS_BAR::Distortion() const {

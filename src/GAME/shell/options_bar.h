@@ -1,7 +1,8 @@
 // The pre-game options bar: a strip at the bottom of the screen with the pieces slider (pieces
-// along the short side, 3 to the most the piece-count rule allows for the picture), the distortion slider (percent), the rotation box, OK and
-// back, over a live preview of the picture with its cut drawn as an outline. Owned by the
-// controller; made, updated and drawn on the main thread.
+// along the short side, 3 to the most the piece-count rule allows for the picture), the
+// distortion slider (percent), the rotation box, OK and back, over a live preview of the picture
+// with its cut drawn as an outline. Owned by the controller; made, updated and drawn on the main
+// thread.
 #pragma once
 
 #include "ST/button.h"
@@ -36,10 +37,13 @@ class PUZZLE_OPTIONS_BAR {
     // Places the widgets for the renderer's screen size.
     void Layout();
 
-    // Narrows the pieces slider to what the piece-count rule allows for a W x H picture; false
-    // when the rule allows not even the slider's minimum (the picture cannot be offered).
+    // Narrows the pieces slider to what the piece-count rule allows for a W x H picture: up to
+    // its largest side, and down to fewer than 3 only for a picture whose largest is below
+    // that (a long strip). False when the rule allows no side at all.
     bool FitPicture(int W, int H);
-    // Pieces along the short side, distortion and rotation as the widgets hold them.
+    // Pieces along the short side as the slider holds them, taken down to the next side the
+    // rule allows for the fitted picture (the cell rounding leaves some sides out); distortion
+    // and rotation as the widgets hold them.
     int Pieces() const;
     float Distortion() const;
     bool Rotation() const;
@@ -62,4 +66,5 @@ class PUZZLE_OPTIONS_BAR {
     JBUTTONMAP4* cancelButton = nullptr;
     JSPRITE* rotationLabel = nullptr;
     bool previewPending = false;  // the preview's cut is older than the options
+    int pictureW = 0, pictureH = 0;  // the picture FitPicture fitted the slider to
 };

@@ -70,6 +70,23 @@ bool InitTable(GAME::PUZZLE_PIECES_SYSTEM& table, const PUZZLE_START& s,
                       s.borderType);
 }
 
+// The catalogue's side is worked out from the thumbnail; the picture itself may be another
+// shape or far smaller (a replaced file). A picture the rule cannot cut at that side takes the
+// largest side below it that it can; the side is returned, unchanged when the rule allows none
+// (the start is then refused).
+int FitCatalogueSide(GAME::PUZZLE_PIECES_SYSTEM& table, int Min) {
+    const JINTEX tex = table.picture ? table.picture->quad.tex : nullptr;
+    const auto [W, H] = JINNAME->TextureSize(tex);
+    if (Min < 1 || CutGridAllowed(W, H, Min)) return Min;
+    const int fit = CutFitShortSide(W, H, Min);
+    if (fit < 1) return Min;
+    plat::LogLine("start: a " + std::to_string(W) + "x" + std::to_string(H) +
+                  " picture cannot be cut with " + std::to_string(Min) +
+                  " pieces on its short side; cut with " + std::to_string(fit));
+    table.Min = fit;
+    return fit;
+}
+
 void TintTable(GAME::PUZZLE_PIECES_SYSTEM& table, const PUZZLE_PLAYER_PROFILE* record) {
     if (record && table.tableSprite) table.tableSprite->quad.colour = uint32_t(record->color);
 }
@@ -166,11 +183,15 @@ bool PUZZLE::CheckCuttable(int Min) {
     // The options screen (kAnyCount) asks whether its bar can offer the picture a count.
     const bool cuttable = Min == kAnyCount ? optionsBar && optionsBar->FitPicture(W, H)
                                            : CutGridAllowed(W, H, Min);
+    // The preview starts at the side the narrowed slider offers, one the rule allows.
+    if (cuttable && Min == kAnyCount) piecesSystem->Min = optionsBar->Pieces();
     if (cuttable) return true;
-    LeaveToMenu(LEAVE_OPTIONS, ("start: a " + std::to_string(W) + "x" + std::to_string(H) +
-                                " picture cannot be cut with " + std::to_string(Min) +
-                                " pieces on its short side; the menu stays")
-                                   .c_str());
+    LeaveToMenu(LEAVE_OPTIONS,
+                ("start: a " + std::to_string(W) + "x" + std::to_string(H) +
+                 " picture cannot be cut with " +
+                 (Min == kAnyCount ? std::string("any number of") : std::to_string(Min)) +
+                 " pieces on its short side; the menu stays")
+                    .c_str());
     menuNotice = chTEXT_PUZZLE_NOT_CUT;
     return false;
 }
@@ -207,6 +228,8 @@ void PUZZLE::SetPzlOpt() {
     piecesSystem->ImgSmAdr = picturePath;
     piecesSystem->subState = s.subState;
     piecesSystem->DrawCutPattern(0xFFFFFFFFu, 1, nullptr);
+    LogLayoutTarget("previewStart", float(piecesSystem->Min),
+                    float(piecesSystem->cols * piecesSystem->rows));
     TintTable(*piecesSystem, record);
     EnterPlay(ENTRY_PREVIEW);
 }
@@ -240,7 +263,7 @@ void PUZZLE::StartNow() {
         LeaveToMenu(LEAVE_QUIET);
         return;
     }
-    if (!CheckCuttable(s.Min)) return;
+    if (!CheckCuttable(FitCatalogueSide(*piecesSystem, s.Min))) return;
     piecesSystem->ImgSmAdr = s.thumbnail;
     piecesSystem->subState = s.subState;
     TintTable(*piecesSystem, record);

@@ -70,6 +70,11 @@ bool InitTable(GAME::PUZZLE_PIECES_SYSTEM& table, const PUZZLE_START& s,
                       s.borderType);
 }
 
+// The log line of a start whose picture did not load (missing from the pack, or not an image).
+std::string NotLoaded(const PUZZLE_START& s) {
+    return "start: picture '" + s.picture + "' cannot be loaded from the pack; the menu stays";
+}
+
 void TintTable(GAME::PUZZLE_PIECES_SYSTEM& table, const PUZZLE_PLAYER_PROFILE* record) {
     if (record && table.tableSprite) table.tableSprite->quad.colour = uint32_t(record->color);
 }
@@ -199,7 +204,8 @@ void PUZZLE::SetPzlOpt() {
         PreviewStart(*f, JGAMENAME->centreY, optionsBar->Height(), optionsBar->Rotation());
     piecesSystem = NewTable();
     if (!InitTable(*piecesSystem, s, record)) {
-        LeaveToMenu(LEAVE_OPTIONS);
+        LeaveToMenu(LEAVE_OPTIONS, NotLoaded(s).c_str());
+        menuNotice = chTEXT_PUZZLE_NOT_CUT;
         return;
     }
     if (!CheckCuttable(kAnyCount)) return;
@@ -237,7 +243,8 @@ void PUZZLE::StartNow() {
     const PUZZLE_START s = CatalogueStart(*f, JINNAME->GetScreenWidth());
     piecesSystem = NewTable();
     if (!InitTable(*piecesSystem, s, record)) {
-        LeaveToMenu(LEAVE_QUIET);
+        LeaveToMenu(LEAVE_QUIET, NotLoaded(s).c_str());
+        menuNotice = chTEXT_PUZZLE_NOT_CUT;
         return;
     }
     if (!CheckCuttable(s.Min)) return;

@@ -268,13 +268,16 @@ void FRAMES_GROUP::RelayoutFramesInScreen(int W, int H) {
     const int top = int(float(H) * fOptSizeULY) + 40;
     const int right = int(float(W) * fOptSizeDRX) - PageOffset(W);
     const int bottom = int(float(H) * fOptSizeDRY) - 40;
-    RelayoutFrames(left, top, right, bottom);
+    RelayoutFrames(left, top, right, bottom, W, H);
 }
 
-void FRAMES_GROUP::RelayoutFrames(int left, int top, int right, int bottom) {
+void FRAMES_GROUP::RelayoutFrames(int left, int top, int right, int bottom, int W, int H) {
     if (frames.empty()) return;
     plat::LogLine("Saves reset...");
-    const int W = JINNAME->GetScreenWidth(), H = JINNAME->GetScreenHeight();
+    if (W <= 0 || H <= 0) {
+        W = JINNAME->GetScreenWidth();
+        H = JINNAME->GetScreenHeight();
+    }
     const int cellW = (right - left) / 4, cellH = (bottom - top) / 2;
     const int x0 = left - cellW / 2;
     const int rowY1 = top + cellH - cellH / 2;

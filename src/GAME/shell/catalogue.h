@@ -122,8 +122,9 @@ class FRAMES_GROUP {
     void UpdateArrows();
     // Lays every thumbnail out for a W x H screen; nothing for an empty group.
     void RelayoutFramesInScreen(int W, int H);
-    // The layout in the rectangle given, each thumbnail kept on the renderer's screen.
-    void RelayoutFrames(int left, int top, int right, int bottom);
+    // The layout in the rectangle given, each thumbnail kept on the W x H screen (the
+    // renderer's when not given).
+    void RelayoutFrames(int left, int top, int right, int bottom, int W = 0, int H = 0);
     // The selected picture, or null when the group has none to start.
     FRAME* Selected() const;
 

@@ -144,7 +144,7 @@ class FRAMES_GROUP {
 
 // Bytes the parsed document of an XML text would take at most: its elements, texts and
 // attributes at what the parser spends on each. A catalogue over kCatalogueParseBytes is not
-// read (some 150,000 pictures: far more than the catalogue takes).
+// read: only millions of tiny elements come near it (8 MB of ordinary pictures take 30 MB).
 std::size_t CatalogueParseBytes(const std::string& xml);
 inline constexpr std::size_t kCatalogueParseBytes = std::size_t(40) << 20;
 

@@ -157,8 +157,9 @@ std::string Catalogue(int groups, int pictures) {
 }
 
 // A catalogue of 10,000 pictures, and one of 5,000 groups of two, each well within the size a
-// table may have: the game reaches its menu in the memory the generated catalogue takes (under
-// 200 MB), and the book shows and pages through what it took. The time to the menu is reported.
+// table may have: the game reaches its menu in about the memory the generated catalogue takes
+// (under 200 MB; not checked under AddressSanitizer), and the book shows and pages through what
+// it took. The time to the menu is reported.
 TEST_F(CatalogueGame, LargeCataloguesReachTheMenuSmallAndPageThrough) {
     struct Run {
         const char* name;
@@ -207,15 +208,16 @@ TEST_F(CatalogueGame, LargeCataloguesReachTheMenuSmallAndPageThrough) {
         RecordProperty(std::string(r.name) + " seconds", std::to_string(r.seconds));
         RecordProperty(std::string(r.name) + " peak kB", std::to_string(r.peakKb));
     }
+#if !defined(__SANITIZE_ADDRESS__)
+    // (AddressSanitizer's shadow and the freed memory it holds back say nothing of the game's.)
     for (const Run& r : runs) {
         SCOPED_TRACE(r.name);
-#if !defined(__SANITIZE_ADDRESS__)
         EXPECT_LT(r.peakKb, 200l * 1024);
-#endif
         // What the catalogue may add to the generated one's peak: its parsed file and bounded
         // groups.
         EXPECT_LT(r.peakKb, runs[0].peakKb + 50l * 1024);
     }
+#endif
 }
 
 // A catalogue picture missing from its pack: playing it, from the play button or from the

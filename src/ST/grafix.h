@@ -153,8 +153,11 @@ public:
     // default texture (last size 8x8) and the log line "\n\nTextue not load <name>".
     JINTEX TextureLoad(const char* fileName);
     // Texture from an entry of a pack; failures log and hand out the default texture (last size
-    // 8x8). Leaves no pack open.
-    JINTEX TextureLoadZip(const char* pack, const char* entry, const char* password);
+    // 8x8). Leaves no pack open. later: only the image's header is read now, for its size; the
+    // texels are decoded when a draw or a reader first wants them (an entry that then fails to
+    // decode draws as a plain white texture of that size).
+    JINTEX TextureLoadZip(const char* pack, const char* entry, const char* password,
+                          bool later = false);
     int TextureWidth(JINTEX t) const;   // -1 for null
     int TextureHeight(JINTEX t) const;  // -1 for null
     std::pair<int, int> TextureSize(JINTEX t) const;  // (-1, -1) for null

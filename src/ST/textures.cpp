@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "ST/app.h"
@@ -14,18 +16,25 @@
 
 namespace {
 
+// The texels of a w x h texture decoded again by remake; false when it fails or the image is
+// no longer that size.
+std::function<bool(std::vector<uint32_t>&)> Texels(int w, int h,
+                                                   std::function<bool(plat::Image&)> remake) {
+    return [w, h, remake = std::move(remake)](std::vector<uint32_t>& out) {
+        plat::Image again;
+        if (!remake(again) || again.w != w || again.h != h) return false;
+        out = std::move(again.argb);
+        return true;
+    };
+}
+
 // A texture holding the decoded image's texels (taken, not copied), which remake decodes again
 // when they are wanted after the device let the copy go.
 JINTEX FromImage(plat::Image& img, std::function<bool(plat::Image&)> remake) {
     const int w = img.w, h = img.h;
     JINTEX t = plat::gpu::CreateTexture(w, h, std::move(img.argb));
     if (!t) return nullptr;
-    plat::gpu::SetRemake(t, [w, h, remake = std::move(remake)](std::vector<uint32_t>& out) {
-        plat::Image again;
-        if (!remake(again) || again.w != w || again.h != h) return false;
-        out = std::move(again.argb);
-        return true;
-    });
+    plat::gpu::SetRemake(t, Texels(w, h, std::move(remake)));
     return t;
 }
 
@@ -49,6 +58,11 @@ bool DecodeEntry(const std::string& pack, const std::string& entry, const std::s
     reader.ClosePack();
     return ok;
 }
+
+// Sizes of the entries read for textures made later, by pack, entry and password: a list that
+// names one image many times reads it once. Only entries that were found are kept.
+std::mutex g_laterMutex;
+std::map<std::string, std::pair<int, int>> g_laterSizes;
 
 }  // namespace
 
@@ -91,7 +105,8 @@ JINTEX JGRAFIX::TextureLoad(const char* fileName) {
     return defaultTexture;
 }
 
-JINTEX JGRAFIX::TextureLoadZip(const char* pack, const char* entry, const char* password) {
+JINTEX JGRAFIX::TextureLoadZip(const char* pack, const char* entry, const char* password,
+                               bool later) {
     std::string p = pack ? pack : "", e = entry ? entry : "", pw = password ? password : "";
     auto fallback = [&](const std::string& line) -> JINTEX {
         if (!defaultTexture) return nullptr;
@@ -100,6 +115,20 @@ JINTEX JGRAFIX::TextureLoadZip(const char* pack, const char* entry, const char* 
         lastTexH = defaultTexture->h;
         return defaultTexture;
     };
+    auto remake = [p = Anchored(p), e, pw](plat::Image& again) { return DecodeEntry(p, e, pw, again); };
+    const std::string key = later ? Anchored(p) + '\n' + e + '\n' + pw : std::string();
+    if (later) {
+        std::lock_guard<std::mutex> lock(g_laterMutex);
+        const auto known = g_laterSizes.find(key);
+        if (known != g_laterSizes.end()) {
+            const auto [w, h] = known->second;
+            if (JINTEX t = plat::gpu::CreateTextureLater(w, h, Texels(w, h, remake))) {
+                lastTexW = w;
+                lastTexH = h;
+                return t;
+            }
+        }
+    }
     if (!pack || !entry || fileSys.OpenPack(pack) != 1) {
         plat::LogLine("Zip open failed zip " + p + " ! name " + e + " ! pas " + pw);
         return fallback("Zip textue not load 1 " + e);
@@ -116,14 +145,20 @@ JINTEX JGRAFIX::TextureLoadZip(const char* pack, const char* entry, const char* 
         return fallback("");
     }
     plat::Image img;
-    bool ok = plat::DecodeImage(fileSys.EntryData(), fileSys.EntrySize(), img);
+    bool ok = later ? plat::ImageInfo(fileSys.EntryData(), fileSys.EntrySize(), &img.w, &img.h) &&
+                          plat::ImageSizeAllowed(unsigned(img.w), unsigned(img.h))
+                    : plat::DecodeImage(fileSys.EntryData(), fileSys.EntrySize(), img);
     fileSys.FreeData();
     fileSys.ClosePack();
     const int w = img.w, h = img.h;
-    JINTEX t = ok ? FromImage(img, [p = Anchored(p), e, pw](plat::Image& again) {
-        return DecodeEntry(p, e, pw, again);
-    })
-                  : nullptr;
+    JINTEX t = nullptr;
+    if (ok && later) {
+        t = plat::gpu::CreateTextureLater(w, h, Texels(w, h, remake));
+        std::lock_guard<std::mutex> lock(g_laterMutex);
+        if (t) g_laterSizes[key] = {w, h};
+    } else if (ok) {
+        t = FromImage(img, remake);
+    }
     if (!t) {
         if (!defaultTexture) plat::ShowMessage("errrrrror", "defaultTexture not exist!!!");
         return fallback("Zip textue not load 2 " + e);

@@ -61,6 +61,16 @@ Texture* CreateTexture(int w, int h, std::vector<uint32_t>&& texels) {
     return t;
 }
 
+Texture* CreateTextureLater(int w, int h, std::function<bool(std::vector<uint32_t>&)> remake) {
+    if (w < 1 || h < 1 || w > 16384 || h > 16384 || !remake) return nullptr;
+    auto* t = new Texture;
+    t->w = w;
+    t->h = h;
+    // As if made and let go at once: the texels come from remake when first wanted.
+    SetRemake(t, std::move(remake));
+    return t;
+}
+
 namespace {
 void QueueDeadName(uint32_t name, uint64_t owner) {
     if (!name) return;

@@ -99,6 +99,10 @@ Texture* CreateTexture(int w, int h, std::vector<uint32_t>&& texels);
 // does, count is below 1 or above kMaxArrayLayers, or the store cannot be had.
 inline constexpr int kMaxArrayLayers = 2048;
 std::vector<Texture*> CreateTextureArray(int w, int h, int count, bool zeroed = true);
+// A w x h texture whose texels remake makes when a draw or a reader first wants them (and again
+// after they are let go), so an image that is never drawn costs no texels. Null as
+// CreateTexture.
+Texture* CreateTextureLater(int w, int h, std::function<bool(std::vector<uint32_t>&)> remake);
 // Makes t a texture that can make its texels again (see Texture::remake) as they are now; the
 // device may then let its copies go while it is unused (Device::LetGoIdleTextures).
 void SetRemake(Texture* t, std::function<bool(std::vector<uint32_t>&)> remake);

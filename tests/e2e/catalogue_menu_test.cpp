@@ -5,9 +5,14 @@
 // that count. Screenshots of each screen are kept next to the test ("catalogue_e2e_*.png").
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -125,6 +130,137 @@ TEST_F(CatalogueGame, OptionsBarPreviewFollowsThePiecesSliderAndOkStartsWithIt) 
     ASSERT_TRUE(WaitLog("narezator")) << Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     Screenshot("catalogue_e2e_options_play.png");
+}
+
+// The game's peak resident size so far (kB), 0 when it cannot be read.
+long PeakKb(int pid) {
+    const std::string status = testutil::ReadBytes("/proc/" + std::to_string(pid) + "/status");
+    const size_t at = status.find("VmHWM:");
+    return at == std::string::npos ? 0 : std::stol(status.substr(at + 6));
+}
+
+// Groups of pictures named after eleven of the generated thumbnails in turn (so no two pages of
+// a long group look alike), as pzls.xml text.
+std::string Catalogue(int groups, int pictures) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<catalogue>\n";
+    for (int g = 0; g < groups; ++g) {
+        xml += "<group>\n";
+        for (int i = 0; i < pictures; ++i) {
+            char pic[128];
+            std::snprintf(pic, sizeof pic, "<pic adrSm=\"lnd%02d.jpg\" amount=\"48\" rot=\"0\" adrFm=\"lnd%02d.jpg\"/>\n",
+                          1 + (g + i) % 11, 1 + (g + i) % 11);
+            xml += pic;
+        }
+        xml += "</group>\n";
+    }
+    return xml + "</catalogue>\n";
+}
+
+// A catalogue of 10,000 pictures, and one of 5,000 groups of two, each well within the size a
+// table may have: the game reaches its menu in about the memory the generated catalogue takes
+// (under 200 MB; not checked under AddressSanitizer), and the book shows and pages through what
+// it took. The time to the menu is reported.
+TEST_F(CatalogueGame, LargeCataloguesReachTheMenuSmallAndPageThrough) {
+    struct Run {
+        const char* name;
+        std::string xml;  // empty: the generated catalogue
+        double seconds = 0;
+        long peakKb = 0;
+    };
+    Run runs[] = {{"generated", ""}, {"10000 pictures", Catalogue(4, 2500)}, {"5000 groups", Catalogue(5000, 2)}};
+    const std::string generated = testutil::ReadBytes(dir + "/game/pzls.xml");
+    for (Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        if (!r.xml.empty()) {
+            ASSERT_LT(r.xml.size(), size_t(8) << 20);
+        }
+        std::ofstream(dir + "/game/pzls.xml", std::ios::binary | std::ios::trunc) << (r.xml.empty() ? generated : r.xml);
+        std::filesystem::remove(dir + "/out.txt");
+        const auto start = std::chrono::steady_clock::now();
+        Start();
+        ASSERT_TRUE(WaitFor([&] { return Count("Settings off ok\n") > 0 || Reaped(); }, 60)) << Log();
+        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        WaitForMenu();
+        r.peakKb = PeakKb(pid);
+        if (r.xml.size() > 0 && r.name[0] == '1') {
+            // The first group took its first 1,000 pictures: page through the first pages.
+            EXPECT_EQ(1, Count("group 1 holds more than 1000 pictures; the rest are left out")) << Log();
+            const plat::Image first = Screenshot("catalogue_e2e_large_page1.png");
+            for (int page = 1; page <= 3; ++page) {
+                ASSERT_TRUE(ClickUntil("nextPage", "layout shown 1 " + std::to_string(page))) << Log();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            const plat::Image fourth = Screenshot("catalogue_e2e_large_page4.png");
+            EXPECT_GT(Changed(first, fourth, 0, 0, fourth.w, fourth.h), 0.05) << "other pictures shown";
+        } else if (r.xml.size() > 0) {
+            EXPECT_EQ(1, Count("holds 5000 groups; the 4995 after the first 5 are left out")) << Log();
+            ASSERT_TRUE(ClickUntil("tab4", "layout shown 4 0")) << Log();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            Screenshot("catalogue_e2e_groups_tab4.png");
+        }
+        // Still small after paging.
+        r.peakKb = std::max(r.peakKb, PeakKb(pid));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+        std::printf("%s: menu after %.2f s, peak %ld kB\n", r.name, r.seconds, r.peakKb);
+        std::fflush(stdout);
+        RecordProperty(std::string(r.name) + " seconds", std::to_string(r.seconds));
+        RecordProperty(std::string(r.name) + " peak kB", std::to_string(r.peakKb));
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    // (AddressSanitizer's shadow and the freed memory it holds back say nothing of the game's.)
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        EXPECT_LT(r.peakKb, 200l * 1024);
+        // What the catalogue may add to the generated one's peak: its parsed file and bounded
+        // groups.
+        EXPECT_LT(r.peakKb, runs[0].peakKb + 50l * 1024);
+    }
+#endif
+}
+
+// A catalogue picture missing from its pack: playing it, from the play button or from the
+// options button, shows the menu notice of a picture that cannot be cut, logs the picture's
+// name and cuts nothing.
+TEST_F(CatalogueGame, MissingPictureTellsThePlayer) {
+    std::string xml = testutil::ReadBytes(dir + "/game/pzls.xml");
+    // Tab 1's selected picture is its second.
+    const std::string picture = "adrFm=\"lnd02.jpg\"";
+    const size_t at = xml.find(picture);
+    ASSERT_NE(at, std::string::npos);
+    xml.replace(at, picture.size(), "adrFm=\"gone.jpg\"");
+    std::ofstream(dir + "/game/pzls.xml", std::ios::binary | std::ios::trunc) << xml;
+    const std::string line = "start: picture 'gone.jpg' cannot be loaded from the pack; the menu stays";
+    for (const char* button : {"play", "change"}) {
+        SCOPED_TRACE(button);
+        std::filesystem::remove(dir + "/out.txt");
+        Start();
+        WaitForMenu();
+        ASSERT_TRUE(WaitLog("layout thumb7 ")) << Log();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const plat::Image menu = Screenshot("catalogue_e2e_missing_menu.png");
+        ASSERT_TRUE(ClickUntil(button, line)) << Log();
+        // The notice over the middle of the book.
+        const auto [sw, sh] = Target("screen");
+        auto [cx, cy] = ToWindow(sw / 2, sh / 2);
+        int x0 = 0, y0 = 0, w = 0, h = 0;
+        ASSERT_TRUE(Geometry(x0, y0, w, h));
+        cx += x0;
+        cy += y0;
+        plat::Image shot;
+        for (int i = 0; i < 30; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            shot = Screenshot(std::string("catalogue_e2e_missing_") + button + ".png");
+            if (Changed(menu, shot, cx - 150, cy - 40, cx + 150, cy + 40) > 0.05) break;
+        }
+        EXPECT_GT(Changed(menu, shot, cx - 150, cy - 40, cx + 150, cy + 40), 0.05) << "the notice shows";
+        EXPECT_EQ(0, Count("narezator")) << "nothing was cut";
+        EXPECT_NE(std::string::npos, Log().find("picture not loaded: gone.jpg")) << Log();
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -154,6 +155,50 @@ TEST_F(CatalogueGl, ASavesThumbnailLooksLikeTheCataloguesOfTheSamePicture) {
     EXPECT_LT(differ, total / 200) << differ << " of " << total << " pixels differ";
     EXPECT_GT(Brightness(At(fromSave, int(saved.x) - halfW + iCountPixelForFrame / 2, int(saved.y))), 720)
         << "the white card left of the save's thumbnail";
+}
+
+// A group's thumbnails are read for their size alone: the page drawn is decoded and uploaded,
+// and turning the page lets the page left go again, so a long group costs one page. What is
+// drawn is what a thumbnail decoded at once shows.
+TEST_F(CatalogueGl, OnlyThePageShownHoldsItsThumbnails) {
+    std::string xml = "<g>";
+    for (int i = 0; i < 20; ++i)
+        xml += "<p adrSm=\"lnd0" + std::to_string(1 + i % 9) + ".jpg\" amount=\"48\"/>";
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string((xml + "</g>").c_str()));
+    FRAMES_GROUP g(doc.first_child());
+    g.RelayoutFramesInScreen(kW, kH);
+    auto held = [&](size_t i) {
+        JINTEX t = g.frames[i]->quad.tex;
+        return t->glName != 0 || t->Texels() != nullptr;
+    };
+    for (size_t i = 0; i < g.frames.size(); ++i) EXPECT_FALSE(held(i)) << i;
+    std::vector<uint32_t> first;
+    for (int page : {0, 1, 2, 0}) {
+        g.page = page;
+        const auto px = Shot("catalogue_later_page" + std::to_string(page + 1) + ".png", [&] { g.Draw(plates); });
+        if (first.empty()) first = px;
+        for (size_t i = 0; i < g.frames.size(); ++i)
+            EXPECT_EQ(held(i), int(i) / 8 == page) << "page " << page + 1 << ", thumbnail " << i;
+    }
+    // The first page again, its thumbnails swapped for ones decoded when loaded: the same
+    // pixels.
+    std::vector<std::unique_ptr<JSPRITE>> eager;
+    {
+        PACK_SCOPE pre(chPrePack);
+        for (size_t i = 0; i < 8; ++i) {
+            eager.push_back(std::make_unique<JSPRITE>(g.frames[i]->adrSm.c_str()));
+            std::swap(eager.back()->quad.tex, g.frames[i]->quad.tex);
+        }
+    }
+    const auto px = Shot("catalogue_later_eager.png", [&] { g.Draw(plates); });
+    for (size_t i = 0; i < 8; ++i) std::swap(eager[i]->quad.tex, g.frames[i]->quad.tex);
+    // Colours only (the target's alpha is not shown), within the rasteriser's rounding.
+    size_t differ = 0;
+    for (size_t i = 0; i < px.size(); ++i)
+        for (int shift : {0, 8, 16})
+            differ += std::abs(int(px[i] >> shift & 255) - int(first[i] >> shift & 255)) > 2;
+    EXPECT_EQ(differ, 0u) << "the thumbnails drawn as when decoded at once";
 }
 
 TEST_F(CatalogueGl, OptionsBarOverItsPreview) {

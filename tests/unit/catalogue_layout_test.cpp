@@ -3,9 +3,14 @@
 // the tab switch.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <pugixml.hpp>
 #include <string>
+#include <utility>
 
+#include "GAME/data/loader.h"
 #include "GAME/data/tables.h"
 #include "GAME/shell/catalogue.h"
 #include "GAME/shell/catalogue_panel.h"
@@ -139,6 +144,99 @@ TEST_F(CatalogueLayout, BookPagesAndTabs) {
     EXPECT_EQ(panel.right, 1728);
     EXPECT_EQ(int(panel.tabs[0]->y), int(162 + 0.145 * (918 - 162) + 30));
     EXPECT_EQ(int(panel.leftPage->x), 960 + 16 - (1728 - 192) / 4);
+}
+
+// Every corner of the joint range of the book's values that "config.xml" accepts, on every
+// screen size the game offers, keeps each tab and each thumbnail's white card (turned by the
+// largest tilt either way) wholly on the screen.
+TEST_F(CatalogueLayout, TabsAndThumbnailsStayOnScreenAtEveryCornerOfTheRanges) {
+    struct Value {
+        const char* name;
+        double lo, hi;
+    };
+    const Value values[] = {
+        {"max_frame_rotation", 0, 1},         {"offset_from_page", 0, 200},
+        {"size_of_frames_in_percent", 0.1, 1}, {"count_pixel_for_frame", 0, 200},
+        {"count_pixel_for_frames_offset", -200, 200}, {"frames_extra_boundbox", 0.5, 3},
+        {"opt_size_ULX", 0, 0.45},            {"opt_size_ULY", 0, 0.45},
+        {"opt_size_DRX", 0.55, 1},            {"opt_size_DRY", 0.55, 1},
+    };
+    const int n = int(std::size(values));
+    pugi::xml_document config;
+    ASSERT_TRUE(config.load_string(DefaultConfigBytes().c_str()));
+    pugi::xml_node book = config.first_child().child("book");
+
+    // Landscape, square and portrait thumbnails.
+    std::string xml = "<g>";
+    for (const char* pic : {"lnd01.jpg", "lnd02.jpg", "lnd07.jpg", "lnd01.jpg", "lnd07.jpg",
+                            "lnd02.jpg", "lnd01.jpg", "lnd07.jpg", "lnd02.jpg"})
+        xml += std::string("<p adrSm=\"") + pic + "\" amount=\"48\"/>";
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string((xml + "</g>").c_str()));
+    testing::internal::CaptureStdout();
+    FRAMES_GROUP group(doc.first_child());
+    FRAMES_PANEL panel;
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(group.frames[2]->ThumbWidth(), 168);
+    ASSERT_EQ(group.frames[2]->ThumbHeight(), 224);
+
+    int offScreen = 0;
+    for (const auto& [W, H] : {std::pair{1024, 768}, {1440, 900}, {1920, 1080}}) {
+        SetScreen(W, H);
+        for (int corner = 0; corner < (1 << n); ++corner) {
+            std::string where;
+            for (int i = 0; i < n; ++i) {
+                char v[32];
+                std::snprintf(v, sizeof v, "%g", (corner >> i & 1) ? values[i].hi : values[i].lo);
+                book.child(values[i].name).attribute("var").set_value(v);
+                where += std::string(" ") + values[i].name + "=" + v;
+            }
+            testing::internal::CaptureStdout();
+            ReadConfigTable(config.first_child());
+            const std::string refused = testing::internal::GetCapturedStdout();
+            ASSERT_EQ(refused.find("out of range"), std::string::npos) << where << refused;
+            ASSERT_FLOAT_EQ(fOptSizeDRX, float((corner >> 8 & 1) ? 1.0 : 0.55)) << where;
+            for (size_t i = 0; i < group.frames.size(); ++i)
+                group.frames[i]->angle = (i % 2 ? -1.0f : 1.0f) * fMaxFrameRotation;
+            testing::internal::CaptureStdout();
+            panel.ResetPanel(W, H);
+            group.RelayoutFramesInScreen(W, H);
+            testing::internal::GetCapturedStdout();
+
+            // A rectangle centred on (x, y), turned by angle, within the screen (a pixel of slack
+            // for the truncations of drawing).
+            auto onScreen = [&](float x, float y, float w, float h, float angle) {
+                const float c = std::cos(angle), sn = std::sin(angle);
+                for (const auto& [dx, dy] : {std::pair{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}) {
+                    const float px = x + dx * w * c - dy * h * sn, py = y + dx * w * sn + dy * h * c;
+                    if (px < -1.0f || py < -1.0f || px > float(W) + 1.0f || py > float(H) + 1.0f) return false;
+                }
+                return true;
+            };
+            for (int t = 0; t < FRAMES_PANEL::kTabs; ++t) {
+                const BUTTONACT& tab = *panel.tabs[t];
+                const float w = (tab.quad.v[2].x - tab.quad.v[0].x) * tab.sx;
+                const float h = (tab.quad.v[2].y - tab.quad.v[0].y) * tab.sy;
+                // The drawn quad's centre: the pivot is the strip's centre, scaled with it.
+                const float cx = tab.x + (0.5f * (tab.quad.v[2].x - tab.quad.v[0].x) - float(tab.pivotX)) * tab.sx;
+                const float cy = tab.y + (0.5f * (tab.quad.v[2].y - tab.quad.v[0].y) - float(tab.pivotY)) * tab.sy;
+                if (!onScreen(cx, cy, w, h, 0.0f) && ++offScreen < 5)
+                    ADD_FAILURE() << "tab " << t + 1 << " at " << tab.x << "," << tab.y << " " << W << "x" << H << where;
+            }
+            for (size_t i = 0; i < group.frames.size(); ++i) {
+                const FRAME& f = *group.frames[i];
+                const float card = float(iCountPixelForFrame);
+                const float w = f.quad.v[2].x - f.quad.v[0].x, h = f.quad.v[2].y - f.quad.v[0].y;
+                if (!onScreen(f.x, f.y, std::fabs(w) + card, std::fabs(h) + card, f.angle) && ++offScreen < 5)
+                    ADD_FAILURE() << "thumbnail " << i << " at " << f.x << "," << f.y << " size " << w << "x" << h
+                                  << " " << W << "x" << H << where;
+            }
+        }
+    }
+    EXPECT_EQ(offScreen, 0);
+    ASSERT_TRUE(config.load_string(DefaultConfigBytes().c_str()));
+    ReadConfigTable(config.first_child());
+    SetScreen(1024, 768);
 }
 
 TEST_F(CatalogueLayout, GroupUpdateSelectsOnPressAndPagesOnClick) {

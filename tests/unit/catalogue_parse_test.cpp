@@ -55,7 +55,14 @@ TEST_F(CatalogueParse, GroupSizesPagesSelectionAndArrows) {
                             "</x><g>" + Pics(8) + "</g><g>" + Pics(8) + "text</g><g>" + Pics(17) +
                             "</g></any>";
     Groups g;
-    ASSERT_EQ(Load(xml, g), 6);
+    std::string log;
+    // The sixth group has no tab to show it: the first five are taken.
+    ASSERT_EQ(Load(xml, g, &log), 5);
+    EXPECT_NE(log.find("holds 6 groups; the 1 after the first 5 are left out"), std::string::npos) << log;
+    Groups six;
+    ASSERT_EQ(Load("<any><g>" + Pics(17) + "</g></any>", six), 1);
+    g.v.push_back(six.v[0]);
+    six.v.clear();
     struct Row {
         size_t count;
         int pages, selected;
@@ -243,6 +250,51 @@ TEST_F(CatalogueParse, ThumbnailMissingFromItsPackIsTheDefaultTexture) {
     EXPECT_EQ(f.Min, 6);
     EXPECT_EQ(f.quad.v[2].x, f.quad.v[2].y) << "laid out square";
     EXPECT_NE(log.find("nowhere.jpg"), std::string::npos) << log;
+}
+
+// However large the file, the catalogue takes five groups of at most 1,000 pictures, and a file
+// whose parsed document would be too large is not read; either is logged.
+TEST_F(CatalogueParse, LargeFilesAreBounded) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const std::string pic = "<p adrSm=\"lnd01.jpg\" amount=\"48\" adrFm=\"lnd01.jpg\"/>";
+    struct Row {
+        const char* name;
+        std::string xml;
+        std::vector<size_t> sizes;
+        const char* logged;
+    };
+    const Row rows[] = {
+        {"1,000 pictures", "<c><g>" + repeat(pic, 1000) + "</g></c>", {1000}, "holds 1 groups"},
+        {"1,001 pictures", "<c><g>" + repeat(pic, 1001) + "</g><g><p/><p/></g></c>", {1000, 2},
+         "group 1 holds more than 1000 pictures; the rest are left out"},
+        {"5,000 groups of 2", "<c>" + repeat("<g>" + pic + pic + "</g>", 5000) + "</c>",
+         {2, 2, 2, 2, 2}, "holds 5000 groups; the 4995 after the first 5 are left out"},
+        {"2 million tiny elements", "<c><g>" + repeat("<p/>", 2000000) + "</g></c>", {},
+         "would take 122 MB to read (at most 40); no pictures to choose"},
+        {"1.6 million attributes", "<c><g><p " + repeat("a=\"\" ", 1600000) + "/></g></c>", {},
+         "would take 61 MB to read"},
+        {"text between elements", "<c><g>" + repeat("<p/>x", 1000000) + "</g></c>", {},
+         "would take 122 MB to read"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Groups g;
+        std::string log;
+        EXPECT_EQ(Load(r.xml, g, &log), int(r.sizes.size()));
+        EXPECT_NE(log.find(r.logged), std::string::npos) << log.substr(0, 2000);
+        for (size_t i = 0; i < g.v.size() && i < r.sizes.size(); ++i)
+            EXPECT_EQ(g.v[i]->frames.size(), r.sizes[i]) << "group " << i + 1;
+    }
+    // The estimate is an upper bound of what the parser spends (64 and 40 bytes on 64-bit):
+    // a realistic catalogue of the largest size allowed is read.
+    const std::string real = "<c><g>" + repeat(pic, 8 * 1024 * 1024 / int(pic.size()) - 1) + "</g></c>";
+    ASSERT_LE(real.size(), size_t(8) << 20);
+    EXPECT_LT(CatalogueParseBytes(real), kCatalogueParseBytes);
+    EXPECT_EQ(CatalogueParseBytes("<a><b x=\"1\" y=\"2\">t</b><!-- c --></a>"), 4 * 64 + 2 * 40u);
 }
 
 // Every generated picture: the game's Min from its thumbnail, and the cut of the full picture

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <pugixml.hpp>
 #include <string>
 
@@ -19,6 +20,16 @@
 namespace {
 
 constexpr int kPerPage = 8;
+
+// The thumbnail entry of the selected pack with its texels decoded only when it is drawn, so
+// a catalogue of many pictures costs their sizes, not their texels; with no pack selected, the
+// file of that name. The renderer's last texture size is the thumbnail's.
+JINTEX LoadThumbnail(const char* name) {
+    JGRAFIX* g = JINNAME;
+    if (!g || !name) return nullptr;
+    return fileSys.chPackName ? g->TextureLoadZip(fileSys.chPackName, name, fileSys.chPackPass, true)
+                              : g->TextureLoad(name);
+}
 
 }  // namespace
 
@@ -57,13 +68,14 @@ FRAME_CUT FrameCut(int w, int h, int amount, uint32_t* seed, bool* clamped) {
 
 // ---- FRAME ----
 
-FRAME::FRAME(const char* thumbnail) : JBUTTON(thumbnail), adrSm(thumbnail ? thumbnail : "") {
-    ClampUV();
-    angle = RandomFloat(&JGAMENAME->seed, -fMaxFrameRotation, fMaxFrameRotation, 0);
-    label = std::make_unique<NUMBER_LABEL>();
+FRAME::FRAME(const char* thumbnail) : JBUTTON(thumbnail) {
+    Tilt(thumbnail);
 }
 
-FRAME::FRAME(const char* thumbnail, int amount, bool rotation) : FRAME(thumbnail) {
+FRAME::FRAME(const char* thumbnail, int amount, bool rotation) : JBUTTON(LoadThumbnail(thumbnail)) {
+    // The whole texture, as a sprite loaded by name has it, before it comes off the edge.
+    SetUV(0.0f, 0.0f, 1.0f, 1.0f);
+    Tilt(thumbnail);
     bool clamped = false;
     const FRAME_CUT cut = FrameCut(ThumbWidth(), ThumbHeight(), amount, &JGAMENAME->seed, &clamped);
     if (clamped && cut.Min == 0)
@@ -75,6 +87,13 @@ FRAME::FRAME(const char* thumbnail, int amount, bool rotation) : FRAME(thumbnail
     Min = cut.Min;
     rot = rotation ? 1 : 0;
     SetNumberLabel(label.get(), cut.amount, -1, rot);
+}
+
+void FRAME::Tilt(const char* thumbnail) {
+    adrSm = thumbnail ? thumbnail : "";
+    ClampUV();
+    angle = RandomFloat(&JGAMENAME->seed, -fMaxFrameRotation, fMaxFrameRotation, 0);
+    label = std::make_unique<NUMBER_LABEL>();
 }
 
 int FRAME::Update(int code, float step) {
@@ -127,6 +146,36 @@ void FRAME::DrawThumbnail(const NUMBER_LABEL* label, const FRAME* f,
 
 // ---- FRAMES_GROUP ----
 
+namespace {
+
+// Half the extent of a w x h rectangle turned by angle, along x (or, with w and h swapped,
+// along y).
+float HalfExtent(float w, float h, float angle) {
+    return 0.5f * (std::fabs(w * std::cos(angle)) + std::fabs(h * std::sin(angle)));
+}
+
+// Centre c of something `half` wide each way moved just far enough to lie within 0..size
+// (centred when it is wider than that).
+float KeepWithin(float c, float half, int size) {
+    if (2.0f * half >= float(size)) return 0.5f * float(size);
+    return std::clamp(c, half, float(size) - half);
+}
+
+}  // namespace
+
+void KeepCardOnScreen(FRAME& f, int W, int H) {
+    // The white card around the picture, turned by the frame's tilt.
+    const float w = f.quad.v[2].x - f.quad.v[0].x + float(std::max(iCountPixelForFrame, 0));
+    const float h = f.quad.v[2].y - f.quad.v[0].y + float(std::max(iCountPixelForFrame, 0));
+    f.x = KeepWithin(f.x, HalfExtent(std::fabs(w), std::fabs(h), f.angle), W);
+    f.y = KeepWithin(f.y, HalfExtent(std::fabs(h), std::fabs(w), f.angle), H);
+}
+
+void KeepButtonOnScreen(JSPRITE& b, int halfW, int halfH, int W, int H) {
+    b.x = KeepWithin(b.x, float(halfW), W);
+    b.y = KeepWithin(b.y, float(halfH), H);
+}
+
 FRAMES_GROUP::FRAMES_GROUP(const pugi::xml_node& group) {
     {
         PACK_SCOPE menu(chMenuPack);
@@ -135,6 +184,7 @@ FRAMES_GROUP::FRAMES_GROUP(const pugi::xml_node& group) {
     }
     PACK_SCOPE thumbnails(chPrePack);
     for (const pugi::xml_node& pic : group.children()) {
+        if (frames.size() == size_t(kCataloguePictures)) break;
         const char* thumbnail = pic.attribute("adrSm").as_string();
         const int amount = TableInt(pic.attribute("amount").value());
         current = new FRAME(thumbnail, amount, pic.attribute("rot").as_bool());
@@ -206,19 +256,28 @@ void FRAMES_GROUP::UpdateArrows() {
     }
 }
 
+int PageOffset(int W) {
+    const int book = int(float(W) * fOptSizeDRX) - int(float(W) * fOptSizeULX);
+    return std::clamp(iOffsetFromPage, 0, std::max(book / 4, 0));
+}
+
 void FRAMES_GROUP::RelayoutFramesInScreen(int W, int H) {
     if (frames.empty()) return;
     // Products in single precision, as the tuning values are floats (1920 x 0.9f is 1728).
-    const int left = int(float(W) * fOptSizeULX) + iOffsetFromPage;
+    const int left = int(float(W) * fOptSizeULX) + PageOffset(W);
     const int top = int(float(H) * fOptSizeULY) + 40;
-    const int right = int(float(W) * fOptSizeDRX) - iOffsetFromPage;
+    const int right = int(float(W) * fOptSizeDRX) - PageOffset(W);
     const int bottom = int(float(H) * fOptSizeDRY) - 40;
-    RelayoutFrames(left, top, right, bottom);
+    RelayoutFrames(left, top, right, bottom, W, H);
 }
 
-void FRAMES_GROUP::RelayoutFrames(int left, int top, int right, int bottom) {
+void FRAMES_GROUP::RelayoutFrames(int left, int top, int right, int bottom, int W, int H) {
     if (frames.empty()) return;
     plat::LogLine("Saves reset...");
+    if (W <= 0 || H <= 0) {
+        W = JINNAME->GetScreenWidth();
+        H = JINNAME->GetScreenHeight();
+    }
     const int cellW = (right - left) / 4, cellH = (bottom - top) / 2;
     const int x0 = left - cellW / 2;
     const int rowY1 = top + cellH - cellH / 2;
@@ -240,6 +299,7 @@ void FRAMES_GROUP::RelayoutFrames(int left, int top, int right, int bottom) {
         else
             f->SetFrameSize(int(s * float(w) / float(h)), int(s));
         f->SetAnchor(0);
+        KeepCardOnScreen(*f, W, H);
         // The clickable box is larger than the picture drawn.
         f->frameWidth = int(float(f->frameWidth) * fFramesExtraBoundbox);
         f->frameHeight = int(float(f->frameHeight) * fFramesExtraBoundbox);
@@ -258,6 +318,14 @@ void FRAMES_GROUP::Draw(const THUMBNAIL_PLATES& plates) {
     g->SetFilter(true);
     JSPRITE* shadow = plates.shadow;
     JSPRITE* white = plates.white;
+    if (drawnPage != page) {
+        // Only the page shown keeps its thumbnails' texels: paging through a long group costs
+        // one page, not the group.
+        const int end = std::min(int(frames.size()), kPerPage * drawnPage + kPerPage);
+        for (int i = std::max(kPerPage * drawnPage, 0); i < end; ++i)
+            g->LetGoTexture(frames[size_t(i)]->quad.tex);
+        drawnPage = page;
+    }
     for (int i = kPerPage * page; i < PageEnd(); ++i) {
         FRAME* f = current = frames[size_t(i)];
         const float fw = f->quad.v[2].x - f->quad.v[0].x, fh = f->quad.v[2].y - f->quad.v[0].y;
@@ -299,22 +367,56 @@ void FRAMES_GROUP::Draw(const THUMBNAIL_PLATES& plates) {
 
 // ---- reading the file ----
 
+std::size_t CatalogueParseBytes(const std::string& xml) {
+    // What the parser spends on an element or a text, and on an attribute (64-bit).
+    constexpr std::size_t kNode = 64, kAttribute = 40;
+    std::size_t nodes = 0, attributes = 0;
+    bool afterTag = false;
+    for (size_t i = 0; i < xml.size(); ++i) {
+        const char c = xml[i];
+        if (c == '<') {
+            // Every tag but an end tag may make a node; a text may follow any tag.
+            if (i + 1 == xml.size() || xml[i + 1] != '/') ++nodes;
+            afterTag = false;
+        } else if (c == '>') {
+            afterTag = true;
+        } else if (c == '=') {
+            ++attributes;
+        } else if (afterTag && c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+            ++nodes;
+            afterTag = false;
+        }
+    }
+    return nodes * kNode + attributes * kAttribute;
+}
+
 int LoadCatalogue(const char* path, int W, int H, std::vector<FRAMES_GROUP*>& groups) {
+    const std::string name = path ? path : "";
     pugi::xml_document doc;
     std::string bytes;
-    if (!plat::ReadAll(path ? path : "", bytes, plat::kMaxDataFileBytes)) {
-        plat::LogLine(std::string("catalogue: ") + (path ? path : "") + " cannot be read; no pictures to choose");
+    if (!plat::ReadAll(name, bytes, plat::kMaxDataFileBytes)) {
+        plat::LogLine("catalogue: " + name + " cannot be read; no pictures to choose");
+        return 0;
+    }
+    // Small elements can make a parsed document many times the size of its file.
+    if (const std::size_t parsed = CatalogueParseBytes(bytes); parsed > kCatalogueParseBytes) {
+        plat::LogLine("catalogue: " + name + " would take " + std::to_string(parsed >> 20) +
+                      " MB to read (at most " + std::to_string(kCatalogueParseBytes >> 20) +
+                      "); no pictures to choose");
         return 0;
     }
     const pugi::xml_parse_result read =
-        doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+        doc.load_buffer_inplace(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
     if (!read) {
-        plat::LogLine(std::string("catalogue: ") + path + " not read (" + read.description() +
-            "); no pictures to choose");
+        plat::LogLine("catalogue: " + name + " not read (" + read.description() + "); no pictures to choose");
         return 0;
     }
-    int added = 0;
+    int added = 0, skipped = 0;
     for (const pugi::xml_node& node : doc.first_child().children()) {
+        if (added == kCatalogueGroups) {
+            ++skipped;
+            continue;
+        }
         auto* group = new FRAMES_GROUP(node);
         group->RelayoutFramesInScreen(W, H);
         groups.push_back(group);
@@ -323,9 +425,16 @@ int LoadCatalogue(const char* path, int W, int H, std::vector<FRAMES_GROUP*>& gr
         if (n < 2)
             plat::LogLine("catalogue: group " + std::to_string(groups.size()) + " has " + std::to_string(n) +
                 (n == 1 ? " picture" : " pictures; its tab stays empty"));
+        if (n == size_t(kCataloguePictures) && std::distance(node.begin(), node.end()) > kCataloguePictures)
+            plat::LogLine("catalogue: group " + std::to_string(groups.size()) + " holds more than " +
+                          std::to_string(kCataloguePictures) + " pictures; the rest are left out");
     }
+    if (skipped > 0)
+        plat::LogLine("catalogue: " + name + " holds " + std::to_string(added + skipped) + " groups; the " +
+                      std::to_string(skipped) + " after the first " + std::to_string(kCatalogueGroups) +
+                      " are left out");
     if (added < 4)
-        plat::LogLine("catalogue: " + std::string(path) + " holds " + std::to_string(added) +
+        plat::LogLine("catalogue: " + name + " holds " + std::to_string(added) +
             " groups; the tabs beyond them stay empty");
     return added;
 }

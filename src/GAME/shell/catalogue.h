@@ -4,6 +4,7 @@
 // the main thread. A damaged catalogue never fails: what cannot be used is left out, logged.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,8 +55,9 @@ class FRAME : public JBUTTON {
     // gives the 8x8 default texture), texture coordinates off the edge, the random tilt; Min 0,
     // an empty label.
     explicit FRAME(const char* thumbnail);
-    // Catalogue form: as above, then Min and the badge from amount (FrameCut, with the game's
-    // seed) and the rotation flag.
+    // Catalogue form: as above, except that the thumbnail's texels are decoded only when it is
+    // drawn; then Min and the badge from amount (FrameCut, with the game's seed) and the
+    // rotation flag.
     FRAME(const char* thumbnail, int amount, bool rot);
 
     // JBUTTON's result: 0 outside, 1 left press, 2 right press, 3 double click.
@@ -74,14 +76,34 @@ class FRAME : public JBUTTON {
     int32_t Min = 0;       // pieces along the short side (catalogue)
     uint8_t rot = 0;       // rotation on
     std::unique_ptr<NUMBER_LABEL> label;
+
+  private:
+    // Both forms after the button is made: the entry name, coordinates off the texture's edge,
+    // the random tilt and an empty label.
+    void Tilt(const char* thumbnail);
 };
+
+// What the catalogue takes from "pzls.xml": the groups its tabs can show and a bounded number
+// of pictures in each (the rest is left out with a log line), so its memory and loading time
+// do not grow with the file.
+inline constexpr int kCatalogueGroups = 5;
+inline constexpr int kCataloguePictures = 1000;
+
+// The thumbnails' inset from the book's edges (iOffsetFromPage) on a screen W wide: at most a
+// quarter of the book's width, so the thumbnails always keep half of it.
+int PageOffset(int W);
+// Moves f so that its white card (the picture and the plate's border, turned by its tilt)
+// lies on a W x H screen; something that is already there does not move.
+void KeepCardOnScreen(FRAME& f, int W, int H);
+// The same for a button halfW and halfH from its centre each way.
+void KeepButtonOnScreen(JSPRITE& b, int halfW, int halfH, int W, int H);
 
 // One catalogue tab's pictures, eight to a page (page p shows indices 8p to 8p + 7).
 class FRAMES_GROUP {
   public:
-    // One FRAME per child node of group (thumbnails from the pre pack) and the two page arrows
-    // (menu pack); the pack selection is left as it was. Loading thread under frameLock, or main
-    // thread.
+    // One FRAME per child node of group, up to kCataloguePictures (thumbnails from the pre
+    // pack), and the two page arrows (menu pack); the pack selection is left as it was. Loading
+    // thread under frameLock, or main thread.
     explicit FRAMES_GROUP(const pugi::xml_node& group);
     ~FRAMES_GROUP();
     FRAMES_GROUP(const FRAMES_GROUP&) = delete;
@@ -92,6 +114,7 @@ class FRAMES_GROUP {
     enum : int { EMPTY = -1, START = 999 };
     int Update();
     // The page: plates, thumbnails, badges, arrows and "page/pages" when there is more than one.
+    // The thumbnails of the page drawn before, when it was another, let go of their texels.
     void Draw(const THUMBNAIL_PLATES& plates = {});
     void UpdatePageButtons();
     // The page arrows: an enabled one that reports a click pages by one and selects the page's
@@ -99,7 +122,9 @@ class FRAMES_GROUP {
     void UpdateArrows();
     // Lays every thumbnail out for a W x H screen; nothing for an empty group.
     void RelayoutFramesInScreen(int W, int H);
-    void RelayoutFrames(int left, int top, int right, int bottom);
+    // The layout in the rectangle given, each thumbnail kept on the W x H screen (the
+    // renderer's when not given).
+    void RelayoutFrames(int left, int top, int right, int bottom, int W = 0, int H = 0);
     // The selected picture, or null when the group has none to start.
     FRAME* Selected() const;
 
@@ -114,9 +139,17 @@ class FRAMES_GROUP {
 
   private:
     int PageEnd() const;  // one past the last index of the shown page
+    int drawnPage = -1;   // the page whose thumbnails were drawn last
 };
 
-// Reads the catalogue file at path and appends one laid-out group per child of its root to
-// groups (W x H: the screen). A file that is missing or does not parse adds nothing. Returns
-// the number of groups added; every problem is logged.
+// Bytes the parsed document of an XML text would take at most: its elements, texts and
+// attributes at what the parser spends on each. A catalogue over kCatalogueParseBytes is not
+// read: only millions of tiny elements come near it (8 MB of ordinary pictures take 30 MB).
+std::size_t CatalogueParseBytes(const std::string& xml);
+inline constexpr std::size_t kCatalogueParseBytes = std::size_t(40) << 20;
+
+// Reads the catalogue file at path and appends one laid-out group per child of its root, up to
+// kCatalogueGroups, to groups (W x H: the screen). A file that is missing, does not parse or
+// would parse into more than kCatalogueParseBytes adds nothing. Returns the number of groups
+// added; every problem is logged.
 int LoadCatalogue(const char* path, int W, int H, std::vector<FRAMES_GROUP*>& groups);

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "GAME/data/tables.h"
+#include "GAME/shell/catalogue.h"
 #include "GAME/shell/puzzle.h"
 #include "ST/app.h"
 #include "ST/filesys.h"
@@ -93,11 +94,13 @@ void FRAMES_PANEL::ResetPanel(int W, int H) {
     leftPage->SetPosition(half + tileWidth / 4 - (right - left) / 4, cy);
     rightPage->SetPosition(cx - 1 - tileWidth / 4 + (right - left) / 4, cy);
 
-    const int tabX = left + iOffsetFromPage + 47 - tabs[0]->imageWidth / 8;
+    const int tabX = left + PageOffset(W) + 47 - tabs[0]->imageWidth / 8;
     for (int i = 0; i < kTabs; ++i) {
         const int k = i < kGroupTabs ? i + 1 : 5;
         tabs[i]->x = float(tabX);
         tabs[i]->y = float(int(top + k * 0.145 * (bottom - top) + 30));
+        // A book pushed to the screen's edge by the tuning values keeps its tabs on the screen.
+        KeepButtonOnScreen(*tabs[i], (tabs[i]->frameWidth + 1) / 2, (tabs[i]->frameHeight + 1) / 2, W, H);
     }
 }
 

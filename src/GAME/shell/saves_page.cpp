@@ -160,8 +160,8 @@ void SAVE_PANEL::Clear() {
 void SAVE_PANEL::RelayoutSavesInScreen(int W, int H) {
     if (frames.empty()) return;
     // The catalogue's book rectangle (single-precision products, as the tuning values are floats).
-    RelayoutSaves(int(float(W) * fOptSizeULX) + iOffsetFromPage, int(float(H) * fOptSizeULY) + 40,
-                  int(float(W) * fOptSizeDRX) - iOffsetFromPage, int(float(H) * fOptSizeDRY) - 40);
+    RelayoutSaves(int(float(W) * fOptSizeULX) + PageOffset(W), int(float(H) * fOptSizeULY) + 40,
+                  int(float(W) * fOptSizeDRX) - PageOffset(W), int(float(H) * fOptSizeDRY) - 40);
 }
 
 void SAVE_PANEL::RelayoutSaves(int left, int top, int right, int bottom) {

@@ -87,6 +87,11 @@ int FitCatalogueSide(GAME::PUZZLE_PIECES_SYSTEM& table, int Min) {
     return fit;
 }
 
+// The log line of a start whose picture did not load (missing from the pack, or not an image).
+std::string NotLoaded(const PUZZLE_START& s) {
+    return "start: picture '" + s.picture + "' cannot be loaded from the pack; the menu stays";
+}
+
 void TintTable(GAME::PUZZLE_PIECES_SYSTEM& table, const PUZZLE_PLAYER_PROFILE* record) {
     if (record && table.tableSprite) table.tableSprite->quad.colour = uint32_t(record->color);
 }
@@ -220,7 +225,8 @@ void PUZZLE::SetPzlOpt() {
         PreviewStart(*f, JGAMENAME->centreY, optionsBar->Height(), optionsBar->Rotation());
     piecesSystem = NewTable();
     if (!InitTable(*piecesSystem, s, record)) {
-        LeaveToMenu(LEAVE_OPTIONS);
+        LeaveToMenu(LEAVE_OPTIONS, NotLoaded(s).c_str());
+        menuNotice = chTEXT_PUZZLE_NOT_CUT;
         return;
     }
     if (!CheckCuttable(kAnyCount)) return;
@@ -260,7 +266,8 @@ void PUZZLE::StartNow() {
     const PUZZLE_START s = CatalogueStart(*f, JINNAME->GetScreenWidth());
     piecesSystem = NewTable();
     if (!InitTable(*piecesSystem, s, record)) {
-        LeaveToMenu(LEAVE_QUIET);
+        LeaveToMenu(LEAVE_QUIET, NotLoaded(s).c_str());
+        menuNotice = chTEXT_PUZZLE_NOT_CUT;
         return;
     }
     if (!CheckCuttable(FitCatalogueSide(*piecesSystem, s.Min))) return;

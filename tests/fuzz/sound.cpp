@@ -1,10 +1,12 @@
 // Sounds (effects and music from the music pack or from files) on the dummy audio driver: the
-// bytes as an effect, decoded whole within the effect budget, and as a music track, kept and
-// streamed, started and stopped. A long or high-rate stream must be refused or streamed, never
-// decoded whole: the run's time and memory show it.
+// bytes as an effect, decoded whole (every audio packet) within the effect budget, and as a
+// music track, kept and streamed, started and stopped (the music target decodes it). A long or
+// high-rate stream must be refused or streamed, never decoded whole: the run's time and memory
+// show it; a stream the decoder faults on must be refused.
 #include <cstdlib>
 
 #include "ST/sound.h"
+#include "fuzz_ogg.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

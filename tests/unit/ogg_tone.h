@@ -10,10 +10,9 @@
 
 namespace testsound {
 
-// A tone, seconds long, at rate Hz on every one of channels, encoded at quality 0.1 (mono
-// 22050 Hz unless asked otherwise).
-inline std::string OggTone(float seconds, int rate = 22050, int channels = 1) {
-    const long samples = long(seconds * rate);
+// A tone of exactly `samples` frames at rate Hz on every one of channels, encoded at quality
+// 0.1.
+inline std::string OggToneFrames(long samples, int rate, int channels) {
     vorbis_info vi;
     vorbis_info_init(&vi);
     if (vorbis_encode_init_vbr(&vi, channels, rate, 0.1f) != 0) std::abort();
@@ -69,6 +68,12 @@ inline std::string OggTone(float seconds, int rate = 22050, int channels = 1) {
     vorbis_comment_clear(&vc);
     vorbis_info_clear(&vi);
     return out;
+}
+
+// A tone, seconds long, at rate Hz on every one of channels (mono 22050 Hz unless asked
+// otherwise).
+inline std::string OggTone(float seconds, int rate = 22050, int channels = 1) {
+    return OggToneFrames(long(seconds * rate), rate, channels);
 }
 
 }  // namespace testsound

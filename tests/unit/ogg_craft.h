@@ -1,0 +1,184 @@
+// Ogg Vorbis streams written bit by bit for tests: valid headers with one chosen value set the
+// way a hostile file sets it, and audio packets that make the decoder use it. A normal encoder
+// never writes these; ogg_tone.h makes the ordinary kind.
+#pragma once
+
+#include <ogg/ogg.h>
+
+#include <cstdint>
+#include <string>
+
+namespace testsound {
+
+struct CraftedVorbis {
+    int channels = 1;
+    long rate = 22050;
+    // The residue's second-stage codebook: a residue of type 0 splits each partition by the
+    // book's dimension, so 0 here is the value that reaches a divide.
+    int stageBookDim = 1;
+    int residueType = 0;
+    // The length of the stage book's second codeword: 1 makes a complete code of two one-bit
+    // words; 2 leaves the code incomplete, which the decoder cannot build its tables for.
+    int stageBookSecondLength = 1;
+    int audioPackets = 8;
+    // Granule position of the last page: the frames the stream claims.
+    long long frames = 1024;
+};
+
+namespace craft {
+
+struct Bits {
+    oggpack_buffer b;
+    Bits() { oggpack_writeinit(&b); }
+    ~Bits() { oggpack_writeclear(&b); }
+    Bits(const Bits&) = delete;
+    Bits& operator=(const Bits&) = delete;
+    void Put(unsigned long value, int bits) { oggpack_write(&b, value, bits); }
+    void Text(const char* s) {
+        for (; *s; ++s) Put((unsigned char)*s, 8);
+    }
+    std::string Bytes() {
+        return std::string(reinterpret_cast<const char*>(oggpack_get_buffer(&b)),
+                           size_t(oggpack_bytes(&b)));
+    }
+};
+
+// Two entries, of one bit and of `secondLength` bits, with values (maptype 2) when `values`
+// and dim ask for them.
+inline void Codebook(Bits& w, int dim, bool values, int secondLength = 1) {
+    w.Put(0x564342, 24);
+    w.Put(unsigned(dim), 16);
+    w.Put(2, 24);
+    w.Put(0, 1);  // unordered
+    w.Put(0, 1);  // every entry used
+    w.Put(0, 5);
+    w.Put(unsigned(secondLength - 1), 5);
+    if (!values) {
+        w.Put(0, 4);
+        return;
+    }
+    w.Put(2, 4);
+    w.Put(0, 32);                // minimum 0.0
+    w.Put(788ul << 21 | 1, 32);  // step 1.0, as Vorbis packs a float
+    w.Put(0, 4);  // one bit a value
+    w.Put(0, 1);
+    for (int i = 0; i < 2 * dim; ++i) w.Put(unsigned(i & 1), 1);
+}
+
+}  // namespace craft
+
+inline std::string CraftVorbis(const CraftedVorbis& c) {
+    using craft::Bits;
+    std::string id, comments, setup;
+    {
+        Bits w;
+        w.Put(1, 8);
+        w.Text("vorbis");
+        w.Put(0, 32);
+        w.Put(unsigned(c.channels), 8);
+        w.Put(unsigned(c.rate), 32);
+        w.Put(0, 32);
+        w.Put(0, 32);
+        w.Put(0, 32);
+        w.Put(8, 4);  // 256-sample blocks, short and long
+        w.Put(8, 4);
+        w.Put(1, 1);
+        id = w.Bytes();
+    }
+    {
+        Bits w;
+        w.Put(3, 8);
+        w.Text("vorbis");
+        w.Put(5, 32);
+        w.Text("craft");
+        w.Put(0, 32);
+        w.Put(1, 1);
+        comments = w.Bytes();
+    }
+    {
+        Bits w;
+        w.Put(5, 8);
+        w.Text("vorbis");
+        // Two codebooks: the stage book, then the partition book, which is left zeroed when
+        // the decoder fails to build the tables of a book before it.
+        w.Put(1, 8);
+        craft::Codebook(w, c.stageBookDim, true, c.stageBookSecondLength);
+        craft::Codebook(w, 1, false);
+        w.Put(0, 6);  // time domain: one placeholder
+        w.Put(0, 16);
+        w.Put(0, 6);  // one floor of type 1 with its two fixed points
+        w.Put(1, 16);
+        w.Put(0, 5);
+        w.Put(0, 2);
+        w.Put(7, 4);  // the points at 0 and 128
+        w.Put(0, 6);  // one residue
+        w.Put(unsigned(c.residueType), 16);
+        w.Put(0, 24);
+        w.Put(128, 24);
+        w.Put(15, 24);  // partitions of 16
+        w.Put(0, 6);    // one partition class
+        w.Put(1, 8);    // partition book 1
+        w.Put(1, 3);    // the class has a first stage
+        w.Put(0, 1);
+        w.Put(0, 8);    // coded with book 0
+        w.Put(0, 6);    // one mapping: one submap, no coupling
+        w.Put(0, 16);
+        w.Put(0, 1);
+        w.Put(0, 1);
+        w.Put(0, 2);
+        w.Put(0, 8);
+        w.Put(0, 8);
+        w.Put(0, 8);
+        w.Put(0, 6);  // one mode: short blocks, mapping 0
+        w.Put(0, 1);
+        w.Put(0, 16);
+        w.Put(0, 16);
+        w.Put(0, 8);
+        w.Put(1, 1);
+        setup = w.Bytes();
+    }
+
+    ogg_stream_state os;
+    ogg_stream_init(&os, 0x5eed);
+    std::string out;
+    ogg_page page;
+    auto put = [&](const ogg_page& p) {
+        out.append(reinterpret_cast<const char*>(p.header), size_t(p.header_len));
+        out.append(reinterpret_cast<const char*>(p.body), size_t(p.body_len));
+    };
+    long long packetNo = 0;
+    auto packet = [&](std::string& bytes, bool bos, bool eos, long long granule) {
+        ogg_packet op{};
+        op.packet = reinterpret_cast<unsigned char*>(bytes.data());
+        op.bytes = long(bytes.size());
+        op.b_o_s = bos;
+        op.e_o_s = eos;
+        op.granulepos = granule;
+        op.packetno = packetNo++;
+        ogg_stream_packetin(&os, &op);
+    };
+    packet(id, true, false, 0);
+    while (ogg_stream_flush(&os, &page)) put(page);
+    packet(comments, false, false, 0);
+    packet(setup, false, false, 0);
+    while (ogg_stream_flush(&os, &page)) put(page);
+    for (int i = 0; i < c.audioPackets; ++i) {
+        Bits w;
+        w.Put(0, 1);  // audio
+        for (int ch = 0; ch < c.channels; ++ch) {
+            w.Put(1, 1);  // the floor is used
+            w.Put(100, 8);
+            w.Put(100, 8);
+        }
+        // Partition words and stage entries: all zero bits, as many as the residue reads.
+        for (int k = 0; k < 64; ++k) w.Put(0, 32);
+        std::string audio = w.Bytes();
+        const bool last = i + 1 == c.audioPackets;
+        packet(audio, false, last, last ? c.frames : -1);
+    }
+    while (ogg_stream_flush(&os, &page)) put(page);
+    ogg_stream_clear(&os);
+    return out;
+}
+
+}  // namespace testsound

@@ -5,14 +5,27 @@
 // packet reaches the codec.
 #pragma once
 
+#include <stdlib.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 
+#include "ST/sound.h"
+
 namespace fuzz {
+
+// The sound system on SDL's dummy audio driver, opened once; null when it cannot be opened.
+inline JSOUND_SYSTEM* SoundSystem() {
+    static JSOUND_SYSTEM* const system = [] {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        return new JSOUND_SYSTEM();
+    }();
+    return system->opened ? system : nullptr;
+}
 
 // Recomputes the CRC of every whole page found in the bytes.
 inline void RepairOggPages(uint8_t* data, size_t size) {
@@ -32,43 +45,20 @@ inline void RepairOggPages(uint8_t* data, size_t size) {
     }
 }
 
-struct OggBytes {
-    const uint8_t* data;
-    size_t size, at;
-};
-
-inline size_t OggRead(void* out, size_t size, size_t count, void* source) {
-    auto* m = static_cast<OggBytes*>(source);
-    if (size == 0) return 0;
-    const size_t n = std::min(count, (m->size - m->at) / size);
-    std::memcpy(out, m->data + m->at, n * size);
-    m->at += n * size;
-    return n;
-}
-
-inline int OggSeek(void* source, ogg_int64_t offset, int whence) {
-    auto* m = static_cast<OggBytes*>(source);
-    const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(m->at)
-                                                                         : ogg_int64_t(m->size);
-    if (offset < -base || offset > ogg_int64_t(m->size) - base) return -1;
-    m->at = size_t(base + offset);
-    return 0;
-}
-
-inline long OggTell(void* source) { return long(static_cast<OggBytes*>(source)->at); }
-
 // Decodes the stream to its end as the mixer's music stream does: 16-bit signed little-endian
 // samples, 4 KB at a time, holes skipped.
 inline void Decode(const uint8_t* data, size_t size) {
-    OggBytes bytes{data, size, 0};
+    FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+    if (!file) return;
     OggVorbis_File vf;
-    if (ov_open_callbacks(&bytes, &vf, nullptr, 0, ov_callbacks{OggRead, OggSeek, nullptr, OggTell}) != 0)
-        return;
-    char pcm[4096];
-    int section = 0;
-    for (long n; (n = ov_read(&vf, pcm, sizeof pcm, 0, 2, 1, &section)) != 0;) {
+    if (ov_open_callbacks(file, &vf, nullptr, 0, OV_CALLBACKS_NOCLOSE) == 0) {
+        char pcm[4096];
+        int section = 0;
+        for (long n; (n = ov_read(&vf, pcm, sizeof pcm, 0, 2, 1, &section)) != 0;) {
+        }
+        ov_clear(&vf);
     }
-    ov_clear(&vf);
+    std::fclose(file);
 }
 
 }  // namespace fuzz

@@ -6,7 +6,11 @@
 #include <ogg/ogg.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
+
+#include "unit/ogg_tone.h"
 
 namespace testsound {
 
@@ -34,8 +38,16 @@ struct Bits {
     Bits(const Bits&) = delete;
     Bits& operator=(const Bits&) = delete;
     void Put(unsigned long value, int bits) { oggpack_write(&b, value, bits); }
+    void Fields(std::initializer_list<std::pair<unsigned long, int>> fields) {
+        for (const auto& [value, bits] : fields) Put(value, bits);
+    }
     void Text(const char* s) {
         for (; *s; ++s) Put((unsigned char)*s, 8);
+    }
+    // A header packet's type and name.
+    void Header(int type) {
+        Put(unsigned(type), 8);
+        Text("vorbis");
     }
     std::string Bytes() {
         return std::string(reinterpret_cast<const char*>(oggpack_get_buffer(&b)),
@@ -46,22 +58,15 @@ struct Bits {
 // Two entries, of one bit and of `secondLength` bits, with values (maptype 2) when `values`
 // and dim ask for them.
 inline void Codebook(Bits& w, int dim, bool values, int secondLength = 1) {
-    w.Put(0x564342, 24);
-    w.Put(unsigned(dim), 16);
-    w.Put(2, 24);
-    w.Put(0, 1);  // unordered
-    w.Put(0, 1);  // every entry used
-    w.Put(0, 5);
-    w.Put(unsigned(secondLength - 1), 5);
+    w.Fields({{0x564342, 24}, {unsigned(dim), 16}, {2, 24}});
+    // Unordered, every entry used, and the two lengths.
+    w.Fields({{0, 1}, {0, 1}, {0, 5}, {unsigned(secondLength - 1), 5}});
     if (!values) {
         w.Put(0, 4);
         return;
     }
-    w.Put(2, 4);
-    w.Put(0, 32);                // minimum 0.0
-    w.Put(788ul << 21 | 1, 32);  // step 1.0, as Vorbis packs a float
-    w.Put(0, 4);  // one bit a value
-    w.Put(0, 1);
+    // Map type 2 from 0.0 in steps of 1.0 (as Vorbis packs a float), one bit a value.
+    w.Fields({{2, 4}, {0, 32}, {788ul << 21 | 1, 32}, {0, 4}, {0, 1}});
     for (int i = 0; i < 2 * dim; ++i) w.Put(unsigned(i & 1), 1);
 }
 
@@ -72,69 +77,38 @@ inline std::string CraftVorbis(const CraftedVorbis& c) {
     std::string id, comments, setup;
     {
         Bits w;
-        w.Put(1, 8);
-        w.Text("vorbis");
-        w.Put(0, 32);
-        w.Put(unsigned(c.channels), 8);
-        w.Put(unsigned(c.rate), 32);
-        w.Put(0, 32);
-        w.Put(0, 32);
-        w.Put(0, 32);
-        w.Put(8, 4);  // 256-sample blocks, short and long
-        w.Put(8, 4);
-        w.Put(1, 1);
+        w.Header(1);
+        w.Fields({{0, 32}, {unsigned(c.channels), 8}, {unsigned(c.rate), 32}});
+        w.Fields({{0, 32}, {0, 32}, {0, 32}});  // no bitrates
+        w.Fields({{8, 4}, {8, 4}, {1, 1}});     // 256-sample blocks, short and long
         id = w.Bytes();
     }
     {
         Bits w;
-        w.Put(3, 8);
-        w.Text("vorbis");
+        w.Header(3);
         w.Put(5, 32);
         w.Text("craft");
-        w.Put(0, 32);
-        w.Put(1, 1);
+        w.Fields({{0, 32}, {1, 1}});  // no comments
         comments = w.Bytes();
     }
     {
         Bits w;
-        w.Put(5, 8);
-        w.Text("vorbis");
+        w.Header(5);
         // Two codebooks: the stage book, then the partition book, which is left zeroed when
         // the decoder fails to build the tables of a book before it.
         w.Put(1, 8);
         craft::Codebook(w, c.stageBookDim, true, c.stageBookSecondLength);
         craft::Codebook(w, 1, false);
-        w.Put(0, 6);  // time domain: one placeholder
-        w.Put(0, 16);
-        w.Put(0, 6);  // one floor of type 1 with its two fixed points
-        w.Put(1, 16);
-        w.Put(0, 5);
-        w.Put(0, 2);
-        w.Put(7, 4);  // the points at 0 and 128
-        w.Put(0, 6);  // one residue
-        w.Put(unsigned(c.residueType), 16);
-        w.Put(0, 24);
-        w.Put(128, 24);
-        w.Put(15, 24);  // partitions of 16
-        w.Put(0, 6);    // one partition class
-        w.Put(1, 8);    // partition book 1
-        w.Put(1, 3);    // the class has a first stage
-        w.Put(0, 1);
-        w.Put(0, 8);    // coded with book 0
-        w.Put(0, 6);    // one mapping: one submap, no coupling
-        w.Put(0, 16);
-        w.Put(0, 1);
-        w.Put(0, 1);
-        w.Put(0, 2);
-        w.Put(0, 8);
-        w.Put(0, 8);
-        w.Put(0, 8);
-        w.Put(0, 6);  // one mode: short blocks, mapping 0
-        w.Put(0, 1);
-        w.Put(0, 16);
-        w.Put(0, 16);
-        w.Put(0, 8);
-        w.Put(1, 1);
+        w.Fields({{0, 6}, {0, 16}});  // time domain: one placeholder
+        // One floor of type 1 with its two fixed points, at 0 and 128.
+        w.Fields({{0, 6}, {1, 16}, {0, 5}, {0, 2}, {7, 4}});
+        // One residue over 0-128 in partitions of 16, of one class, coded by book 1; the class
+        // has a first stage coded with book 0.
+        w.Fields({{0, 6}, {unsigned(c.residueType), 16}, {0, 24}, {128, 24}, {15, 24}});
+        w.Fields({{0, 6}, {1, 8}, {1, 3}, {0, 1}, {0, 8}});
+        // One mapping (one submap, no coupling) and one mode (short blocks, mapping 0).
+        w.Fields({{0, 6}, {0, 16}, {0, 1}, {0, 1}, {0, 2}, {0, 8}, {0, 8}, {0, 8}});
+        w.Fields({{0, 6}, {0, 1}, {0, 16}, {0, 16}, {0, 8}, {1, 1}});
         setup = w.Bytes();
     }
 
@@ -142,10 +116,7 @@ inline std::string CraftVorbis(const CraftedVorbis& c) {
     ogg_stream_init(&os, 0x5eed);
     std::string out;
     ogg_page page;
-    auto put = [&](const ogg_page& p) {
-        out.append(reinterpret_cast<const char*>(p.header), size_t(p.header_len));
-        out.append(reinterpret_cast<const char*>(p.body), size_t(p.body_len));
-    };
+    auto put = [&](const ogg_page& p) { AppendPage(out, p); };
     long long packetNo = 0;
     auto packet = [&](std::string& bytes, bool bos, bool eos, long long granule) {
         ogg_packet op{};

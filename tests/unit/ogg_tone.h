@@ -10,6 +10,12 @@
 
 namespace testsound {
 
+// Appends an Ogg page's bytes.
+inline void AppendPage(std::string& out, const ogg_page& page) {
+    out.append(reinterpret_cast<const char*>(page.header), size_t(page.header_len));
+    out.append(reinterpret_cast<const char*>(page.body), size_t(page.body_len));
+}
+
 // A tone of exactly `samples` frames at rate Hz on every one of channels, encoded at quality
 // 0.1.
 inline std::string OggToneFrames(long samples, int rate, int channels) {
@@ -26,10 +32,7 @@ inline std::string OggToneFrames(long samples, int rate, int channels) {
     ogg_stream_init(&os, 1);
     std::string out;
     ogg_page og;
-    auto put = [&](const ogg_page& page) {
-        out.append(reinterpret_cast<const char*>(page.header), size_t(page.header_len));
-        out.append(reinterpret_cast<const char*>(page.body), size_t(page.body_len));
-    };
+    auto put = [&](const ogg_page& page) { AppendPage(out, page); };
     ogg_packet header, comments, codebooks;
     vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
     ogg_stream_packetin(&os, &header);

@@ -65,7 +65,7 @@ struct HostileMusic : e2e::GameDriver {
 };
 
 TEST_F(HostileMusic, MenuTrackTheDecoderFaultsOnAndAOneFrameTrackAreRefused) {
-    ReplaceTrack("game_01.ogg", testsound::CraftVorbis({.stageBookDim = 0, .frames = 10 * 22050}));
+    ReplaceTrack("game_01.ogg", testsound::CraftVorbis({.stageBookDim = 0}));
     ReplaceTrack("game_02.ogg", testsound::OggToneFrames(1, 22050, 2));
     Start();
     WaitForMenu();
@@ -78,11 +78,12 @@ TEST_F(HostileMusic, MenuTrackTheDecoderFaultsOnAndAOneFrameTrackAreRefused) {
     ASSERT_TRUE(AliveAfter(2.0)) << "exit " << lastStatus << "\n" << Log();
     OpenPuzzle();
     ASSERT_TRUE(AliveAfter(2.0)) << "exit " << lastStatus << "\n" << Log();
+    Screenshot("sound_e2e_silent_table.png");  // for a look: the table, played on in silence
     Quit();
 }
 
 TEST_F(HostileMusic, PlayTrackTheDecoderFaultsOnIsRefused) {
-    ReplaceTrack("game_02.ogg", testsound::CraftVorbis({.stageBookDim = 0, .frames = 10 * 22050}));
+    ReplaceTrack("game_02.ogg", testsound::CraftVorbis({.stageBookDim = 0}));
     Start();
     WaitForMenu();
     if (HasFatalFailure()) return;

@@ -24,9 +24,11 @@ struct CraftedVorbis {
     // The length of the stage book's second codeword: 1 makes a complete code of two one-bit
     // words; 2 leaves the code incomplete, which the decoder cannot build its tables for.
     int stageBookSecondLength = 1;
-    int audioPackets = 8;
-    // Granule position of the last page: the frames the stream claims.
-    long long frames = 1024;
+    // Audio packets of 128 frames each: 400 make 2.3 s.
+    int audioPackets = 400;
+    // Granule position of the last packet: the frames the stream claims (the first packet
+    // gives none, each later one 128).
+    long long frames = 399 * 128;
 };
 
 namespace craft {
@@ -141,11 +143,11 @@ inline std::string CraftVorbis(const CraftedVorbis& c) {
             w.Put(100, 8);
             w.Put(100, 8);
         }
-        // Partition words and stage entries: all zero bits, as many as the residue reads.
-        for (int k = 0; k < 64; ++k) w.Put(0, 32);
+        // Partition words and stage entries: all zero bits, more than the residue reads.
+        for (int k = 0; k < 8; ++k) w.Put(0, 32);
         std::string audio = w.Bytes();
         const bool last = i + 1 == c.audioPackets;
-        packet(audio, false, last, last ? c.frames : -1);
+        packet(audio, false, last, last ? c.frames : i * 128ll);
     }
     while (ogg_stream_flush(&os, &page)) put(page);
     ogg_stream_clear(&os);

@@ -378,8 +378,8 @@ TEST_F(Sound, AStreamWithACodebookTheDecoderFaultsOnIsRefused) {
         // The effect was decoded whole, every packet: had the fault been let through, the
         // process would have died here.
         EXPECT_EQ(c.log.empty(), effect->chunk != nullptr);
+        EXPECT_EQ(c.log.empty(), music->music != nullptr);
         if (c.log.empty()) continue;
-        EXPECT_EQ(nullptr, music->music);
         EXPECT_NE(std::string::npos, log.find("sound refused: " + c.log)) << log;
         EXPECT_NE(std::string::npos, log.find("music refused: " + c.log)) << log;
     }

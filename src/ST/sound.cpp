@@ -261,13 +261,16 @@ std::string Seconds(long long frames, long rate) {
     return s + " s";
 }
 
-std::string Mib(long bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+// A limit in bytes as the log names it: "4 MiB (4194304 bytes)".
+std::string Bytes(long limit) {
+    return std::to_string(limit >> 20) + " MiB (" + std::to_string(limit) + " bytes)";
+}
 
 SoundFacts Probe(const void* data, size_t size) {
     SoundFacts facts;
     if (size > size_t(kMaxSoundFileBytes)) {
-        facts.refusal = std::to_string(size) + " bytes is past the limit of " +
-                        Mib(kMaxSoundFileBytes) + " for a sound file";
+        facts.refusal = std::to_string(size) + " bytes is past a sound file's limit of " +
+                        Bytes(kMaxSoundFileBytes);
         return facts;
     }
     facts.refusal = "not an Ogg Vorbis stream of sane length";
@@ -284,14 +287,26 @@ SoundFacts Probe(const void* data, size_t size) {
     const vorbis_info* info = ov_info(&vf, -1);
     const ogg_int64_t samples = ov_pcm_total(&vf, -1);
     // One logical stream: the mixer sizes its buffer from the first one's format.
-    facts.acceptable = info && ov_streams(&vf) == 1 && info->channels >= 1 &&
-                       info->channels <= 2 && info->rate >= 8000 && info->rate <= 96000 &&
-                       samples >= 0 && samples <= ogg_int64_t(info->rate) * kMaxSoundSeconds;
-    if (facts.acceptable) {
+    const std::string why = [&]() -> std::string {
+        if (!info || samples < 0) return facts.refusal;
+        if (ov_streams(&vf) != 1)
+            return std::to_string(ov_streams(&vf)) + " chained streams, where one is the limit";
+        if (info->channels < 1 || info->channels > 2)
+            return std::to_string(info->channels) + " channels, outside the limit of 1-2";
+        if (info->rate < 8000 || info->rate > 96000)
+            return std::to_string(info->rate) + " Hz, outside the limit of 8000-96000 Hz";
+        if (samples > ogg_int64_t(info->rate) * kMaxSoundSeconds)
+            return Seconds(samples, info->rate) + " at " + std::to_string(info->rate) + " Hz (" +
+                   std::to_string(samples) + " frames) is past a sound file's limit of " +
+                   std::to_string(kMaxSoundSeconds / 60) + " minutes";
+        return "";
+    }();
+    facts.refusal = why;
+    if (why.empty()) {
+        facts.acceptable = true;
         facts.rate = info->rate;
         facts.channels = info->channels;
         facts.frames = samples;
-        facts.refusal.clear();
     }
     ov_clear(&vf);
     return facts;
@@ -303,7 +318,7 @@ SoundFacts Probe(const void* data, size_t size) {
 std::string EffectLimitBroken(const SoundFacts& f, size_t size) {
     if (size > size_t(kMaxEffectFileBytes))
         return std::to_string(size) + " bytes is past a sound effect's limit of " +
-               Mib(kMaxEffectFileBytes) + " (" + std::to_string(kMaxEffectFileBytes) + " bytes)";
+               Bytes(kMaxEffectFileBytes);
     const std::string length = Seconds(f.frames, f.rate) + " at " + std::to_string(f.rate) +
                                " Hz (" + std::to_string(f.frames) + " frames";
     if (f.frames > (long long)f.rate * kMaxEffectSeconds)
@@ -404,8 +419,7 @@ bool ReadSoundFile(const char* fileName, long limit, const char* what, std::stri
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (st.st_size > limit) {
         plat::LogLine(std::string(what) + " refused: " + fileName + " is " +
-                      std::to_string(st.st_size) + " bytes, past the limit of " + Mib(limit) +
-                      " (" + std::to_string(limit) + " bytes)");
+                      std::to_string(st.st_size) + " bytes, past the limit of " + Bytes(limit));
         return false;
     }
     return plat::ReadAll(path, bytes);

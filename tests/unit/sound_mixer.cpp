@@ -298,6 +298,8 @@ TEST_F(Sound, AnEffectRefusalNamesTheLimitItBroke) {
         {"stereo 48 kHz for 2.76 s", testsound::OggToneFrames(132301, 48000, 2),
          "sound refused: 2.75627 s at 48000 Hz (132301 frames x 2 channels) is past a sound "
          "effect's limit of 264600 samples\n"},
+        {"three channels", testsound::OggToneFrames(22050, 22050, 3),
+         "sound refused: 3 channels, outside the limit of 1-2\n"},
         {"a file past 4 MiB", large,
          "sound refused: " + std::to_string(large.size()) +
              " bytes is past a sound effect's limit of 4 MiB (4194304 bytes)\n"},

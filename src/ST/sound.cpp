@@ -129,7 +129,7 @@ long LatticeValues(long entries, long dim) {
 // - a codebook whose code lengths do not make a complete prefix code (other than the one-entry
 //   book of one bit): the decoder fails to build its tables, leaves that book and every later
 //   one zeroed, and on the next packet decodes with them: a zeroed partition book has
-//   dimension 0 too.
+//   dimension 0 too, and a floor of type 0 loops for ever stepping through a zeroed book.
 // No encoder writes either, so the setup header's codebooks are read here, bit for bit as the
 // decoder reads them, before the decoder sees the stream. Returns why the stream must not be
 // decoded, or an empty string; a header the decoder itself refuses is left for it to refuse.

@@ -21,6 +21,8 @@ struct CraftedVorbis {
     // book's dimension, so 0 here is the value that reaches a divide.
     int stageBookDim = 1;
     int residueType = 0;
+    // Floor type 1 (what encoders write) or 0 (line spectral pairs, coded with the stage book).
+    int floorType = 1;
     // The length of the stage book's second codeword: 1 makes a complete code of two one-bit
     // words; 2 leaves the code incomplete, which the decoder cannot build its tables for.
     int stageBookSecondLength = 1;
@@ -102,8 +104,14 @@ inline std::string CraftVorbis(const CraftedVorbis& c) {
         craft::Codebook(w, c.stageBookDim, true, c.stageBookSecondLength);
         craft::Codebook(w, 1, false);
         w.Fields({{0, 6}, {0, 16}});  // time domain: one placeholder
-        // One floor of type 1 with its two fixed points, at 0 and 128.
-        w.Fields({{0, 6}, {1, 16}, {0, 5}, {0, 2}, {7, 4}});
+        if (c.floorType == 0) {
+            // Order 2 at 22050 Hz on a bark map of 64, 6-bit amplitudes, coded with book 0.
+            w.Fields({{0, 6}, {0, 16}, {2, 8}, {22050, 16}, {64, 16}, {6, 6}, {100, 8}});
+            w.Fields({{0, 4}, {0, 8}});
+        } else {
+            // One floor of type 1 with its two fixed points, at 0 and 128.
+            w.Fields({{0, 6}, {1, 16}, {0, 5}, {0, 2}, {7, 4}});
+        }
         // One residue over 0-128 in partitions of 16, of one class, coded by book 1; the class
         // has a first stage coded with book 0.
         w.Fields({{0, 6}, {unsigned(c.residueType), 16}, {0, 24}, {128, 24}, {15, 24}});
@@ -139,9 +147,10 @@ inline std::string CraftVorbis(const CraftedVorbis& c) {
         Bits w;
         w.Put(0, 1);  // audio
         for (int ch = 0; ch < c.channels; ++ch) {
-            w.Put(1, 1);  // the floor is used
-            w.Put(100, 8);
-            w.Put(100, 8);
+            if (c.floorType == 0)
+                w.Fields({{32, 6}, {0, 1}, {0, 1}, {1, 1}});  // amplitude, book, coefficients
+            else
+                w.Fields({{1, 1}, {100, 8}, {100, 8}});  // used, both fixed points
         }
         // Partition words and stage entries: all zero bits, more than the residue reads.
         for (int k = 0; k < 8; ++k) w.Put(0, 32);

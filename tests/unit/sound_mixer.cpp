@@ -336,7 +336,8 @@ TEST_F(Sound, AnEffectRefusalNamesTheLimitItBroke) {
 
 // Two kinds of codebook pass the decoder's own header checks and then fault its residue decoder
 // on the audio thread: one of dimension 0, and one whose code lengths make no complete code
-// (the decoder leaves its tables, and those of every later book, zeroed). Such a stream is
+// (the decoder leaves its tables, and those of every later book, zeroed; a floor of type 0
+// then loops for ever). Such a stream is
 // refused, as an effect and as music, whichever residue type uses the book; the same stream
 // with a sound book plays to its end.
 TEST_F(Sound, AStreamWithACodebookTheDecoderFaultsOnIsRefused) {
@@ -364,7 +365,12 @@ TEST_F(Sound, AStreamWithACodebookTheDecoderFaultsOnIsRefused) {
         {"residue 2, incomplete code, stereo",
          CraftVorbis({.channels = 2, .residueType = 2, .stageBookSecondLength = 2}),
          "codebook 0" + incomplete},
+        // A floor of type 0 decodes its coefficients in steps of its book's dimension: with
+        // the book zeroed it would loop for ever on the audio thread.
+        {"floor 0, incomplete code", CraftVorbis({.floorType = 0, .stageBookSecondLength = 2}),
+         "codebook 0" + incomplete},
         {"residue 0, sound books", CraftVorbis({.residueType = 0}), ""},
+        {"floor 0, sound books", CraftVorbis({.residueType = 1, .floorType = 0}), ""},
         {"residue 2, sound books, stereo", CraftVorbis({.channels = 2, .residueType = 2}), ""},
     };
     for (const Case& c : cases) {

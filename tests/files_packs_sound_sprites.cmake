@@ -20,3 +20,9 @@ pelmora_test(sprite_unit LABEL unit
 pelmora_test(sprite_gl LABEL gl
   SOURCES gl/sprite_draw.cpp
   LIBS ST PkgConfig::MINIZIP PkgConfig::ZLIB)
+
+# The real game with hostile music in its music pack.
+pelmora_test(sound_e2e LABEL e2e
+  SOURCES e2e/sound_hostile_test.cpp
+  LIBS platform PkgConfig::VORBISENC)
+add_dependencies(sound_e2e pelmora2)

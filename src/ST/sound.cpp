@@ -91,16 +91,195 @@ namespace {
 
 struct SoundFacts {
     bool acceptable = false;
+    std::string refusal;  // why not, for the log line
     long rate = 0;
     int channels = 0;
     long long frames = 0;
 };
 
+int BitsFor(unsigned long v) {
+    int n = 0;
+    for (; v; v >>= 1) ++n;
+    return n;
+}
+
+// The decoder's count of lattice values of a codebook of mapping type 1: the largest v with
+// v^dim <= entries.
+long LatticeValues(long entries, long dim) {
+    if (entries < 1) return 0;
+    auto fits = [&](long v) {
+        long acc = 1;
+        for (long k = 0; k < dim; ++k) {
+            if (acc > entries / v) return false;
+            acc *= v;
+        }
+        return true;
+    };
+    long lo = 1, hi = entries;
+    while (lo < hi) {
+        const long mid = lo + (hi - lo + 1) / 2;
+        if (fits(mid)) lo = mid; else hi = mid - 1;
+    }
+    return lo;
+}
+
+// Two kinds of codebook pass libvorbis's (1.3.7) header checks and then fault its residue
+// decoder on the mixer's thread (SIGFPE) once audio packets play:
+// - a codebook of dimension 0, which the residue decoder divides by;
+// - a codebook whose code lengths do not make a complete prefix code (other than the one-entry
+//   book of one bit): the decoder fails to build its tables, leaves that book and every later
+//   one zeroed, and on the next packet decodes with them: a zeroed partition book has
+//   dimension 0 too, and a floor of type 0 loops for ever stepping through a zeroed book.
+// No encoder writes either, so the setup header's codebooks are read here, bit for bit as the
+// decoder reads them, before the decoder sees the stream. Returns why the stream must not be
+// decoded, or an empty string; a header the decoder itself refuses is left for it to refuse.
+std::string SetupHazard(const unsigned char* packet, long bytes) {
+    oggpack_buffer b;
+    oggpack_readinit(&b, const_cast<unsigned char*>(packet), bytes);
+    if (oggpack_read(&b, 8) != 5) return "";
+    oggpack_adv(&b, 48);  // "vorbis"
+    const long books = oggpack_read(&b, 8) + 1;
+    for (long i = 0; i < books; ++i) {
+        if (oggpack_read(&b, 24) != 0x564342) return "";
+        const long dim = oggpack_read(&b, 16);
+        const long entries = oggpack_read(&b, 24);
+        if (entries < 0) return "";
+        if (dim == 0)
+            return "codebook " + std::to_string(i) + " has dimension 0, which the Vorbis decoder "
+                   "divides by";
+        if (BitsFor(dim) + BitsFor(entries) > 24) return "";
+        // The code's Kraft sum in units of 2^-32: a complete code sums to exactly 2^32.
+        unsigned long long kraft = 0;
+        long used = 0, lastLength = 0;
+        auto words = [&](long count, long length) {
+            kraft += (unsigned long long)count << (32 - length);
+            used += count;
+            lastLength = length;
+        };
+        switch (oggpack_read(&b, 1)) {
+        case 0: {
+            const long sparse = oggpack_read(&b, 1);
+            for (long e = 0; e < entries; ++e) {
+                if (sparse && oggpack_read(&b, 1) == 0) continue;
+                const long length = oggpack_read(&b, 5);
+                if (length < 0) return "";
+                words(1, length + 1);
+            }
+            break;
+        }
+        case 1: {
+            long length = oggpack_read(&b, 5) + 1;
+            if (length == 0) return "";
+            for (long e = 0; e < entries; ++length) {
+                const long num = oggpack_read(&b, BitsFor(entries - e));
+                if (num < 0 || length > 32 || num > entries - e ||
+                    (num > 0 && (num - 1) >> (length - 1) > 1))
+                    return "";
+                if (num > 0) words(num, length);
+                e += num;
+            }
+            break;
+        }
+        default:
+            return "";
+        }
+        if (used > 0 && kraft != 1ull << 32 && !(used == 1 && lastLength == 1))
+            return "codebook " + std::to_string(i) + " has code lengths that make no complete "
+                   "code, which leaves the Vorbis decoder's tables zeroed";
+        const long mapType = oggpack_read(&b, 4);
+        if (mapType == 0) continue;
+        if (mapType != 1 && mapType != 2) return "";
+        oggpack_adv(&b, 64);  // minimum and step
+        const long valueBits = oggpack_read(&b, 4) + 1;
+        if (oggpack_read(&b, 1) < 0) return "";
+        const long long values = mapType == 1 ? LatticeValues(entries, dim) : (long long)entries * dim;
+        if ((values * valueBits + 7) / 8 > b.storage - oggpack_bytes(&b)) return "";
+        oggpack_adv(&b, int(values * valueBits));
+    }
+    return "";
+}
+
+// The setup header of the stream vorbisfile would play (the first of the opening pages whose
+// first packet is a Vorbis identification header), checked by SetupHazard. Reads only as far
+// as the three headers.
+std::string HeaderHazard(const unsigned char* data, size_t size) {
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    ogg_stream_state stream;
+    bool chosen = false, opening = true;
+    int headers = 0;
+    std::string hazard;
+    size_t fed = 0;
+    while (headers < 3) {
+        ogg_page page;
+        const int got = ogg_sync_pageout(&sync, &page);
+        if (got < 0) continue;
+        if (got == 0) {
+            if (fed == size) break;
+            const size_t n = std::min(size - fed, size_t(1) << 16);
+            std::memcpy(ogg_sync_buffer(&sync, long(n)), data + fed, n);
+            ogg_sync_wrote(&sync, long(n));
+            fed += n;
+            continue;
+        }
+        if (!chosen) {
+            if (!opening || !ogg_page_bos(&page)) {
+                opening = false;
+                continue;
+            }
+            ogg_stream_init(&stream, ogg_page_serialno(&page));
+            ogg_stream_pagein(&stream, &page);
+            ogg_packet first;
+            if (ogg_stream_packetpeek(&stream, &first) == 1 && first.bytes >= 7 &&
+                first.packet[0] == 1 && std::memcmp(first.packet + 1, "vorbis", 6) == 0) {
+                chosen = true;
+            } else {
+                ogg_stream_clear(&stream);
+                continue;
+            }
+        } else if (ogg_page_serialno(&page) == stream.serialno) {
+            ogg_stream_pagein(&stream, &page);
+        } else {
+            continue;
+        }
+        ogg_packet packet;
+        while (headers < 3 && ogg_stream_packetout(&stream, &packet) == 1)
+            if (++headers == 3) hazard = SetupHazard(packet.packet, packet.bytes);
+    }
+    if (chosen) ogg_stream_clear(&stream);
+    ogg_sync_clear(&sync);
+    return hazard;
+}
+
+// Seconds to five places, without trailing zeros: 6 s and one frame at 96 kHz reads 6.00001.
+std::string Seconds(long long frames, long rate) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.5f", double(frames) / double(rate));
+    std::string s = text;
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.') s.pop_back();
+    return s + " s";
+}
+
+// A limit in bytes as the log names it: "4 MiB (4194304 bytes)".
+std::string Bytes(long limit) {
+    return std::to_string(limit >> 20) + " MiB (" + std::to_string(limit) + " bytes)";
+}
+
 SoundFacts Probe(const void* data, size_t size) {
     SoundFacts facts;
-    if (!data || size < 4 || size > size_t(kMaxSoundFileBytes) ||
-        std::memcmp(data, "OggS", 4) != 0)
+    if (size > size_t(kMaxSoundFileBytes)) {
+        facts.refusal = std::to_string(size) + " bytes is past a sound file's limit of " +
+                        Bytes(kMaxSoundFileBytes);
         return facts;
+    }
+    facts.refusal = "not an Ogg Vorbis stream of sane length";
+    if (!data || size < 4 || std::memcmp(data, "OggS", 4) != 0) return facts;
+    const std::string hazard = HeaderHazard(static_cast<const unsigned char*>(data), size);
+    if (!hazard.empty()) {
+        facts.refusal = hazard;
+        return facts;
+    }
     MemoryStream stream{static_cast<const unsigned char*>(data), size, 0};
     const ov_callbacks callbacks{StreamRead, StreamSeek, nullptr, StreamTell};
     OggVorbis_File vf;
@@ -108,10 +287,23 @@ SoundFacts Probe(const void* data, size_t size) {
     const vorbis_info* info = ov_info(&vf, -1);
     const ogg_int64_t samples = ov_pcm_total(&vf, -1);
     // One logical stream: the mixer sizes its buffer from the first one's format.
-    facts.acceptable = info && ov_streams(&vf) == 1 && info->channels >= 1 &&
-                       info->channels <= 2 && info->rate >= 8000 && info->rate <= 96000 &&
-                       samples >= 0 && samples <= ogg_int64_t(info->rate) * kMaxSoundSeconds;
-    if (facts.acceptable) {
+    const std::string why = [&]() -> std::string {
+        if (!info || samples < 0) return facts.refusal;
+        if (ov_streams(&vf) != 1)
+            return std::to_string(ov_streams(&vf)) + " chained streams, where one is the limit";
+        if (info->channels < 1 || info->channels > 2)
+            return std::to_string(info->channels) + " channels, outside the limit of 1-2";
+        if (info->rate < 8000 || info->rate > 96000)
+            return std::to_string(info->rate) + " Hz, outside the limit of 8000-96000 Hz";
+        if (samples > ogg_int64_t(info->rate) * kMaxSoundSeconds)
+            return Seconds(samples, info->rate) + " at " + std::to_string(info->rate) + " Hz (" +
+                   std::to_string(samples) + " frames) is past a sound file's limit of " +
+                   std::to_string(kMaxSoundSeconds / 60) + " minutes";
+        return "";
+    }();
+    facts.refusal = why;
+    if (why.empty()) {
+        facts.acceptable = true;
         facts.rate = info->rate;
         facts.channels = info->channels;
         facts.frames = samples;
@@ -120,12 +312,27 @@ SoundFacts Probe(const void* data, size_t size) {
     return facts;
 }
 
+// The effect limit a stream breaks, named with the stream's own figures, or an empty string.
 // The mixer decodes an effect at its own rate (as many samples as the stream's last page
 // claims), then converts it: the samples bound both the memory and the time of the load.
+std::string EffectLimitBroken(const SoundFacts& f, size_t size) {
+    if (size > size_t(kMaxEffectFileBytes))
+        return std::to_string(size) + " bytes is past a sound effect's limit of " +
+               Bytes(kMaxEffectFileBytes);
+    const std::string length = Seconds(f.frames, f.rate) + " at " + std::to_string(f.rate) +
+                               " Hz (" + std::to_string(f.frames) + " frames";
+    if (f.frames > (long long)f.rate * kMaxEffectSeconds)
+        return length + ") is past a sound effect's limit of " +
+               std::to_string(kMaxEffectSeconds) + " s";
+    if (f.frames * f.channels > kMaxEffectSamples)
+        return length + " x " + std::to_string(f.channels) +
+               " channels) is past a sound effect's limit of " +
+               std::to_string(kMaxEffectSamples) + " samples";
+    return "";
+}
+
 bool WithinEffectBudget(const SoundFacts& f, size_t size) {
-    return f.acceptable && size <= size_t(kMaxEffectFileBytes) &&
-           f.frames <= (long long)f.rate * kMaxEffectSeconds &&
-           f.frames * f.channels <= kMaxEffectSamples;
+    return f.acceptable && EffectLimitBroken(f, size).empty();
 }
 
 }  // namespace
@@ -161,15 +368,12 @@ void JSOUND::LoadFromMemory(const void* data, int size) {
     if (!data || size <= 0) return;
     const SoundFacts facts = Probe(data, size_t(size));
     if (!facts.acceptable) {
-        plat::LogLine("sound refused: not an Ogg Vorbis stream of sane length");
+        plat::LogLine("sound refused: " + facts.refusal);
         return;
     }
-    if (!WithinEffectBudget(facts, size_t(size))) {
-        plat::LogLine("sound refused: " + std::to_string(facts.frames / facts.rate) + " s at " +
-                      std::to_string(facts.rate) + " Hz (" + std::to_string(size) +
-                      " bytes) is past a sound effect's budget of " +
-                      std::to_string(kMaxEffectSeconds) + " s, " +
-                      std::to_string(kMaxEffectSamples) + " samples");
+    const std::string broken = EffectLimitBroken(facts, size_t(size));
+    if (!broken.empty()) {
+        plat::LogLine("sound refused: " + broken);
         return;
     }
     SDL_RWops* rw = SDL_RWFromMem(const_cast<void*>(data), size);
@@ -179,8 +383,19 @@ void JSOUND::LoadFromMemory(const void* data, int size) {
 void JSOUND::LoadMusicFromMemory(const void* data, int size) {
     Fresh(*this);
     if (!data || size <= 0) return;
-    if (!SoundDataAcceptable(data, size_t(size))) {
-        plat::LogLine("music refused: not an Ogg Vorbis stream of sane length");
+    const SoundFacts facts = Probe(data, size_t(size));
+    if (!facts.acceptable) {
+        plat::LogLine("music refused: " + facts.refusal);
+        return;
+    }
+    // The mixer restarts a looping track from its first page each time it ends, several times
+    // within one audio buffer when the track is that short: a burden on the audio thread that
+    // makes buffers late.
+    if (facts.frames < (long long)facts.rate * kMinMusicSeconds) {
+        plat::LogLine("music refused: " + Seconds(facts.frames, facts.rate) + " at " +
+                      std::to_string(facts.rate) + " Hz (" + std::to_string(facts.frames) +
+                      " frames) is shorter than a music track's minimum of " +
+                      std::to_string(kMinMusicSeconds) + " s");
         return;
     }
     // The mixer reads the stream from these bytes for as long as the music lives.
@@ -194,16 +409,28 @@ void JSOUND::LoadMusicFromMemory(const void* data, int size) {
     }
 }
 
-void JSOUND::LoadFromFile(const char* fileName) {
-    Fresh(*this);
-    if (!fileName) return;
-    // Only a regular file of sane size is read: a pipe would block, a device never end.
+namespace {
+
+// The bytes of a regular file of at most `limit` bytes, or false: a pipe would block, a
+// device never end. A file past the limit is named in the log with the limit it broke.
+bool ReadSoundFile(const char* fileName, long limit, const char* what, std::string& bytes) {
     const std::string path = plat::NormPath(fileName);
     struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (st.st_size > limit) {
+        plat::LogLine(std::string(what) + " refused: " + fileName + " is " +
+                      std::to_string(st.st_size) + " bytes, past the limit of " + Bytes(limit));
+        return false;
+    }
+    return plat::ReadAll(path, bytes);
+}
+
+}  // namespace
+
+void JSOUND::LoadFromFile(const char* fileName) {
+    Fresh(*this);
     std::string bytes;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxEffectFileBytes ||
-        !plat::ReadAll(path, bytes))
-        return;
+    if (!fileName || !ReadSoundFile(fileName, kMaxEffectFileBytes, "sound", bytes)) return;
     LoadFromMemory(bytes.data(), int(bytes.size()));
 }
 
@@ -325,11 +552,7 @@ JSOUND* LoadNamed(JSOUND_SYSTEM& system, const char* name, bool isMusic) {
     if (!fileSys.chPackName) {
         if (!isMusic) return system.NewSoundFromFile(name);
         std::string bytes;
-        struct stat st;
-        const std::string path = plat::NormPath(name ? name : "");
-        if (!name || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_size > kMaxMusicFileBytes || !plat::ReadAll(path, bytes))
-            bytes.clear();
+        if (!name || !ReadSoundFile(name, kMaxMusicFileBytes, "music", bytes)) bytes.clear();
         return system.NewMusicFromMemory(bytes.data(), int(bytes.size()));
     }
     if (fileSys.OpenPack(fileSys.chPackName) != 1) {

@@ -9,7 +9,8 @@
 // the mixer's format), a music file is at most kMaxMusicFileBytes kept as it is, and one pack
 // entry at a time (at most 64 MiB) is read whole while loading: 25 effects, 2 tracks and the
 // entry in hand stay within kAudioMemoryBound. A longer effect is refused (silent, with a log
-// line); so is a music file past its size or 15 minutes.
+// line naming the limit); so is a music file past its size or 15 minutes, or shorter than
+// kMinMusicSeconds, and any stream with a codebook the Vorbis decoder would fault on.
 #pragma once
 
 #include <atomic>
@@ -23,11 +24,12 @@ inline constexpr int kMaxEffectSeconds = 6;
 inline constexpr long kMaxEffectSamples = 6l * 22050 * 2;  // 6 s of 22050 Hz stereo
 inline constexpr long kMaxEffectFileBytes = 4l << 20;
 inline constexpr long kMaxMusicFileBytes = 16l << 20;
+inline constexpr int kMinMusicSeconds = 1;
 inline constexpr long kAudioMemoryBound = 128l << 20;  // 25 + 2 x 16 + 64 MiB, and spare
 
 // True when bytes are one Ogg Vorbis stream (mono or stereo, 8-96 kHz, at most 15 minutes,
-// at most kMaxMusicFileBytes): the only sounds the game ships, and the only bytes handed to
-// the mixer.
+// at most kMaxMusicFileBytes) whose codebooks the decoder can use: the only sounds the game
+// ships, and the only bytes handed to the mixer.
 bool SoundDataAcceptable(const void* data, std::size_t size);
 // True when bytes are acceptable and small enough for a sound effect, which is decoded whole:
 // at most kMaxEffectFileBytes, kMaxEffectSeconds and kMaxEffectSamples (frames x channels).
@@ -43,7 +45,8 @@ public:
     void LoadFromMemory(const void* data, int size);
     void LoadFromFile(const char* fileName);
     // A music track from bytes: copied and kept, decoded while it plays. Not acceptable
-    // (SoundDataAcceptable, logged) or not openable: no music, silent.
+    // (SoundDataAcceptable), shorter than kMinMusicSeconds (both logged) or not openable: no
+    // music, silent.
     void LoadMusicFromMemory(const void* data, int size);
 
     // Every operation below accepts a null sound or one without chunk and then does nothing;

@@ -1,19 +1,16 @@
 // Sounds (effects and music from the music pack or from files) on the dummy audio driver: the
-// bytes as an effect, decoded whole within the effect budget, and as a music track, kept and
-// streamed, started and stopped. A long or high-rate stream must be refused or streamed, never
-// decoded whole: the run's time and memory show it.
-#include <cstdlib>
-
+// bytes as an effect, decoded whole (every audio packet) within the effect budget, and as a
+// music track, kept and streamed, started and stopped (the music target decodes it). A long or
+// high-rate stream must be refused or streamed, never decoded whole: the run's time and memory
+// show it; a stream the decoder faults on must be refused.
 #include "ST/sound.h"
+#include "fuzz_ogg.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Quiet();
-    static JSOUND_SYSTEM* system = [] {
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        return new JSOUND_SYSTEM();
-    }();
-    if (!system->opened || size > 0x7FFFFFFF) return 0;
+    JSOUND_SYSTEM* system = fuzz::SoundSystem();
+    if (!system || size > 0x7FFFFFFF) return 0;
     JSOUND* s = system->NewSoundFromMemory(data, int(size));
     JSOUND::Free(s);
     delete s;

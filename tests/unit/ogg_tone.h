@@ -10,10 +10,15 @@
 
 namespace testsound {
 
-// A tone, seconds long, at rate Hz on every one of channels, encoded at quality 0.1 (mono
-// 22050 Hz unless asked otherwise).
-inline std::string OggTone(float seconds, int rate = 22050, int channels = 1) {
-    const long samples = long(seconds * rate);
+// Appends an Ogg page's bytes.
+inline void AppendPage(std::string& out, const ogg_page& page) {
+    out.append(reinterpret_cast<const char*>(page.header), size_t(page.header_len));
+    out.append(reinterpret_cast<const char*>(page.body), size_t(page.body_len));
+}
+
+// A tone of exactly `samples` frames at rate Hz on every one of channels, encoded at quality
+// 0.1.
+inline std::string OggToneFrames(long samples, int rate, int channels) {
     vorbis_info vi;
     vorbis_info_init(&vi);
     if (vorbis_encode_init_vbr(&vi, channels, rate, 0.1f) != 0) std::abort();
@@ -27,10 +32,7 @@ inline std::string OggTone(float seconds, int rate = 22050, int channels = 1) {
     ogg_stream_init(&os, 1);
     std::string out;
     ogg_page og;
-    auto put = [&](const ogg_page& page) {
-        out.append(reinterpret_cast<const char*>(page.header), size_t(page.header_len));
-        out.append(reinterpret_cast<const char*>(page.body), size_t(page.body_len));
-    };
+    auto put = [&](const ogg_page& page) { AppendPage(out, page); };
     ogg_packet header, comments, codebooks;
     vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
     ogg_stream_packetin(&os, &header);
@@ -69,6 +71,12 @@ inline std::string OggTone(float seconds, int rate = 22050, int channels = 1) {
     vorbis_comment_clear(&vc);
     vorbis_info_clear(&vi);
     return out;
+}
+
+// A tone, seconds long, at rate Hz on every one of channels (mono 22050 Hz unless asked
+// otherwise).
+inline std::string OggTone(float seconds, int rate = 22050, int channels = 1) {
+    return OggToneFrames(long(seconds * rate), rate, channels);
 }
 
 }  // namespace testsound

@@ -18,6 +18,7 @@
 #include "ST/filesys.h"
 #include "ST/sound.h"
 #include "platform/files.h"
+#include "unit/ogg_craft.h"
 #include "unit/ogg_tone.h"
 #include "unit/test_support.h"
 #include "unit/packs_writer.h"
@@ -268,10 +269,165 @@ TEST_F(Sound, EffectsPastTheirBudgetAreRefusedWithALogLine) {
         const std::string log = testing::internal::GetCapturedStdout();
         ASSERT_NE(nullptr, s);
         EXPECT_EQ(c.plays, s->chunk != nullptr);
-        EXPECT_EQ(!c.plays, log.find("past a sound effect's budget") != std::string::npos) << log;
+        EXPECT_EQ(!c.plays, log.find("past a sound effect's limit of") != std::string::npos) << log;
         // What the mixer keeps of an effect in its own format (22050 Hz stereo, 16-bit).
         if (s->chunk) {
             EXPECT_LE(s->chunk->alen, Uint32(kMaxEffectSeconds * 22050 * 4 + 4096));
+        }
+    }
+}
+
+// Each refusal names the limit it broke, with the stream's own figures precise enough to show
+// how far past it is: one frame over 6 s does not read as 6 s.
+TEST_F(Sound, AnEffectRefusalNamesTheLimitItBroke) {
+    const std::string onTheLimit = testsound::OggToneFrames(6 * 22050, 22050, 1);
+    std::string large = OggTone(0.5f);
+    large.append(size_t(kMaxEffectFileBytes), '\0');  // past the stream: the decoder skips it
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string log;  // empty: plays
+    } const cases[] = {
+        {"6 s", onTheLimit, ""},
+        {"a frame past 6 s", testsound::OggToneFrames(6 * 22050 + 1, 22050, 1),
+         "sound refused: 6.00005 s at 22050 Hz (132301 frames) is past a sound effect's limit "
+         "of 6 s\n"},
+        {"a frame past 6 s at 96 kHz", testsound::OggToneFrames(6 * 96000 + 1, 96000, 1),
+         "sound refused: 6.00001 s at 96000 Hz (576001 frames) is past a sound effect's limit "
+         "of 6 s\n"},
+        {"stereo 48 kHz for 2.76 s", testsound::OggToneFrames(132301, 48000, 2),
+         "sound refused: 2.75627 s at 48000 Hz (132301 frames x 2 channels) is past a sound "
+         "effect's limit of 264600 samples\n"},
+        {"three channels", testsound::OggToneFrames(22050, 22050, 3),
+         "sound refused: 3 channels, outside the limit of 1-2\n"},
+        {"a file past 4 MiB", large,
+         "sound refused: " + std::to_string(large.size()) +
+             " bytes is past a sound effect's limit of 4 MiB (4194304 bytes)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStdout();
+        JSOUND* s = Keep(system->NewSoundFromMemory(c.bytes.data(), int(c.bytes.size())));
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_NE(nullptr, s);
+        EXPECT_EQ(c.log.empty(), s->chunk != nullptr);
+        if (!c.log.empty()) {
+            EXPECT_NE(std::string::npos, log.find(c.log)) << log;
+        } else {
+            EXPECT_EQ("", log);
+        }
+    }
+
+    // From a file: the size is the first thing known, and the refusal says so.
+    char tmpl[] = "/tmp/pelmora-sound-XXXXXX";
+    const std::string dir = ::mkdtemp(tmpl);
+    std::ofstream(dir + "/large.ogg", std::ios::binary) << large;
+    testing::internal::CaptureStdout();
+    JSOUND* fromFile = Keep(system->NewSoundFromFile((dir + "/large.ogg").c_str()));
+    const std::string log = testing::internal::GetCapturedStdout();
+    std::system(("rm -rf '" + dir + "'").c_str());
+    ASSERT_NE(nullptr, fromFile);
+    EXPECT_EQ(nullptr, fromFile->chunk);
+    EXPECT_NE(std::string::npos, log.find("sound refused: " + dir + "/large.ogg is " +
+                                          std::to_string(large.size()) +
+                                          " bytes, past the limit of 4 MiB (4194304 bytes)\n"))
+        << log;
+}
+
+// Two kinds of codebook pass the decoder's own header checks and then fault its residue decoder
+// on the audio thread: one of dimension 0, and one whose code lengths make no complete code
+// (the decoder leaves its tables, and those of every later book, zeroed; a floor of type 0
+// then loops for ever). Such a stream is
+// refused, as an effect and as music, whichever residue type uses the book; the same stream
+// with a sound book plays to its end.
+TEST_F(Sound, AStreamWithACodebookTheDecoderFaultsOnIsRefused) {
+    using testsound::CraftVorbis;
+    auto repro = [](const char* name) {
+        return testutil::ReadBytes(std::string(PELMORA_SOURCE_DIR) + "/tests/fuzz/repro/music/" + name);
+    };
+    const std::string dim0 = "codebook 0 has dimension 0, which the Vorbis decoder divides by\n";
+    const std::string incomplete = " has code lengths that make no complete code, which leaves "
+                                   "the Vorbis decoder's tables zeroed\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string log;  // empty: plays
+    } const cases[] = {
+        {"the dimension-0 reproducer", repro("vorbis_codebook_dim0_residue0"), dim0},
+        {"the fuzzer's incomplete code", repro("vorbis_incomplete_code_fuzzed"),
+         "codebook 31" + incomplete},
+        {"residue 0, dimension 0", CraftVorbis({.stageBookDim = 0, .residueType = 0}), dim0},
+        {"residue 1, dimension 0", CraftVorbis({.stageBookDim = 0, .residueType = 1}), dim0},
+        {"residue 2, dimension 0, stereo",
+         CraftVorbis({.channels = 2, .stageBookDim = 0, .residueType = 2}), dim0},
+        {"residue 0, incomplete code",
+         CraftVorbis({.residueType = 0, .stageBookSecondLength = 2}), "codebook 0" + incomplete},
+        {"residue 2, incomplete code, stereo",
+         CraftVorbis({.channels = 2, .residueType = 2, .stageBookSecondLength = 2}),
+         "codebook 0" + incomplete},
+        // A floor of type 0 decodes its coefficients in steps of its book's dimension: with
+        // the book zeroed it would loop for ever on the audio thread.
+        {"floor 0, incomplete code", CraftVorbis({.floorType = 0, .stageBookSecondLength = 2}),
+         "codebook 0" + incomplete},
+        {"residue 0, sound books", CraftVorbis({.residueType = 0}), ""},
+        {"floor 0, sound books", CraftVorbis({.residueType = 1, .floorType = 0}), ""},
+        {"residue 2, sound books, stereo", CraftVorbis({.channels = 2, .residueType = 2}), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.empty());
+        EXPECT_EQ(c.log.empty(), SoundDataAcceptable(c.bytes.data(), c.bytes.size()));
+        testing::internal::CaptureStdout();
+        JSOUND* effect = Keep(system->NewSoundFromMemory(c.bytes.data(), int(c.bytes.size())));
+        JSOUND* music = Keep(system->NewMusicFromMemory(c.bytes.data(), int(c.bytes.size())));
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_NE(nullptr, effect);
+        ASSERT_NE(nullptr, music);
+        // The effect was decoded whole, every packet: had the fault been let through, the
+        // process would have died here.
+        EXPECT_EQ(c.log.empty(), effect->chunk != nullptr);
+        EXPECT_EQ(c.log.empty(), music->music != nullptr);
+        if (c.log.empty()) continue;
+        EXPECT_NE(std::string::npos, log.find("sound refused: " + c.log)) << log;
+        EXPECT_NE(std::string::npos, log.find("music refused: " + c.log)) << log;
+    }
+}
+
+// A looping track shorter than a second restarts several times within one audio buffer; it is
+// refused with a log line, and from a second up a track plays.
+TEST_F(Sound, MusicShorterThanASecondIsRefused) {
+    struct Case {
+        long frames;
+        int rate;
+        const char* log;  // empty: plays
+    } const cases[] = {
+        {1, 22050, "music refused: 0.00005 s at 22050 Hz (1 frames) is shorter than a music "
+                   "track's minimum of 1 s\n"},
+        {22049, 22050, "music refused: 0.99995 s at 22050 Hz (22049 frames) is shorter than a "
+                       "music track's minimum of 1 s\n"},
+        {47999, 48000, "music refused: 0.99998 s at 48000 Hz (47999 frames) is shorter than a "
+                       "music track's minimum of 1 s\n"},
+        {22050, 22050, ""},
+        {48000, 48000, ""},
+        {3 * 22050, 22050, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frames) + " frames at " + std::to_string(c.rate));
+        const std::string ogg = testsound::OggToneFrames(c.frames, c.rate, 2);
+        testing::internal::CaptureStdout();
+        JSOUND* music = Keep(system->NewMusicFromMemory(ogg.data(), int(ogg.size())));
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_NE(nullptr, music);
+        EXPECT_EQ(*c.log == '\0', music->music != nullptr);
+        if (*c.log) {
+            EXPECT_NE(std::string::npos, log.find(c.log)) << log;
+            EXPECT_TRUE(music->compressed.empty());
+            // Silent in its slot: every operation is a no-op.
+            JSOUND::SetLooping(music, true);
+            JSOUND::Play(music);
+            EXPECT_EQ(0, Mix_PlayingMusic());
+        } else {
+            EXPECT_EQ("", log);
         }
     }
 }
@@ -287,7 +443,7 @@ TEST_F(Sound, MusicIsStreamedFromItsBytes) {
     const std::string dir = ::mkdtemp(tmpl);
     const std::string pack = dir + "/music";
     testpack::WritePack(pack, {{"game_01.ogg", longest, true, MUSIC_PACK_PASSWORD},
-                               {"game_02.ogg", OggTone(0.5f), true, MUSIC_PACK_PASSWORD}});
+                               {"game_02.ogg", OggTone(1.5f), true, MUSIC_PACK_PASSWORD}});
     testing::internal::CaptureStdout();
     JSOUND* effect;
     {

@@ -1,0 +1,97 @@
+// The real game with hostile music in its music pack: a track whose codebooks the Vorbis
+// decoder would divide by zero on, as the menu's music and as the music of play, and a track
+// of one sample frame. The game refuses each with a log line, stays silent in that slot, and
+// plays on: through the menu, into a puzzle opened with a real click, and out on Ctrl+Q.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "e2e/game_driver.h"
+#include "unit/ogg_craft.h"
+#include "unit/ogg_tone.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testutil::ReadBytes;
+
+const char* const kMusicPassword = "pilot.vex";
+const std::string kDivides = "codebook 0 has dimension 0, which the Vorbis decoder divides by\n";
+
+struct HostileMusic : e2e::GameDriver {
+    void SetUp() override {
+        GameDriver::SetUp();
+        if (IsSkipped()) return;
+        if (std::system("command -v zip >/dev/null") != 0) GTEST_SKIP() << "zip not installed";
+        // A copy of the packs, not the link to build/game's: the music pack is changed.
+        fs::remove(dir + "/game/DATA");
+        fs::copy(fs::path(PELMORA_GAME_DIR) / "DATA", dir + "/game/DATA");
+    }
+
+    // Puts bytes into the music pack as `entry`, in place of the generated track, encrypted
+    // with the standard tool as a modder would.
+    void ReplaceTrack(const std::string& entry, const std::string& bytes) {
+        const std::string work = dir + "/track";
+        fs::create_directories(work);
+        std::ofstream(work + "/" + entry, std::ios::binary) << bytes;
+        const std::string pack = dir + "/game/DATA/music";
+        ASSERT_EQ(0, std::system(("cd '" + work + "' && mv '" + pack + "' pack.zip && zip -qq -P " +
+                                  kMusicPassword + " pack.zip '" + entry + "' && mv pack.zip '" +
+                                  pack + "'").c_str()));
+        fs::remove_all(work);
+    }
+
+    // Alive after `seconds` more of play, the audio thread mixing all the while.
+    bool AliveAfter(double seconds) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        return !Reaped();
+    }
+
+    // Opens the catalogue's chosen picture with a click on Play and waits for the pieces to
+    // come to rest: the play music has started by then.
+    void OpenPuzzle() {
+        ASSERT_TRUE(ClickUntil("play", "table end")) << Log();
+    }
+
+    // Ctrl+Q, at the menu or at a table (which is saved first): the normal exit.
+    void Quit() {
+        Key("ctrl+q", 81);
+        EXPECT_EQ(108, WaitExit()) << Log();
+    }
+};
+
+TEST_F(HostileMusic, MenuTrackTheDecoderFaultsOnAndAOneFrameTrackAreRefused) {
+    ReplaceTrack("game_01.ogg", testsound::CraftVorbis({.stageBookDim = 0}));
+    ReplaceTrack("game_02.ogg", testsound::OggToneFrames(1, 22050, 2));
+    Start();
+    WaitForMenu();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(1, Count("music refused: " + kDivides)) << Log();
+    EXPECT_EQ(1, Count("music refused: 0.00005 s at 22050 Hz (1 frames) is shorter than a "
+                       "music track's minimum of 1 s\n"))
+        << Log();
+    EXPECT_EQ(2, Count(" refused: ")) << "the generated sounds all play\n" << Log();
+    ASSERT_TRUE(AliveAfter(2.0)) << "exit " << lastStatus << "\n" << Log();
+    OpenPuzzle();
+    ASSERT_TRUE(AliveAfter(2.0)) << "exit " << lastStatus << "\n" << Log();
+    Screenshot("sound_e2e_silent_table.png");  // for a look: the table, played on in silence
+    Quit();
+}
+
+TEST_F(HostileMusic, PlayTrackTheDecoderFaultsOnIsRefused) {
+    ReplaceTrack("game_02.ogg", testsound::CraftVorbis({.stageBookDim = 0}));
+    Start();
+    WaitForMenu();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(1, Count("music refused: " + kDivides)) << Log();
+    EXPECT_EQ(1, Count(" refused: ")) << "the generated sounds all play\n" << Log();
+    OpenPuzzle();
+    ASSERT_TRUE(AliveAfter(2.0)) << "exit " << lastStatus << "\n" << Log();
+    Quit();
+}
+
+}  // namespace

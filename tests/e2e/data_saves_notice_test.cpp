@@ -81,12 +81,12 @@ TEST_F(SavesNotice, ASaveThatCannotBeReadIsToldWhenTheSavesPageOpens) {
     const plat::Image told = Screenshot("saves_notice_e2e_told.png");
 
     // A click puts the notice away (a click lost on a loaded machine is repeated); the page
-    // stays, the notice does not come back. The notice sits at the centre of the screen: there
-    // the shots before and after differ.
+    // stays, the notice does not come back. The notice sits on the book's lower half, across
+    // its spine: there the shots before and after differ.
     auto centreDiffers = [&told](const plat::Image& shot) {
         if (shot.w != told.w || shot.h != told.h) return false;
         int differ = 0;
-        for (int y = told.h / 2 - 20; y < told.h / 2 + 20; ++y)
+        for (int y = told.h * 70 / 100; y < told.h * 80 / 100; ++y)
             for (int x = told.w / 2 - 100; x < told.w / 2 + 100; ++x)
                 differ += told.argb[size_t(y) * size_t(told.w) + size_t(x)] !=
                           shot.argb[size_t(y) * size_t(shot.w) + size_t(x)];

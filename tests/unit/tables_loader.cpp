@@ -107,7 +107,7 @@ TEST(TablesDefaults, SlotsHoldTheDocumentedDefaults) {
         {chTEXT_BOOK_CATEGORY_3, "Абстракция"},
         {chTEXT_CHANGE_PLAYER, "Сменить игрока"},
         {chTEXT_GAME_FAST_COLLECTOR, "Быстрая\nсборка"},
-        {chTEXT_SAVES_UNREADABLE, "Не все сохранения\nудалось прочитать.\nФайлы не удалены"},
+        {chTEXT_SAVES_UNREADABLE, "Не все сохранения удалось\nпрочитать. Файлы не удалены."},
     };
     for (const TextCase& c : texts) EXPECT_STREQ(c.slot, c.expected);
 

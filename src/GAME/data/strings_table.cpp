@@ -207,7 +207,7 @@ const Text texts[] = {
     {"save_not_loaded", &chTEXT_SAVE_NOT_LOADED, "Это сохранение\nнельзя загрузить", nullptr,
      false},
     {"saves_unreadable", &chTEXT_SAVES_UNREADABLE,
-     "Не все сохранения\nудалось прочитать.\nФайлы не удалены", nullptr, false},
+     "Не все сохранения удалось\nпрочитать. Файлы не удалены.", nullptr, false},
     {"fs1", nullptr, "DATA/logo1r.png", nullptr},
     {"fs2", nullptr, "DATA/logo2r.png", nullptr},
 };

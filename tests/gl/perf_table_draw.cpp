@@ -928,7 +928,6 @@ TEST_F(PerfLayer, AChangeInsideTheLayerShowsOnTheNextFrame) {
 // a small view of the scene (the magnifier's lens) over sparkles at rest, a drag and rest again,
 // and turned on over a table at rest after a piece was put down.
 TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
-    if (!g.Device()->ShowsParts()) GTEST_SKIP() << "the driver cannot show part of a frame";
     g_pieces = Pieces::Trimmed;
     std::vector<TexturePtr> pieces = PieceTextures(true, true);
     struct Moment {
@@ -996,6 +995,10 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
     // The window drawn straight, and a layer drawn, before either run.
     Frame(pieces, true, 0, true);
     Frame(pieces, true, 0, true);
+    // Swapped into a buffer older than the last frame, a frame is drawn also where the frames
+    // it missed changed: the first frames in part after a whole one come later.
+    const int age = g.Device()->Path() == plat::gpu::PresentPath::Swap ? g.Device()->BufferAge() : 1;
+    if (age == 0) GTEST_SKIP() << "the driver neither copies parts of frames nor tells a swapped buffer's age";
     const std::vector<std::vector<uint32_t>> whole = run(false);
     const int partialBefore = g.framesPartial, inPartsBefore = g.framesInParts, keptBefore = g.framesSceneKept;
     areas.clear();
@@ -1003,7 +1006,7 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
     const std::vector<std::vector<uint32_t>> parts = run(true);
     // The sparkles in view, in this frame and the last, cover about 70 x 70 px (from the third
     // frame alike: the layer is drawn, then copied).
-    for (size_t i = 2; i < moments.size(); ++i)
+    for (size_t i = 2; i < moments.size() && age == 1; ++i)
         if (moments[i].fallen && moments[i - 2].fallen && moments[i].layer == moments[i - 2].layer) {
             SCOPED_TRACE(i);
             EXPECT_GT(areas[i], 0) << "drawn in part";
@@ -1011,7 +1014,7 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
         }
     // Past the first frames of a lens over a scene at rest (a layer is drawn, then copied), the
     // scene is kept whole for it.
-    for (size_t i = lensFrom + 2; i < moments.size(); ++i)
+    for (size_t i = lensFrom + 2; i < moments.size() && age == 1; ++i)
         if (moments[i].atRest && moments[i - 1].atRest && moments[i - 2].atRest &&
             moments[i].layer == moments[i - 2].layer && moments[i - 1].layer == moments[i].layer &&
             moments[i - 2].sceneView) {

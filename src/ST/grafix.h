@@ -236,9 +236,9 @@ public:
     int framesSceneKept = 0;  // of framesPartial, those shown over the last frame's scene as kept
     int framesWhole = 0;  // presented whole
     long long partArea = 0;  // the pixels the last frame shown in part was drawn in
-    // On a device that shows parts of frames, a frame that differs from the last one only in some
-    // draws is drawn and shown only within the bounds of where those draws were and are. Off:
-    // every such frame is drawn whole (tests compare the two).
+    // A frame that differs from the last one only in some draws is drawn only where those draws
+    // were and are (and, swapped, where the buffer it goes into missed the frames since), as the
+    // presenter plans it. Off: every such frame is drawn whole (tests compare the two).
     bool partialFrames = true;
     // Test switch: after each frame shown in part, the window's pixels are read, the same frame
     // is drawn and shown whole, and the two are compared (framesChecked, framesDiffering; a line

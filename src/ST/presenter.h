@@ -10,20 +10,20 @@
 // frames presented. A frame drawn within that region and swapped, or drawn within its own damage
 // and copied part by part into the window, shows exactly what drawing it whole shows.
 //
-// | the window                          | the frame                                 | plan                      |
-// |-------------------------------------|-------------------------------------------|---------------------------|
-// | lost (new, exposed, resized)        | any                                       | whole                     |
-// | shows the last frame                | the same draws                            | kept: nothing presented   |
-// | shows the last frame                | not comparable (size, clear, layer, view) | whole                     |
-// | copy path                           | differs within parts                      | those parts, each copied  |
-// | swap path, age 1 .. kHistory + 1     | differs within parts                      | parts + the last a - 1     |
-// |                                     |                                           | frames' damage, swapped   |
-// | swap path, age 0 or past the history | differs                                   | whole                     |
-// | either                              | parts cover over half the window          | whole                     |
-// | either                              | samples the scene (a lens) the scene      | whole                     |
-// |                                     | target does not hold whole                |                           |
+// | the window                            | the frame                           | plan                       |
+// |---------------------------------------|-------------------------------------|----------------------------|
+// | lost (new, exposed, resized)          | any                                 | whole                      |
+// | shows the last frame                  | the same draws                      | kept: nothing presented    |
+// | shows the last frame                  | not comparable (size, clear, layer) | whole                      |
+// | copy path                             | differs within parts                | those parts, each copied   |
+// | swap path, age a in 1 .. kHistory + 1 | differs within parts                | the parts and the last     |
+// |                                       |                                     | a - 1 frames' damage, swap |
+// | swap path, age 0 or past the history  | differs                             | whole                      |
+// | either                                | parts over half the window          | whole                      |
+// | either                                | samples the scene (a lens) that the | whole                      |
+// |                                       | scene target does not hold whole    |                            |
 // A frame whose scene draws are the last one's keeps the scene target's texels where that target
-// still holds the last scene (SceneAnswers::Holds); elsewhere the scene is drawn again within the
+// still holds the last scene (SceneAnswers::holds); elsewhere the scene is drawn again within the
 // parts.
 #pragma once
 

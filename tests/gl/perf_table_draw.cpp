@@ -11,6 +11,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ST/grafix.h"
@@ -915,6 +916,17 @@ TEST_F(PerfLayer, AChangeInsideTheLayerShowsOnTheNextFrame) {
         ASSERT_EQ(Frame(pieces, true, nudge), JGRAFIX::LayerResult::Copied);
     }
     if (!sameAddress) std::cout << "note: the remade texture got another address\n";
+}
+
+// Mesa's software rasteriser (which reports itself not accelerated) has frames shown by copies of
+// their parts, which spare it drawing what did not change; swaps only when the tests force them.
+TEST_F(PerfLayer, ASoftwareRendererShowsFramesByCopiesUnlessSwapsAreForced) {
+    const std::string about = g.Device()->Describe();
+    if (about.find("llvmpipe") == std::string::npos && about.find("softpipe") == std::string::npos)
+        GTEST_SKIP() << "not Mesa's software rasteriser: " << about;
+    const char* forced = std::getenv("PELMORA_PRESENT_SWAP");
+    const bool swaps = forced && std::atoi(forced) > 0;
+    EXPECT_EQ(g.Device()->Path(), swaps ? plat::gpu::PresentPath::Swap : plat::gpu::PresentPath::Copy);
 }
 
 // Moments of play frame after frame, each drawn only where it differs from the frame before

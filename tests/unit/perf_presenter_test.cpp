@@ -186,6 +186,8 @@ TEST(FramePresenter, EveryFrameTheWindowShowsIsTheFrameDrawnWhole) {
         {"swaps, age not told", PresentPath::Swap, 2, false, quiet, false},
         {"swaps, six buffers (older than the damage remembered)", PresentPath::Swap, 6, true, quiet, false},
         {"swaps, a buffer lost", PresentPath::Swap, 3, true, lost, true},
+        // Each part is drawn whole and copied alone: nothing is taken from the back buffer.
+        {"copies, the back buffer lost", PresentPath::Copy, 1, false, lost, true},
         {"swaps, two buffers, resized", PresentPath::Swap, 2, true, resized, true},
         {"copies, resized", PresentPath::Copy, 1, false, resized, true},
         {"swaps, exposed", PresentPath::Swap, 2, true, exposed, true},
@@ -221,8 +223,9 @@ TEST(FramePresenter, EveryFrameTheWindowShowsIsTheFrameDrawnWhole) {
             const int whole0 = n.whole;
             Show(p, m, Play(t, w, h), last, n);
             ASSERT_TRUE(m.front == Whole(Play(t, w, h))) << "the window differs from the frame drawn whole";
-            if (cs.events[size_t(t)] != '.') {
-                EXPECT_EQ(n.whole, whole0 + 1) << "a lost window or buffer gets a whole frame";
+            const char event = cs.events[size_t(t)];
+            if (event != '.' && (event != 'L' || cs.path == PresentPath::Swap)) {
+                EXPECT_EQ(n.whole, whole0 + 1) << "a lost window or swapped buffer gets a whole frame";
             }
         }
         EXPECT_GT(n.kept, 0);

@@ -181,7 +181,7 @@ int JGRAFIX::EndScenePresent() {
         return false;
     };
     scene.holds = [this](const plat::gpu::PixelRect& p) { return dev->HoldsScene(p); };
-    const int age = presenter.Path() == PresentPath::Swap ? dev->BufferAge() : 0;
+    const int age = presenter.Path() == plat::gpu::PresentPath::Swap ? dev->BufferAge() : 0;
     const PresentPlan plan = presenter.Plan(change, scene, age, partialFrames);
     if (plan.kind == PresentPlan::Kind::Keep) {
         atRest = true;

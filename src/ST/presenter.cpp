@@ -3,6 +3,7 @@
 #include <algorithm>
 
 using plat::gpu::PixelRect;
+using plat::gpu::PresentPath;
 
 namespace {
 

@@ -33,8 +33,6 @@
 
 #include "platform/gpu.h"
 
-using plat::gpu::PresentPath;
-
 // What comparing the finished frame with the last one presented found (back-buffer pixels).
 struct FrameChange {
     bool same = false;   // exactly the draws of the last frame presented
@@ -74,8 +72,8 @@ public:
     static constexpr std::size_t kMostParts = 4;
 
     // How frames reach the window from now on; what any buffer held no longer counts.
-    void SetPath(PresentPath p);
-    PresentPath Path() const { return path_; }
+    void SetPath(plat::gpu::PresentPath p);
+    plat::gpu::PresentPath Path() const { return path_; }
     // The window may have lost what it showed (made, exposed, resized): the next frame goes
     // whole, and no back buffer's pixels count.
     void Lost();
@@ -103,7 +101,7 @@ public:
 private:
     void Remember(std::vector<plat::gpu::PixelRect> damage);
 
-    PresentPath path_ = PresentPath::Swap;
+    plat::gpu::PresentPath path_ = plat::gpu::PresentPath::Swap;
     bool shows_ = false;
     // The damage of the last frames presented, newest first (at most kHistory).
     std::deque<std::vector<plat::gpu::PixelRect>> history_;

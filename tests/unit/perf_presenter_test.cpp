@@ -15,6 +15,7 @@
 namespace {
 
 using plat::gpu::PixelRect;
+using plat::gpu::PresentPath;
 
 // A frame: rects of colour over a clear colour, in drawing order.
 struct Draw {

@@ -1,7 +1,7 @@
 # tests: frame loop pacing, cut textures and the drawn picture
 pelmora_test(perf_unit LABEL unit
   SOURCES unit/perf_loop_test.cpp unit/perf_trim_test.cpp unit/perf_layer_test.cpp
-    unit/perf_memory_test.cpp
+    unit/perf_memory_test.cpp unit/perf_presenter_test.cpp
   LIBS ST PkgConfig::MINIZIP PkgConfig::ZLIB)
 
 pelmora_test(perf_gl LABEL gl
@@ -13,3 +13,16 @@ pelmora_test(perf_e2e LABEL e2e
   SOURCES e2e/frames_check_test.cpp
   LIBS platform)
 add_dependencies(perf_e2e pelmora2 gamedata)
+
+# The GL tests, the frame check and a drag in the real window again with every frame shown by a
+# swap, as with an accelerated renderer (PELMORA_PRESENT_SWAP: a buffer of an age the driver does
+# not tell counts as two frames old), so the swap path's frames in part are checked here too.
+foreach(t catalogue_gl data_gl engine_gl texture_copy_gl sprite_gl perf_gl settings_gl shell_gl text_gl
+          tools_gl win_gl)
+  add_test(NAME ${t}_swaps COMMAND ${t})
+  set_tests_properties(${t}_swaps PROPERTIES LABELS gl RESOURCE_LOCK x_display ENVIRONMENT PELMORA_PRESENT_SWAP=2)
+endforeach()
+foreach(t perf_e2e play_interact_e2e)
+  add_test(NAME ${t}_swaps COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/own_display $<TARGET_FILE:${t}>)
+  set_tests_properties(${t}_swaps PROPERTIES LABELS e2e PROCESSORS 2 ENVIRONMENT PELMORA_PRESENT_SWAP=2)
+endforeach()

@@ -154,102 +154,75 @@ int JGRAFIX::BeginBackBufferPass() {
 int JGRAFIX::EndScenePresent() {
     if (frameState != 3) return -1;
     frameState = 0;
+    presenter.SetPath(dev->Path());
     // Asked every frame, so damage is never carried over to a later one.
-    const bool damaged = window && window->TakeDamage();
+    if (window && window->TakeDamage()) presenter.Lost();
     atRest = false;
     if (!restRecording) {
-        restKeptShown = false;
         ++framesWhole;
         dev->Present();
+        presenter.PresentedUnknown();
         return 0;
     }
     restRecording = false;
-    if (restKeptShown && !damaged && restNow.SameAs(restKept)) {
+    FrameChange change;
+    change.w = restNow.w;
+    change.h = restNow.h;
+    change.readsScene = restNow.readsScene;
+    const bool shows = presenter.ShowsLastFrame();
+    change.same = shows && restNow.SameAs(restKept);
+    if (shows && !change.same)
+        change.alike = FrameDamage(restNow, restKept, change.bounds, &change.onlyPoints, &change.parts,
+                                   &change.sceneAlike);
+    SceneAnswers scene;
+    scene.drawsInto = [this](const plat::gpu::PixelRect& p) {
+        for (int i = 0; i < restNow.showAt; ++i)
+            if (!DrawArea(restNow, restNow.draws[size_t(i)]).Meet(p).Empty()) return true;
+        return false;
+    };
+    scene.holds = [this](const plat::gpu::PixelRect& p) { return dev->HoldsScene(p); };
+    const int age = presenter.Path() == plat::gpu::PresentPath::Swap ? dev->BufferAge() : 0;
+    const PresentPlan plan = presenter.Plan(change, scene, age, partialFrames);
+    if (plan.kind == PresentPlan::Kind::Keep) {
         atRest = true;
         ++framesKept;
         dev->KeepLastScene();
         restNow.Clear();
         return 0;
     }
-    plat::gpu::PixelRect part;
-    bool onlyPoints = false, sceneAlike = false;
-    const bool alike =
-        restKeptShown && !damaged && FrameDamage(restNow, restKept, part, &onlyPoints, &damageParts, &sceneAlike);
-    atRest = alike && onlyPoints;
-    // A frame that samples the scene (the magnifier's lens) shows scene texels from outside any
-    // part: drawn in part only over the last frame's scene, held whole in the scene target and
-    // kept there for every part.
-    const bool readsScene = restNow.readsScene;
-    const bool partable =
-        alike && (!readsScene || (sceneAlike && dev->HoldsScene({0, 0, restNow.w, restNow.h})));
-    // Parts far apart are drawn apart while they cover well under their bounds; each is drawn as
-    // a partial frame is, and the window shows their bounds.
-    auto drawsIntoScene = [this](const plat::gpu::PixelRect& p) {
-        for (int i = 0; i < restNow.showAt; ++i)
-            if (!DrawArea(restNow, restNow.draws[size_t(i)]).Meet(p).Empty()) return true;
-        return false;
-    };
-    if (damageParts.size() > 1 && !readsScene) {
-        // The parts with draws into the scene go first and as one: the scene target is drawn
-        // and then left once a frame, not once a part (each is a pass of the software rasteriser).
-        const auto into = std::stable_partition(damageParts.begin(), damageParts.end(), drawsIntoScene);
-        if (into - damageParts.begin() > 1) {
-            plat::gpu::PixelRect b;
-            for (auto it = damageParts.begin(); it != into; ++it) b = b.Join(*it);
-            damageParts.erase(damageParts.begin() + 1, into);
-            damageParts[0] = b;
-        }
-    }
-    long long area = 0;
-    for (const plat::gpu::PixelRect& p : damageParts) area += p.Area();
-    if (damageParts.size() < 2 || 2 * area > part.Area()) {
-        damageParts.assign(1, part);
-        area = part.Area();
-    }
-    // Only the back buffer's pass changed (sparkles over a dialog or the play panel): the scene
-    // target may still hold the scene there, shown again without drawing into it. When it does
-    // not, a margin drawn with the part keeps it for the frames after (sparkles drift).
-    const bool keepable = partable && sceneAlike &&
-                          (readsScene || (damageParts.size() == 1 && drawsIntoScene(damageParts[0])));
-    if (keepable && !dev->HoldsScene(damageParts[0])) {
-        constexpr int kMargin = 16;
-        const plat::gpu::PixelRect p = damageParts[0];
-        damageParts[0] = plat::gpu::PixelRect{p.x0 - kMargin, p.y0 - kMargin, p.x1 + kMargin, p.y1 + kMargin}.Meet(
-            {0, 0, restNow.w, restNow.h});
-        area = damageParts[0].Area();
-    }
-    // Past half the screen a part costs about what the whole does.
-    if (partable && partialFrames && dev->ShowsParts() && 2 * area <= (long long)restNow.w * restNow.h &&
-        dev->BeginPartialFrame(damageParts[0])) {
-        const bool kept = keepable && dev->KeepScene();
-        for (size_t k = 0; k < damageParts.size(); ++k) {
-            if (k > 0) dev->NextPart(damageParts[k]);
-            ReplayLayer(restNow, &damageParts[k], kept ? size_t(restNow.showAt) : 0);
+    atRest = change.alike && change.onlyPoints;
+    if (plan.kind == PresentPlan::Kind::Parts && dev->BeginPartialFrame(plan.parts[0])) {
+        const bool kept = plan.keepScene && dev->KeepScene();
+        for (size_t k = 0; k < plan.parts.size(); ++k) {
+            if (k > 0) dev->NextPart(plan.parts[k]);
+            ReplayLayer(restNow, &plan.parts[k], kept ? size_t(restNow.showAt) : 0);
         }
         ++framesPartial;
-        partArea = area;
-        if (damageParts.size() > 1) ++framesInParts;
+        partArea = plan.area;
+        if (plan.parts.size() > 1) ++framesInParts;
         if (kept) ++framesSceneKept;
         dev->Present();
-        if (checkFrames) CheckPartialFrame(damageParts[0].Join(part));
+        presenter.Presented(change);
+        if (checkFrames) CheckPartialFrame(plan.parts);
     } else {
         ReplayLayer(restNow);
         ++framesWhole;
         dev->Present();
+        presenter.Presented(change);
     }
     std::swap(restKept, restNow);
     restNow.Clear();
-    restKeptShown = true;
     return 0;
 }
 
-void JGRAFIX::CheckPartialFrame(const plat::gpu::PixelRect& part) {
+void JGRAFIX::CheckPartialFrame(const std::vector<plat::gpu::PixelRect>& parts) {
     const std::vector<uint32_t> shown = window->ReadShown();
     // The same frame again, drawn and shown whole as a frame after a lost window is.
     dev->BeginTarget(TargetId::Scene, restNow.clear);
     if (restNow.layer != 0) dev->CopyLayerCacheToScene();
     ReplayLayer(restNow);
     dev->Present();
+    presenter.PresentedAgain();
     const std::vector<uint32_t> whole = window->ReadShown();
     ++framesChecked;
     const int w = window->FramebufferSize().w;
@@ -258,9 +231,12 @@ void JGRAFIX::CheckPartialFrame(const plat::gpu::PixelRect& part) {
     if (at == shown.size() && shown.size() == whole.size()) return;
     ++framesDiffering;
     const int x = w > 0 ? int(at % size_t(w)) : 0, y = w > 0 ? int(at / size_t(w)) : 0;
-    plat::LogLine("frame check: a partial frame (" + std::to_string(part.x0) + " " + std::to_string(part.y0) + " " +
-                  std::to_string(part.x1) + " " + std::to_string(part.y1) + ") differs from the whole at " +
-                  std::to_string(x) + " " + std::to_string(y));
+    std::string where;
+    for (const plat::gpu::PixelRect& p : parts)
+        where += (where.empty() ? "" : ", ") + std::to_string(p.x0) + " " + std::to_string(p.y0) + " " +
+                 std::to_string(p.x1) + " " + std::to_string(p.y1);
+    plat::LogLine("frame check: a partial frame (" + where + ") differs from the whole at " + std::to_string(x) +
+                  " " + std::to_string(y));
 }
 
 void JGRAFIX::SetViewSize(int w, int h) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "ST/presenter.h"
 #include "platform/gpu.h"
 
 namespace plat {
@@ -238,9 +239,9 @@ public:
     int framesSceneKept = 0;  // of framesPartial, those shown over the last frame's scene as kept
     int framesWhole = 0;  // presented whole
     long long partArea = 0;  // the pixels the last frame shown in part was drawn in
-    // On a device that shows parts of frames, a frame that differs from the last one only in some
-    // draws is drawn and shown only within the bounds of where those draws were and are. Off:
-    // every such frame is drawn whole (tests compare the two).
+    // A frame that differs from the last one only in some draws is drawn only where those draws
+    // were and are (and, swapped, where the buffer it goes into missed the frames since), as the
+    // presenter plans it. Off: every such frame is drawn whole (tests compare the two).
     bool partialFrames = true;
     // Test switch: after each frame shown in part, the window's pixels are read, the same frame
     // is drawn and shown whole, and the two are compared (framesChecked, framesDiffering; a line
@@ -318,8 +319,8 @@ private:
     // there: for what the layer cannot keep (a texture changed or freed in its middle, a draw
     // of a render target, the device changing).
     void DrawLayerStraight();
-    // The check of checkFrames for the frame just shown in part.
-    void CheckPartialFrame(const plat::gpu::PixelRect& part);
+    // The check of checkFrames for the frame just shown in these parts.
+    void CheckPartialFrame(const std::vector<plat::gpu::PixelRect>& parts);
     // Forgets the layer cache's pixels (they no longer match any recording).
     void ForgetLayer();
 
@@ -348,15 +349,13 @@ private:
     uint32_t sceneClear = 0;    // the colour the scene was cleared to
     LayerRecording layerNow, layerKept;
     // On a GL device the frame is kept, not sent: from the scene's start, or, with a layer, from
-    // its unchanged copy on (what is drawn over the scene, the back buffer's pass). A frame that
-    // would send the device exactly what the last one sent is neither drawn nor presented, and
-    // the window keeps showing it; one that differs in a few draws is drawn only where they
-    // were and are (partialFrames).
+    // its unchanged copy on (what is drawn over the scene, the back buffer's pass). At its end
+    // the presenter compares it with the last frame presented (restKept, what the window shows
+    // while presenter.ShowsLastFrame()) and says where it is drawn (partialFrames).
     bool restRecording = false;
-    bool restKeptShown = false;  // restKept is what the window shows
     bool atRest = false;         // see AtRest
     LayerRecording restNow, restKept;
-    std::vector<plat::gpu::PixelRect> damageParts;  // the parts of the frame being shown
+    FramePresenter presenter;
     uint64_t layerKeptIn = 0;   // the layer cache holding layerKept's pixels; 0 for none
     bool layerChanging = false;  // the last layer compared differed from the one before it
 

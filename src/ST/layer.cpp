@@ -29,48 +29,6 @@ bool SameArray(const std::vector<T>& a, const std::vector<T>& b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
-// Damage nearer than this to a part joins it: each part sends again every draw over it.
-constexpr long long kPartSlack = 64 * 64;
-constexpr std::size_t kMostParts = 4;
-
-bool JoinsWell(const PixelRect& a, const PixelRect& b) { return a.Join(b).Area() <= a.Area() + b.Area() + kPartSlack; }
-
-void AddDamage(std::vector<PixelRect>& parts, const PixelRect& r) {
-    if (r.Empty()) return;
-    for (PixelRect& p : parts)
-        if (JoinsWell(p, r)) {
-            p = p.Join(r);
-            return;
-        }
-    parts.push_back(r);
-}
-
-// Parts that grew into each other are joined, then the pairs that join with the least added area
-// until at most kMostParts are left.
-void SettleParts(std::vector<PixelRect>& parts) {
-    for (bool joined = true; joined;) {
-        joined = false;
-        for (std::size_t i = 0; i < parts.size() && !joined; ++i)
-            for (std::size_t j = i + 1; j < parts.size() && !joined; ++j)
-                if (JoinsWell(parts[i], parts[j])) {
-                    parts[i] = parts[i].Join(parts[j]);
-                    parts.erase(parts.begin() + std::ptrdiff_t(j));
-                    joined = true;
-                }
-    }
-    while (parts.size() > kMostParts) {
-        std::size_t bi = 0, bj = 1;
-        long long least = -1;
-        for (std::size_t i = 0; i < parts.size(); ++i)
-            for (std::size_t j = i + 1; j < parts.size(); ++j) {
-                const long long added = parts[i].Join(parts[j]).Area() - parts[i].Area() - parts[j].Area();
-                if (least < 0 || added < least) least = added, bi = i, bj = j;
-            }
-        parts[bi] = parts[bi].Join(parts[bj]);
-        parts.erase(parts.begin() + std::ptrdiff_t(bj));
-    }
-}
-
 }  // namespace
 
 PixelRect JGRAFIX::DrawArea(const LayerRecording& r, const LayerDraw& d, uint32_t only) {
@@ -122,7 +80,7 @@ bool JGRAFIX::FrameDamage(const LayerRecording& now, const LayerRecording& was, 
         for (uint32_t i = 0; i < n; ++i) {
             const PixelRect area = DrawArea(r, d, d.prim == Primitive::Points ? i : UINT32_MAX);
             part = part.Join(area);
-            if (parts) AddDamage(*parts, area);
+            if (parts) FramePresenter::AddDamage(*parts, area);
         }
     };
     if (onlyPoints) *onlyPoints = true;
@@ -151,7 +109,7 @@ bool JGRAFIX::FrameDamage(const LayerRecording& now, const LayerRecording& was, 
             if (b) add(was, *b);
         }
     }
-    if (parts) SettleParts(*parts);
+    if (parts) FramePresenter::Settle(*parts);
     if (sceneAlike) *sceneAlike = !sceneChanged;
     return true;
 }

@@ -158,6 +158,9 @@ struct PixelRect {
 };
 
 enum class TargetId { Scene, BackBuffer };
+// How the window takes frames (Device::Path): swaps of the whole back buffer, paced by the swap
+// interval, or copies of parts of it into the window.
+enum class PresentPath { Swap, Copy };
 enum class Primitive { Triangles, Lines, Points };
 
 // One draw as the null device keeps it (vertices already in drawing order, indices expanded).
@@ -258,23 +261,27 @@ public:
         return false;
     }
 
-    // Partial frames, for a window that keeps what was shown and a driver that can show part of
-    // a frame. True when every Present keeps the back buffer's pixels for the next frame.
-    virtual bool ShowsParts() { return false; }
+    // Partial frames. How the window takes a frame: swaps of the whole back buffer, or copies of
+    // parts of it (the window keeps the last frame elsewhere).
+    virtual PresentPath Path() { return PresentPath::Swap; }
+    // On the swap path, the age of the buffer this frame's back-buffer pass goes into: presents
+    // since it was last shown (1: it holds the last frame presented); 0 when unknown.
+    virtual int BufferAge() { return 0; }
     // Until the next Present, draws and clears change no pixel of either target outside part
-    // (the targets' pixels; the scene is shown on the back buffer one to one), the scene's
-    // texels outside it are not read, and that Present shows part alone: the rest of the window
-    // keeps the last frame. For a frame whose draws differ from the last one's only within part.
-    // Call it before anything of the frame is drawn (the scene's clear or layer copy may still
-    // wait). False, nothing changed, when the device cannot: the frame is then drawn whole.
+    // (the targets' pixels; the scene is shown on the back buffer one to one), and the scene's
+    // texels outside it are not read. That Present then copies each part of the frame into the
+    // window (copy path: the rest of the window keeps the last frame), or swaps the whole back
+    // buffer (swap path: the caller drew every part the buffer missed, see BufferAge). Call it
+    // before anything of the frame is drawn (the scene's clear or layer copy may still wait).
+    // False, nothing changed, when the device cannot (the window is gone, or not of the targets'
+    // size at this frame and the last): the frame is then drawn whole.
     virtual bool BeginPartialFrame(const PixelRect& part) {
         (void)part;
         return false;
     }
     // Within a partial frame (after a BeginPartialFrame that said true), the draws that follow
     // make the same frame within another part, from the scene's start (its clear or layer copy)
-    // as the first part's did; the Present that ends the frame shows the bounds of every part
-    // (the window keeps the last frame between them). For damage in places far apart.
+    // as the first part's did. For damage in places far apart.
     virtual void NextPart(const PixelRect& part) { (void)part; }
     // Whether the scene target still holds, within part, the scene the last frame showed (no
     // draw, clear or copy into it since), while the layer cache and the clear colour stay.

@@ -285,7 +285,8 @@ public:
         coverUnblended_ = allowed;
         return allowed;
     }
-    bool ShowsParts() override { return window_.CanShowPart(); }
+    PresentPath Path() override { return window_.ShowsByCopies() ? PresentPath::Copy : PresentPath::Swap; }
+    int BufferAge() override;
     std::size_t LetGoIdleTextures(int frames) override;
     std::size_t LetGoOf(Texture* t) override;
     void Upload(const Texture* t) override {
@@ -340,6 +341,9 @@ private:
     // Where the back buffer's pass goes this frame: the window itself when it has the targets'
     // size and can be drawn with row 0 at the top, else our own target copied at Present.
     GLuint BackBufferFbo();
+    // The window's GL buffers take a new size of the window at a swap, so the window is drawn
+    // straight only when a frame was presented at this size before.
+    bool PassToWindow() const;
     bool MakeTarget(GLTarget& t, int w, int h);
     void FreeTarget(GLTarget& t);
     // keep: with the programs that take the blend from the vertices (see batchKeep_).
@@ -412,9 +416,9 @@ private:
     PixelRect shownRaw_;
     // This frame's part (BeginPartialFrame, NextPart); empty while the frame is drawn whole.
     PixelRect clip_;
-    // The bounds of this frame's parts, shown at Present; and whether the scene started from its
-    // clear or from the layer cache's copy, for each part to start from again.
-    PixelRect partsBounds_;
+    // This frame's parts, shown at Present; and whether the scene started from its clear or from
+    // the layer cache's copy, for each part to start from again.
+    std::vector<PixelRect> parts_;
     bool partsFromClear_ = false, partsFromLayer_ = false;
     // Where the scene target holds the scene as last shown (drawn there, not taken from the
     // layer cache or the clear at its composite), with layerGen_ and the clear colour then;
@@ -426,9 +430,8 @@ private:
     bool sceneKept_ = false;
     // This frame's scene was shown (ShowScene), so nothing more is drawn into it.
     bool sceneShown_ = false;
-    // The last Present kept its pass where the next one is drawn (the window's back buffer,
-    // shown without a swap, or our own back buffer), and drew it in the window.
-    bool passKept_ = false, passKeptInWindow_ = false;
+    // Our own back buffer holds the pass the last Present showed.
+    bool backHoldsLast_ = false;
     // The window's row 0 is its bottom; with clip control the window is drawn row 0 at the top
     // as our targets are, so the back buffer's pass can go straight into it.
     void(APIENTRYP clipControl_)(GLenum, GLenum) = nullptr;
@@ -617,7 +620,7 @@ bool GLDevice::ResizeTargets(int w, int h) {
     sceneTex_.h = h;
     sceneTex_.glName = scene_.tex;
     sceneTex_.dirty = false;
-    toWindow_ = shownDirect_ = passKept_ = false;
+    toWindow_ = shownDirect_ = backHoldsLast_ = false;
     clip_ = {};
     BindDraw(scene_.fbo);
     return true;
@@ -633,16 +636,15 @@ void GLDevice::ApplyClip(bool window) {
 }
 
 bool GLDevice::BeginPartialFrame(const PixelRect& part) {
-    if (!passKept_ || window_.IsGone() || !window_.CanShowPart()) return false;
-    // The pass must go where the last one was kept (see BackBufferFbo), at the targets' size.
+    if (window_.IsGone()) return false;
+    // Shown one to one where the last frame was: a part copied or swapped goes out at that size.
     const Size fb = window_.FramebufferSize();
-    const bool sized = fb.w == w_ && fb.h == h_ && presentedFb_.w == w_ && presentedFb_.h == h_;
-    if (!sized || passKeptInWindow_ != (clipControl_ != nullptr) || (!passKeptInWindow_ && !back_.fbo))
-        return false;
+    if (fb.w != w_ || fb.h != h_ || presentedFb_.w != w_ || presentedFb_.h != h_) return false;
     const PixelRect c = part.Meet(Whole());
     if (c.Empty()) return false;
     FlushBatch();
-    clip_ = partsBounds_ = c;
+    clip_ = c;
+    parts_.assign(1, c);
     partsFromClear_ = sceneClearPending_;
     partsFromLayer_ = sceneIsLayer_;
     // The scene's waiting clear or layer copy stays waiting, and is made within the part alone
@@ -671,7 +673,7 @@ void GLDevice::NextPart(const PixelRect& part) {
     if (clip_.Empty() || c.Empty()) return;
     FlushBatch();
     clip_ = c;
-    partsBounds_ = partsBounds_.Join(c);
+    parts_.push_back(c);
     // The scene starts again as it did for the first part; what was made of it there stays.
     sceneClearPending_ = partsFromClear_;
     sceneIsLayer_ = partsFromLayer_;
@@ -830,22 +832,34 @@ void GLDevice::BeforeDraw(const State& st, const PixelRect& area) {
     }
 }
 
+bool GLDevice::PassToWindow() const {
+    if (!clipControl_ || window_.IsGone()) return false;
+    const Size fb = window_.FramebufferSize();
+    return fb.w == w_ && fb.h == h_ && fb.w == presentedFb_.w && fb.h == presentedFb_.h;
+}
+
+int GLDevice::BufferAge() {
+    if (window_.IsGone()) return 0;
+    const Size fb = window_.FramebufferSize();
+    if (fb.w != w_ || fb.h != h_ || presentedFb_.w != w_ || presentedFb_.h != h_) return 0;
+    // Our own back buffer is copied whole into the window at each swap: it has only to hold the
+    // last frame presented.
+    if (!PassToWindow()) return backHoldsLast_ && back_.fbo ? 1 : 0;
+    return window_.BackBufferAge();
+}
+
 GLuint GLDevice::BackBufferFbo() {
     shownDirect_ = false;
-    toWindow_ = false;
-    if (clipControl_ && !window_.IsGone()) {
-        // The window's GL buffers take a new size of the window at a swap, so the window is drawn
-        // straight only when a frame was presented at this size before.
-        passFb_ = window_.FramebufferSize();
-        toWindow_ = passFb_.w == w_ && passFb_.h == h_ && passFb_.w == presentedFb_.w &&
-                    passFb_.h == presentedFb_.h;
-    }
+    toWindow_ = PassToWindow();
+    passFb_ = window_.FramebufferSize();
     if (toWindow_) {
         // Its memory goes back before the window's buffers grow to this size at the first pass
         // drawn there (the last frame was presented from it).
         FreeTarget(back_);
+        backHoldsLast_ = false;
         return 0;
     }
+    if (!back_.fbo) backHoldsLast_ = false;
     if (!back_.fbo && !MakeTarget(back_, w_, h_)) {
         // Without memory for it the window is drawn anyway, wrong in size rather than blank.
         LogLine("back buffer target " + std::to_string(w_) + "x" + std::to_string(h_) + " incomplete");
@@ -1316,31 +1330,32 @@ void GLDevice::ShowLayerAroundFresh(uint32_t clearArgb) {
 
 void GLDevice::Present() {
     FlushBatch();
-    // Between a frame's parts the window keeps the last frame, so their bounds go out at once.
-    if (!clip_.Empty()) clip_ = partsBounds_;
-    const PixelRect part = clip_;
-    passKept_ = false;
+    std::vector<PixelRect> parts;
+    if (!clip_.Empty()) parts.swap(parts_);
+    clip_ = {};
+    const bool copies = window_.ShowsByCopies();
     if (window_.IsGone()) {
-        clip_ = {};
         ApplyClip(false);
         return;
     }
-    // Shown without a swap where the driver can, so the next frame may draw only a part.
-    const bool keep = window_.CanShowPart();
+    // A frame in parts on the copy path shows each part alone: the window keeps the last frame
+    // everywhere else, and nothing between the parts is taken from the back buffer. Whole, or on
+    // the swap path, the whole back buffer goes out.
+    auto show = [&](const Size& fb) {
+        if (!copies) window_.SwapBuffers();
+        else if (parts.empty()) window_.ShowPart(0, 0, fb.w, fb.h);
+        else
+            for (const PixelRect& p : parts) window_.ShowPart(p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0);
+    };
     if (toWindow_) {
         // The pass was drawn in the window: nothing to copy, and our own back buffer's memory
         // goes back until a pass needs it again.
-        bool kept = false;
-        if (!keep) window_.SwapBuffers();
-        else if (part.Empty()) kept = window_.ShowPart(0, 0, passFb_.w, passFb_.h);
-        else kept = window_.ShowPart(part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0);
+        show(passFb_);
         toWindow_ = false;
         shownDirect_ = true;
         presentedFb_ = passFb_;
-        passKept_ = kept;
-        passKeptInWindow_ = true;
+        backHoldsLast_ = false;
         FreeTarget(back_);
-        clip_ = {};
         BindDraw(scene_.fbo);
         return;
     }
@@ -1349,19 +1364,22 @@ void GLDevice::Present() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, back_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, fb.w, fb.h);
-    ApplyClip(true);
-    // The blit covers the whole window (or the part), so it needs no clear first. Our row 0 is
-    // the top of the picture; the window's row 0 is its bottom.
-    glBlitFramebuffer(0, 0, w_, h_, 0, fb.h, fb.w, 0, GL_COLOR_BUFFER_BIT,
-                      (fb.w == w_ && fb.h == h_) ? GL_NEAREST : GL_LINEAR);
-    bool kept = false;
-    if (!keep) window_.SwapBuffers();
-    else if (part.Empty()) kept = window_.ShowPart(0, 0, fb.w, fb.h);
-    else kept = window_.ShowPart(part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0);
+    // The blit covers the whole window (or each part copied), so it needs no clear first. Our row
+    // 0 is the top of the picture; the window's row 0 is its bottom.
+    const GLenum filter = (fb.w == w_ && fb.h == h_) ? GL_NEAREST : GL_LINEAR;
+    if (copies && !parts.empty()) {
+        glEnable(GL_SCISSOR_TEST);
+        for (const PixelRect& p : parts) {
+            glScissor(p.x0, h_ - p.y1, p.x1 - p.x0, p.y1 - p.y0);
+            glBlitFramebuffer(0, 0, w_, h_, 0, fb.h, fb.w, 0, GL_COLOR_BUFFER_BIT, filter);
+        }
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, w_, h_, 0, fb.h, fb.w, 0, GL_COLOR_BUFFER_BIT, filter);
+    }
+    show(fb);
     // Our own back buffer keeps the pass whatever the window did.
-    passKept_ = kept || keep;
-    passKeptInWindow_ = false;
-    clip_ = {};
+    backHoldsLast_ = true;
     BindDraw(back_.fbo);
 }
 

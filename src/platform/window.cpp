@@ -15,7 +15,9 @@ extern "C" XID glfwGetGLXWindow(GLFWwindow* window);
 #include <atomic>
 #include <chrono>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -337,18 +339,53 @@ void Window::SwapBuffers() {
     shownH_ = fb.h;
 }
 
-bool Window::CanShowPart() {
+bool Window::ShowsByCopies() {
     if (!handle_) return false;
-    if (!copySubBufferAsked_) {
-        copySubBufferAsked_ = true;
-        // What the driver offers decides, never its name; a GLX context only (not EGL).
-        if (glfwGetWindowAttrib(handle_, GLFW_CONTEXT_CREATION_API) == GLFW_NATIVE_CONTEXT_API &&
-            glfwGetCurrentContext() == handle_ && glfwExtensionSupported("GLX_MESA_copy_sub_buffer"))
+    if (!pathAsked_) {
+        pathAsked_ = true;
+        // What the driver reports decides, never its name; a GLX context only (not EGL).
+        const bool glx = glfwGetWindowAttrib(handle_, GLFW_CONTEXT_CREATION_API) == GLFW_NATIVE_CONTEXT_API &&
+                         glfwGetCurrentContext() == handle_;
+        if (const char* forced = std::getenv("PELMORA_PRESENT_SWAP")) assumedAge_ = std::clamp(std::atoi(forced), 0, 8);
+        if (glx && glfwExtensionSupported("GLX_MESA_copy_sub_buffer"))
             copySubBuffer_ = reinterpret_cast<void*>(glfwGetProcAddress("glXCopySubBufferMESA"));
-        LogLine(copySubBuffer_ ? "window: frames shown in parts (GLX_MESA_copy_sub_buffer)"
-                               : "window: frames shown whole");
+        if (glx && glfwExtensionSupported("GLX_EXT_buffer_age"))
+            queryDrawable_ = reinterpret_cast<void*>(glfwGetProcAddress("glXQueryDrawable"));
+        // Accelerated, or not known to be software: swaps keep every frame on the display's
+        // refresh; a GPU needs none of what copies save.
+        bool software = false;
+        if (glx && glfwExtensionSupported("GLX_MESA_query_renderer")) {
+            using QueryRenderer = int (*)(int, unsigned int*);
+            constexpr int kRendererAccelerated = 0x8186;  // GLX_RENDERER_ACCELERATED_MESA
+            unsigned int accelerated = 1;
+            if (auto q = reinterpret_cast<QueryRenderer>(glfwGetProcAddress("glXQueryCurrentRendererIntegerMESA")))
+                software = q(kRendererAccelerated, &accelerated) && accelerated == 0;
+        }
+        byCopies_ = copySubBuffer_ && software && assumedAge_ == 0;
+        LogLine(std::string("window: frames shown by ") +
+                (byCopies_ ? "copies of their parts (GLX_MESA_copy_sub_buffer)"
+                           : queryDrawable_ ? "swaps, drawn where the buffer missed (GLX_EXT_buffer_age)"
+                                            : "swaps") +
+                (assumedAge_ ? ", forced" : ""));
     }
-    return copySubBuffer_ != nullptr;
+    return byCopies_;
+}
+
+int Window::BackBufferAge() {
+    if (!handle_ || g_windowGone) return 0;
+    ShowsByCopies();
+    unsigned int age = 0;
+    if (queryDrawable_) {
+        GuardXErrors();
+        using QueryDrawable = void (*)(Display*, XID, int, unsigned int*);
+        constexpr int kBackBufferAge = 0x20F4;  // GLX_BACK_BUFFER_AGE_EXT
+        reinterpret_cast<QueryDrawable>(queryDrawable_)(glfwGetX11Display(), glfwGetGLXWindow(handle_),
+                                                       kBackBufferAge, &age);
+    }
+    // Only once a frame was swapped at the window's present size: the driver learns a size there.
+    const Size fb = FramebufferSize();
+    if (age == 0 && fb.w == shownW_ && fb.h == shownH_) age = unsigned(assumedAge_);
+    return int(std::min(age, 1000u));
 }
 
 bool Window::ShowPart(int x, int y, int w, int h) {
@@ -357,7 +394,7 @@ bool Window::ShowPart(int x, int y, int w, int h) {
     const int fbW = fb.w, fbH = fb.h;
     // The driver learns a new size of the window at a swap: until one has shown a frame at this
     // size, a copy could go out at the old one.
-    if (!CanShowPart() || fbW != shownW_ || fbH != shownH_) {
+    if (!ShowsByCopies() || fbW != shownW_ || fbH != shownH_) {
         SwapBuffers();
         return false;
     }

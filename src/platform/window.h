@@ -96,9 +96,17 @@ public:
     // Shows the drawn frame; nothing once the window is gone. The back buffer's contents are
     // undefined afterwards.
     void SwapBuffers();
-    // True when the driver can copy part of the back buffer into the window without a swap, so
-    // the back buffer keeps the frame drawn there (asked of the current context once).
-    bool CanShowPart();
+    // How frames reach the window, asked of the current context once and logged: by copies of
+    // parts of the back buffer (true) where the driver offers them (GLX_MESA_copy_sub_buffer) and
+    // reports a renderer that is not accelerated (GLX_MESA_query_renderer), so a software
+    // rasteriser draws only what changed; by swaps (false) everywhere else, paced by the swap
+    // interval. PELMORA_PRESENT_SWAP=N in the environment (tests) makes it swaps whatever the
+    // renderer.
+    bool ShowsByCopies();
+    // Swaps since the back buffer now drawn into was last shown (GLX_EXT_buffer_age): 1 when it
+    // holds the last frame swapped; 0 when unknown (the driver does not tell, or the buffer is
+    // new). Under PELMORA_PRESENT_SWAP=N an age the driver does not tell counts as N.
+    int BackBufferAge();
     // Shows the back buffer's x..x+w, y..y+h (drawable pixels, row 0 at the top) in the window
     // and keeps the back buffer as it is: true. False when it could not and swapped instead (the
     // driver cannot, or no frame was swapped at the window's present size yet): the whole back
@@ -122,8 +130,11 @@ private:
     int posX_ = 0, posY_ = 0;
     WindowSink* sink_ = nullptr;
     bool damaged_ = true;
-    bool copySubBufferAsked_ = false;
+    bool pathAsked_ = false;
+    bool byCopies_ = false;
     void* copySubBuffer_ = nullptr;  // glXCopySubBufferMESA, when offered
+    void* queryDrawable_ = nullptr;  // glXQueryDrawable, when buffer ages are offered
+    int assumedAge_ = 0;             // PELMORA_PRESENT_SWAP's age, 0 when not set
     int shownW_ = 0, shownH_ = 0;    // the drawable's size at the last swap
     mutable Size size_;              // the drawable's size as last asked
     mutable bool sizeKnown_ = false;

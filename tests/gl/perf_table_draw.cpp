@@ -11,6 +11,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ST/grafix.h"
@@ -917,6 +918,17 @@ TEST_F(PerfLayer, AChangeInsideTheLayerShowsOnTheNextFrame) {
     if (!sameAddress) std::cout << "note: the remade texture got another address\n";
 }
 
+// Mesa's software rasteriser (which reports itself not accelerated) has frames shown by copies of
+// their parts, which spare it drawing what did not change; swaps only when the tests force them.
+TEST_F(PerfLayer, ASoftwareRendererShowsFramesByCopiesUnlessSwapsAreForced) {
+    const std::string about = g.Device()->Describe();
+    if (about.find("llvmpipe") == std::string::npos && about.find("softpipe") == std::string::npos)
+        GTEST_SKIP() << "not Mesa's software rasteriser: " << about;
+    const char* forced = std::getenv("PELMORA_PRESENT_SWAP");
+    const bool swaps = forced && std::atoi(forced) > 0;
+    EXPECT_EQ(g.Device()->Path(), swaps ? plat::gpu::PresentPath::Swap : plat::gpu::PresentPath::Copy);
+}
+
 // Moments of play frame after frame, each drawn only where it differs from the frame before
 // (partial frames) and drawn whole: the window's back buffer holds the same pixels every time.
 // The moments: sparkles moving at rest over the table, over a screen with no layer, a piece
@@ -928,7 +940,6 @@ TEST_F(PerfLayer, AChangeInsideTheLayerShowsOnTheNextFrame) {
 // a small view of the scene (the magnifier's lens) over sparkles at rest, a drag and rest again,
 // and turned on over a table at rest after a piece was put down.
 TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
-    if (!g.Device()->ShowsParts()) GTEST_SKIP() << "the driver cannot show part of a frame";
     g_pieces = Pieces::Trimmed;
     std::vector<TexturePtr> pieces = PieceTextures(true, true);
     struct Moment {
@@ -996,6 +1007,10 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
     // The window drawn straight, and a layer drawn, before either run.
     Frame(pieces, true, 0, true);
     Frame(pieces, true, 0, true);
+    // Swapped into a buffer older than the last frame, a frame is drawn also where the frames
+    // it missed changed: the first frames in part after a whole one come later.
+    const int age = g.Device()->Path() == plat::gpu::PresentPath::Swap ? g.Device()->BufferAge() : 1;
+    if (age == 0) GTEST_SKIP() << "the driver neither copies parts of frames nor tells a swapped buffer's age";
     const std::vector<std::vector<uint32_t>> whole = run(false);
     const int partialBefore = g.framesPartial, inPartsBefore = g.framesInParts, keptBefore = g.framesSceneKept;
     areas.clear();
@@ -1003,7 +1018,7 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
     const std::vector<std::vector<uint32_t>> parts = run(true);
     // The sparkles in view, in this frame and the last, cover about 70 x 70 px (from the third
     // frame alike: the layer is drawn, then copied).
-    for (size_t i = 2; i < moments.size(); ++i)
+    for (size_t i = 2; i < moments.size() && age == 1; ++i)
         if (moments[i].fallen && moments[i - 2].fallen && moments[i].layer == moments[i - 2].layer) {
             SCOPED_TRACE(i);
             EXPECT_GT(areas[i], 0) << "drawn in part";
@@ -1011,7 +1026,7 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
         }
     // Past the first frames of a lens over a scene at rest (a layer is drawn, then copied), the
     // scene is kept whole for it.
-    for (size_t i = lensFrom + 2; i < moments.size(); ++i)
+    for (size_t i = lensFrom + 2; i < moments.size() && age == 1; ++i)
         if (moments[i].atRest && moments[i - 1].atRest && moments[i - 2].atRest &&
             moments[i].layer == moments[i - 2].layer && moments[i - 1].layer == moments[i].layer &&
             moments[i - 2].sceneView) {

@@ -241,9 +241,10 @@ TEST_F(CatalogueGame, MissingPictureTellsThePlayer) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const plat::Image menu = Screenshot("catalogue_e2e_missing_menu.png");
         ASSERT_TRUE(ClickUntil(button, line)) << Log();
-        // The notice over the middle of the book.
+        // The notice on its plate across the book's spine, over the page arrows' row.
         const auto [sw, sh] = Target("screen");
-        auto [cx, cy] = ToWindow(sw / 2, sh / 2);
+        const auto [nx, ny] = Target("nextPage");
+        auto [cx, cy] = ToWindow(sw / 2, ny);
         int x0 = 0, y0 = 0, w = 0, h = 0;
         ASSERT_TRUE(Geometry(x0, y0, w, h));
         cx += x0;

@@ -7,8 +7,10 @@
 #include "GAME/play/pieces_system.h"
 #include "ST/app.h"
 #include "ST/grafix.h"
+#include "ST/input.h"
 #include "ST/sprite.h"
 #include "ST/timer.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -43,12 +45,15 @@ void FlyAxis(float& pos, int target, int32_t& velocity, float dt) {
 
 }  // namespace
 
+bool PUZZLE_PIECE::AtRest(bool borderOnly) const {
+    const bool fading = nstr == 0 && !border;
+    return liftDir == 0 && !(spin > 0) && flyVX == 0 && flyVY == 0 &&
+           (fading ? alpha == (borderOnly ? 0.0f : 1.0f) : alpha >= 0.0f && alpha <= 1.0f);
+}
+
 void PUZZLE_PIECE::Update(bool borderOnly) {
     // A piece at rest: nothing below would change it (a still table skips the work).
-    const bool fading = nstr == 0 && !border;
-    if (liftDir == 0 && !(spin > 0) && flyVX == 0 && flyVY == 0 &&
-        (fading ? alpha == (borderOnly ? 0.0f : 1.0f) : alpha >= 0.0f && alpha <= 1.0f))
-        return;
+    if (AtRest(borderOnly)) return;
     const float dt = FrameStep();
     if (liftDir == +1) {
         lift += 2.0f * dt;
@@ -121,33 +126,39 @@ void PUZZLE_PIECE::DrawShadowAt(float x, float y) {
 
 namespace GAME {
 
-void PUZZLE_PIECES_SYSTEM::UpdatePieces() {
-    const float dt = FrameStep();
-    const float period = Min * 0.003f;
-    pickHeld = dragged == 0 ? 0.0f : pickHeld + dt;
-
+bool PUZZLE_PIECES_SYSTEM::WalkPile(float dt, float period) {
     float pocketOX = 0, pocketOY = 0;
     PocketOffset(pocketOX, pocketOY);
-    bool droppedSettled = false;
+    bool droppedSettled = false, atRest = true;
     bool flightDue = false, stillFlying = false;
     for (size_t i = 0; i < pieces.size(); ++i) {
         PUZZLE_PIECE* p = pieces[i];
         const int idx = static_cast<int>(i);
         flightDue = flightDue || p->flyVX != 0 || p->flyVY != 0;
-        p->Update(borderOnly != 0);
+        if (!p->AtRest(borderOnly != 0)) {
+            atRest = false;
+            p->Update(borderOnly != 0);
+        }
         stillFlying = stillFlying || p->flyVX != 0 || p->flyVY != 0;
         p->hover = 0;
         if (p->lift == 0 && p->flyVX == 0 && p->flyVY == 0) {
             const int h = p->cellW / 2;
             const float x = p->sprite->x, y = p->sprite->y;
             const float push = 1000.0f * dt;
-            if (x > tableRight - h) MovePieceAt(idx, -push, 0);
-            if (x < tableLeft + h) MovePieceAt(idx, push, 0);
-            if (y < tableTop + h) MovePieceAt(idx, 0, push);
-            if (y > tableBottom - h) MovePieceAt(idx, 0, -push);
-            if (p->BK) {
-                if (x > PocketWidth() - p->cellW / 1.2f) MovePieceAt(idx, -push, 0);
-                if (y > PocketHeight() - p->cellH / 1.2f) MovePieceAt(idx, 0, -push);
+            const bool outX = x > tableRight - h || x < tableLeft + h;
+            const bool outY = y < tableTop + h || y > tableBottom - h;
+            const bool outPocket =
+                p->BK && (x > PocketWidth() - p->cellW / 1.2f || y > PocketHeight() - p->cellH / 1.2f);
+            if (outX || outY || outPocket) {
+                atRest = false;
+                if (x > tableRight - h) MovePieceAt(idx, -push, 0);
+                if (x < tableLeft + h) MovePieceAt(idx, push, 0);
+                if (y < tableTop + h) MovePieceAt(idx, 0, push);
+                if (y > tableBottom - h) MovePieceAt(idx, 0, -push);
+                if (p->BK) {
+                    if (x > PocketWidth() - p->cellW / 1.2f) MovePieceAt(idx, -push, 0);
+                    if (y > PocketHeight() - p->cellH / 1.2f) MovePieceAt(idx, 0, -push);
+                }
             }
         }
         if (p->nstr == droppedGroup && p->lift == 0) droppedSettled = true;
@@ -177,6 +188,33 @@ void PUZZLE_PIECES_SYSTEM::UpdatePieces() {
     if (droppedSettled) {
         SinkGroup(droppedGroup, false);
         droppedGroup = -1;
+        atRest = false;
+    }
+    return atRest;
+}
+
+void PUZZLE_PIECES_SYSTEM::UpdatePieces() {
+    const float dt = FrameStep();
+    const float period = Min * 0.003f;
+    pickHeld = dragged == 0 ? 0.0f : pickHeld + dt;
+
+    // A still pile needs no walk: every piece is at rest inside its bounds, and the mouse step
+    // will flag the same pieces under the same mouse. Input (window events, or the input state
+    // changed as tests change it), a step that moves pieces on its own, or a hint sparkle due
+    // brings the walk back; the walk that finds the pile at rest again stills it.
+    const uint64_t events = plat::WindowEventCount();
+    const bool inputBusy = input && (input->left != 0 || input->right != 0 || input->middle != 0 ||
+                                     input->lastKey != 0 || input->QueuedEvents() != 0);
+    const bool noInput = !inputBusy && !inputSeen.busy && events == inputSeen.events &&
+                         (!input || (input->x == inputSeen.x && input->y == inputSeen.y));
+    inputSeen = {events, input ? input->x : 0, input ? input->y : 0, inputBusy};
+    const bool hintDue = hintOn && sparkleTimer >= period && hintSparkles;
+    walkSkipped = pileStill && noInput && !hintDue && dragged == 0 && droppedGroup < 0 && !bandOn &&
+                  effects.empty() && !PocketSliding();
+    if (!walkSkipped) {
+        hitSeen.known = false;
+        const bool atRest = WalkPile(dt, period);
+        pileStill = noInput && atRest;
     }
     if (regBr < 2) SettleFrame();
 

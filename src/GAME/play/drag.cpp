@@ -321,6 +321,7 @@ void PUZZLE_PIECES_SYSTEM::MovePieceAt(int i, float dx, float dy) {
 }
 
 void PUZZLE_PIECES_SYSTEM::DragPicked(float dx, float dy) {
+    if (dx != 0 || dy != 0) Stir();
     for (PUZZLE_PIECE* p : pieces) {
         if (!p->picked || IsFramePiece(p)) continue;
         float sx = dx, sy = dy;
@@ -335,6 +336,7 @@ void PUZZLE_PIECES_SYSTEM::DragPicked(float dx, float dy) {
 }
 
 void PUZZLE_PIECES_SYSTEM::MoveGroup(int group, float dx, float dy) {
+    if (dx != 0 || dy != 0) Stir();
     for (PUZZLE_PIECE* p : pieces)
         if (p->nstr == group && !IsFramePiece(p)) p->MoveBy(dx, dy);
 }
@@ -344,6 +346,7 @@ void PUZZLE_PIECES_SYSTEM::MoveGroupSkipFrame(int group, int dx, int dy) {
 }
 
 void PUZZLE_PIECES_SYSTEM::MovePieceBy(int gridIndex, float dx, float dy) {
+    if (dx != 0 || dy != 0) Stir();
     grid.at(gridIndex)->MoveBy(dx, dy);
 }
 

@@ -212,6 +212,7 @@ void PUZZLE_PIECES_SYSTEM::UpdatePieces() {
     walkSkipped = pileStill && noInput && !hintDue && dragged == 0 && droppedGroup < 0 && !bandOn &&
                   effects.empty() && !PocketSliding();
     if (!walkSkipped) {
+        ++pileChanges;
         hitSeen.known = false;
         const bool atRest = WalkPile(dt, period);
         pileStill = noInput && atRest;
@@ -267,20 +268,39 @@ int PUZZLE_PIECES_SYSTEM::Draw(int) {
     }
     if (subState != 4) return 0;
 
-    AlignGroups();
+    // Aligned once more only when something may have moved since a pass that moved nothing.
+    if (pileChanges != pileChangesAligned) {
+        const uint64_t before = pileChanges;
+        AlignGroups();
+        if (pileChanges == before) pileChangesAligned = pileChanges;
+    }
     // The table and its flat pieces rarely change while a piece is dragged over them: kept in
     // the renderer's cached layer, they are copied rather than drawn again. The screen may have
     // opened the layer already (with what lies under the table); else it opens here when
     // nothing was drawn before.
+    // While pieces fly (the fly-in, a sort) the pile changes every frame: the layer then keeps
+    // only what lies under the pieces, copied one to one, and the pieces are drawn over the copy
+    // (in the scaled window the table drawn again each frame would cost as much as the pieces).
+    // A pile left as it was at the last frame, with no hint, glow, frame run or closing sparkle
+    // changing how its pieces look, draws what it drew then: the renderer takes that again
+    // instead of every piece's draws being made and compared anew.
+    const bool tableAsDrawn = !flying && pileChanges == pileChangesDrawn && !hintOn && glowGroup < 1 &&
+                              borderRun < 0 && winState < 0;
+    pileChangesDrawn = pileChanges;
     JINNAME->BeginCachedLayer();
-    if (tableSprite) tableSprite->Draw(0);
-    if (ghostPicture && picture) {
-        picture->quad.colour = 0xAAFFFFFFu;
-        picture->Draw(0);
-        picture->quad.colour = 0xFFFFFFFFu;
+    if (tableAsDrawn && JINNAME->RepeatKeptLayer()) {
+        JINNAME->SetFilter(false);
+    } else {
+        if (tableSprite) tableSprite->Draw(0);
+        if (ghostPicture && picture) {
+            picture->quad.colour = 0xAAFFFFFFu;
+            picture->Draw(0);
+            picture->quad.colour = 0xFFFFFFFFu;
+        }
+        if (!flying) DrawTablePieces();
     }
-    DrawTablePieces();
     JINNAME->EndCachedLayer();
+    if (flying) DrawTablePieces();
     if (hintSparkles) hintSparkles->Draw(0);
     if (scorePanel) {
         scorePanel->Draw(0);
@@ -341,19 +361,25 @@ void PUZZLE_PIECES_SYSTEM::DrawTopPieces() {
     JINNAME->SetFilter(true);
     float ox = 0, oy = 0;
     PocketOffset(ox, oy);
-    for (int i = static_cast<int>(pieces.size()) - 1; i >= 0; --i) {
-        PUZZLE_PIECE* p = pieces[i];
-        if (!p) continue;
+    // Where the top pieces stand, back to front: found again only when the pile may have changed.
+    if (pileChanges != pileChangesTop) {
+        pileChangesTop = pileChanges;
+        topPieces.clear();
+        for (int i = static_cast<int>(pieces.size()) - 1; i >= 0; --i)
+            if (pieces[i] && (pieces[i]->BK || pieces[i]->lift != 0)) topPieces.push_back(i);
+    }
+    int next = static_cast<int>(pieces.size());  // a group's run drawn reaches below it
+    for (const int i0 : topPieces) {
+        if (i0 >= next) continue;
+        PUZZLE_PIECE* p = pieces[i0];
         if (p->BK) {
             p->DrawShadowAt(ox + p->sprite->x, oy + p->sprite->y);
             p->DrawAt(ox + p->sprite->x, oy + p->sprite->y);
-        } else if (p->lift != 0) {
-            if (p->nstr < 1) {
-                p->DrawShadow();
-                p->Draw();
-            } else {
-                i = DrawGroupRun(i);
-            }
+        } else if (p->nstr < 1) {
+            p->DrawShadow();
+            p->Draw();
+        } else {
+            next = DrawGroupRun(i0);
         }
     }
     JINNAME->SetFilter(false);

@@ -227,6 +227,7 @@ public:
     // The pile may have changed outside the table's own steps (a tool, a load, a move, a
     // piece's fields written by the host): the next update walks every piece again.
     void Stir() {
+        ++pileChanges;
         pileStill = walkSkipped = false;
         hitSeen.known = false;
     }
@@ -401,6 +402,13 @@ private:
     // The quiet table (see UpdatePieces): the last walk found every piece at rest after an
     // update without input; the input as that update saw it.
     bool pileStill = false, walkSkipped = false;
+    // Walks and stirs so far (the pile may have changed at each), and their count when the
+    // table layer was last drawn.
+    uint64_t pileChanges = 0, pileChangesDrawn = UINT64_MAX;
+    // The count when the groups were last aligned with nothing moved, and when the top layer's
+    // pieces were last found (their places in the pile, back to front).
+    uint64_t pileChangesAligned = UINT64_MAX, pileChangesTop = UINT64_MAX;
+    std::vector<int> topPieces;
     struct InputSeen {
         uint64_t events = 0;
         int x = 0, y = 0;

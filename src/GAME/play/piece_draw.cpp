@@ -208,6 +208,11 @@ void PUZZLE_PIECES_SYSTEM::UpdatePieces() {
     const bool noInput = !inputBusy && !inputSeen.busy && events == inputSeen.events &&
                          (!input || (input->x == inputSeen.x && input->y == inputSeen.y));
     inputSeen = {events, input ? input->x : 0, input ? input->y : 0, inputBusy};
+    // Border-only mode set by the host starts every loose piece's fade.
+    if (borderOnly != borderOnlySeen) {
+        borderOnlySeen = borderOnly;
+        Stir();
+    }
     const bool hintDue = hintOn && sparkleTimer >= period && hintSparkles;
     walkSkipped = pileStill && noInput && !hintDue && dragged == 0 && droppedGroup < 0 && !bandOn &&
                   effects.empty() && !PocketSliding();
@@ -288,17 +293,17 @@ int PUZZLE_PIECES_SYSTEM::Draw(int) {
                               borderRun < 0 && winState < 0;
     pileChangesDrawn = pileChanges;
     JINNAME->BeginCachedLayer();
-    if (tableAsDrawn && JINNAME->RepeatKeptLayer()) {
-        JINNAME->SetFilter(false);
-    } else {
-        if (tableSprite) tableSprite->Draw(0);
-        if (ghostPicture && picture) {
-            picture->quad.colour = 0xAAFFFFFFu;
-            picture->Draw(0);
-            picture->quad.colour = 0xFFFFFFFFu;
-        }
-        if (!flying) DrawTablePieces();
+    if (tableSprite) tableSprite->Draw(0);
+    if (ghostPicture && picture) {
+        picture->quad.colour = 0xAAFFFFFFu;
+        picture->Draw(0);
+        picture->quad.colour = 0xFFFFFFFFu;
     }
+    // The table under the pieces is drawn each time: a new colour or picture changes the layer.
+    if (tableAsDrawn && JINNAME->RepeatKeptLayer())
+        JINNAME->SetFilter(false);
+    else if (!flying)
+        DrawTablePieces();
     JINNAME->EndCachedLayer();
     if (flying) DrawTablePieces();
     if (hintSparkles) hintSparkles->Draw(0);

@@ -15,6 +15,9 @@
 //   frame, before the table's Update. The table draws them.
 // - Select the picture's pack before Init (PACK_SCOPE, ST/filesys.h); fill the shell's hooks
 //   (settings reads, level win) before the first Update; act on Update's result (TABLE_*).
+// - Change pieces through the table's operations. A host that writes a piece's fields itself
+//   calls Stir() before the next Update: a still table is not walked each update, and only
+//   input, the table's own steps, borderOnly changing and Stir wake it.
 #pragma once
 
 #include <cstdint>
@@ -402,6 +405,7 @@ private:
     // The quiet table (see UpdatePieces): the last walk found every piece at rest after an
     // update without input; the input as that update saw it.
     bool pileStill = false, walkSkipped = false;
+    uint8_t borderOnlySeen = 0;
     // Walks and stirs so far (the pile may have changed at each), and their count when the
     // table layer was last drawn.
     uint64_t pileChanges = 0, pileChangesDrawn = UINT64_MAX;

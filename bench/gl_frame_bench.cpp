@@ -10,7 +10,9 @@
 // the tool panel) drawn over it every frame, as at an idle table; 5: the least a frame at rest
 // can cost: the table at rest in the cached layer and a single 8 x 8 px sparkle moving a pixel a
 // frame over it, paced at the game's 30 frames a second at rest (the time between frames counts:
-// waking the rasteriser's threads for each frame is most of it).
+// waking the rasteriser's threads for each frame is most of it); 6: every piece moving a pixel a
+// frame, as while they fly in; 7: as 6 in the window a new player gets first (1024 x 768 scaled
+// up to the screen's height: pieces cut at that size, drawn 1.41 times as large).
 // cpu_ms is the whole process's CPU time a frame, the rasteriser's threads included; main_ms the
 // calling thread's alone (the present and its waits included); core_pct (mode 5) the process's
 // share of one core at that pace.
@@ -68,10 +70,15 @@ void BM_GLFrame(benchmark::State& state) {
         state.SkipWithError("no GL device");
         return;
     }
-    g.SetViewSize(kW, kH);
+    // Modes 6 and 7: every piece moves every frame, as while they fly in; 7 in the window a new
+    // player gets first, 1024 x 768 scaled up to fill the height of the 1920 x 1080 screen (the
+    // pieces cut at the logical size and drawn 1.41 times as large).
+    const bool flying = mode == 6 || mode == 7, scaled = mode == 7;
+    const int vw = scaled ? 1024 : kW, vh = scaled ? 768 : kH;
+    g.SetViewSize(vw, vh);
     // Piece textures of the largest cut of a 1920 x 1080 picture: 39 x 22 cells of about 49 x 49
     // with room for the tabs.
-    const int pw = 84, ph = 84;
+    const int pw = scaled ? 60 : 84, ph = scaled ? 60 : 84;
     std::vector<JINTEX> pieces =
         mode == 0 || count == 0 ? std::vector<JINTEX>() : JGRAFIX::TextureCreateSet(pw, ph, count);
     for (int i = 0; i < count; ++i) {
@@ -79,7 +86,8 @@ void BM_GLFrame(benchmark::State& state) {
         uint32_t* texels = g.LockTexture(pieces[size_t(i)]);
         for (int y = 0; y < ph; ++y)
             for (int x = 0; x < pw; ++x) {
-                const bool in = x > 16 && y > 16 && x < pw - 16 && y < ph - 16;
+                const int m = pw * 16 / 84;  // the tabs' room
+                const bool in = x > m && y > m && x < pw - m && y < ph - m;
                 texels[size_t(y) * pw + size_t(x)] = in ? 0xFF000000u | uint32_t(i * 2654435761u >> 8) : 0u;
             }
         g.UnlockTexture(pieces[size_t(i)]);
@@ -88,7 +96,7 @@ void BM_GLFrame(benchmark::State& state) {
     JINTEX white = g.TextureCreate(1, 1);
     *g.LockTexture(white) = 0xFFFFFFFFu;
     g.UnlockTexture(white);
-    JQUAD table = Sprite(white, kW - 80, kH - 80);
+    JQUAD table = Sprite(white, float(vw - 80), float(vh - 80));
     table.blend = 0;
     table.colour = 0xFFE8E0D0u;
     g.clearColour = 0xFF000000u;
@@ -107,13 +115,14 @@ void BM_GLFrame(benchmark::State& state) {
             std::this_thread::sleep_until(due);
         }
         g.BeginScene();
-        if (mode >= 3) g.BeginCachedLayer();
+        if (mode >= 3 && mode <= 5) g.BeginCachedLayer();
         g.SetFilter(false);
         g.DrawSprite(table, 40, 40, 1, 1, 0, 0, 0);
         g.SetFilter(true);
         for (int i = 0; i < count; ++i) {
             JQUAD q = Sprite(pieces[size_t(i)], pw, ph);
-            const float x = float((i * 67) % (kW - pw)), y = float((i * 41) % (kH - ph));
+            const float x = float((i * 67) % (vw - pw - 8) + (flying ? frame % 8 : 0));
+            const float y = float((i * 41) % (vh - ph));
             q.colour = 0x66000000u;
             g.DrawSprite(q, x + 4, y + 4, 1, 1, 0, 0, 0);
             q.colour = 0xFFFFFFFFu;
@@ -176,6 +185,8 @@ BENCHMARK(BM_GLFrame)
     ->Args({858, 4})
     ->Args({0, 5})
     ->Args({858, 5})
+    ->Args({858, 6})
+    ->Args({858, 7})
     ->ArgNames({"pieces", "mode"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -100,6 +100,11 @@ public:
     // got into the scene.
     LayerResult EndCachedLayer();
     bool LayerOpen() const { return layer != Layer::Off; }
+    // For a caller that knows the rest of the open layer would be drawn exactly as last frame:
+    // when the draws so far are those the last layer began with, the rest of that layer's draws
+    // are taken as this layer's, not recorded again, and true is returned. False, with nothing
+    // added, otherwise (no layer recording, no layer kept, a different start): draw as usual.
+    bool RepeatKeptLayer();
 
     // ---- view and states (record only; any thread under frameLock) ----
 

@@ -153,6 +153,19 @@ bool JGRAFIX::BeginCachedLayer() {
     return true;
 }
 
+bool JGRAFIX::RepeatKeptLayer() {
+    if (layer != Layer::Recording || layerKeptIn == 0 || layerNow.draws.size() > layerKept.draws.size())
+        return false;
+    for (size_t i = 0; i < layerNow.draws.size(); ++i)
+        if (!SameDraw(layerNow, layerNow.draws[i], layerKept, layerKept.draws[i])) return false;
+    // The same draws from the same start: the kept recording is what drawing the rest would make.
+    layerNow.draws = layerKept.draws;
+    layerNow.verts = layerKept.verts;
+    layerNow.indices = layerKept.indices;
+    layerNow.points = layerKept.points;
+    return true;
+}
+
 JGRAFIX::LayerResult JGRAFIX::EndCachedLayer() {
     const Layer was = layer;
     layer = Layer::Off;

@@ -120,18 +120,67 @@ TEST_F(PerfRest, AtRestFramesWaitUntilSomethingButSparklesMoves) {
     EXPECT_EQ(drawn, 10);
 }
 
+// Input ends rest at once: a real pointer move over the window, delivered after the last frame
+// drawn, keeps the loop from sleeping, and the next due frame is drawn.
+TEST_F(PerfRest, InputSinceTheLastFrameEndsRest) {
+    plat::PollEvents(0.2);  // what the window manager sent on mapping
+    for (int i = 0; i < 9; ++i) Tick();
+    while (Tick()) {
+    }
+    ASSERT_TRUE(app->Resting());
+    const uint64_t events = plat::WindowEventCount();
+    ASSERT_EQ(std::system("xdotool search --name '^perf rest$' mousemove --window %1 10 10 sleep 0.05 "
+                          "mousemove --window %1 40 30 >/dev/null 2>&1"),
+              0)
+        << "xdotool";
+    for (int i = 0; i < 40 && plat::WindowEventCount() == events; ++i) plat::PollEvents(0.05);
+    ASSERT_NE(plat::WindowEventCount(), events) << "no pointer event reached the window";
+    EXPECT_FALSE(app->Resting());
+    EXPECT_TRUE(Tick()) << "the frame after input waited";
+}
+
+// How long the loop sleeps at rest: until the first update time (one every 1/90 s from the
+// timer's last tick) at which 30 ms have passed since the last frame drawn; whole ms, down.
+TEST_F(PerfRest, AtRestTheLoopSleepsUntilTheNextFrameMayBeDrawn) {
+    struct Case {
+        uint32_t tick, drawn, now;
+        double seconds;
+    };
+    const Case cases[] = {
+        {1000, 1000, 1000, 0.033},  // three updates on: 33.3 ms
+        {1000, 1000, 1005, 0.028},  // 5 ms of it gone
+        {1000, 990, 1000, 0.022},   // drawn 10 ms ago: two updates on
+        {1000, 960, 1000, 0.011},   // due already: the next update
+        {1000, 1000, 1040, 0.0},    // overslept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drawn);
+        g_now = c.tick;
+        app->timer.TickAt(c.tick);
+        app->drawnAt = c.drawn;
+        g_now = c.now;
+        EXPECT_NEAR(app->RestSleep(), c.seconds, 1e-9);
+    }
+}
+
 // Update passes of the loop on the real clock: when each ran (the clock then) and its step.
 struct Pass {
     uint32_t at;
     float step;
 };
 std::vector<Pass> g_passes;
+std::vector<uint32_t> g_drawnAt;  // the clock at each frame drawn
 
 TEST_F(PerfRest, AtRestTheLoopWakesForFramesAndUpdatesKeepTheirSteps) {
     plat::SetNowMsSourceForTests(nullptr);
     g_passes.clear();
     app->timer.Tick();
     app->quietFrom = plat::NowMs();
+    g_drawnAt.clear();
+    app->overlayProc = [] {
+        Overlay();
+        g_drawnAt.push_back(plat::NowMs());
+    };
     app->updateProc = [] {
         g_sparkle += 0.25f;
         g_passes.push_back({plat::NowMs(), JGAMENAME->timer.GetDelta()});
@@ -156,6 +205,14 @@ TEST_F(PerfRest, AtRestTheLoopWakesForFramesAndUpdatesKeepTheirSteps) {
     std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
     EXPECT_LT(steps[steps.size() / 2], 0.016f) << "an update a frame at rest";
     EXPECT_LT(wakes.size(), steps.size() / 2) << "the loop woke for every update";
+    // At rest a frame every 30 ms or a little more (the first update after that), not longer.
+    std::vector<uint32_t> gaps;
+    for (size_t i = 1; i < g_drawnAt.size(); ++i)
+        if (g_drawnAt[i] - g_drawnAt[0] > 150) gaps.push_back(g_drawnAt[i] - g_drawnAt[i - 1]);
+    ASSERT_GT(gaps.size(), 10u);
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    EXPECT_GE(gaps[gaps.size() / 2], 30u);
+    EXPECT_LE(gaps[gaps.size() / 2], 45u) << "the loop slept past the next frame at rest";
 }
 
 }  // namespace

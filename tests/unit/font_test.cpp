@@ -276,7 +276,12 @@ TEST_F(FontTest, TextsDrawnAgainShowWhatTheySayNow) {
     steps.push_back({"", "Score 10"});
     steps.push_back({"*", "Score 11"});  // the buffer written in place
     steps.push_back({"", "Score 11"});
-    for (int i = 0; i < 40; ++i) steps.push_back({"t" + std::to_string(i), "t" + std::to_string(i)});
+    for (int i = 0; i < 40; ++i) {
+        // Appended, not "t" + a temporary: GCC 12 at -O3 warns inside that operator (bug 105651).
+        std::string t = "t";
+        t += std::to_string(i);
+        steps.push_back({t, t});
+    }
     steps.push_back({"", "Score 11"});
     steps.push_back({"t0", "t0"});
     steps.push_back({"t0 ", "t0 "});

@@ -58,8 +58,9 @@ public:
     }
     NullDevice& Null() { return *static_cast<NullDevice*>(g.Device()); }
 
-    // One whole frame; the layer's result.
-    Result Frame() {
+    // One whole frame; the layer's result. With repeat, the pieces are left to the layer kept
+    // (RepeatKeptLayer) when it takes them; repeated tells whether it did.
+    Result Frame(bool repeat = false, bool* repeated = nullptr) {
         Null().draws.clear();
         Null().layerCopies = 0;
         EXPECT_EQ(g.BeginScene(), 0);
@@ -67,7 +68,9 @@ public:
         g.SetFilter(false);
         g.DrawSprite(Quad(t.floor, 1024, 768, 0xFFFFFFFFu, 0), 0, 0, 1, 1, 0, 0, 0);
         g.SetFilter(t.smooth);
-        for (int k = 0; k < t.drawn; ++k) {
+        const bool kept = repeat && g.RepeatKeptLayer();
+        if (repeated) *repeated = kept;
+        for (int k = 0; k < t.drawn && !kept; ++k) {
             const int i = t.swapped && k < 2 ? 1 - k : k;
             g.DrawSprite(Quad(t.pieces[i], 32, 32, 0x66000000u), t.x[i] + 3, 50 + 3, 1, 1, 0, 0, 0);
             g.DrawSprite(Quad(t.pieces[i], 32, 32, t.colour[i]), t.x[i], 50, 1, 1, 0, 0, 0);
@@ -345,6 +348,57 @@ TEST_F(Layer, AFrameWithoutTheLayerFreesTheCache) {
     g.EndScenePresent();
     EXPECT_EQ(Frame(), Result::Drawn);
     EXPECT_EQ(Frame(), Result::Copied);
+}
+
+// A caller that knows the rest of its layer is unchanged has it taken from the layer kept: the
+// frame is then the one drawing it all would make. When the start differs, or there is no layer
+// kept to take it from, nothing is taken and the caller draws.
+TEST_F(Layer, TheRestOfALayerKeptIsTakenOnlyAfterTheSameStart) {
+    struct Case {
+        const char* name;
+        std::function<void(Layer&)> change;  // before the frame that asks
+        bool taken;
+        Result result;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [](Layer&) {}, true, Result::Copied},
+        {"a piece moved (the caller vouches for the rest)", [](Layer& f) { f.t.x[1] += 5; }, true, Result::Copied},
+        {"the floor under the pieces changed",
+         [](Layer& f) {
+             f.g.LockTexture(f.t.floor)[3] = 0xFF00FF00u;
+             f.g.UnlockTexture(f.t.floor);
+         },
+         false, Result::Drawn},
+        {"the clear colour (the rest is still the same)", [](Layer& f) { f.g.clearColour = 0xFF203040u; }, true,
+         Result::Drawn},
+        {"the view changed", [](Layer& f) { f.g.SetViewSize(800, 600); }, false, Result::Drawn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t = Table{t.floor, {t.pieces[0], t.pieces[1], t.pieces[2]}};
+        g.SetViewSize(1024, 768);
+        g.clearColour = 0;
+        Frame();
+        Frame();
+        const std::vector<DrawRecord> whole = Null().draws;
+        c.change(*this);
+        bool taken = false;
+        EXPECT_EQ(Frame(true, &taken), c.result);
+        EXPECT_EQ(taken, c.taken);
+        // Taken, the device got what the frame with every draw made gets.
+        if (c.taken && c.result == Result::Copied) {
+            EXPECT_EQ(Null().draws.size(), whole.size());
+        }
+    }
+    // A frame with no layer recorded before has nothing to take.
+    JGRAFIX fresh;
+    ASSERT_EQ(fresh.InitDevice(nullptr), 0);
+    static_cast<NullDevice*>(fresh.Device())->layerCacheOn = true;
+    EXPECT_FALSE(fresh.RepeatKeptLayer()) << "no layer open";
+    ASSERT_EQ(fresh.BeginScene(), 0);
+    ASSERT_TRUE(fresh.BeginCachedLayer());
+    EXPECT_FALSE(fresh.RepeatKeptLayer()) << "no layer kept";
+    fresh.EndCachedLayer();
 }
 
 }  // namespace

@@ -283,6 +283,14 @@ int PUZZLE_PIECES_SYSTEM::OnLeftHeld() {
 }
 
 int PUZZLE_PIECES_SYSTEM::PieceAtPoint(int x, int y) {
+    // A still pile under a still mouse (see UpdatePieces) gives the last answer again.
+    if (walkSkipped && hitSeen.known && hitSeen.x == x && hitSeen.y == y) return hitSeen.hit;
+    const int hit = FindPieceAtPoint(x, y);
+    hitSeen = {x, y, hit, true};
+    return hit;
+}
+
+int PUZZLE_PIECES_SYSTEM::FindPieceAtPoint(int x, int y) {
     const bool pocketOpen = PocketOpen();
     // Over the open pocket only its pieces show; table pieces beneath the panel are
     // hidden and must not catch the press.
@@ -302,6 +310,7 @@ int PUZZLE_PIECES_SYSTEM::PieceAtPoint(int x, int y) {
 }
 
 void PUZZLE_PIECES_SYSTEM::MovePieceAt(int i, float dx, float dy) {
+    Stir();
     PUZZLE_PIECE* p = curPiece = pieces.at(i);
     if (p->picked)
         DragPicked(dx, dy);
@@ -312,6 +321,7 @@ void PUZZLE_PIECES_SYSTEM::MovePieceAt(int i, float dx, float dy) {
 }
 
 void PUZZLE_PIECES_SYSTEM::DragPicked(float dx, float dy) {
+    if (dx != 0 || dy != 0) Stir();
     for (PUZZLE_PIECE* p : pieces) {
         if (!p->picked || IsFramePiece(p)) continue;
         float sx = dx, sy = dy;
@@ -326,6 +336,7 @@ void PUZZLE_PIECES_SYSTEM::DragPicked(float dx, float dy) {
 }
 
 void PUZZLE_PIECES_SYSTEM::MoveGroup(int group, float dx, float dy) {
+    if (dx != 0 || dy != 0) Stir();
     for (PUZZLE_PIECE* p : pieces)
         if (p->nstr == group && !IsFramePiece(p)) p->MoveBy(dx, dy);
 }
@@ -335,6 +346,7 @@ void PUZZLE_PIECES_SYSTEM::MoveGroupSkipFrame(int group, int dx, int dy) {
 }
 
 void PUZZLE_PIECES_SYSTEM::MovePieceBy(int gridIndex, float dx, float dy) {
+    if (dx != 0 || dy != 0) Stir();
     grid.at(gridIndex)->MoveBy(dx, dy);
 }
 

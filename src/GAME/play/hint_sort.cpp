@@ -57,6 +57,7 @@ PUZZLE_PIECE* PUZZLE_PIECES_SYSTEM::HintPartner(const PUZZLE_PIECE* a) const {
 }
 
 bool PUZZLE_PIECES_SYSTEM::ShowHint() {
+    Stir();
     if (regF <= 1 || pieces.empty()) return false;
     JSOUND::Play(sndToolsHint);
     uint32_t* seed = &JGAMENAME->seed;
@@ -109,12 +110,14 @@ bool PUZZLE_PIECES_SYSTEM::ShowHint() {
 }
 
 void PUZZLE_PIECES_SYSTEM::ClearHint() {
+    Stir();
     hintOn = 0;
     for (PUZZLE_PIECE* p : pieces)
         if (p) p->hint = 0;
 }
 
 void PUZZLE_PIECES_SYSTEM::SortPieces() {
+    Stir();
     JSOUND::Play(sndToolsSort);
     if (TableLogOn()) plat::LogLine("tool sort");
     std::vector<PUZZLE_PIECE*> v;
@@ -164,6 +167,7 @@ void PUZZLE_PIECES_SYSTEM::SortPieces() {
 }
 
 bool PUZZLE_PIECES_SYSTEM::ToggleBorderOnly() {
+    Stir();
     // Once the frame's highlight run is over, the frame is done and the mode means nothing.
     if (borderRun == -2) return borderOnly != 0;
     borderOnly = borderOnly ? 0 : 1;

@@ -7,8 +7,10 @@
 #include "GAME/play/pieces_system.h"
 #include "ST/app.h"
 #include "ST/grafix.h"
+#include "ST/input.h"
 #include "ST/sprite.h"
 #include "ST/timer.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -43,12 +45,15 @@ void FlyAxis(float& pos, int target, int32_t& velocity, float dt) {
 
 }  // namespace
 
+bool PUZZLE_PIECE::AtRest(bool borderOnly) const {
+    const bool fading = nstr == 0 && !border;
+    return liftDir == 0 && !(spin > 0) && flyVX == 0 && flyVY == 0 &&
+           (fading ? alpha == (borderOnly ? 0.0f : 1.0f) : alpha >= 0.0f && alpha <= 1.0f);
+}
+
 void PUZZLE_PIECE::Update(bool borderOnly) {
     // A piece at rest: nothing below would change it (a still table skips the work).
-    const bool fading = nstr == 0 && !border;
-    if (liftDir == 0 && !(spin > 0) && flyVX == 0 && flyVY == 0 &&
-        (fading ? alpha == (borderOnly ? 0.0f : 1.0f) : alpha >= 0.0f && alpha <= 1.0f))
-        return;
+    if (AtRest(borderOnly)) return;
     const float dt = FrameStep();
     if (liftDir == +1) {
         lift += 2.0f * dt;
@@ -121,33 +126,39 @@ void PUZZLE_PIECE::DrawShadowAt(float x, float y) {
 
 namespace GAME {
 
-void PUZZLE_PIECES_SYSTEM::UpdatePieces() {
-    const float dt = FrameStep();
-    const float period = Min * 0.003f;
-    pickHeld = dragged == 0 ? 0.0f : pickHeld + dt;
-
+bool PUZZLE_PIECES_SYSTEM::WalkPile(float dt, float period) {
     float pocketOX = 0, pocketOY = 0;
     PocketOffset(pocketOX, pocketOY);
-    bool droppedSettled = false;
+    bool droppedSettled = false, atRest = true;
     bool flightDue = false, stillFlying = false;
     for (size_t i = 0; i < pieces.size(); ++i) {
         PUZZLE_PIECE* p = pieces[i];
         const int idx = static_cast<int>(i);
         flightDue = flightDue || p->flyVX != 0 || p->flyVY != 0;
-        p->Update(borderOnly != 0);
+        if (!p->AtRest(borderOnly != 0)) {
+            atRest = false;
+            p->Update(borderOnly != 0);
+        }
         stillFlying = stillFlying || p->flyVX != 0 || p->flyVY != 0;
         p->hover = 0;
         if (p->lift == 0 && p->flyVX == 0 && p->flyVY == 0) {
             const int h = p->cellW / 2;
             const float x = p->sprite->x, y = p->sprite->y;
             const float push = 1000.0f * dt;
-            if (x > tableRight - h) MovePieceAt(idx, -push, 0);
-            if (x < tableLeft + h) MovePieceAt(idx, push, 0);
-            if (y < tableTop + h) MovePieceAt(idx, 0, push);
-            if (y > tableBottom - h) MovePieceAt(idx, 0, -push);
-            if (p->BK) {
-                if (x > PocketWidth() - p->cellW / 1.2f) MovePieceAt(idx, -push, 0);
-                if (y > PocketHeight() - p->cellH / 1.2f) MovePieceAt(idx, 0, -push);
+            const bool outX = x > tableRight - h || x < tableLeft + h;
+            const bool outY = y < tableTop + h || y > tableBottom - h;
+            const bool outPocket =
+                p->BK && (x > PocketWidth() - p->cellW / 1.2f || y > PocketHeight() - p->cellH / 1.2f);
+            if (outX || outY || outPocket) {
+                atRest = false;
+                if (x > tableRight - h) MovePieceAt(idx, -push, 0);
+                if (x < tableLeft + h) MovePieceAt(idx, push, 0);
+                if (y < tableTop + h) MovePieceAt(idx, 0, push);
+                if (y > tableBottom - h) MovePieceAt(idx, 0, -push);
+                if (p->BK) {
+                    if (x > PocketWidth() - p->cellW / 1.2f) MovePieceAt(idx, -push, 0);
+                    if (y > PocketHeight() - p->cellH / 1.2f) MovePieceAt(idx, 0, -push);
+                }
             }
         }
         if (p->nstr == droppedGroup && p->lift == 0) droppedSettled = true;
@@ -177,6 +188,39 @@ void PUZZLE_PIECES_SYSTEM::UpdatePieces() {
     if (droppedSettled) {
         SinkGroup(droppedGroup, false);
         droppedGroup = -1;
+        atRest = false;
+    }
+    return atRest;
+}
+
+void PUZZLE_PIECES_SYSTEM::UpdatePieces() {
+    const float dt = FrameStep();
+    const float period = Min * 0.003f;
+    pickHeld = dragged == 0 ? 0.0f : pickHeld + dt;
+
+    // A still pile needs no walk: every piece is at rest inside its bounds, and the mouse step
+    // will flag the same pieces under the same mouse. Input (window events, or the input state
+    // changed as tests change it), a step that moves pieces on its own, or a hint sparkle due
+    // brings the walk back; the walk that finds the pile at rest again stills it.
+    const uint64_t events = plat::WindowEventCount();
+    const bool inputBusy = input && (input->left != 0 || input->right != 0 || input->middle != 0 ||
+                                     input->lastKey != 0 || input->QueuedEvents() != 0);
+    const bool noInput = !inputBusy && !inputSeen.busy && events == inputSeen.events &&
+                         (!input || (input->x == inputSeen.x && input->y == inputSeen.y));
+    inputSeen = {events, input ? input->x : 0, input ? input->y : 0, inputBusy};
+    // Border-only mode set by the host starts every loose piece's fade.
+    if (borderOnly != borderOnlySeen) {
+        borderOnlySeen = borderOnly;
+        Stir();
+    }
+    const bool hintDue = hintOn && sparkleTimer >= period && hintSparkles;
+    walkSkipped = pileStill && noInput && !hintDue && dragged == 0 && droppedGroup < 0 && !bandOn &&
+                  effects.empty() && !PocketSliding();
+    if (!walkSkipped) {
+        ++pileChanges;
+        hitSeen.known = false;
+        const bool atRest = WalkPile(dt, period);
+        pileStill = noInput && atRest;
     }
     if (regBr < 2) SettleFrame();
 
@@ -229,11 +273,25 @@ int PUZZLE_PIECES_SYSTEM::Draw(int) {
     }
     if (subState != 4) return 0;
 
-    AlignGroups();
+    // Aligned once more only when something may have moved since a pass that moved nothing.
+    if (pileChanges != pileChangesAligned) {
+        const uint64_t before = pileChanges;
+        AlignGroups();
+        if (pileChanges == before) pileChangesAligned = pileChanges;
+    }
     // The table and its flat pieces rarely change while a piece is dragged over them: kept in
     // the renderer's cached layer, they are copied rather than drawn again. The screen may have
     // opened the layer already (with what lies under the table); else it opens here when
     // nothing was drawn before.
+    // While pieces fly (the fly-in, a sort) the pile changes every frame: the layer then keeps
+    // only what lies under the pieces, copied one to one, and the pieces are drawn over the copy
+    // (in the scaled window the table drawn again each frame would cost as much as the pieces).
+    // A pile left as it was at the last frame, with no hint, glow, frame run or closing sparkle
+    // changing how its pieces look, draws what it drew then: the renderer takes that again
+    // instead of every piece's draws being made and compared anew.
+    const bool tableAsDrawn = !flying && pileChanges == pileChangesDrawn && !hintOn && glowGroup < 1 &&
+                              borderRun < 0 && winState < 0;
+    pileChangesDrawn = pileChanges;
     JINNAME->BeginCachedLayer();
     if (tableSprite) tableSprite->Draw(0);
     if (ghostPicture && picture) {
@@ -241,8 +299,13 @@ int PUZZLE_PIECES_SYSTEM::Draw(int) {
         picture->Draw(0);
         picture->quad.colour = 0xFFFFFFFFu;
     }
-    DrawTablePieces();
+    // The table under the pieces is drawn each time: a new colour or picture changes the layer.
+    if (tableAsDrawn && JINNAME->RepeatKeptLayer())
+        JINNAME->SetFilter(false);
+    else if (!flying)
+        DrawTablePieces();
     JINNAME->EndCachedLayer();
+    if (flying) DrawTablePieces();
     if (hintSparkles) hintSparkles->Draw(0);
     if (scorePanel) {
         scorePanel->Draw(0);
@@ -303,19 +366,25 @@ void PUZZLE_PIECES_SYSTEM::DrawTopPieces() {
     JINNAME->SetFilter(true);
     float ox = 0, oy = 0;
     PocketOffset(ox, oy);
-    for (int i = static_cast<int>(pieces.size()) - 1; i >= 0; --i) {
-        PUZZLE_PIECE* p = pieces[i];
-        if (!p) continue;
+    // Where the top pieces stand, back to front: found again only when the pile may have changed.
+    if (pileChanges != pileChangesTop) {
+        pileChangesTop = pileChanges;
+        topPieces.clear();
+        for (int i = static_cast<int>(pieces.size()) - 1; i >= 0; --i)
+            if (pieces[i] && (pieces[i]->BK || pieces[i]->lift != 0)) topPieces.push_back(i);
+    }
+    int next = static_cast<int>(pieces.size());  // a group's run drawn reaches below it
+    for (const int i0 : topPieces) {
+        if (i0 >= next) continue;
+        PUZZLE_PIECE* p = pieces[i0];
         if (p->BK) {
             p->DrawShadowAt(ox + p->sprite->x, oy + p->sprite->y);
             p->DrawAt(ox + p->sprite->x, oy + p->sprite->y);
-        } else if (p->lift != 0) {
-            if (p->nstr < 1) {
-                p->DrawShadow();
-                p->Draw();
-            } else {
-                i = DrawGroupRun(i);
-            }
+        } else if (p->nstr < 1) {
+            p->DrawShadow();
+            p->Draw();
+        } else {
+            next = DrawGroupRun(i0);
         }
     }
     JINNAME->SetFilter(false);

@@ -259,6 +259,7 @@ void PUZZLE_PIECES_SYSTEM::SetOptions(int min, float distortion, bool rotation, 
 }
 
 void PUZZLE_PIECES_SYSTEM::Reset(int fitHeight) {
+    Stir();
     plat::LogLine("Piece system reset ...");
     if (subState < 3) {
         plat::LogLine(" state<3 ");
@@ -425,6 +426,7 @@ void PUZZLE_PIECES_SYSTEM::OutlineColour(uint32_t colour) {
 // ---- the cutter ----
 
 int PUZZLE_PIECES_SYSTEM::Narezator() {
+    Stir();
     plat::LogLine("narezator ");
     uint32_t* seed = &JGAMENAME->seed;
     SetSeed(seed, 0);

@@ -15,6 +15,9 @@
 //   frame, before the table's Update. The table draws them.
 // - Select the picture's pack before Init (PACK_SCOPE, ST/filesys.h); fill the shell's hooks
 //   (settings reads, level win) before the first Update; act on Update's result (TABLE_*).
+// - Change pieces through the table's operations. A host that writes a piece's fields itself
+//   calls Stir() before the next Update: a still table is not walked each update, and only
+//   input, the table's own steps, borderOnly changing and Stir wake it.
 #pragma once
 
 #include <cstdint>
@@ -238,7 +241,23 @@ public:
     // The floating preview while it is shown: the white card, the picture, the buttons.
     void DrawFlyFrame();
     // Per frame: lift, turn, flight and the hint, glow, frame and win timers of every piece.
+    // The walk over the pile is left out while it would change nothing: the last one found
+    // every piece at rest, no input came since the update before it, and nothing else moves
+    // pieces (no drag, band, settling group, effect or sliding pocket). The timers still run.
     void UpdatePieces();
+    // One walk over the pile, front to back: each piece's step, the push back inside the
+    // table, the settling of a dropped group, the hint's sparkles. True when no piece needed
+    // anything (every one at rest and inside its bounds).
+    bool WalkPile(float dt, float period);
+    // The pile may have changed outside the table's own steps (a tool, a load, a move, a
+    // piece's fields written by the host): the next update walks every piece again.
+    void Stir() {
+        ++pileChanges;
+        pileStill = walkSkipped = false;
+        hitSeen.known = false;
+    }
+    // This update left the walk out: the pile is as the last update left it.
+    bool PileWalkSkipped() const { return walkSkipped; }
     // The pile's two layers: resting table pieces; then lifted and pocket pieces.
     void DrawTablePieces();
     void DrawTopPieces();
@@ -252,6 +271,8 @@ public:
     int HandleMouse();
     // Index + 1 of the topmost eligible piece under (x, y); 0 none.
     int PieceAtPoint(int x, int y);
+    // The look itself, over the whole pile.
+    int FindPieceAtPoint(int x, int y);
     // Moves the unit of piece i (the selection, its group or the piece alone).
     void MovePieceAt(int i, float dx, float dy);
     void DragPicked(float dx, float dy);  // loose pieces stay on the table
@@ -403,6 +424,27 @@ private:
     bool FastCollectorOn() const;
     // The solve has been reported (LevelWin ran); later frames ask the win dialog.
     uint8_t winReported = 0;
+    // The quiet table (see UpdatePieces): the last walk found every piece at rest after an
+    // update without input; the input as that update saw it.
+    bool pileStill = false, walkSkipped = false;
+    uint8_t borderOnlySeen = 0;
+    // Walks and stirs so far (the pile may have changed at each), and their count when the
+    // table layer was last drawn.
+    uint64_t pileChanges = 0, pileChangesDrawn = UINT64_MAX;
+    // The count when the groups were last aligned with nothing moved, and when the top layer's
+    // pieces were last found (their places in the pile, back to front).
+    uint64_t pileChangesAligned = UINT64_MAX, pileChangesTop = UINT64_MAX;
+    std::vector<int> topPieces;
+    struct InputSeen {
+        uint64_t events = 0;
+        int x = 0, y = 0;
+        bool busy = true;
+    } inputSeen;
+    // PieceAtPoint's last answer, reused while the pile and the mouse are still.
+    struct HitSeen {
+        int x = 0, y = 0, hit = 0;
+        bool known = false;
+    } hitSeen;
     // The emitters this system made (the globals point at the newest system's).
     PARTIC_CIRCLE* ownHintSparkles = nullptr;
     PARTIC_CIRCLE* ownJoinBurst = nullptr;

@@ -82,6 +82,8 @@ struct PUZZLE_PIECE {
 
     // --- picking, dragging, joining, piece update and drawing (drag.cpp, join.cpp, piece_draw.cpp) ---
     void Update(bool borderOnly);
+    // Update would change nothing: no lift, turn, flight or fade under way.
+    bool AtRest(bool borderOnly) const;
     void Draw();
     void DrawAt(float x, float y);
     void DrawShadow();

@@ -19,6 +19,8 @@ bool TableLogOn() {
 void LogTableAtRest(const GAME::PUZZLE_PIECES_SYSTEM& t) {
     if (!TableLogOn() || t.subState != 4 || t.grid.empty() || !t.picture) return;
     if (t.dragged != 0 || t.bandOn) return;
+    // A pile left as the last update left it was compared then.
+    if (t.PileWalkSkipped()) return;
     // Asked every update: the pieces' numbers are compared first and the block is written out
     // only when they changed, so a table at rest costs next to nothing even with the log on.
     static std::vector<int> last, now;

@@ -17,10 +17,17 @@ add_dependencies(perf_e2e pelmora2 gamedata)
 # The GL tests, the frame check and a drag in the real window again with every frame shown by a
 # swap, as with an accelerated renderer (PELMORA_PRESENT_SWAP: a buffer of an age the driver does
 # not tell counts as two frames old), so the swap path's frames in part are checked here too.
+# Each program runs whole here; its tests also run one per process, where the heap is checked at
+# exit. A whole program carries the fixtures' engine state from test to test, so under the
+# sanitizers its leak check is left to those runs.
+set(swap_env PELMORA_PRESENT_SWAP=2)
+if(PELMORA_SANITIZE)
+  list(APPEND swap_env ASAN_OPTIONS=detect_leaks=0)
+endif()
 foreach(t catalogue_gl data_gl engine_gl texture_copy_gl sprite_gl perf_gl settings_gl shell_gl text_gl
           tools_gl win_gl)
   add_test(NAME ${t}_swaps COMMAND ${t})
-  set_tests_properties(${t}_swaps PROPERTIES LABELS gl RESOURCE_LOCK x_display ENVIRONMENT PELMORA_PRESENT_SWAP=2)
+  set_tests_properties(${t}_swaps PROPERTIES LABELS gl RESOURCE_LOCK x_display ENVIRONMENT "${swap_env}")
 endforeach()
 foreach(t perf_e2e play_interact_e2e)
   add_test(NAME ${t}_swaps COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/own_display $<TARGET_FILE:${t}>)

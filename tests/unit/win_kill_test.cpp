@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -56,17 +57,31 @@ protected:
         folder = profile->PlayerFolder();
         ASSERT_FALSE(folder.empty());
 
-        // A puzzle two parts from whole, saved as a player leaving it would.
-        ASSERT_TRUE(w.StartPuzzle(300, 225, 3, false));
-        ASSERT_TRUE(playtest::JoinUntil(w, 2));
-        ASSERT_TRUE(w.sys->SavePuzzle(folder.c_str(), kArea));
+        // A puzzle two parts from whole, saved as a player leaving it would. It is cut in a
+        // child of its own: the cutter's worker threads must never exist in the process that
+        // forks the kills (a child would inherit their locks and wait conditions mid-way).
+        std::fflush(stdout);
+        const pid_t maker = ::fork();
+        if (maker == 0) {
+            const bool made = w.StartPuzzle(300, 225, 3, false) && playtest::JoinUntil(w, 2) &&
+                              w.sys->SavePuzzle(folder.c_str(), kArea);
+            _exit(made ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(maker, &status, 0), maker);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the puzzle was made and saved";
         save = folder + "1.pzl";
         scores = folder + "Progress.xml";
         setBin = folder + "set.bin";
         saveBytes = testutil::ReadBytes(save);
         recordBytes = testutil::ReadBytes(setBin);
-        picture = w.sys->ImgAdr;
-        doneBefore = profile->GetSettings()->puzzlesDone;
+        SAVE_RECORD made;
+        std::string why;
+        ASSERT_TRUE(ParseSave(saveBytes, made, why)) << why;
+        picture = made.ImgAdr;
+        doneBefore = DecodeSettingsFile(recordBytes, PUZZLE_PLAYER_PROFILE()).puzzlesDone;
+        const auto tasks = std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
+        ASSERT_EQ(tasks, 1) << "no thread but this one before the kills are forked";
         ASSERT_FALSE(saveBytes.empty());
         ASSERT_FALSE(recordBytes.empty());
     }

@@ -60,6 +60,7 @@ protected:
         // A puzzle two parts from whole, saved as a player leaving it would. It is cut in a
         // child of its own: the cutter's worker threads must never exist in the process that
         // forks the kills (a child would inherit their locks and wait conditions mid-way).
+        const long threadsBefore = Threads();
         std::fflush(stdout);
         const pid_t maker = ::fork();
         if (maker == 0) {
@@ -80,10 +81,13 @@ protected:
         ASSERT_TRUE(ParseSave(saveBytes, made, why)) << why;
         picture = made.ImgAdr;
         doneBefore = DecodeSettingsFile(recordBytes, PUZZLE_PLAYER_PROFILE()).puzzlesDone;
-        const auto tasks = std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
-        ASSERT_EQ(tasks, 1) << "no thread but this one before the kills are forked";
+        ASSERT_EQ(Threads(), threadsBefore) << "no cutter thread in the process that forks the kills";
         ASSERT_FALSE(saveBytes.empty());
         ASSERT_FALSE(recordBytes.empty());
+    }
+
+    static long Threads() {
+        return long(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
     }
 
     void Restore() {

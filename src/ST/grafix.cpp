@@ -320,5 +320,6 @@ plat::gpu::State JGRAFIX::CurrentState() const {
     st.op = colorOp;
     st.tex = curTex;
     st.linear = linear;
+    st.shadowOfNext = shadowsPaired;
     return st;
 }

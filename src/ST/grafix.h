@@ -123,6 +123,10 @@ public:
     // Smooth when asked or when both view dimensions differ from the back buffer's; else
     // nearest-texel sampling.
     void SetFilter(bool smooth);
+    // While on, draws say that a sprite's shadow may be drawn with the sprite after it in one
+    // pass (see plat::gpu::State::shadowOfNext): for a pile whose every piece moves each frame,
+    // where the software rasteriser's cost is the count of triangles.
+    bool shadowsPaired = false;
     // Logical screen size; the back-buffer size while no view size is set.
     int GetScreenWidth() const;
     int GetScreenHeight() const;

@@ -19,7 +19,7 @@ bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_
 bool SameState(const State& a, const State& b) {
     const plat::gpu::Affine &m = a.world, &n = b.world;
     return a.blend == b.blend && a.additive == b.additive && a.op == b.op && a.tex == b.tex &&
-           a.linear == b.linear && SameBits(m.a, n.a) && SameBits(m.b, n.b) &&
+           a.linear == b.linear && a.shadowOfNext == b.shadowOfNext && SameBits(m.a, n.a) && SameBits(m.b, n.b) &&
            SameBits(m.c, n.c) && SameBits(m.d, n.d) && SameBits(m.tx, n.tx) &&
            SameBits(m.ty, n.ty);
 }

@@ -137,6 +137,10 @@ struct State {
     ColorOp op = ColorOp::Modulate;
     const Texture* tex = nullptr;  // null: untextured (a white texel)
     bool linear = false;      // sampling filter; false = nearest
+    // A sprite's shadow (black, of one alpha) that the same sprite drawn next at an offset
+    // covers: the device may draw the two in one pass, which gives their pixels but for
+    // rounding (the shadowed colour is not rounded to the target's 8 bits in between).
+    bool shadowOfNext = false;
 };
 
 // Target pixels x0 <= x < x1, y0 <= y < y1 (row 0 at the top).
@@ -260,6 +264,9 @@ public:
         (void)allowed;
         return false;
     }
+
+    // Shadows drawn in one pass with their sprite so far (see State::shadowOfNext).
+    virtual uint64_t ShadowsPaired() const { return 0; }
 
     // Partial frames. How the window takes a frame: swaps of the whole back buffer, or copies of
     // parts of it (the window keeps the last frame elsewhere).

@@ -23,6 +23,7 @@ layout(location = 1) in vec4 aColour;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in float aLayer;
 layout(location = 4) in float aBlend;  // see BlendBits
+layout(location = 5) in vec3 aShadow;  // see GLVertex::shadowAlpha
 uniform vec3 uRow0;      // world: x' = a x + c y + tx
 uniform vec3 uRow1;      //        y' = b x + d y + ty
 uniform vec2 uTarget;    // target size in pixels
@@ -31,6 +32,7 @@ out vec4 vColour;
 out vec2 vUV;
 flat out float vLayer;
 flat out float vBlend;
+flat out vec3 vShadow;
 void main() {
     vec2 p = vec2(dot(uRow0, vec3(aPos, 1.0)), dot(uRow1, vec3(aPos, 1.0)));
     // Pixel row 0 goes to the target's first row, which is the top of every texture here.
@@ -40,6 +42,7 @@ void main() {
     vUV = aUV;
     vLayer = aLayer;
     vBlend = aBlend;
+    vShadow = aShadow;
 }
 )";
 
@@ -53,14 +56,16 @@ in vec4 vColour;
 in vec2 vUV;
 flat in float vLayer;
 flat in float vBlend;
+flat in vec3 vShadow;
 uniform int uAdd;
+uniform int uPremul;  // blended (one, 1 - oKeep): oColour comes with its alpha applied
 uniform int uPoints;
 layout(location = 0, index = 0) out vec4 oColour;
 #if KEEP
 layout(location = 0, index = 1) out vec4 oKeep;
 #endif
 void main() {
-    vec4 t = SAMPLE;
+    vec4 t = SAMPLE(vUV);
 #if KEEP
     int blend = int(vBlend);
     bool add = (blend & 1) != 0;
@@ -74,28 +79,39 @@ void main() {
 #if KEEP
     // Additive modes keep all of the target; the others what the source alpha leaves.
     oKeep = (blend & 2) != 0 ? vec4(0.0) : vec4(oColour.a);
+    if (vShadow.z > 0.0) {
+        // A piece over its own shadow (black, the texture's alpha at an offset) in one pass:
+        // what the shadow's draw and then the piece's leave in colour and alpha. Off either
+        // quad its texture samples clear (see MergeShadow).
+        float s = SAMPLE(vUV - vShadow.xy).a * vShadow.z;
+        float a = oColour.a;
+        oColour = vec4(oColour.rgb * a, a * a + s * s * (1.0 - a));
+        oKeep = vec4(1.0 - (1.0 - s) * (1.0 - a));
+    } else if (uPremul != 0) {
+        oColour = vec4(oColour.rgb * oColour.a, oColour.a * oColour.a);
+    }
 #endif
 }
 )";
 const char* kPlainSampler = R"(#version 330 core
 #define KEEP 0
 uniform sampler2D uTex;
-#define SAMPLE texture(uTex, uPoints != 0 ? gl_PointCoord : vUV)
+#define SAMPLE(uv) texture(uTex, uPoints != 0 ? gl_PointCoord : (uv))
 )";
 const char* kArraySampler = R"(#version 330 core
 #define KEEP 0
 uniform sampler2DArray uTex;
-#define SAMPLE texture(uTex, vec3(vUV, vLayer))
+#define SAMPLE(uv) texture(uTex, vec3((uv), vLayer))
 )";
 const char* kPlainSamplerKeep = R"(#version 330 core
 #define KEEP 1
 uniform sampler2D uTex;
-#define SAMPLE texture(uTex, uPoints != 0 ? gl_PointCoord : vUV)
+#define SAMPLE(uv) texture(uTex, uPoints != 0 ? gl_PointCoord : (uv))
 )";
 const char* kArraySamplerKeep = R"(#version 330 core
 #define KEEP 1
 uniform sampler2DArray uTex;
-#define SAMPLE texture(uTex, vec3(vUV, vLayer))
+#define SAMPLE(uv) texture(uTex, vec3((uv), vLayer))
 )";
 
 // The blend of a draw in the vertices: bit 0 colour op Add, bit 1 additive (the target kept).
@@ -148,18 +164,21 @@ void main() {
 
 // What the GL device draws from: the caller's vertex without its depth, with the layer of an
 // array texture (0 for a plain one) and the draw's blend (BlendBits).
-struct GLVertex {  // 28 bytes
+struct GLVertex {  // 40 bytes
     float x, y;
     uint32_t argb;
     float u, v;
     float layer;
     float blend;  // BlendBits
+    // A piece drawn over its own shadow (see MergeShadow): the offset of the shadow's texture
+    // coordinates and the shadow's alpha; alpha 0 for every other draw.
+    float shadowU = 0, shadowV = 0, shadowAlpha = 0;
 };
 
 // A frame of the largest table is about 250 KB of vertices; a draw larger than the ring gets a
 // store of its own size.
 constexpr GLsizeiptr kRingBytes = 1 << 20;
-constexpr GLsizeiptr kAlign = 112;  // a multiple of both vertex sizes
+constexpr GLsizeiptr kAlign = 80;  // a multiple of both vertex sizes
 constexpr std::size_t kMaxDrawn = 32;  // draw areas kept for the next frame's copy
 constexpr std::size_t kTrimAfterBytes = 1 << 20;
 // A blended draw that covers what it touches goes unblended from this many pixels of bounds on
@@ -216,7 +235,7 @@ GLuint Link(const char* vsHead, const char* vsSrc, const char* fsHead, const cha
 // A drawing program and where its uniforms are.
 struct Program {
     GLuint name = 0;
-    GLint row0 = -1, row1 = -1, target = -1, pointSize = -1, add = -1, points = -1;
+    GLint row0 = -1, row1 = -1, target = -1, pointSize = -1, add = -1, points = -1, premul = -1;
     bool Make(const char* samplerHead) {
         name = Link("", kVertexShader, samplerHead, kFragmentShader);
         if (!name) return false;
@@ -227,6 +246,7 @@ struct Program {
         pointSize = glGetUniformLocation(name, "uPointSize");
         add = glGetUniformLocation(name, "uAdd");
         points = glGetUniformLocation(name, "uPoints");
+        premul = glGetUniformLocation(name, "uPremul");
         glUniform1i(glGetUniformLocation(name, "uTex"), 0);
         return true;
     }
@@ -235,6 +255,7 @@ struct Program {
 struct GLTarget {
     GLuint fbo = 0, tex = 0;
 };
+
 
 // outer less inner (which lies within it) as up to four bands: above and below inner, and
 // beside it; all of outer when inner is empty. Unused bands are empty.
@@ -285,6 +306,7 @@ public:
         coverUnblended_ = allowed;
         return allowed;
     }
+    uint64_t ShadowsPaired() const override { return shadowsPaired_; }
     PresentPath Path() override { return window_.ShowsByCopies() ? PresentPath::Copy : PresentPath::Swap; }
     int BufferAge() override;
     std::size_t LetGoIdleTextures(int frames) override;
@@ -347,7 +369,8 @@ private:
     bool MakeTarget(GLTarget& t, int w, int h);
     void FreeTarget(GLTarget& t);
     // keep: with the programs that take the blend from the vertices (see batchKeep_).
-    void Apply(const State& st, bool points, float pointSize, bool keep = false);
+    // premul (with keep): the batch holds merged shadows (see MergeShadow).
+    void Apply(const State& st, bool points, float pointSize, bool keep = false, bool premul = false);
     // The GL texture a draw of t samples (uploaded first when it is new or changed).
     GLuint TextureName(const Texture* t);
     // A layer drawn from its array texture (false: the array is too large for this context and
@@ -366,6 +389,16 @@ private:
     bool Covers(const State& st, bool opaqueColours, const Vertex* verts, int nv) const;
     // Triangles of consecutive draws in one state go out as one draw.
     bool Batches(const State& st, uint8_t wrap) const;
+    // A quad of a texture's rectangle (its four vertices at the rectangle's corners, drawn as
+    // two triangles on a diagonal) in a normal blend; corner: the vertices at (u0, v0),
+    // (u1, v0), (u0, v1), (u1, v1).
+    static bool SpriteQuad(const State& st, const Vertex* verts, int nv, const uint16_t* idx, int ni,
+                           const Vertex* corner[4]);
+    // The quad of a piece drawn right over its own shadow, the batch's last quad (shadowAt_):
+    // both become one quad over the two, which draws the pair in one pass (a pile's shadows
+    // are half its triangles, and the software rasteriser pays for each). False, nothing
+    // changed, when the draws are not such a pair.
+    bool MergeShadow(const State& st, const Vertex* verts, int nv, const uint16_t* idx, int ni);
     // The sampler's wrap: bit 0 clamps s, bit 1 clamps t (see DrawTriangles).
     void SetWrap(uint8_t wrap);
     void FlushBatch();
@@ -444,6 +477,11 @@ private:
     uint64_t layerId_ = 0;
     Texture sceneTex_;
     std::vector<GLVertex> batch_;  // triangles waiting for their draw, in batchState_
+    // Where the batch's last draw starts when it may be a shadow a piece's draw is merged with
+    // (see MergeShadow); past the batch's end otherwise.
+    static constexpr std::size_t kNoShadow = ~std::size_t(0);
+    std::size_t shadowAt_ = kNoShadow;
+    uint64_t shadowsPaired_ = 0;
     std::vector<GLVertex> lines_;  // scratch of DrawLines
     State batchState_;
     GLuint batchTex_ = 0;        // the texture name batchState_ was applied with
@@ -451,6 +489,7 @@ private:
     // the blend from the vertices. A batch of one mode keeps the plain blend, which the driver
     // may draw faster.
     bool batchKeep_ = false;
+    bool batchMerged_ = false;  // it holds a piece merged with its shadow (see MergeShadow)
     uint8_t batchWrap_ = 0;      // the wrap the batch was applied with
     uint8_t wrap_ = 0;           // the sampler's wrap as last set (0: repeat both ways)
     GLint maxTexSize_ = 4096, maxLayers_ = 256, max3DSize_ = 256;
@@ -533,6 +572,8 @@ bool GLDevice::Init(int w, int h) {
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(GLVertex), reinterpret_cast<void*>(20));
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(GLVertex), reinterpret_cast<void*>(24));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 3, GL_FLOAT, GL_FALSE, sizeof(GLVertex), reinterpret_cast<void*>(28));
 
     glGenVertexArrays(1, &vaoPoint_);
     glBindVertexArray(vaoPoint_);
@@ -542,6 +583,7 @@ bool GLDevice::Init(int w, int h) {
     glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PointVertex), reinterpret_cast<void*>(12));
     glVertexAttrib2f(2, 0.0f, 0.0f);
     glVertexAttrib1f(3, 0.0f);
+    glVertexAttrib3f(5, 0.0f, 0.0f, 0.0f);
     glGenVertexArrays(1, &vaoEmpty_);
 
     glGenSamplers(1, &sampler_);
@@ -1034,7 +1076,7 @@ GLuint GLDevice::TextureName(const Texture* ct) {
     return t->glName;
 }
 
-void GLDevice::Apply(const State& st, bool points, float pointSize, bool keepBlend) {
+void GLDevice::Apply(const State& st, bool points, float pointSize, bool keepBlend, bool premul) {
     const bool layered = FromArray(st.tex);
     const bool keep = keepBlend && st.blend;
     const Program& p = layered ? (keep ? layeredKeep_ : layered_) : (keep ? plainKeep_ : plain_);
@@ -1045,10 +1087,13 @@ void GLDevice::Apply(const State& st, bool points, float pointSize, bool keepBle
     glUniform1f(p.pointSize, std::clamp(pointSize, 1.0f, 64.0f));
     glUniform1i(p.add, st.op == ColorOp::Add ? 1 : 0);
     glUniform1i(p.points, points ? 1 : 0);
+    premul = premul && keep;
+    if (p.premul >= 0) glUniform1i(p.premul, premul ? 1 : 0);
     if (st.blend) {
         glEnable(GL_BLEND);
         // Alpha is blended with the same factors as colour, as the fixed-function pipe did.
-        glBlendFunc(GL_SRC_ALPHA, keep ? GL_ONE_MINUS_SRC1_COLOR : st.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glBlendFunc(premul ? GL_ONE : GL_SRC_ALPHA,
+                    keep ? GL_ONE_MINUS_SRC1_COLOR : st.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     } else {
         glDisable(GL_BLEND);
     }
@@ -1109,12 +1154,14 @@ void GLDevice::FlushBatch() {
         CopyFromLayer(a);
     }
     if (batch_.empty()) return;
-    if (batchKeep_) Apply(batchState_, false, 1.0f, true);
+    if (batchKeep_) Apply(batchState_, false, 1.0f, true, batchMerged_);
     GLintptr at = Upload(batch_.data(), GLsizeiptr(batch_.size() * sizeof(GLVertex)));
     glBindVertexArray(vaoQuad_);
     glDrawArrays(GL_TRIANGLES, GLint(at / GLintptr(sizeof(GLVertex))), GLsizei(batch_.size()));
     batch_.clear();
     batchKeep_ = false;
+    batchMerged_ = false;
+    shadowAt_ = kNoShadow;
 }
 
 void GLDevice::AddVertices(std::vector<GLVertex>& to, const Vertex* verts, int nv,
@@ -1178,7 +1225,110 @@ void GLDevice::DrawTriangles(const State& given, const Vertex* verts, int nv, co
     } else if (st.additive != batchState_.additive || st.op != batchState_.op) {
         batchKeep_ = true;
     }
+    if (MergeShadow(st, verts, nv, idx, ni)) return;
+    const std::size_t at = batch_.size();
     AddVertices(batch_, verts, nv, idx, ni, st);
+    const Vertex* q[4];
+    // A shadow: black, partly see-through, all of one colour.
+    const bool shadow = st.shadowOfNext && SpriteQuad(st, verts, nv, idx, ni, q) &&
+                        (verts[0].argb & 0xFFFFFFu) == 0 && verts[0].argb >> 24 != 0 &&
+                        verts[1].argb == verts[0].argb && verts[2].argb == verts[0].argb &&
+                        verts[3].argb == verts[0].argb;
+    shadowAt_ = shadow ? at : kNoShadow;
+}
+
+bool GLDevice::SpriteQuad(const State& st, const Vertex* verts, int nv, const uint16_t* idx, int ni,
+                          const Vertex* corner[4]) {
+    if (!st.blend || st.additive || st.op != ColorOp::Modulate || nv != 4 || ni != 6 || !idx) return false;
+    const Vertex* v = verts;
+    const float u0 = std::min({v[0].u, v[1].u, v[2].u, v[3].u}), u1 = std::max({v[0].u, v[1].u, v[2].u, v[3].u});
+    const float v0 = std::min({v[0].v, v[1].v, v[2].v, v[3].v}), v1 = std::max({v[0].v, v[1].v, v[2].v, v[3].v});
+    if (!(u1 > u0) || !(v1 > v0)) return false;
+    // Each vertex at its own corner of the texture's rectangle: 0 (u0, v0), 1 (u1, v0),
+    // 2 (u0, v1), 3 (u1, v1).
+    for (int k = 0; k < 4; ++k) corner[k] = nullptr;
+    for (int i = 0; i < 4; ++i) {
+        if ((v[i].u != u0 && v[i].u != u1) || (v[i].v != v0 && v[i].v != v1)) return false;
+        const int k = (v[i].u == u1 ? 1 : 0) + (v[i].v == v1 ? 2 : 0);
+        if (corner[k]) return false;
+        corner[k] = &v[i];
+    }
+    // Two triangles that share a diagonal cover the quad once.
+    int uses[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 6; ++i) {
+        if (idx[i] >= 4) return false;
+        ++uses[idx[i]];
+    }
+    const int a = idx[0], b = idx[1], c = idx[2];
+    if (a == b || b == c || a == c) return false;
+    const int shared = uses[0] + uses[1] + uses[2] + uses[3];
+    int twice = 0;
+    for (int i = 0; i < 4; ++i) twice += uses[i] == 2;
+    if (shared != 6 || twice != 2) return false;
+    int ends[2], n = 0;
+    for (int i = 0; i < 4; ++i)
+        if (uses[i] == 2) ends[n++] = i;
+    const Vertex* e0 = &v[ends[0]];
+    const Vertex* e1 = &v[ends[1]];
+    if (e0->u == e1->u || e0->v == e1->v) return false;  // a side, not the diagonal
+    return true;
+}
+
+bool GLDevice::MergeShadow(const State& st, const Vertex* verts, int nv, const uint16_t* idx, int ni) {
+    if (!keep_ || shadowAt_ == kNoShadow || shadowAt_ + 6 != batch_.size()) return false;
+    const Vertex* q[4];
+    if (!SpriteQuad(st, verts, nv, idx, ni, q)) return false;
+    const uint32_t argb = verts[0].argb;
+    for (int i = 1; i < 4; ++i)
+        if (verts[i].argb != argb) return false;
+    // The quad over both samples each texture off its own quad, where it must be clear: the
+    // texels past a trimmed quad are (see Texture::content), and so are those past the
+    // texture's edge, however addressed, when no content reaches an edge.
+    const Texture* t = st.tex;
+    if (!t || t->renderTarget || !t->contentKnown || t->content.x0 < 1 || t->content.y0 < 1 ||
+        t->content.x1 > t->w - 2 || t->content.y1 > t->h - 2)
+        return false;
+    const float layer = FromArray(st.tex) ? float(st.tex->layer) : 0.0f;
+    // The shadow went into the batch as this draw would: vertex for vertex, shifted.
+    const GLVertex* sh = &batch_[shadowAt_];
+    const float dx = sh[0].x - verts[idx[0]].x, dy = sh[0].y - verts[idx[0]].y;
+    constexpr float kSame = 1.0f / 256.0f;  // a shift of the whole quad, within rounding
+    for (int i = 0; i < 6; ++i) {
+        const Vertex& p = verts[idx[i]];
+        if (sh[i].u != p.u || sh[i].v != p.v || sh[i].layer != layer || sh[i].blend != 0.0f ||
+            std::fabs(sh[i].x - p.x - dx) > kSame || std::fabs(sh[i].y - p.y - dy) > kSame)
+            return false;
+    }
+    // The quad's sides per unit of u and of v; a parallelogram (so one affine map of texture
+    // coordinates to positions).
+    const float du = q[1]->u - q[0]->u, dv = q[2]->v - q[0]->v;
+    const float eux = (q[1]->x - q[0]->x) / du, euy = (q[1]->y - q[0]->y) / du;
+    const float evx = (q[2]->x - q[0]->x) / dv, evy = (q[2]->y - q[0]->y) / dv;
+    const float det = eux * evy - euy * evx;
+    if (!(std::fabs(det) > 1e-6f) || std::fabs(q[3]->x - (q[1]->x + q[2]->x - q[0]->x)) > kSame ||
+        std::fabs(q[3]->y - (q[1]->y + q[2]->y - q[0]->y)) > kSame)
+        return false;
+    // The shift in texture coordinates: the shadow's texel at a point is the piece's texel at
+    // the point less the shift.
+    const float su = (dx * evy - dy * evx) / det, sv = (eux * dy - euy * dx) / det;
+    const float u0 = std::min(q[0]->u, q[0]->u + su), u1 = std::max(q[1]->u, q[1]->u + su);
+    const float v0 = std::min(q[0]->v, q[0]->v + sv), v1 = std::max(q[2]->v, q[2]->v + sv);
+    const float shadowAlpha = float(sh[0].argb >> 24) / 255.0f;
+    auto corner = [&](float u, float v) {
+        const float a = u - q[0]->u, b = v - q[0]->v;
+        return GLVertex{q[0]->x + a * eux + b * evx, q[0]->y + a * euy + b * evy, argb, u, v, layer, 0.0f,
+                        su, sv, shadowAlpha};
+    };
+    // The quad over both, as two triangles on its diagonal.
+    const GLVertex c[4] = {corner(u0, v0), corner(u1, v0), corner(u0, v1), corner(u1, v1)};
+    const int order[6] = {0, 2, 3, 0, 3, 1};
+    GLVertex* out = &batch_[shadowAt_];
+    for (int i = 0; i < 6; ++i) out[i] = c[order[i]];
+    batchKeep_ = true;
+    batchMerged_ = true;
+    shadowAt_ = kNoShadow;
+    ++shadowsPaired_;
+    return true;
 }
 
 void GLDevice::DrawLines(const State& st, const Vertex* verts, int nv) {

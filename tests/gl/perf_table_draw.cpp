@@ -581,6 +581,77 @@ TEST_F(PerfTable, LeavingOutWideMarginsChangesPixelsOnlyByRounding) {    constex
     EXPECT_LE(beyondOne, kW * kH / 10000) << "worst " << worst;
 }
 
+// A pile whose every piece moves draws each shadow in one pass with its piece: the same pixels as
+// the two draws but for rounding (the shadowed colour is not rounded to 8 bits in between), in
+// every way a piece is drawn: own textures, layers, trimmed quads; turned; through the scaled
+// window's transform; lifted further off its shadow, at fractions of a pixel; picked (darker).
+// A texture whose content reaches its edge is drawn as two draws.
+TEST_F(PerfTable, ShadowsDrawnWithTheirPiecesChangePixelsOnlyByRounding) {
+    constexpr int kPairs = 30;
+    TexturePtr full(plat::gpu::CreateTexture(30, 26), plat::gpu::DestroyTexture);
+    for (int y = 0; y < 26; ++y)
+        for (int x = 0; x < 30; ++x)
+            full->Texels()[size_t(y) * 30 + size_t(x)] = 0xFF000000u | (Hash(uint32_t(x * 31 + y)) & 0x00FFFFFFu);
+    JGRAFIX::MeasureContent(full.get());
+    for (Pieces how : {Pieces::Own, Pieces::Layered, Pieces::Trimmed}) {
+        SCOPED_TRACE(int(how));
+        g_pieces = how;
+        // Clear around the blob and measured, as the cut leaves the game's pieces; drawn whole
+        // but for Trimmed.
+        std::vector<TexturePtr> pieces = PieceTextures(how != Pieces::Own, false);
+        for (TexturePtr& t : pieces) {
+            uint32_t* texels = t->Texels();
+            for (size_t k = 0; k < size_t(t->w) * size_t(t->h); ++k)
+                if (texels[k] >> 24 == 0) texels[k] = 0;
+            JGRAFIX::MeasureContent(t.get());
+        }
+        std::vector<uint32_t> drawn[2];
+        uint64_t paired[2] = {};
+        for (int pass = 0; pass < 2; ++pass) {
+            const uint64_t before = dev->ShadowsPaired();
+            dev->BeginTarget(plat::gpu::TargetId::Scene, 0xFF000000u);
+            State table;
+            table.blend = false;
+            Quad(*dev, table, 20, 20, kW - 40, kH - 40, 0, 0xFFE8E0D0u);
+            State st;
+            st.linear = true;
+            for (int i = 0; i < kPairs; ++i) {
+                st.tex = i == kPairs - 2 ? full.get() : pieces[size_t(i)].get();
+                st.world = {};
+                if (i % 4 == 1) st.world = {1.40625f, 0, 0, 1.40625f, -20, -10};  // the scaled window
+                const float x = float(30 + (i * 67) % 400) + (i % 3 == 2 ? 0.37f : 0.0f);
+                const float y = float(30 + (i * 41) % 300) + (i % 5 == 3 ? 0.5f : 0.0f);
+                const float angle = i % 5 == 0 ? 0.5f * float(i % 4 + 1) : i % 7 == 3 ? 1.5707964f : 0.0f;
+                const float off = i % 6 == 4 ? 12.0f : i % 6 == 5 ? 3.25f : 2.0f;
+                const uint32_t shadow = i % 2 ? 0x66000000u : 0xCC000000u;
+                const uint32_t colour = i % 8 == 6 ? 0xFF8C8CFFu : 0xFFFFFFFFu;
+                const float w = float(st.tex->w), h = float(st.tex->h);
+                st.shadowOfNext = pass == 1;
+                Quad(*dev, st, x + off, y + off, w, h, angle, shadow);
+                st.shadowOfNext = false;
+                Quad(*dev, st, x, y, w, h, angle, colour);
+            }
+            drawn[pass] = dev->ReadTarget(plat::gpu::TargetId::Scene);
+            paired[pass] = dev->ShadowsPaired() - before;
+        }
+        EXPECT_EQ(paired[0], 0u);
+        if (!dev->BlendModesTogether(true)) GTEST_SKIP() << "the driver offers no dual-source blending";
+        EXPECT_EQ(paired[1], uint64_t(kPairs - 1));
+        ASSERT_EQ(drawn[0].size(), drawn[1].size());
+        // One rounding less, per channel, colour and alpha.
+        int worst = 0, beyondOne = 0;
+        for (size_t i = 0; i < drawn[0].size(); ++i) {
+            int d = 0;
+            for (int sh = 0; sh < 32; sh += 8)
+                d = std::max(d, std::abs(int((drawn[0][i] >> sh) & 0xFF) - int((drawn[1][i] >> sh) & 0xFF)));
+            worst = std::max(worst, d);
+            beyondOne += d > 1;
+        }
+        EXPECT_LE(worst, 2);
+        EXPECT_LE(beyondOne, kW * kH / 1000) << "worst " << worst;
+    }
+}
+
 namespace {
 
 // The same table through the renderer (JGRAFIX) on its own GL device, the table and its loose

@@ -305,7 +305,12 @@ int PUZZLE_PIECES_SYSTEM::Draw(int) {
     else if (!flying)
         DrawTablePieces();
     JINNAME->EndCachedLayer();
-    if (flying) DrawTablePieces();
+    if (flying) {
+        // Every piece moves: each shadow goes out with its piece (half the triangles).
+        JINNAME->shadowsPaired = true;
+        DrawTablePieces();
+        JINNAME->shadowsPaired = false;
+    }
     if (hintSparkles) hintSparkles->Draw(0);
     if (scorePanel) {
         scorePanel->Draw(0);

@@ -29,7 +29,11 @@ foreach(t catalogue_gl data_gl engine_gl texture_copy_gl sprite_gl perf_gl setti
   add_test(NAME ${t}_swaps COMMAND ${t})
   set_tests_properties(${t}_swaps PROPERTIES LABELS gl RESOURCE_LOCK x_display ENVIRONMENT "${swap_env}")
 endforeach()
+# In a folder of their own: the same tests on the copy path may run at the same time, and
+# their screenshots have the same names.
 foreach(t perf_e2e play_interact_e2e)
-  add_test(NAME ${t}_swaps COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/own_display $<TARGET_FILE:${t}>)
+  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/swaps)
+  add_test(NAME ${t}_swaps COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/own_display $<TARGET_FILE:${t}>
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/swaps)
   set_tests_properties(${t}_swaps PROPERTIES LABELS e2e PROCESSORS 2 ENVIRONMENT PELMORA_PRESENT_SWAP=2)
 endforeach()

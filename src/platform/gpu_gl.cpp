@@ -366,6 +366,9 @@ private:
     // The window's GL buffers take a new size of the window at a swap, so the window is drawn
     // straight only when a frame was presented at this size before.
     bool PassToWindow() const;
+    // The window has the size it had at the last Present, which showed a frame of the targets'
+    // size: a frame goes to the same pixels of the window as that one did.
+    bool ShownAsLast() const;
     bool MakeTarget(GLTarget& t, int w, int h);
     void FreeTarget(GLTarget& t);
     // keep: with the programs that take the blend from the vertices (see batchKeep_).
@@ -472,6 +475,7 @@ private:
     bool shownDirect_ = false;    // the last Present showed a pass drawn in the window
     bool upperLeft_ = false;      // clip control's origin as last set
     Size passFb_, presentedFb_;   // the window's size at this pass, at the last Present
+    Size presentedSize_;          // the targets' size at the last Present
     GLint compositeFlip_ = -1;
     GLuint copy_ = 0, copySampler_ = 0;  // the copy program and its sampler
     uint64_t layerId_ = 0;
@@ -679,9 +683,8 @@ void GLDevice::ApplyClip(bool window) {
 
 bool GLDevice::BeginPartialFrame(const PixelRect& part) {
     if (window_.IsGone()) return false;
-    // Shown one to one where the last frame was: a part copied or swapped goes out at that size.
-    const Size fb = window_.FramebufferSize();
-    if (fb.w != w_ || fb.h != h_ || presentedFb_.w != w_ || presentedFb_.h != h_) return false;
+    // Shown where the last frame was, at the same scale: a part copied or swapped goes out there.
+    if (!ShownAsLast()) return false;
     const PixelRect c = part.Meet(Whole());
     if (c.Empty()) return false;
     FlushBatch();
@@ -880,10 +883,14 @@ bool GLDevice::PassToWindow() const {
     return fb.w == w_ && fb.h == h_ && fb.w == presentedFb_.w && fb.h == presentedFb_.h;
 }
 
-int GLDevice::BufferAge() {
-    if (window_.IsGone()) return 0;
+bool GLDevice::ShownAsLast() const {
     const Size fb = window_.FramebufferSize();
-    if (fb.w != w_ || fb.h != h_ || presentedFb_.w != w_ || presentedFb_.h != h_) return 0;
+    return !window_.IsGone() && fb.w == presentedFb_.w && fb.h == presentedFb_.h && presentedSize_.w == w_ &&
+           presentedSize_.h == h_ && fb.w > 0 && fb.h > 0;
+}
+
+int GLDevice::BufferAge() {
+    if (!ShownAsLast()) return 0;
     // Our own back buffer is copied whole into the window at each swap: it has only to hold the
     // last frame presented.
     if (!PassToWindow()) return backHoldsLast_ && back_.fbo ? 1 : 0;
@@ -1495,7 +1502,8 @@ void GLDevice::Present() {
         if (!copies) window_.SwapBuffers();
         else if (parts.empty()) window_.ShowPart(0, 0, fb.w, fb.h);
         else
-            for (const PixelRect& p : parts) window_.ShowPart(p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0);
+            for (const PixelRect& p : parts)
+                if (!p.Empty()) window_.ShowPart(p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0);
     };
     if (toWindow_) {
         // The pass was drawn in the window: nothing to copy, and our own back buffer's memory
@@ -1504,6 +1512,7 @@ void GLDevice::Present() {
         toWindow_ = false;
         shownDirect_ = true;
         presentedFb_ = passFb_;
+        presentedSize_ = {w_, h_};
         backHoldsLast_ = false;
         FreeTarget(back_);
         BindDraw(scene_.fbo);
@@ -1511,22 +1520,42 @@ void GLDevice::Present() {
     }
     Size fb = window_.FramebufferSize();
     presentedFb_ = fb;
+    presentedSize_ = {w_, h_};
+    // A frame smaller than the window (a lower resolution in full screen) is scaled up once here,
+    // so the game draws only its own pixels; the window's parts are where each part shows.
+    const PixelRect at = FitInWindow(w_, h_, fb.w, fb.h);
+    for (PixelRect& p : parts) p = PartInWindow(p, w_, h_, fb.w, fb.h);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, back_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, fb.w, fb.h);
-    // The blit covers the whole window (or each part copied), so it needs no clear first. Our row
-    // 0 is the top of the picture; the window's row 0 is its bottom.
-    const GLenum filter = (fb.w == w_ && fb.h == h_) ? GL_NEAREST : GL_LINEAR;
+    const bool scaled = at.x1 - at.x0 != w_ || at.y1 - at.y0 != h_;
+    // Our row 0 is the top of the picture; the window's row 0 is its bottom.
+    auto blit = [&] {
+        glBlitFramebuffer(0, 0, w_, h_, at.x0, fb.h - at.y0, at.x1, fb.h - at.y1, GL_COLOR_BUFFER_BIT,
+                          scaled ? GL_LINEAR : GL_NEAREST);
+    };
+    auto scissor = [&](const PixelRect& r) { glScissor(r.x0, fb.h - r.y1, r.x1 - r.x0, r.y1 - r.y0); };
+    glEnable(GL_SCISSOR_TEST);
     if (copies && !parts.empty()) {
-        glEnable(GL_SCISSOR_TEST);
         for (const PixelRect& p : parts) {
-            glScissor(p.x0, h_ - p.y1, p.x1 - p.x0, p.y1 - p.y0);
-            glBlitFramebuffer(0, 0, w_, h_, 0, fb.h, fb.w, 0, GL_COLOR_BUFFER_BIT, filter);
+            if (p.Empty()) continue;
+            scissor(p);
+            blit();
         }
     } else {
-        glDisable(GL_SCISSOR_TEST);
-        glBlitFramebuffer(0, 0, w_, h_, 0, fb.h, fb.w, 0, GL_COLOR_BUFFER_BIT, filter);
+        // The blit covers the frame's place; beside it the window's buffer may hold anything.
+        PixelRect beside[4];
+        BandsAround({0, 0, fb.w, fb.h}, at, beside);
+        glClearColor(0, 0, 0, 1);
+        for (const PixelRect& b : beside) {
+            if (b.Empty() || at.Empty()) continue;
+            scissor(b);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        scissor(at);
+        blit();
     }
+    glDisable(GL_SCISSOR_TEST);
     show(fb);
     // Our own back buffer keeps the pass whatever the window did.
     backHoldsLast_ = true;

@@ -114,6 +114,15 @@ protected:
         }
         Screenshot(std::string("frames_check_") + moment + ".png");
     }
+    // The game with its frame check and frame counts on, at its menu.
+    void StartChecked() {
+        setenv("PELMORA_CHECK_FRAMES", "1", 1);
+        setenv("PELMORA_LOG_FRAMES", "1", 1);
+        Start();
+        unsetenv("PELMORA_CHECK_FRAMES");
+        unsetenv("PELMORA_LOG_FRAMES");
+        WaitForMenu();
+    }
     static std::pair<int, int> Desktop() {
         int w = 0, h = 0;
         EXPECT_EQ(std::sscanf(Shell("xdotool getdisplaygeometry").c_str(), "%d %d", &w, &h), 2);
@@ -126,12 +135,7 @@ protected:
     // the whole frame shows.
     // size: the logical screen the game is to show.
     void RestOnEdges(const char* name, std::pair<int, int> size) {
-        setenv("PELMORA_CHECK_FRAMES", "1", 1);
-        setenv("PELMORA_LOG_FRAMES", "1", 1);
-        Start();
-        unsetenv("PELMORA_CHECK_FRAMES");
-        unsetenv("PELMORA_LOG_FRAMES");
-        WaitForMenu();
+        StartChecked();
         ASSERT_EQ(Target("screen"), size);
         const auto [w, h] = Desktop();
         const struct {
@@ -180,12 +184,7 @@ TEST_F(FramesCheck, ThePointerOnAnEdgeOfTheDesktopSizedPictureCostsNoWholeFrame)
 }
 
 TEST_F(FramesCheck, EveryFrameShownInPartShowsWhatTheWholeFrameShows) {
-    setenv("PELMORA_CHECK_FRAMES", "1", 1);
-    setenv("PELMORA_LOG_FRAMES", "1", 1);
-    Start();
-    unsetenv("PELMORA_CHECK_FRAMES");
-    unsetenv("PELMORA_LOG_FRAMES");
-    WaitForMenu();
+    StartChecked();
     auto [sw, sh] = Target("screen");
 
     // The menu at rest: the mouse still, its sparkles falling.

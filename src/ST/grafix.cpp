@@ -184,7 +184,9 @@ int JGRAFIX::EndScenePresent() {
     const int age = presenter.Path() == plat::gpu::PresentPath::Swap ? dev->BufferAge() : 0;
     const PresentPlan plan = presenter.Plan(change, scene, age, partialFrames);
     if (plan.kind == PresentPlan::Kind::Keep) {
-        atRest = true;
+        // A frame kept because what changed lies past the window's edge rests only when that was
+        // sparkles: pieces flying in from outside keep their pace.
+        atRest = change.same || change.onlyPoints;
         ++framesKept;
         dev->KeepLastScene();
         restNow.Clear();

@@ -240,8 +240,9 @@ public:
     // logical pixels; exposed for layout tests.
     static void SpriteCorners(const JQUAD& r, float x, float y, float sx, float sy, float angle,
                               int px, int py, float out[4][2]);
-    // Frames not drawn because they were the last one again, and frames drawn and shown only
-    // where they differ from the last one (tests read them).
+    // Frames not drawn because they were the last one again (or differed from it only past the
+    // window's edges), and frames drawn and shown only where they differ from the last one (tests
+    // read them).
     int framesKept = 0;
     int framesPartial = 0;
     int framesInParts = 0;  // of framesPartial, those drawn and shown in more than one part

@@ -87,6 +87,12 @@ PresentPlan FramePresenter::Plan(const FrameChange& c, const SceneAnswers& scene
     }
     if (!c.alike) return plan;
     const PixelRect whole{0, 0, c.w, c.h};
+    // Every draw that differs lies past the window's edges (sparkles falling off the screen, a
+    // cursor pushed against it): no pixel changed, so the window already shows this frame.
+    if (c.bounds.Meet(whole).Empty()) {
+        plan.kind = PresentPlan::Kind::Keep;
+        return plan;
+    }
     // A swapped buffer missed the damage of the frames presented since it was last shown: older
     // than what is remembered, or of unknown age, it is drawn whole.
     if (path_ == PresentPath::Swap && (age < 1 || age - 1 > int(history_.size()))) return plan;

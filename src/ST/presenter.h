@@ -14,6 +14,7 @@
 // |---------------------------------------|-------------------------------------|----------------------------|
 // | lost (new, exposed, resized)          | any                                 | whole                      |
 // | shows the last frame                  | the same draws                      | kept: nothing presented    |
+// | shows the last frame                  | differs only past the window's edge | kept: nothing presented    |
 // | shows the last frame                  | not comparable (size, clear, layer) | whole                      |
 // | copy path                             | differs within parts                | those parts, each copied   |
 // | swap path, age a in 1 .. kHistory + 1 | differs within parts                | the parts and the last     |

@@ -6,6 +6,8 @@
 // the quit question open and idle over it, the pieces flying in, the start help open and idle,
 // the table at rest, the magnifier on over the pile (the mouse still, then moving), one piece
 // dragged, a sort. The fly-in and the sort are each logged once as a flight, begun and ended.
+// Then the menu at rest with the pointer resting on each edge and in each corner of the screen,
+// the picture scaled to fill it (bars where the aspects differ) and at the desktop's own size.
 // Screenshots are kept beside the test ("frames_check_*.png").
 #include <gtest/gtest.h>
 
@@ -112,15 +114,77 @@ protected:
         }
         Screenshot(std::string("frames_check_") + moment + ".png");
     }
+    // The game with its frame check and frame counts on, at its menu.
+    void StartChecked() {
+        setenv("PELMORA_CHECK_FRAMES", "1", 1);
+        setenv("PELMORA_LOG_FRAMES", "1", 1);
+        Start();
+        unsetenv("PELMORA_CHECK_FRAMES");
+        unsetenv("PELMORA_LOG_FRAMES");
+        WaitForMenu();
+    }
+    static std::pair<int, int> Desktop() {
+        int w = 0, h = 0;
+        EXPECT_EQ(std::sscanf(Shell("xdotool getdisplaygeometry").c_str(), "%d %d", &w, &h), 2);
+        return {w, h};
+    }
+    // The menu at rest with the pointer pushed against each edge and into each corner of the
+    // screen. The sparkles fall from below and right of the cursor, so at the right and bottom
+    // edges they fall past the screen, and at the top and left (on a bar of a scaled picture)
+    // under its margins: each frame there is drawn in part or kept, never whole, and shows what
+    // the whole frame shows.
+    // size: the logical screen the game is to show.
+    void RestOnEdges(const char* name, std::pair<int, int> size) {
+        StartChecked();
+        ASSERT_EQ(Target("screen"), size);
+        const auto [w, h] = Desktop();
+        const struct {
+            const char* where;
+            int x, y;
+        } rests[] = {{"right", w - 1, h / 2},
+                     {"bottom", w / 2, h - 1},
+                     {"left", 0, h / 2},
+                     {"top", w / 2, 0},
+                     {"bottom_right", w - 1, h - 1},
+                     {"top_right", w - 1, 0},
+                     {"bottom_left", 0, h - 1},
+                     {"top_left", 0, 0}};
+        for (const auto& r : rests) {
+            SCOPED_TRACE(std::string(name) + " pointer " + r.where);
+            Focus();
+            // Screen pixels: the full-screen window covers the screen.
+            Shell("xdotool mousemove " + std::to_string(r.x) + " " + std::to_string(r.y));
+            const FrameCounts from = After(1000);
+            const FrameCounts to = After(1500);
+            EXPECT_EQ(to.whole, from.whole) << "frames drawn whole with the pointer at rest";
+            EXPECT_GT(to.partial + to.kept, from.partial + from.kept) << "no frame at rest:\n"
+                                                                      << Log();
+            EXPECT_EQ(to.differing, from.differing)
+                << "frames shown in part that differ from the whole:\n"
+                << Log();
+        }
+        Screenshot(std::string("frames_check_edges_") + name + ".png");
+    }
 };
 
+TEST_F(FramesCheck, ThePointerOnAnEdgeOfTheScaledPictureCostsNoWholeFrame) {
+    // A new player's first start: 1024x768, scaled to fill the screen.
+    RestOnEdges("scaled", {1024, 768});
+}
+
+TEST_F(FramesCheck, ThePointerOnAnEdgeOfTheDesktopSizedPictureCostsNoWholeFrame) {
+    const auto [w, h] = Desktop();
+    ASSERT_TRUE(plat::MakeDirs(Root()));
+    ASSERT_TRUE(plat::WriteAll(
+        Root() + "/game.xml",
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<Config>\n<Main resX=\"" + std::to_string(w) +
+            "\" resY=\"" + std::to_string(h) +
+            "\" support1024=\"false\" FullScreen=\"true\" Log=\"false\" />\n</Config>\n"));
+    RestOnEdges("desktop", {w, h});
+}
+
 TEST_F(FramesCheck, EveryFrameShownInPartShowsWhatTheWholeFrameShows) {
-    setenv("PELMORA_CHECK_FRAMES", "1", 1);
-    setenv("PELMORA_LOG_FRAMES", "1", 1);
-    Start();
-    unsetenv("PELMORA_CHECK_FRAMES");
-    unsetenv("PELMORA_LOG_FRAMES");
-    WaitForMenu();
+    StartChecked();
     auto [sw, sh] = Target("screen");
 
     // The menu at rest: the mouse still, its sparkles falling.

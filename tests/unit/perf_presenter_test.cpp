@@ -110,9 +110,11 @@ void Show(FramePresenter& p, WindowModel& m, const Frame& f, Frame& last, Counts
     c.same = shows && f.w == last.w && f.h == last.h && f.draws == last.draws;
     if (shows && !c.same && f.w == last.w && f.h == last.h && f.draws.size() == last.draws.size()) {
         c.alike = true;
+        // As the renderer measures a draw: only the pixels of the window it can reach.
+        const PixelRect window{0, 0, f.w, f.h};
         for (size_t i = 0; i < f.draws.size(); ++i) {
             if (f.draws[i] == last.draws[i]) continue;
-            for (const PixelRect& r : {f.draws[i].r, last.draws[i].r}) {
+            for (const PixelRect& r : {f.draws[i].r.Meet(window), last.draws[i].r.Meet(window)}) {
                 c.bounds = c.bounds.Join(r);
                 FramePresenter::AddDamage(c.parts, r);
             }
@@ -236,6 +238,63 @@ TEST(FramePresenter, EveryFrameTheWindowShowsIsTheFrameDrawnWhole) {
             EXPECT_EQ(n.parts, 0) << "a buffer of unknown age gets whole frames";
         }
     }
+}
+
+// Sparkles falling past the window's edges under a pointer that rests against them: a frame that
+// differs from the last one only there changes no pixel and is kept, on either path, whatever
+// the buffer's age; one that reaches a pixel again is drawn there.
+TEST(FramePresenter, AFrameThatDiffersOnlyPastTheEdgesIsKept) {
+    const int w = 400, h = 300;
+    struct Row {
+        const char* name;
+        PixelRect spark;  // where the sparkle falls, frame after frame, by (dx, dy) a frame
+        int dx, dy;
+    };
+    const Row rows[] = {
+        {"past the right edge", {w + 3, 150, w + 7, 154}, 0, 2},
+        {"past the bottom edge", {200, h + 1, 204, h + 5}, 1, 2},
+        {"past the bottom-right corner", {w + 2, h + 2, w + 6, h + 6}, 2, 2},
+        {"past the top-left corner", {-9, -9, -5, -5}, -1, -1},
+        {"touching the window's last column", {w - 1, 20, w + 3, 24}, 0, 2},
+    };
+    const struct {
+        const char* name;
+        PresentPath path;
+        int chain;
+    } paths[] = {{"copies", PresentPath::Copy, 1},
+                 {"swaps, age 1", PresentPath::Swap, 1},
+                 {"swaps, age 2", PresentPath::Swap, 2}};
+    for (const auto& pa : paths)
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(pa.name) + ", " + r.name);
+            FramePresenter p;
+            p.SetPath(pa.path);
+            WindowModel m;
+            m.chain = pa.chain;
+            m.Make(w, h);
+            p.Lost();
+            Frame last;
+            Counts n;
+            const bool inside = !r.spark.Meet({0, 0, w, h}).Empty();
+            for (int t = 0; t < 12; ++t) {
+                SCOPED_TRACE("frame " + std::to_string(t));
+                Frame f{
+                    w, h, {{{10, 10, 390, 290}, 0xFF336633u}, {{100, 120, 132, 152}, 0xFFE0C080u}}};
+                f.draws.push_back({{r.spark.x0 + t * r.dx, r.spark.y0 + t * r.dy,
+                                    r.spark.x1 + t * r.dx, r.spark.y1 + t * r.dy},
+                                   0xFFFFFFFFu});
+                Show(p, m, f, last, n);
+                ASSERT_TRUE(m.front == Whole(f)) << "the window differs from the frame drawn whole";
+            }
+            if (inside) {
+                // Whole until every buffer has been shown once.
+                EXPECT_EQ(n.whole, pa.chain);
+                EXPECT_EQ(n.parts, 12 - pa.chain);
+            } else {
+                EXPECT_EQ(n.whole, 1) << "only the first frame, in a new window, is drawn whole";
+                EXPECT_EQ(n.kept, 11) << "nothing the window shows changed";
+            }
+        }
 }
 
 // What a swapped buffer missed is drawn with the frame's own damage: an older buffer draws more,

@@ -175,7 +175,7 @@ struct GLVertex {  // 40 bytes
     float shadowU = 0, shadowV = 0, shadowAlpha = 0;
 };
 
-// A frame of the largest table is about 250 KB of vertices; a draw larger than the ring gets a
+// A frame of the largest table is about 500 KB of vertices; a draw larger than the ring gets a
 // store of its own size.
 constexpr GLsizeiptr kRingBytes = 1 << 20;
 constexpr GLsizeiptr kAlign = 80;  // a multiple of both vertex sizes
@@ -255,7 +255,6 @@ struct Program {
 struct GLTarget {
     GLuint fbo = 0, tex = 0;
 };
-
 
 // outer less inner (which lies within it) as up to four bands: above and below inner, and
 // beside it; all of outer when inner is empty. Unused bands are empty.
@@ -478,6 +477,7 @@ private:
     Size presentedSize_;          // the targets' size at the last Present
     GLint compositeFlip_ = -1;
     GLuint copy_ = 0, copySampler_ = 0;  // the copy program and its sampler
+    GLuint scaleSampler_ = 0;            // the same, filtered: the frame scaled to the window
     uint64_t layerId_ = 0;
     Texture sceneTex_;
     std::vector<GLVertex> batch_;  // triangles waiting for their draw, in batchState_
@@ -601,6 +601,11 @@ bool GLDevice::Init(int w, int h) {
     glSamplerParameteri(copySampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(copySampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glSamplerParameteri(copySampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenSamplers(1, &scaleSampler_);
+    glSamplerParameteri(scaleSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(scaleSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(scaleSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(scaleSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
     const uint32_t whiteTexel = 0xFFFFFFFFu;
     glGenTextures(1, &white_);
@@ -1529,10 +1534,29 @@ void GLDevice::Present() {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, fb.w, fb.h);
     const bool scaled = at.x1 - at.x0 != w_ || at.y1 - at.y0 != h_;
-    // Our row 0 is the top of the picture; the window's row 0 is its bottom.
+    GLint first = 0;
+    if (scaled) {
+        // A filtered quad over the frame's place, not a framebuffer blit (see CopyRects). Our
+        // row 0 is the top of the picture; the window's row 0 is its bottom.
+        if (upperLeft_) {
+            upperLeft_ = false;
+            clipControl_(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+            glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+        }
+        const GLVertex quad[4] = {{-1, -1, 0xFFFFFFFFu, 0, 1, 0, 0}, {1, -1, 0xFFFFFFFFu, 1, 1, 0, 0},
+                                  {-1, 1, 0xFFFFFFFFu, 0, 0, 0, 0}, {1, 1, 0xFFFFFFFFu, 1, 0, 0, 0}};
+        first = GLint(Upload(quad, sizeof quad) / GLintptr(sizeof(GLVertex)));
+        glUseProgram(copy_);
+        glDisable(GL_BLEND);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, back_.tex);
+        glBindSampler(0, scaleSampler_);
+        glBindVertexArray(vaoQuad_);
+        glViewport(at.x0, fb.h - at.y1, at.x1 - at.x0, at.y1 - at.y0);
+    }
     auto blit = [&] {
-        glBlitFramebuffer(0, 0, w_, h_, at.x0, fb.h - at.y0, at.x1, fb.h - at.y1, GL_COLOR_BUFFER_BIT,
-                          scaled ? GL_LINEAR : GL_NEAREST);
+        if (scaled) glDrawArrays(GL_TRIANGLE_STRIP, first, 4);
+        else glBlitFramebuffer(0, 0, w_, h_, 0, fb.h, fb.w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     };
     auto scissor = [&](const PixelRect& r) { glScissor(r.x0, fb.h - r.y1, r.x1 - r.x0, r.y1 - r.y0); };
     glEnable(GL_SCISSOR_TEST);
@@ -1556,6 +1580,7 @@ void GLDevice::Present() {
         blit();
     }
     glDisable(GL_SCISSOR_TEST);
+    glBindSampler(0, sampler_);
     show(fb);
     // Our own back buffer keeps the pass whatever the window did.
     backHoldsLast_ = true;

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ST/grafix.h"
@@ -136,6 +137,19 @@ void DrawTable(plat::gpu::Device& dev, const std::vector<TexturePtr>& pieces) {
     Quad(dev, big, 20, 120, 36, 40, 0.3f, 0xFFFFFFFFu);
     big.additive = true;
     Quad(dev, big, 20, 120, 36, 40, 0.3f, 0x40FFFFFFu);
+}
+
+// Between two pictures of one size: the largest difference in any channel (alpha too), and the
+// pixels that differ by more than one step.
+std::pair<int, int> ChannelDifferences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    int worst = 0, beyondOne = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        int d = 0;
+        for (int sh = 0; sh < 32; sh += 8) d = std::max(d, std::abs(int((a[i] >> sh) & 0xFF) - int((b[i] >> sh) & 0xFF)));
+        worst = std::max(worst, d);
+        beyondOne += d > 1;
+    }
+    return {worst, beyondOne};
 }
 
 // Pixels that differ between two pictures of the targets' size; all of them when the sizes differ.
@@ -569,14 +583,7 @@ TEST_F(PerfTable, LeavingOutWideMarginsChangesPixelsOnlyByRounding) {    constex
     ASSERT_EQ(drawn[0].size(), drawn[1].size());
     // A moved corner changes the interpolation's float rounding, so a texel weight may round the
     // other way: one step per blended draw at most, and three draws stack here.
-    int worst = 0, beyondOne = 0;
-    for (size_t i = 0; i < drawn[0].size(); ++i) {
-        int d = 0;
-        for (int sh = 0; sh < 32; sh += 8)
-            d = std::max(d, std::abs(int((drawn[0][i] >> sh) & 0xFF) - int((drawn[1][i] >> sh) & 0xFF)));
-        worst = std::max(worst, d);
-        beyondOne += d > 1;
-    }
+    const auto [worst, beyondOne] = ChannelDifferences(drawn[0], drawn[1]);
     EXPECT_LE(worst, 3);
     EXPECT_LE(beyondOne, kW * kH / 10000) << "worst " << worst;
 }
@@ -639,14 +646,7 @@ TEST_F(PerfTable, ShadowsDrawnWithTheirPiecesChangePixelsOnlyByRounding) {
         EXPECT_EQ(paired[1], uint64_t(kPairs - 1));
         ASSERT_EQ(drawn[0].size(), drawn[1].size());
         // One rounding less, per channel, colour and alpha.
-        int worst = 0, beyondOne = 0;
-        for (size_t i = 0; i < drawn[0].size(); ++i) {
-            int d = 0;
-            for (int sh = 0; sh < 32; sh += 8)
-                d = std::max(d, std::abs(int((drawn[0][i] >> sh) & 0xFF) - int((drawn[1][i] >> sh) & 0xFF)));
-            worst = std::max(worst, d);
-            beyondOne += d > 1;
-        }
+        const auto [worst, beyondOne] = ChannelDifferences(drawn[0], drawn[1]);
         EXPECT_LE(worst, 2);
         EXPECT_LE(beyondOne, kW * kH / 1000) << "worst " << worst;
     }

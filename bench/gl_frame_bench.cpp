@@ -11,8 +11,8 @@
 // can cost: the table at rest in the cached layer and a single 8 x 8 px sparkle moving a pixel a
 // frame over it, paced at the game's 30 frames a second at rest (the time between frames counts:
 // waking the rasteriser's threads for each frame is most of it); 6: every piece moving a pixel a
-// frame, as while they fly in; 7: as 6 in the window a new player gets first (1024 x 768, the
-// finished frame scaled up to the screen's height); 8: as 5 in that window.
+// frame, as while they fly in; 7: as 6 in the window a new player gets first (1024 x 768 scaled
+// up to the screen's height: pieces cut at that size, drawn 1.41 times as large).
 // cpu_ms is the whole process's CPU time a frame, the rasteriser's threads included; main_ms the
 // calling thread's alone (the present and its waits included); core_pct (mode 5) the process's
 // share of one core at that pace.
@@ -73,10 +73,8 @@ void BM_GLFrame(benchmark::State& state) {
     // Modes 6 and 7: every piece moves every frame, as while they fly in; 7 in the window a new
     // player gets first, 1024 x 768 scaled up to fill the height of the 1920 x 1080 screen (the
     // pieces cut at the logical size and drawn 1.41 times as large).
-    const bool flying = mode == 6 || mode == 7, scaled = mode == 7 || mode == 8;
+    const bool flying = mode == 6 || mode == 7, scaled = mode == 7;
     const int vw = scaled ? 1024 : kW, vh = scaled ? 768 : kH;
-    // The game's own frame size; the window's is the screen's.
-    if (scaled) g.ChangeVideoMode(vw, vh, true);
     g.SetViewSize(vw, vh);
     // Piece textures of the largest cut of a 1920 x 1080 picture: 39 x 22 cells of about 49 x 49
     // with room for the tabs.
@@ -103,7 +101,7 @@ void BM_GLFrame(benchmark::State& state) {
     table.colour = 0xFFE8E0D0u;
     g.clearColour = 0xFF000000u;
     // The game's pace at rest.
-    const bool paced = mode == 5 || mode == 8;
+    const bool paced = mode == 5;
     const auto period = std::chrono::microseconds(33333);
     auto due = std::chrono::steady_clock::now();
     double cpu = 0, mainCpu = 0;
@@ -117,7 +115,7 @@ void BM_GLFrame(benchmark::State& state) {
             std::this_thread::sleep_until(due);
         }
         g.BeginScene();
-        if ((mode >= 3 && mode <= 5) || mode == 8) g.BeginCachedLayer();
+        if (mode >= 3 && mode <= 5) g.BeginCachedLayer();
         g.SetFilter(false);
         g.DrawSprite(table, 40, 40, 1, 1, 0, 0, 0);
         g.SetFilter(true);
@@ -153,7 +151,7 @@ void BM_GLFrame(benchmark::State& state) {
         g.SetFilter(false);
         g.EndScene();
         g.BeginBackBufferPass();
-        if (mode == 5 || mode == 8) {
+        if (mode == 5) {
             JQUAD q = Sprite(white, 8, 8);
             q.colour = 0xC0FFFFF0u;
             g.DrawSprite(q, float(300 + frame % 600), 500, 1, 1, 0, 0, 0);
@@ -189,7 +187,6 @@ BENCHMARK(BM_GLFrame)
     ->Args({858, 5})
     ->Args({858, 6})
     ->Args({858, 7})
-    ->Args({0, 8})
     ->ArgNames({"pieces", "mode"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -96,9 +96,7 @@ void ST_GAME::SystemReset(int w, int h, bool full) {
     centreX = w / 2;
     centreY = h / 2;
     if (full) {
-        // A resolution below the desktop's is drawn at its own size, and the finished frame
-        // scaled up to the screen: the game pays for its own pixels only.
-        grafix.ChangeVideoMode(w, h, true);
+        grafix.ChangeVideoMode(desktopW, desktopH, true);
         window.SetMode(desktopW, desktopH, true, window.flag);
     } else {
         grafix.ChangeVideoMode(w, h, false);

@@ -32,14 +32,6 @@ public:
         JIN::ST_GAME* app = JGAMENAME;
         const JGRAFIX& g = app->grafix;
         int x = 0, y = 0;
-        // The window shows the back buffer scaled to fit, and the back buffer the view.
-        if (const plat::Window* w = app->window.Native()) {
-            const plat::Size c = w->ClientSize();
-            const plat::gpu::PixelRect at =
-                plat::gpu::FitInWindow(g.GetBackBufferWidth(), g.GetBackBufferHeight(), c.w, c.h);
-            MapClientToLogical(cx, cy, at.x0, at.y0, at.x1 - at.x0, at.y1 - at.y0, g.GetBackBufferWidth(),
-                               g.GetBackBufferHeight(), &cx, &cy);
-        }
         MapClientToLogical(cx, cy, int(g.ViewOffsetX()), int(g.ViewOffsetY()), g.ScaledWidth(),
                            g.ScaledHeight(), g.GetScreenWidth(), g.GetScreenHeight(), &x, &y);
         app->input.MouseMoveEvent(x, y);

@@ -1,8 +1,6 @@
 #include "platform/gpu.h"
 
-#include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstdlib>
 #include <unordered_set>
 
@@ -37,27 +35,6 @@ void SetRemake(Texture* t, std::function<bool(std::vector<uint32_t>&)> remake) {
 void ForEachRemakeable(const std::function<void(Texture*)>& f) {
     std::lock_guard<std::mutex> lock(g_remakeMutex);
     for (Texture* t : g_remakeable) f(t);
-}
-
-PixelRect FitInWindow(int w, int h, int windowW, int windowH) {
-    if (w <= 0 || h <= 0 || (w == windowW && h == windowH)) return {0, 0, windowW, windowH};
-    // The renderer's own view mapping, so a frame lands where a view scaled there would.
-    const float s = std::min(1.0f + float(windowW - w) / float(w), 1.0f + float(windowH - h) / float(h));
-    const int sw = int(float(w) * s), sh = int(float(h) * s);
-    const int x0 = int((unsigned(windowW) - unsigned(sw)) / 2u), y0 = int((unsigned(windowH) - unsigned(sh)) / 2u);
-    return PixelRect{x0, y0, x0 + sw, y0 + sh}.Meet({0, 0, windowW, windowH});
-}
-
-PixelRect PartInWindow(const PixelRect& part, int w, int h, int windowW, int windowH) {
-    const PixelRect at = FitInWindow(w, h, windowW, windowH);
-    if (w == windowW && h == windowH) return part.Meet(at);
-    if (part.Empty() || at.Empty() || w <= 0 || h <= 0) return {};
-    const double sx = double(at.x1 - at.x0) / w, sy = double(at.y1 - at.y0) / h;
-    // A window pixel samples the two texels nearest its centre's place in the frame: two pixels
-    // more on each side take in every pixel whose sample reaches the part.
-    const PixelRect r{at.x0 + int(std::floor(part.x0 * sx)) - 2, at.y0 + int(std::floor(part.y0 * sy)) - 2,
-                      at.x0 + int(std::ceil(part.x1 * sx)) + 2, at.y0 + int(std::ceil(part.y1 * sy)) + 2};
-    return r.Meet(at);
 }
 
 uint64_t NewDeviceId() { return g_devices.fetch_add(1, std::memory_order_relaxed) + 1; }

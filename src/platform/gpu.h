@@ -161,13 +161,6 @@ struct PixelRect {
     }
 };
 
-// Where a frame of w x h pixels shows in a window of windowW x windowH: scaled evenly to the
-// largest size that fits, centred (the rest of the window is black). The whole window when the
-// sizes match.
-PixelRect FitInWindow(int w, int h, int windowW, int windowH);
-// The window pixels that show anything of `part` of such a frame, sampled linearly when scaled.
-PixelRect PartInWindow(const PixelRect& part, int w, int h, int windowW, int windowH);
-
 enum class TargetId { Scene, BackBuffer };
 // How the window takes frames (Device::Path): swaps of the whole back buffer, paced by the swap
 // interval, or copies of parts of it into the window.
@@ -213,7 +206,7 @@ public:
     // whole of it in st, as BeginTarget and a quad of white vertices do; a device may do it in
     // one pass when st is the plain case (scene texture, alpha blending, identity world).
     virtual void ShowScene(const State& st, uint32_t clearArgb);
-    // Shows the back buffer in the window (scaled to fit, see FitInWindow) and swaps. A
+    // Shows the back buffer in the window (scaled to the window's drawable size) and swaps. A
     // device may draw the back buffer's pass in the window itself when it has the targets' size,
     // leaving nothing to copy here.
     virtual void Present() = 0;

@@ -365,9 +365,6 @@ private:
     // The window's GL buffers take a new size of the window at a swap, so the window is drawn
     // straight only when a frame was presented at this size before.
     bool PassToWindow() const;
-    // The window has the size it had at the last Present, which showed a frame of the targets'
-    // size: a frame goes to the same pixels of the window as that one did.
-    bool ShownAsLast() const;
     bool MakeTarget(GLTarget& t, int w, int h);
     void FreeTarget(GLTarget& t);
     // keep: with the programs that take the blend from the vertices (see batchKeep_).
@@ -474,10 +471,8 @@ private:
     bool shownDirect_ = false;    // the last Present showed a pass drawn in the window
     bool upperLeft_ = false;      // clip control's origin as last set
     Size passFb_, presentedFb_;   // the window's size at this pass, at the last Present
-    Size presentedSize_;          // the targets' size at the last Present
     GLint compositeFlip_ = -1;
     GLuint copy_ = 0, copySampler_ = 0;  // the copy program and its sampler
-    GLuint scaleSampler_ = 0;            // the same, filtered: the frame scaled to the window
     uint64_t layerId_ = 0;
     Texture sceneTex_;
     std::vector<GLVertex> batch_;  // triangles waiting for their draw, in batchState_
@@ -601,11 +596,6 @@ bool GLDevice::Init(int w, int h) {
     glSamplerParameteri(copySampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(copySampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glSamplerParameteri(copySampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glGenSamplers(1, &scaleSampler_);
-    glSamplerParameteri(scaleSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(scaleSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(scaleSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glSamplerParameteri(scaleSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
     const uint32_t whiteTexel = 0xFFFFFFFFu;
     glGenTextures(1, &white_);
@@ -688,8 +678,9 @@ void GLDevice::ApplyClip(bool window) {
 
 bool GLDevice::BeginPartialFrame(const PixelRect& part) {
     if (window_.IsGone()) return false;
-    // Shown where the last frame was, at the same scale: a part copied or swapped goes out there.
-    if (!ShownAsLast()) return false;
+    // Shown one to one where the last frame was: a part copied or swapped goes out at that size.
+    const Size fb = window_.FramebufferSize();
+    if (fb.w != w_ || fb.h != h_ || presentedFb_.w != w_ || presentedFb_.h != h_) return false;
     const PixelRect c = part.Meet(Whole());
     if (c.Empty()) return false;
     FlushBatch();
@@ -888,14 +879,10 @@ bool GLDevice::PassToWindow() const {
     return fb.w == w_ && fb.h == h_ && fb.w == presentedFb_.w && fb.h == presentedFb_.h;
 }
 
-bool GLDevice::ShownAsLast() const {
-    const Size fb = window_.FramebufferSize();
-    return !window_.IsGone() && fb.w == presentedFb_.w && fb.h == presentedFb_.h && presentedSize_.w == w_ &&
-           presentedSize_.h == h_ && fb.w > 0 && fb.h > 0;
-}
-
 int GLDevice::BufferAge() {
-    if (!ShownAsLast()) return 0;
+    if (window_.IsGone()) return 0;
+    const Size fb = window_.FramebufferSize();
+    if (fb.w != w_ || fb.h != h_ || presentedFb_.w != w_ || presentedFb_.h != h_) return 0;
     // Our own back buffer is copied whole into the window at each swap: it has only to hold the
     // last frame presented.
     if (!PassToWindow()) return backHoldsLast_ && back_.fbo ? 1 : 0;
@@ -1507,8 +1494,7 @@ void GLDevice::Present() {
         if (!copies) window_.SwapBuffers();
         else if (parts.empty()) window_.ShowPart(0, 0, fb.w, fb.h);
         else
-            for (const PixelRect& p : parts)
-                if (!p.Empty()) window_.ShowPart(p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0);
+            for (const PixelRect& p : parts) window_.ShowPart(p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0);
     };
     if (toWindow_) {
         // The pass was drawn in the window: nothing to copy, and our own back buffer's memory
@@ -1517,7 +1503,6 @@ void GLDevice::Present() {
         toWindow_ = false;
         shownDirect_ = true;
         presentedFb_ = passFb_;
-        presentedSize_ = {w_, h_};
         backHoldsLast_ = false;
         FreeTarget(back_);
         BindDraw(scene_.fbo);
@@ -1525,62 +1510,22 @@ void GLDevice::Present() {
     }
     Size fb = window_.FramebufferSize();
     presentedFb_ = fb;
-    presentedSize_ = {w_, h_};
-    // A frame smaller than the window (a lower resolution in full screen) is scaled up once here,
-    // so the game draws only its own pixels; the window's parts are where each part shows.
-    const PixelRect at = FitInWindow(w_, h_, fb.w, fb.h);
-    for (PixelRect& p : parts) p = PartInWindow(p, w_, h_, fb.w, fb.h);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, back_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, fb.w, fb.h);
-    const bool scaled = at.x1 - at.x0 != w_ || at.y1 - at.y0 != h_;
-    GLint first = 0;
-    if (scaled) {
-        // A filtered quad over the frame's place, not a framebuffer blit (see CopyRects). Our
-        // row 0 is the top of the picture; the window's row 0 is its bottom.
-        if (upperLeft_) {
-            upperLeft_ = false;
-            clipControl_(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
-            glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
-        }
-        const GLVertex quad[4] = {{-1, -1, 0xFFFFFFFFu, 0, 1, 0, 0}, {1, -1, 0xFFFFFFFFu, 1, 1, 0, 0},
-                                  {-1, 1, 0xFFFFFFFFu, 0, 0, 0, 0}, {1, 1, 0xFFFFFFFFu, 1, 0, 0, 0}};
-        first = GLint(Upload(quad, sizeof quad) / GLintptr(sizeof(GLVertex)));
-        glUseProgram(copy_);
-        glDisable(GL_BLEND);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, back_.tex);
-        glBindSampler(0, scaleSampler_);
-        glBindVertexArray(vaoQuad_);
-        glViewport(at.x0, fb.h - at.y1, at.x1 - at.x0, at.y1 - at.y0);
-    }
-    auto blit = [&] {
-        if (scaled) glDrawArrays(GL_TRIANGLE_STRIP, first, 4);
-        else glBlitFramebuffer(0, 0, w_, h_, 0, fb.h, fb.w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    };
-    auto scissor = [&](const PixelRect& r) { glScissor(r.x0, fb.h - r.y1, r.x1 - r.x0, r.y1 - r.y0); };
-    glEnable(GL_SCISSOR_TEST);
+    // The blit covers the whole window (or each part copied), so it needs no clear first. Our row
+    // 0 is the top of the picture; the window's row 0 is its bottom.
+    const GLenum filter = (fb.w == w_ && fb.h == h_) ? GL_NEAREST : GL_LINEAR;
     if (copies && !parts.empty()) {
+        glEnable(GL_SCISSOR_TEST);
         for (const PixelRect& p : parts) {
-            if (p.Empty()) continue;
-            scissor(p);
-            blit();
+            glScissor(p.x0, h_ - p.y1, p.x1 - p.x0, p.y1 - p.y0);
+            glBlitFramebuffer(0, 0, w_, h_, 0, fb.h, fb.w, 0, GL_COLOR_BUFFER_BIT, filter);
         }
     } else {
-        // The blit covers the frame's place; beside it the window's buffer may hold anything.
-        PixelRect beside[4];
-        BandsAround({0, 0, fb.w, fb.h}, at, beside);
-        glClearColor(0, 0, 0, 1);
-        for (const PixelRect& b : beside) {
-            if (b.Empty() || at.Empty()) continue;
-            scissor(b);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
-        scissor(at);
-        blit();
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, w_, h_, 0, fb.h, fb.w, 0, GL_COLOR_BUFFER_BIT, filter);
     }
-    glDisable(GL_SCISSOR_TEST);
-    glBindSampler(0, sampler_);
     show(fb);
     // Our own back buffer keeps the pass whatever the window did.
     backHoldsLast_ = true;

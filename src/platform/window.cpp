@@ -212,7 +212,6 @@ bool Window::Create(int clientW, int clientH, const std::string& titleUtf8, cons
     if (!handle_) return false;
     glfwSetWindowUserPointer(handle_, this);
     glfwMakeContextCurrent(handle_);
-    glfwGetFramebufferSize(handle_, &buffersW_, &buffersH_);
     glfwSwapInterval(1);
     glfwSetCursorPosCallback(handle_, WindowCallbacks::CursorPos);
     glfwSetMouseButtonCallback(handle_, WindowCallbacks::MouseButton);
@@ -336,11 +335,6 @@ void Window::SwapBuffers() {
     GuardXErrors();
     glfwSwapBuffers(handle_);
     const Size fb = FramebufferSize();
-    // The driver takes a new size of the window at a swap: the frame just swapped was drawn into
-    // buffers of the old one.
-    if (fb.w != buffersW_ || fb.h != buffersH_) damaged_ = true;
-    buffersW_ = fb.w;
-    buffersH_ = fb.h;
     shownW_ = fb.w;
     shownH_ = fb.h;
 }

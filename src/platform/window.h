@@ -136,7 +136,6 @@ private:
     void* queryDrawable_ = nullptr;  // glXQueryDrawable, when buffer ages are offered
     int assumedAge_ = 0;             // PELMORA_PRESENT_SWAP's age, 0 when not set
     int shownW_ = 0, shownH_ = 0;    // the drawable's size at the last swap
-    int buffersW_ = 0, buffersH_ = 0;  // the size the driver's buffers have: made, then swapped
     mutable Size size_;              // the drawable's size as last asked
     mutable bool sizeKnown_ = false;
     friend struct WindowCallbacks;

@@ -120,12 +120,9 @@ TEST_F(GameConf, SystemResetScalesTheLogicalView) {
     Write(ConfBytes(1024, 768, false, false));
     app->LoadGameConf();
     app->SystemReset(1024, 768, true);
-    // Drawn at its own size; the window shows the frame scaled to the screen's height.
-    EXPECT_EQ(app->grafix.GetBackBufferWidth(), 1024);
-    EXPECT_EQ(app->grafix.GetBackBufferHeight(), 768);
-    EXPECT_FLOAT_EQ(app->grafix.ViewScale(), 1.0f);
-    EXPECT_EQ(app->grafix.ViewOffsetX(), 0u);
-    EXPECT_EQ(plat::gpu::FitInWindow(1024, 768, 1920, 1080), (plat::gpu::PixelRect{240, 0, 1680, 1080}));
+    EXPECT_EQ(app->grafix.GetBackBufferWidth(), 1920);
+    EXPECT_FLOAT_EQ(app->grafix.ViewScale(), 1.40625f);
+    EXPECT_EQ(app->grafix.ViewOffsetX(), 240u);
     EXPECT_EQ(app->centreX, 512);
     EXPECT_EQ(app->centreY, 384);
     EXPECT_EQ(app->resX, 1024) << "the resolution fields stay";

@@ -369,26 +369,13 @@ TEST_F(App, LoopRunsLoadingFramesWhileLoading) {
 }
 
 TEST_F(App, WindowProcedureFeedsTheApplication) {
-    // 1024 x 768 in full screen on a 1920 x 1080 desktop: the frame scaled to the screen's
-    // height, centred.
-    const plat::Size desk = plat::DesktopSize();
-    const std::vector<plat::VideoMode> modes = plat::VideoModes();
-    plat::SetDisplayForTests({1920, 1080}, modes);
-    const int desktopW = app->desktopW, desktopH = app->desktopH;
-    app->desktopW = 1920;
-    app->desktopH = 1080;
-    app->SystemReset(1024, 768, true);
-    app->desktopW = desktopW;
-    app->desktopH = desktopH;
-    plat::SetDisplayForTests(desk, modes);
+    app->SystemReset(1024, 768, false);
     plat::WindowSink* proc = WndProc();
+    app->grafix.ChangeVideoMode(1920, 1080, true);
+    app->grafix.SetViewSize(1024, 768);
     proc->MouseMove(1679, 1079);
     EXPECT_EQ(app->input.x, 1023);
     EXPECT_EQ(app->input.y, 767);
-    proc->MouseMove(240, 0);
-    EXPECT_EQ(app->input.x, 0);
-    EXPECT_EQ(app->input.y, 0);
-    app->SystemReset(1024, 768, false);
 
     proc->MouseButton(0, true);
     EXPECT_EQ(app->input.left, 1);

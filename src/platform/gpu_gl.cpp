@@ -1260,10 +1260,9 @@ bool GLDevice::SpriteQuad(const State& st, const Vertex* verts, int nv, const ui
     }
     const int a = idx[0], b = idx[1], c = idx[2];
     if (a == b || b == c || a == c) return false;
-    const int shared = uses[0] + uses[1] + uses[2] + uses[3];
     int twice = 0;
     for (int i = 0; i < 4; ++i) twice += uses[i] == 2;
-    if (shared != 6 || twice != 2) return false;
+    if (twice != 2) return false;
     int ends[2], n = 0;
     for (int i = 0; i < 4; ++i)
         if (uses[i] == 2) ends[n++] = i;

@@ -83,7 +83,7 @@ struct QUAD {
 bool ToQuad(const DrawRecord& d, size_t first, size_t order, QUAD& q) {
     if (d.prim != plat::gpu::Primitive::Triangles || d.verts.size() < first + 3) return false;
     const auto& w = d.state.world;
-    float xs[6], ys[6], us[6], vs[6];
+    float xs[6] = {}, ys[6] = {}, us[6] = {}, vs[6] = {};
     const size_t n = std::min<size_t>(d.verts.size() - first, 6);
     for (size_t i = 0; i < n; ++i) {
         const auto& v = d.verts[first + i];

@@ -82,9 +82,16 @@ class TinyPictures : public e2e::GameDriver {
             auto [x, y] = ToWindow(lx, ly);
             return "mousemove --window " + win + " " + std::to_string(x) + " " + std::to_string(y);
         };
-        std::string cmd = "xdotool " + move(x0, y0) + " sleep 0.1 mousedown 1 sleep 0.12";
-        for (int k = 1; k <= 5; ++k)
-            cmd += " " + move(x0 + (x1 - x0) * k / 5, y0 + (y1 - y0) * k / 5) + " sleep 0.05";
+        // Appended, not "literal" + a temporary: GCC 12 at -O3 warns inside that operator (bug
+        // 105651).
+        std::string cmd = "xdotool ";
+        cmd += move(x0, y0);
+        cmd += " sleep 0.1 mousedown 1 sleep 0.12";
+        for (int k = 1; k <= 5; ++k) {
+            cmd += ' ';
+            cmd += move(x0 + (x1 - x0) * k / 5, y0 + (y1 - y0) * k / 5);
+            cmd += " sleep 0.05";
+        }
         Shell(cmd + " sleep 0.15 mouseup 1");
     }
     // The save of a 6 x 6 cut of the 600x600 picture "sq.png": every piece loose.

@@ -264,4 +264,30 @@ TEST_F(CatalogueGame, MissingPictureTellsThePlayer) {
     }
 }
 
+// The notice's plate hides the page arrows while it shows. A press on the plate where the back
+// arrow hides puts the notice away and does nothing else: the page stays (the release over the
+// arrow once turned it back). Afterwards the same spot turns the page, so the press did land on
+// the arrow.
+TEST_F(CatalogueGame, APressOnTheNoticePlateOverTheArrowOnlyClosesTheNotice) {
+    std::string xml = testutil::ReadBytes(dir + "/game/pzls.xml");
+    // Tab 1's ninth picture opens its second page and is selected when that page is turned to.
+    const std::string picture = "adrFm=\"lnd09.jpg\"";
+    const size_t at = xml.find(picture);
+    ASSERT_NE(at, std::string::npos);
+    xml.replace(at, picture.size(), "adrFm=\"gone.jpg\"");
+    std::ofstream(dir + "/game/pzls.xml", std::ios::binary | std::ios::trunc) << xml;
+    Start();
+    WaitForMenu();
+    ASSERT_TRUE(WaitLog("layout thumb7 ")) << Log();
+    ASSERT_TRUE(ClickUntil("nextPage", "layout shown 1 1")) << Log();
+    const int turnsBack = Count("layout shown 1 0");
+    ASSERT_TRUE(ClickUntil("play", "start: picture 'gone.jpg' cannot be loaded from the pack")) << Log();
+    // At once: the notice goes by itself after six seconds.
+    ASSERT_TRUE(ClickUntil("prevPage", "layout noticeClosed ")) << Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_EQ(Count("layout shown 1 0"), turnsBack) << "the press that closed the notice turned the page";
+    Screenshot("catalogue_e2e_notice_closed.png");
+    EXPECT_TRUE(ClickUntil("prevPage", "layout shown 1 0")) << "the arrow was under the press";
+}
+
 }  // namespace

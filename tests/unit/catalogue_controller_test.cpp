@@ -364,7 +364,7 @@ TEST_F(CatalogueController, APictureThatCannotBeCutStaysInTheMenuWithANotice) {
     f.Min = kept;
     Logged([&] { p->DrawCatalogueLabels(); });
     JINPUTNAME->left = 1;
-    Logged([&] { p->UpdateFramesPanel(); });
+    Logged([&] { p->UpdateMenuNotice(); });
     JINPUTNAME->left = 0;
     EXPECT_EQ(p->menuNotice, nullptr);
     Logged([&] { p->StartNow(); });
@@ -392,20 +392,27 @@ TEST_F(CatalogueController, ANoticeGoesAfterItsTimeOrAClick) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         p->menuNotice = nullptr;
-        p->UpdateFramesPanel();
+        p->UpdateMenuNotice();
         if (c.before) {
             p->menuNotice = c.before;
-            for (int i = 0; i < 20; ++i) p->UpdateFramesPanel();
+            for (int i = 0; i < 20; ++i) p->UpdateMenuNotice();
         }
         p->menuNotice = chTEXT_SAVE_NOT_LOADED;
-        for (int i = 0; i < int(c.seconds / 0.25f); ++i) p->UpdateFramesPanel();
+        for (int i = 0; i < int(c.seconds / 0.25f); ++i) p->UpdateMenuNotice();
         if (c.click) {
             JINPUTNAME->left = 1;
-            p->UpdateFramesPanel();
+            p->UpdateMenuNotice();
+            EXPECT_EQ(JINPUTNAME->left, 0) << "the press is the notice's; nothing else reads it";
             JINPUTNAME->left = 0;
         }
         EXPECT_EQ(p->menuNotice != nullptr, c.stays);
     }
+    // With no notice up a press is left to the menu.
+    p->menuNotice = nullptr;
+    JINPUTNAME->left = 1;
+    p->UpdateMenuNotice();
+    EXPECT_EQ(JINPUTNAME->left, 1);
+    JINPUTNAME->left = 0;
     JGAMENAME->timer.step = step;
     p->menuNotice = nullptr;
 }

@@ -127,14 +127,27 @@ void PUZZLE::NoticeUnreadableSaves() {
     menuNotice = chTEXT_SAVES_UNREADABLE;
 }
 
-void PUZZLE::UpdateFramesPanel() {
-    // A notice stays for its time or until the player clicks; a new one has its own time.
+void PUZZLE::UpdateMenuNotice() {
+    // A notice stays for its time or until the player presses; a new one has its own time.
     if (menuNotice != noticeTimed) noticeLeft = kNoticeSeconds;
     if (menuNotice) {
         noticeLeft -= JGAMENAME ? JGAMENAME->timer.GetDelta() : 0.0f;
-        if (noticeLeft <= 0.0f || JINPUTNAME->left == 1) menuNotice = nullptr;
+        JINPUT* in = JINPUTNAME;
+        if (in->left == 1) {
+            // The press that puts the notice away is all it does: its plate hides the page
+            // arrows, and a turn or a start the player could not see coming must not follow
+            // on the release. With the counter cleared the release never reads as a click.
+            LogLayoutTarget("noticeClosed", float(in->x), float(in->y));
+            in->left = 0;
+            menuNotice = nullptr;
+        } else if (noticeLeft <= 0.0f) {
+            menuNotice = nullptr;
+        }
     }
     noticeTimed = menuNotice;
+}
+
+void PUZZLE::UpdateFramesPanel() {
     if (framesPanel) framesPanel->Update();
 }
 

@@ -434,6 +434,8 @@ void PUZZLE::OnTableResult(int result) {
 void PUZZLE::UpdateMenu() {
     JINPUT* in = JINPUTNAME;
     menuUpdated = true;
+    // The notice first: the press that closes it reaches nothing else.
+    UpdateMenuNotice();
     // Nothing here ends the frame: each step acts on what the ones before left.
     if (upPanel->Update(0, 0.0f) != 0) {
         JSOUND::Play(sndButtonPress);

@@ -123,6 +123,9 @@ public:
     void NoticeUnreadableSaves();
     void PictureFolder();
     void CreateFramesPanel();
+    // The menu notice's time, and the press that closes it: that press is taken off the input
+    // (the counter cleared), so nothing in the menu acts on it or on its release.
+    void UpdateMenuNotice();
     // Menu step 11, the book panel (tabs act through their callbacks), and step 13, the
     // shown group (a double click starts its picture; a tab without a group does nothing).
     void UpdateFramesPanel();

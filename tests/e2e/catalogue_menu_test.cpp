@@ -221,7 +221,7 @@ TEST_F(CatalogueGame, LargeCataloguesReachTheMenuSmallAndPageThrough) {
 }
 
 // A catalogue picture missing from its pack: playing it, from the play button or from the
-// options button, shows the menu notice of a picture that cannot be cut, logs the picture's
+// options button, shows the menu notice of a picture whose file is missing, logs the picture's
 // name and cuts nothing.
 TEST_F(CatalogueGame, MissingPictureTellsThePlayer) {
     std::string xml = testutil::ReadBytes(dir + "/game/pzls.xml");

@@ -273,19 +273,29 @@ TEST_F(CatalogueController, SaveStartedTwiceInOneFrameIsOnePuzzle) {
     std::filesystem::remove_all(folder);
 }
 
+// A picture whose file is not in the pack starts nothing, from the play button or the options
+// button, and the menu says the file is the trouble: not the piece count, as fewer pieces would
+// not help.
 TEST_F(CatalogueController, PictureMissingFromItsPackStartsNothing) {
     FRAME& f = *p->groups[0]->Selected();
     const std::string saved = f.adrFm;
     f.adrFm = "nowhere.jpg";
     p->SetCatalogueTab(1);
+    p->menuNotice = nullptr;
     const std::string log = Logged([&] { p->StartNow(); });
     EXPECT_EQ(p->state, GAME::STATE_MENU);
     EXPECT_EQ(p->piecesSystem, nullptr);
-    EXPECT_NE(log.find("nowhere.jpg"), std::string::npos) << log;
-    Logged([&] { p->SetPzlOpt(); });
+    EXPECT_NE(log.find("start: picture 'nowhere.jpg' cannot be loaded"), std::string::npos) << log;
+    EXPECT_STREQ(p->menuNotice, chTEXT_PICTURE_NOT_LOADED) << "from the play button";
+    p->menuNotice = nullptr;
+    const std::string options = Logged([&] { p->SetPzlOpt(); });
     EXPECT_EQ(p->state, GAME::STATE_MENU);
     EXPECT_EQ(p->piecesSystem, nullptr);
     EXPECT_EQ(p->optionsBar, nullptr);
+    EXPECT_NE(options.find("start: picture 'nowhere.jpg' cannot be loaded"), std::string::npos) << options;
+    EXPECT_STREQ(p->menuNotice, chTEXT_PICTURE_NOT_LOADED) << "from the options button";
+    EXPECT_STRNE(chTEXT_PICTURE_NOT_LOADED, chTEXT_PUZZLE_NOT_CUT);
+    p->menuNotice = nullptr;
     f.adrFm = saved;
 }
 

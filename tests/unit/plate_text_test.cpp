@@ -432,6 +432,7 @@ TEST_F(PlateTextTest, SavesPage) {
 // centred on it, the plate clear of every thumbnail's card.
 TEST_F(PlateTextTest, MenuNotices) {
     const char* const notices[] = {chTEXT_SAVE_NOT_LOADED, chTEXT_PUZZLE_NOT_CUT, chTEXT_SAVES_UNREADABLE,
+                                   chTEXT_PICTURE_NOT_LOADED,
                                    "Одна строка",
                                    "Очень длинная первая строка уведомления\nи вторая"};
     puzzle->SetCatalogueTab(1);

@@ -108,6 +108,7 @@ TEST(TablesDefaults, SlotsHoldTheDocumentedDefaults) {
         {chTEXT_CHANGE_PLAYER, "Сменить игрока"},
         {chTEXT_GAME_FAST_COLLECTOR, "Быстрая\nсборка"},
         {chTEXT_SAVES_UNREADABLE, "Не все сохранения удалось\nпрочитать. Файлы не удалены."},
+        {chTEXT_PICTURE_NOT_LOADED, "Файл этой картинки не найден\nили повреждён"},
     };
     for (const TextCase& c : texts) EXPECT_STREQ(c.slot, c.expected);
 
@@ -221,7 +222,12 @@ TEST(TablesEdited, HandEditedFilesLoadAsWritten) {
              EXPECT_EQ(chTEXT_COPYRIGHT1, nullptr);
              EXPECT_EQ(chTEXT_COPYRIGHT2, nullptr);
              EXPECT_EQ(LoadedWindowTitle(), nullptr);
+             // A text the default file does not hold keeps its built-in words.
+             EXPECT_STREQ(chTEXT_PICTURE_NOT_LOADED, "Файл этой картинки не найден\nили повреждён");
          }},
+        {"strings: the missing-picture notice read when present", "strings.xml",
+         Strings("<picture_not_loaded var=\"Нет файла&#10;картинки\" />"),
+         [] { EXPECT_STREQ(chTEXT_PICTURE_NOT_LOADED, "Нет файла\nкартинки"); }},
         {"strings with copyrights, window title and the fast collector", "strings.xml",
          Strings("<copyright1 var=\"(c) 2011\" /><copyright2 var=\"\" />"
                  "<wnd_name value=\"Пазлы\" var=\"ignored\" />"

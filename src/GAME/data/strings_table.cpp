@@ -54,7 +54,7 @@ const char *chTEXT_TROFEY_LORD, *chTEXT_TROFEY_COLLECTOR_HEADER;
 const char *chTEXT_TROFEY_MOZZOW_MASTER_HEADER, *chTEXT_TROFEY_ENDURENCE_HEADER;
 const char *chTEXT_TROFEY_MEDITATION_HEADER, *chTEXT_TROFEY_INCONSTANCY_HEADER;
 const char *chTEXT_TROFEY_SAGE_HEADER, *chTEXT_TROFEY_LORD_HEADER;
-const char* chTEXT_PUZZLE_NOT_CUT;
+const char *chTEXT_PUZZLE_NOT_CUT, *chTEXT_PICTURE_NOT_LOADED;
 const char *chTEXT_SAVE_FAILED, *chTEXT_SCORE_LOST, *chTEXT_SAVE_NOT_LOADED;
 const char* chTEXT_SAVES_UNREADABLE;
 const char *chTEXT_SAVE_FAILED_QUIT, *chTEXT_SAVE_FAILED_SPACE, *chTEXT_SAVE_FAILED_ACCESS;
@@ -192,6 +192,8 @@ const Text texts[] = {
     // Read when present, not written; missing, the built-in text.
     {"puzzle_not_cut", &chTEXT_PUZZLE_NOT_CUT,
      "Эту картинку нельзя разрезать\nна столько частей", nullptr, false},
+    {"picture_not_loaded", &chTEXT_PICTURE_NOT_LOADED,
+     "Файл этой картинки не найден\nили повреждён", nullptr, false},
     // The failed-save question: the cause, then what yes does (back to the menu, or out of the
     // game after Ctrl+Q).
     {"save_failed", &chTEXT_SAVE_FAILED, "Выйти без\nсохранения?", nullptr, false},

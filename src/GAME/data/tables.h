@@ -181,6 +181,8 @@ extern const char *chTEXT_TROFEY_SAGE_HEADER, *chTEXT_TROFEY_LORD_HEADER;
 // shown in the menu when a picture cannot be cut into the pieces asked (read when present,
 // not written to the default file; a built-in text otherwise)
 extern const char* chTEXT_PUZZLE_NOT_CUT;
+// the same kind: the picture's file is missing from its pack or is not an image
+extern const char* chTEXT_PICTURE_NOT_LOADED;
 // the same kind: the failed-save question, the notice of a win whose row or record could not be
 // written, and the line over the saves page when a save cannot be loaded
 extern const char *chTEXT_SAVE_FAILED, *chTEXT_SCORE_LOST, *chTEXT_SAVE_NOT_LOADED;

@@ -226,7 +226,7 @@ void PUZZLE::SetPzlOpt() {
     piecesSystem = NewTable();
     if (!InitTable(*piecesSystem, s, record)) {
         LeaveToMenu(LEAVE_OPTIONS, NotLoaded(s).c_str());
-        menuNotice = chTEXT_PUZZLE_NOT_CUT;
+        menuNotice = chTEXT_PICTURE_NOT_LOADED;
         return;
     }
     if (!CheckCuttable(kAnyCount)) return;
@@ -267,7 +267,7 @@ void PUZZLE::StartNow() {
     piecesSystem = NewTable();
     if (!InitTable(*piecesSystem, s, record)) {
         LeaveToMenu(LEAVE_QUIET, NotLoaded(s).c_str());
-        menuNotice = chTEXT_PUZZLE_NOT_CUT;
+        menuNotice = chTEXT_PICTURE_NOT_LOADED;
         return;
     }
     if (!CheckCuttable(FitCatalogueSide(*piecesSystem, s.Min))) return;

@@ -1,6 +1,7 @@
 #include "ST/font.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cwchar>
@@ -178,13 +179,26 @@ int JFONT::GlyphWidth(int code) const {
     return g ? g->width : 0;
 }
 
+int JFONT::Advance(int code) const {
+    return std::max(0, GlyphWidth(code) + spacing);
+}
+
 int JFONT::LineWidthW(const wchar_t* text) const {
     long long w = 0;
     if (!text) return 0;
     // Summed wide: a long text must not overflow the measure.
-    for (const wchar_t* p = text; *p && *p != L'\n'; ++p)
-        w += (long long)GlyphWidth(int(*p)) + spacing;
-    return int(std::clamp<long long>(w, -1000000000, 1000000000));
+    for (const wchar_t* p = text; *p && *p != L'\n'; ++p) w += Advance(int(*p));
+    return int(std::min<long long>(w, 1000000000));
+}
+
+int JFONT::InkWidthW(const wchar_t* text) const {
+    long long pen = 0, right = 0;
+    if (!text) return 0;
+    for (const wchar_t* p = text; *p && *p != L'\n'; ++p) {
+        if (FindGlyph(int(*p))) right = std::max(right, pen + GlyphWidth(int(*p)));
+        pen += Advance(int(*p));
+    }
+    return int(std::min<long long>(right, 1000000000));
 }
 
 const wchar_t* JFONT::Wide(const char* utf8) const {
@@ -260,10 +274,11 @@ void JFONT::DrawTextW(int x, int y, const wchar_t* text) {
                 a = 0;
                 continue;
             }
-            // A missing glyph draws nothing and advances by the spacing alone, as it measures.
-            const int w = DrawGlyph(int(*p), ToScreen(float(a) * sx + float(x) - float(ox)),
-                                    ToScreen(float(n * L) * sy + float(y) - float(oy)));
-            a += (long long)spacing + w;
+            // The pen moves as the text measures (Advance): never backwards, so a negative
+            // spacing cannot pull text over itself where glyphs are missing.
+            DrawGlyph(int(*p), ToScreen(float(a) * sx + float(x) - float(ox)),
+                      ToScreen(float(n * L) * sy + float(y) - float(oy)));
+            a += Advance(int(*p));
         }
     }
     align = FONT_TOP_LEFT;
@@ -275,18 +290,44 @@ void JFONT::DrawText(int x, int y, const char* utf8) {
 }
 
 void JFONT::DrawTextFitted(int x, int y, const char* utf8, int maxWidth) {
-    if (!utf8) utf8 = "";
-    const int width = TextWidth(utf8);
-    if (!page || maxWidth <= 0 || width <= maxWidth) {
-        DrawText(x, y, utf8);
+    // One line: a name is a folder name, which may hold newlines; like every code without a
+    // glyph they take no room.
+    std::wstring line = Wide(utf8 ? utf8 : "");
+    std::erase(line, L'\n');
+    const int anchor = align;
+    const float sx = page ? page->sx : 1.0f, sy = page ? page->sy : 1.0f;
+    const double measured = LineWidthW(line.c_str()), ink = InkWidthW(line.c_str());
+    // The largest scale at which the glyphs' ink stays in the box, with `slack` pixels kept for
+    // the truncation of scaled positions. The centre anchor stands half the measured width left
+    // of x; the ink may reach past the measured end by the last glyph's overhang.
+    auto largest = [&](double slack) {
+        const double inf = 1.0e30, W = double(maxWidth);
+        switch (anchor) {
+            case FONT_CENTRE: {
+                const double half = double(int(measured) / 2), reach = ink - half;
+                return std::min(half > 0 ? W / 2.0 / half : inf,
+                                reach > 0 ? (W / 2.0 - slack) / reach : inf);
+            }
+            case FONT_TOP_RIGHT:
+            case FONT_BOTTOM_RIGHT:
+            case FONT_RIGHT_MIDDLE:
+                return measured > 0 ? (W - slack) / measured : inf;
+            default:
+                return ink > 0 ? (W - slack) / ink : inf;
+        }
+    };
+    if (!page || maxWidth <= 0 || largest(0.0) >= double(sx)) {
+        DrawTextW(x, y, line.c_str());
         return;
     }
-    const float s = float(maxWidth) / float(width);
-    const float sx = page->sx, sy = page->sy;
+    const float s = std::max(0.0f, float(largest(1.0)) / sx);
+    // Right anchors stand the unscaled width left of x: moved so the smaller line ends at x.
+    if (anchor == FONT_TOP_RIGHT || anchor == FONT_BOTTOM_RIGHT || anchor == FONT_RIGHT_MIDDLE)
+        x += int(measured) - int(std::ceil(measured * double(sx * s)));
     page->sx = sx * s;
     page->sy = sy * s;
     if (render) render->SetFilter(true);
-    DrawText(x, y, utf8);
+    DrawTextW(x, y, line.c_str());
     if (render) render->SetFilter(false);
     page->sx = sx;
     page->sy = sy;

@@ -56,8 +56,14 @@ class JFONT {
 
     // Width in pixels of the glyph `code`, 0 when the font has none.
     int GlyphWidth(int code) const;
-    // Sum of (glyph width + spacing) over the first line of `text`.
+    // How far the pen moves over `code`: its glyph width plus the spacing, never below 0 (a
+    // code without a glyph is 0 wide, so with a negative spacing it takes no room at all).
+    int Advance(int code) const;
+    // Sum of Advance over the first line of `text`; never negative.
     int LineWidthW(const wchar_t* text) const;
+    // Where the glyphs drawn on the first line end, from the pen's start: the measured width
+    // plus what the last glyph reaches past its advance (0 when nothing is drawn).
+    int InkWidthW(const wchar_t* text) const;
     // LineWidthW of the UTF-8 text converted to wide characters.
     int TextWidth(const char* utf8) const;
     // (1 + newline bytes) x lineHeight.
@@ -68,9 +74,11 @@ class JFONT {
     // Draw with the current alignment, then reset it to top-left.
     void DrawTextW(int x, int y, const wchar_t* text);
     void DrawText(int x, int y, const char* utf8);
-    // DrawText kept within maxWidth: a first line wider than that is drawn smaller, evenly and
-    // smoothly sampled, just enough to fit (a player's name in a box made for shorter ones).
-    // The page's scale is back as it was afterwards.
+    // DrawText on one line (newlines take no room) kept within a box maxWidth wide: from x for
+    // the left anchors, centred on x for the centre, ending at x for the right ones. A line whose
+    // glyphs reach past the box is drawn smaller, evenly and smoothly sampled, just enough to
+    // fit (a player's name in a box made for shorter ones). The page's scale is back as it was
+    // afterwards.
     void DrawTextFitted(int x, int y, const char* utf8, int maxWidth);
 
     // printf-style text. Called with arguments, `format` is a real printf format;

@@ -18,6 +18,19 @@ using textfx_test::TextFxTest;
 
 namespace {
 
+void AppendUtf8(std::string& s, int code) {
+    if (code < 0x80) {
+        s += char(code);
+    } else if (code < 0x800) {
+        s += char(0xC0 | code >> 6);
+        s += char(0x80 | (code & 0x3F));
+    } else {
+        s += char(0xE0 | code >> 12);
+        s += char(0x80 | (code >> 6 & 0x3F));
+        s += char(0x80 | (code & 0x3F));
+    }
+}
+
 std::string Descriptor(const std::string& first, const std::string& chars,
                        const std::string& page = "tiny_0.png") {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<font>\n" + first +
@@ -409,3 +422,87 @@ TEST_F(FontTest, NumberAndPercentLabels) {
 }
 
 }  // namespace
+
+// Names a player folder can hold that the game's fonts cannot draw: zero-width spaces, a letter
+// the font lacks under sixty combining marks, bytes that are not UTF-8 (overlong forms pugixml
+// reads as letters among stray bytes it drops), newlines, the longest name in the widest letter.
+// Measured and drawn with the game's own fonts and spacings, the pen never moves back, drawing
+// ends where measuring says, and a fitted name keeps every glyph inside its box.
+TEST_F(FontTest, NamesTheFontCannotDrawStayInTheirBox) {
+    const std::filesystem::path game = PELMORA_GAME_DIR;
+    if (!std::filesystem::exists(game / "PuzzleComix.fnt") || !std::filesystem::exists(game / "DATA" / "fonts"))
+        GTEST_SKIP() << "no generated game folder at " << game;
+    std::filesystem::current_path(game);
+
+    std::string zeroWidth;
+    for (int i = 0; i < 80; ++i) zeroWidth += "\u200B";
+    std::string marks = "\u03A9";
+    for (int i = 0; i < 60; ++i) AppendUtf8(marks, 0x300 + i % 0x30);
+    marks += "xxxx";
+    std::string invalid;
+    for (int i = 0; i < 30; ++i) invalid += "\xC1\x97";  // overlong 'W'
+    const char stray[] = "\x80\xBF\xFE\xFF\xC3\xE2\x82\xF0\x9F\x98\xED\xA0\x80\xF4\x90\x80\x80\xF8\x88"
+                         "\x80\x80\x80\xC0\xAF\xE0\x80\xAF\xFC\x84\x80\x80\x80\x80\xC1\xBF";
+    invalid += std::string(stray, sizeof stray - 1);
+    ASSERT_EQ(invalid.size(), 95u);
+    std::string widest;
+    for (int i = 0; i < 127; ++i) widest += "Ж";
+    widest += "W";
+
+    struct {
+        const char* what;
+        std::string name;
+    } const names[] = {
+        {"80 zero-width spaces", zeroWidth},
+        {"omega, 60 combining marks, xxxx", marks},
+        {"95 bytes of invalid UTF-8", invalid},
+        {"newlines", "Ann\nBob\nCid"},
+        {"255 bytes of the widest letter", widest},
+    };
+    struct {
+        const char* font;
+        int spacing;  // the tables' default for it
+    } const fonts[] = {{"PuzzleComix.fnt", -6}, {"Font_big.fnt", -8}};
+    for (const auto& fc : fonts) {
+        JFONT* f = [&] {
+            PACK_SCOPE fontsPack("DATA/fonts");
+            return Load(fc.font);
+        }();
+        f->spacing = fc.spacing;
+        for (const auto& n : names) {
+            SCOPED_TRACE(std::string(fc.font) + ": " + n.what);
+            const std::wstring wide = pugi::as_wide(n.name.c_str());
+            EXPECT_GE(f->TextWidth(n.name.c_str()), 0);
+            EXPECT_GE(f->InkWidthW(wide.c_str()), f->TextWidth(n.name.c_str()));
+
+            // Drawn from the left: every glyph right of the one before, and a mark drawn after
+            // the first line stands where measuring ends.
+            Draws().clear();
+            f->DrawText(100, 50, (n.name.substr(0, n.name.find('\n')) + "|").c_str());
+            ASSERT_FALSE(Draws().empty());
+            for (size_t i = 1; i < Draws().size(); ++i)
+                EXPECT_GE(textfx_test::TopLeft(Draws()[i]).x, textfx_test::TopLeft(Draws()[i - 1]).x) << i;
+            EXPECT_FLOAT_EQ(textfx_test::TopLeft(Draws().back()).x,
+                            float(100 + f->TextWidth(n.name.c_str())));
+
+            // Fitted into boxes of 120 and 300 pixels, from the left and centred: one line, every
+            // glyph inside.
+            for (const int box : {120, 300})
+                for (const int anchor : {FONT_LEFT_MIDDLE, FONT_CENTRE}) {
+                    SCOPED_TRACE(testing::Message() << box << " px, anchor " << anchor);
+                    Draws().clear();
+                    f->align = anchor;
+                    f->DrawTextFitted(500, 50, n.name.c_str(), box);
+                    const float x0 = anchor == FONT_CENTRE ? 500.0f - float(box) / 2 : 500.0f;
+                    const float y0 = textfx_test::TopLeft(Draws().empty() ? plat::gpu::DrawRecord() : Draws()[0]).y;
+                    for (const auto& d : Draws()) {
+                        const float left = textfx_test::TopLeft(d).x;
+                        EXPECT_GE(left, x0 - 0.01f);
+                        EXPECT_LE(left + textfx_test::Width(d), x0 + float(box) + 0.01f);
+                        EXPECT_FLOAT_EQ(textfx_test::TopLeft(d).y, y0) << "one line";
+                    }
+                    EXPECT_EQ(f->page->sx, 1.0f) << "the page's scale is back";
+                }
+        }
+    }
+}

@@ -375,6 +375,21 @@ std::string WidestName(const JFONT* font) {
     return name;
 }
 
+// Names a player folder can hold that the fonts cannot draw as they stand: 80 zero-width spaces,
+// a letter the font lacks under 60 combining marks and then "xxxx", 95 bytes that are not UTF-8
+// (overlong letters among stray bytes), and a name with newlines.
+std::vector<std::string> HostileNames() {
+    std::string zeroWidth, marks = "\u03A9", invalid;
+    for (int i = 0; i < 80; ++i) zeroWidth += "\u200B";
+    for (int i = 0; i < 60; ++i) AppendUtf8(marks, 0x300 + i % 0x30);
+    marks += "xxxx";
+    for (int i = 0; i < 30; ++i) invalid += "\xC1\x97";
+    const char stray[] = "\x80\xBF\xFE\xFF\xC3\xE2\x82\xF0\x9F\x98\xED\xA0\x80\xF4\x90\x80\x80\xF8\x88"
+                         "\x80\x80\x80\xC0\xAF\xE0\x80\xAF\xFC\x84\x80\x80\x80\x80\xC1\xBF";
+    invalid += std::string(stray, sizeof stray - 1);
+    return {zeroWidth, marks, invalid, "Ann\nBob\nCid"};
+}
+
 // The quads of one texture drawn in the last frame checked, joined; false when none.
 bool DrawnBox(const Texture* tex, BOX& box) {
     bool any = false;
@@ -491,7 +506,9 @@ TEST_F(PlateTextTest, LoadingPercentage) {
 TEST_F(PlateTextTest, MenuWelcomeAndPlayerPlates) {
     std::string& name = puzzle->profile->name;
     const std::string saved = name;
-    for (const std::string& n : {saved, WidestName(fontBig)}) {
+    std::vector<std::string> names = HostileNames();
+    names.insert(names.begin(), {saved, WidestName(fontBig)});
+    for (const std::string& n : names) {
         SCOPED_TRACE(n);
         name = n;
         AtBothSizes([&] { CheckScreen("menu", [] { puzzle->DrawOverlay(); }, false, 6); });
@@ -558,6 +575,11 @@ TEST_F(PlateTextTest, ProfileManagerAndNameEntry) {
         CheckScreen("profile manager, a long name selected", [&] { profile->DrawProfileManager(); });
         profile->manager->AddPlayerName("Жанна");
         CheckScreen("profile manager, a long name not selected", [&] { profile->DrawProfileManager(); });
+        // Each name the fonts cannot draw as it stands, selected and not.
+        for (const std::string& n : HostileNames()) {
+            profile->manager->AddPlayerName(n.c_str());
+            CheckScreen("profile manager, a name the font cannot draw", [&] { profile->DrawProfileManager(); });
+        }
         profile->manager->listMode = 0;
         JTEXTBOX* box = profile->manager->edit->textBox;
         box->Append(U"Жанна");
@@ -577,6 +599,9 @@ TEST_F(PlateTextTest, Boards) {
         for (const LIDER_ROW& r : {LIDER_ROW{"Игрок", 99999}, LIDER_ROW{WidestName(fontMain), 12345}, LIDER_ROW{"Bob", 7}})
             leaders.AddRow(r);
         CheckScreen("leader board", [&] { leaders.Draw(0); });
+        auto hostile = MadeFrom<GAME::LIDER_BOARD>(chGuiPack, fontMain);
+        for (const std::string& n : HostileNames()) hostile.AddRow(LIDER_ROW{n, 100});
+        CheckScreen("leader board, names the font cannot draw", [&] { hostile.Draw(0); });
         for (int k = 0; k < 3; ++k) {
             auto* r = new WIN_RECORD();
             r->score = 99999;

@@ -1,6 +1,7 @@
 #include "ST/font.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -180,7 +181,8 @@ int JFONT::GlyphWidth(int code) const {
 }
 
 int JFONT::Advance(int code) const {
-    return std::max(0, GlyphWidth(code) + spacing);
+    // Summed wide: a spacing from a damaged table may sit at either end of int.
+    return int(std::clamp<long long>((long long)GlyphWidth(code) + spacing, 0, INT_MAX));
 }
 
 int JFONT::LineWidthW(const wchar_t* text) const {

@@ -328,7 +328,7 @@ TEST_F(HardFonts, ValuesOffThePageOrOutOfRangeAreRefused) {
     EXPECT_EQ(1000000000, font.TextWidth("AI"));
     font.DrawText(0, 0, "AIA");
     font.spacing = INT_MIN;
-    EXPECT_EQ(-1000000000, font.TextWidth("AI"));
+    EXPECT_EQ(0, font.TextWidth("AI")) << "no character moves the pen back";
     font.DrawText(0, 0, "AIA");
     font.page->sx = 1.0e30f;
     font.align = FONT_CENTRE;

@@ -133,8 +133,12 @@ public:
         return Count(text) >= n;
     }
     std::string Window() {
-        std::string id = Shell("xdotool search --all --pid " + std::to_string(pid) +
-                               " --class REVEZEV 2>/dev/null | head -1");
+        // Appended, not "literal" + a temporary: GCC 12 at -O3 may warn inside that operator
+        // (bug 105651) in every test that calls this.
+        std::string cmd = "xdotool search --all --pid ";
+        cmd += std::to_string(pid);
+        cmd += " --class REVEZEV 2>/dev/null | head -1";
+        std::string id = Shell(cmd);
         id.erase(id.find_last_not_of("\r\n") + 1);
         return id;
     }
@@ -224,7 +228,9 @@ public:
     // and release read in one frame never count as a press.
     void Key(const std::string& keys, int vk) {
         Focus();
-        const std::string line = "\n" + std::to_string(vk) + "\n";
+        std::string line = "\n";  // appended, as in Window()
+        line += std::to_string(vk);
+        line += '\n';
         const int before = Count(line);
         Shell("xdotool keydown " + keys);
         for (int i = 0; i < 100 && Count(line) == before; ++i)

@@ -55,7 +55,12 @@ TEST_F(HostileUserFolder, FifosAndHugeFilesAreRefusedAndTheGameReachesItsMenu) {
     // The menu speaks the built-in texts and greets the player the last-player file names.
     EXPECT_NE(log.find("Tester"), std::string::npos);
 
+    // No save could be read, so the menu says so at once; the press that puts that notice away
+    // does nothing else.
+    EXPECT_TRUE(WaitLog("saves notice: 2 saves cannot be read", 1, 10)) << Log();
+    ASSERT_TRUE(ClickUntil("score", "layout noticeClosed ")) << Log();
     const int boards = Count("Score board: ");
+    EXPECT_EQ(boards, 0) << "the press that closed the notice opened the score board";
     Click("score");
     ASSERT_TRUE(WaitLog("Score board: ", boards + 1)) << Log();
     EXPECT_NE(Log().find("file '" + player + "/Progress.xml': 3221225472 bytes, over the limit"),

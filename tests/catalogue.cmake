@@ -24,7 +24,7 @@ endif()
 # harness: the loading sequence once, then the controller it made).
 pelmora_test(catalogue_controller_unit LABEL unit
   SOURCES unit/shell_harness.cpp unit/catalogue_controller_test.cpp
-  LIBS game_shell)
+  LIBS game_shell PkgConfig::MINIZIP PkgConfig::ZLIB)
 if(TARGET gamedata)
   add_dependencies(catalogue_controller_unit gamedata)
 endif()

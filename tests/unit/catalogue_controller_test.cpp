@@ -24,7 +24,9 @@
 #include "ST/button.h"
 #include "ST/input.h"
 #include "ST/sprite.h"
+#include "unit/packs_writer.h"
 #include "unit/shell_harness.h"
+#include "unit/test_support.h"
 
 namespace {
 
@@ -273,30 +275,59 @@ TEST_F(CatalogueController, SaveStartedTwiceInOneFrameIsOnePuzzle) {
     std::filesystem::remove_all(folder);
 }
 
-// A picture whose file is not in the pack starts nothing, from the play button or the options
-// button, and the menu says the file is the trouble: not the piece count, as fewer pieces would
-// not help.
-TEST_F(CatalogueController, PictureMissingFromItsPackStartsNothing) {
+// A picture whose file is not in the pack, or is there but is no image, starts nothing, from the
+// play button or the options button, and the menu says the file is the trouble: not the piece
+// count, as fewer pieces would not help.
+TEST_F(CatalogueController, PictureMissingFromItsPackOrUnreadableStartsNothing) {
+    const std::string png = testutil::ReadBytes(std::string(PELMORA_FIXTURES) + "/engine/red_blue.png");
+    const std::string jpg = testutil::ReadBytes(std::string(PELMORA_FIXTURES) + "/engine/red_blue.jpg");
+    ASSERT_GT(png.size(), 64u);
+    ASSERT_GT(jpg.size(), 64u);
+    testpack::WritePack("broken_low", {{"text.jpg", "not a picture at all"},
+                                       {"empty.png", ""},
+                                       {"cut_short.png", png.substr(0, png.size() / 2)},
+                                       {"cut_short.jpg", jpg.substr(0, 40)}});
+    struct Case {
+        const char* what;
+        const char* pack;  // null: the game's own low pack
+        const char* entry;
+    } const cases[] = {
+        {"missing from the pack", nullptr, "nowhere.jpg"},
+        {"text, not a picture", "broken_low", "text.jpg"},
+        {"an empty file", "broken_low", "empty.png"},
+        {"a PNG cut short", "broken_low", "cut_short.png"},
+        {"a JPEG cut short", "broken_low", "cut_short.jpg"},
+    };
     FRAME& f = *p->groups[0]->Selected();
     const std::string saved = f.adrFm;
-    f.adrFm = "nowhere.jpg";
+    const char* const lowPack = chLowPack;
     p->SetCatalogueTab(1);
-    p->menuNotice = nullptr;
-    const std::string log = Logged([&] { p->StartNow(); });
-    EXPECT_EQ(p->state, GAME::STATE_MENU);
-    EXPECT_EQ(p->piecesSystem, nullptr);
-    EXPECT_NE(log.find("start: picture 'nowhere.jpg' cannot be loaded"), std::string::npos) << log;
-    EXPECT_STREQ(p->menuNotice, chTEXT_PICTURE_NOT_LOADED) << "from the play button";
-    p->menuNotice = nullptr;
-    const std::string options = Logged([&] { p->SetPzlOpt(); });
-    EXPECT_EQ(p->state, GAME::STATE_MENU);
-    EXPECT_EQ(p->piecesSystem, nullptr);
-    EXPECT_EQ(p->optionsBar, nullptr);
-    EXPECT_NE(options.find("start: picture 'nowhere.jpg' cannot be loaded"), std::string::npos) << options;
-    EXPECT_STREQ(p->menuNotice, chTEXT_PICTURE_NOT_LOADED) << "from the options button";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.adrFm = c.entry;
+        if (c.pack) chLowPack = c.pack;
+        const std::string line = std::string("start: picture '") + c.entry + "' cannot be loaded";
+        p->menuNotice = nullptr;
+        const std::string log = Logged([&] { p->StartNow(); });
+        EXPECT_EQ(p->state, GAME::STATE_MENU);
+        EXPECT_EQ(p->piecesSystem, nullptr);
+        EXPECT_NE(log.find(line), std::string::npos) << log;
+        EXPECT_STREQ(p->menuNotice, chTEXT_PICTURE_NOT_LOADED) << "from the play button";
+        p->menuNotice = nullptr;
+        const std::string options = Logged([&] { p->SetPzlOpt(); });
+        EXPECT_EQ(p->state, GAME::STATE_MENU);
+        EXPECT_EQ(p->piecesSystem, nullptr);
+        EXPECT_EQ(p->optionsBar, nullptr);
+        EXPECT_NE(options.find(line), std::string::npos) << options;
+        EXPECT_STREQ(p->menuNotice, chTEXT_PICTURE_NOT_LOADED) << "from the options button";
+        p->piecesSystem.reset();
+        p->state = GAME::STATE_MENU;
+        p->menuNotice = nullptr;
+        chLowPack = lowPack;
+    }
     EXPECT_STRNE(chTEXT_PICTURE_NOT_LOADED, chTEXT_PUZZLE_NOT_CUT);
-    p->menuNotice = nullptr;
     f.adrFm = saved;
+    std::filesystem::remove("broken_low");
 }
 
 TEST_F(CatalogueController, SavesTabHasNoOptionsScreen) {

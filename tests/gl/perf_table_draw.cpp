@@ -995,8 +995,8 @@ TEST_F(PerfLayer, ASoftwareRendererShowsFramesByCopiesUnlessSwapsAreForced) {
     const std::string about = g.Device()->Describe();
     if (about.find("llvmpipe") == std::string::npos && about.find("softpipe") == std::string::npos)
         GTEST_SKIP() << "not Mesa's software rasteriser: " << about;
-    const char* forced = std::getenv("PELMORA_PRESENT_SWAP");
-    const bool swaps = forced && std::atoi(forced) > 0;
+    // Set at all, N = 0 (ages unknown) included.
+    const bool swaps = std::getenv("PELMORA_PRESENT_SWAP") != nullptr;
     EXPECT_EQ(g.Device()->Path(), swaps ? plat::gpu::PresentPath::Swap : plat::gpu::PresentPath::Copy);
 }
 

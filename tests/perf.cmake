@@ -38,6 +38,15 @@ foreach(t catalogue_gl data_gl engine_gl texture_copy_gl sprite_gl perf_gl setti
   add_test(NAME ${t}_swaps COMMAND ${t})
   set_tests_properties(${t}_swaps PROPERTIES LABELS gl RESOURCE_LOCK x_display ENVIRONMENT "${swap_env}")
 endforeach()
+# The frames in part again with buffers three frames old (a triple-buffered driver), and swaps
+# forced with ages unknown (every frame whole).
+foreach(age 3 0)
+  add_test(NAME perf_gl_swaps_age${age} COMMAND perf_gl
+           --gtest_filter=PerfLayer.PartialFrames*:PerfLayer.FramesThatDiffer*:PerfLayer.ASoftware*:PerfLayer.AFrameDrawnOutside*)
+  set(age_env ${swap_env})
+  list(TRANSFORM age_env REPLACE "^PELMORA_PRESENT_SWAP=.*" "PELMORA_PRESENT_SWAP=${age}")
+  set_tests_properties(perf_gl_swaps_age${age} PROPERTIES LABELS gl RESOURCE_LOCK x_display ENVIRONMENT "${age_env}")
+endforeach()
 # In a folder of their own: the same tests on the copy path may run at the same time, and
 # their screenshots have the same names.
 foreach(t perf_e2e play_interact_e2e)

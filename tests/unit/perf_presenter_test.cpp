@@ -342,4 +342,58 @@ TEST(FramePresenter, AnOlderBufferIsDrawnWhereTheFramesSinceChanged) {
     }
 }
 
+// Sparkles over a dialog change only the back buffer's pass: the scene target's texels stand in
+// for the scene, but only when it still holds the scene in every part drawn. On the swap path a
+// buffer two or three frames old adds parts of the damage it missed; the scene target may lack
+// the scene in any one of them.
+TEST(FramePresenter, TheSceneIsKeptOnlyWhereTheSceneTargetHoldsItInEveryPart) {
+    const PixelRect sparkles{100, 100, 120, 120}, missedA{320, 220, 340, 240}, missedB{20, 250, 40, 270};
+    const PixelRect none{};
+    auto change = [](PixelRect r) {
+        FrameChange c;
+        c.w = 400;
+        c.h = 300;
+        c.alike = true;
+        c.sceneAlike = true;
+        c.onlyPoints = true;
+        c.bounds = r;
+        c.parts = {r};
+        return c;
+    };
+    const struct {
+        const char* name;
+        int age;
+        PixelRect lacking;  // where the scene target does not hold the scene
+        bool kept;
+    } rows[] = {
+        {"age 1, held", 1, none, true},
+        {"age 1, lacking in the frame's part", 1, sparkles, false},
+        {"age 2, held", 2, none, true},
+        {"age 2, lacking in the frame's part", 2, sparkles, false},
+        {"age 2, lacking in the part missed", 2, missedB, false},
+        {"age 3, held", 3, none, true},
+        {"age 3, lacking in the frame's part", 3, sparkles, false},
+        {"age 3, lacking in the older part missed", 3, missedA, false},
+        {"age 3, lacking in the newer part missed", 3, missedB, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FramePresenter p;
+        p.SetPath(PresentPath::Swap);
+        FrameChange first;
+        first.w = 400;
+        first.h = 300;
+        p.Presented(first);  // whole
+        p.Presented(change(missedA));
+        p.Presented(change(missedB));
+        SceneAnswers scene;
+        scene.drawsInto = [](const PixelRect&) { return true; };
+        scene.holds = [&](const PixelRect& r) { return r.Meet(row.lacking).Empty(); };
+        const PresentPlan plan = p.Plan(change(sparkles), scene, row.age, true);
+        ASSERT_EQ(plan.kind, PresentPlan::Kind::Parts);
+        EXPECT_EQ(plan.parts.size(), size_t(row.age));
+        EXPECT_EQ(plan.keepScene, row.kept);
+    }
+}
+
 }  // namespace

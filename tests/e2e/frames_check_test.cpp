@@ -8,6 +8,9 @@
 // dragged, a sort. The fly-in and the sort are each logged once as a flight, begun and ended.
 // Then the menu at rest with the pointer resting on each edge and in each corner of the screen,
 // the picture scaled to fill it (bars where the aspects differ) and at the desktop's own size.
+// And the menu and the quit question under GL drivers a preloaded shim makes answer as others
+// would (an accelerated renderer with buffers of each age, or of ages unknown): how its frames go
+// out, at which swap interval, and that each frame read was finished.
 // Screenshots are kept beside the test ("frames_check_*.png").
 #include <gtest/gtest.h>
 

@@ -297,27 +297,36 @@ TEST(FramePresenter, AFrameThatDiffersOnlyPastTheEdgesIsKept) {
         }
 }
 
-// What a swapped buffer missed is drawn with the frame's own damage: an older buffer draws more,
-// one older than the damage remembered is drawn whole.
-TEST(FramePresenter, AnOlderBufferIsDrawnWhereTheFramesSinceChanged) {
+// A 400 x 300 frame that differs from the last one presented within r alone.
+FrameChange ChangeWithin(PixelRect r) {
+    FrameChange c;
+    c.w = 400;
+    c.h = 300;
+    c.alike = true;
+    c.bounds = r;
+    c.parts = {r};
+    return c;
+}
+
+// A presenter on the swap path whose last frame, 400 x 300, went out whole.
+FramePresenter SwappedWhole() {
     FramePresenter p;
     p.SetPath(PresentPath::Swap);
-    SceneAnswers scene;
-    scene.drawsInto = [](const PixelRect&) { return false; };
-    scene.holds = [](const PixelRect&) { return false; };
-    auto change = [](PixelRect r) {
-        FrameChange c;
-        c.w = 400;
-        c.h = 300;
-        c.alike = true;
-        c.bounds = r;
-        c.parts = {r};
-        return c;
-    };
     FrameChange first;
     first.w = 400;
     first.h = 300;
-    p.Presented(first);  // whole
+    p.Presented(first);
+    return p;
+}
+
+// What a swapped buffer missed is drawn with the frame's own damage: an older buffer draws more,
+// one older than the damage remembered is drawn whole.
+TEST(FramePresenter, AnOlderBufferIsDrawnWhereTheFramesSinceChanged) {
+    FramePresenter p = SwappedWhole();
+    SceneAnswers scene;
+    scene.drawsInto = [](const PixelRect&) { return false; };
+    scene.holds = [](const PixelRect&) { return false; };
+    const auto change = ChangeWithin;
     const PixelRect a{10, 10, 20, 20}, b{300, 200, 310, 210}, d{150, 10, 160, 20};
     p.Presented(change(a));
     p.Presented(change(b));
@@ -349,15 +358,11 @@ TEST(FramePresenter, AnOlderBufferIsDrawnWhereTheFramesSinceChanged) {
 TEST(FramePresenter, TheSceneIsKeptOnlyWhereTheSceneTargetHoldsItInEveryPart) {
     const PixelRect sparkles{100, 100, 120, 120}, missedA{320, 220, 340, 240}, missedB{20, 250, 40, 270};
     const PixelRect none{};
+    // Only sparkles moved; the draws into the scene are the last frame's.
     auto change = [](PixelRect r) {
-        FrameChange c;
-        c.w = 400;
-        c.h = 300;
-        c.alike = true;
+        FrameChange c = ChangeWithin(r);
         c.sceneAlike = true;
         c.onlyPoints = true;
-        c.bounds = r;
-        c.parts = {r};
         return c;
     };
     const struct {
@@ -378,12 +383,7 @@ TEST(FramePresenter, TheSceneIsKeptOnlyWhereTheSceneTargetHoldsItInEveryPart) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        FramePresenter p;
-        p.SetPath(PresentPath::Swap);
-        FrameChange first;
-        first.w = 400;
-        first.h = 300;
-        p.Presented(first);  // whole
+        FramePresenter p = SwappedWhole();
         p.Presented(change(missedA));
         p.Presented(change(missedB));
         SceneAnswers scene;

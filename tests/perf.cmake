@@ -13,6 +13,15 @@ pelmora_test(perf_e2e LABEL e2e
   SOURCES e2e/frames_check_test.cpp
   LIBS platform)
 add_dependencies(perf_e2e pelmora2 gamedata)
+# Preloaded into the game by perf_e2e: a GL driver that answers as an accelerated one would
+# (tests/e2e/accelerated_shim.c). Never instrumented: it is loaded ahead of the sanitizers.
+add_library(accelerated_shim MODULE e2e/accelerated_shim.c)
+target_compile_options(accelerated_shim PRIVATE -Wall -Wextra -fno-sanitize=all)
+# GLFW looks up GLX through the shim, so the driver's GLX library must be among its own.
+target_link_options(accelerated_shim PRIVATE -fno-sanitize=all -Wl,--no-as-needed)
+target_link_libraries(accelerated_shim PRIVATE OpenGL::GL OpenGL::GLX X11 ${CMAKE_DL_LIBS})
+target_compile_definitions(perf_e2e PRIVATE PELMORA_ACCELERATED_SHIM="$<TARGET_FILE:accelerated_shim>")
+add_dependencies(perf_e2e accelerated_shim)
 
 # The GL tests, the frame check and a drag in the real window again with every frame shown by a
 # swap, as with an accelerated renderer (PELMORA_PRESENT_SWAP: a buffer of an age the driver does
@@ -28,6 +37,15 @@ foreach(t catalogue_gl data_gl engine_gl texture_copy_gl sprite_gl perf_gl setti
           tools_gl win_gl)
   add_test(NAME ${t}_swaps COMMAND ${t})
   set_tests_properties(${t}_swaps PROPERTIES LABELS gl RESOURCE_LOCK x_display ENVIRONMENT "${swap_env}")
+endforeach()
+# The frames in part again with buffers three frames old (a triple-buffered driver), and swaps
+# forced with ages unknown (every frame whole).
+foreach(age 3 0)
+  add_test(NAME perf_gl_swaps_age${age} COMMAND perf_gl
+           --gtest_filter=PerfLayer.PartialFrames*:PerfLayer.FramesThatDiffer*:PerfLayer.ASoftware*:PerfLayer.AFrameDrawnOutside*)
+  set(age_env ${swap_env})
+  list(TRANSFORM age_env REPLACE "^PELMORA_PRESENT_SWAP=.*" "PELMORA_PRESENT_SWAP=${age}")
+  set_tests_properties(perf_gl_swaps_age${age} PROPERTIES LABELS gl RESOURCE_LOCK x_display ENVIRONMENT "${age_env}")
 endforeach()
 # In a folder of their own: the same tests on the copy path may run at the same time, and
 # their screenshots have the same names.

@@ -306,9 +306,13 @@ private:
     static plat::gpu::PixelRect DrawArea(const LayerRecording& r, const LayerDraw& d, uint32_t only = UINT32_MAX);
     static bool SameDraw(const LayerRecording& a, const LayerDraw& x, const LayerRecording& b,
                          const LayerDraw& y);
+    // The pixels draw d of r makes the same whatever lay under them (an opaque axis-aligned
+    // rectangle, as the black bars around a scaled picture are); empty for any other draw.
+    static plat::gpu::PixelRect CoverArea(const LayerDraw& d, const LayerRecording& r);
     // The bounds of every pixel a draw of now or was may change where the two frames differ
-    // (a draw changed, added or gone); false when they are not frames of one kind (size, clear,
-    // layer, the scene shown other than one to one).
+    // (a draw changed, added or gone) and that no later opaque rectangle drawn the same in both
+    // (CoverArea) hides; false when they are not frames of one kind (size, clear, layer, the
+    // scene shown other than one to one).
     // onlyPoints, when given, tells whether every draw that differs is one of point sprites.
     // parts, when given, gets the same pixels as a few rectangles within those bounds (sparkles
     // strewn far apart are not one large part). sceneAlike, when given, tells whether the draws

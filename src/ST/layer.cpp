@@ -68,17 +68,75 @@ bool JGRAFIX::SameDraw(const LayerRecording& a, const LayerDraw& x, const LayerR
             std::memcmp(&a.indices[x.firstIndex], &b.indices[y.firstIndex], x.indexCount * sizeof(uint16_t)) == 0);
 }
 
+PixelRect JGRAFIX::CoverArea(const LayerDraw& d, const LayerRecording& r) {
+    // Opaque over whatever lies under it: unblended, or blended over with alpha 1 everywhere.
+    const State& st = d.state;
+    if (d.prim != Primitive::Triangles || d.count != 4 || d.indexCount != 6 || st.shadowOfNext) return {};
+    if (st.blend && (st.additive || st.op != plat::gpu::ColorOp::Modulate)) return {};
+    const plat::gpu::Texture* t = st.tex;
+    if (st.blend && t &&
+        (t->renderTarget || t->array || t->dirty || !t->opaque || t->generation != d.texGeneration))
+        return {};
+    const plat::gpu::Vertex* v = &r.verts[d.first];
+    const plat::gpu::Affine& m = st.world;
+    float xs[4], ys[4];
+    for (int i = 0; i < 4; ++i) {
+        if (st.blend && v[i].argb >> 24 != 0xFF) return {};
+        xs[i] = m.a * v[i].x + m.c * v[i].y + m.tx;
+        ys[i] = m.b * v[i].x + m.d * v[i].y + m.ty;
+    }
+    const float x0 = *std::min_element(xs, xs + 4), x1 = *std::max_element(xs, xs + 4);
+    const float y0 = *std::min_element(ys, ys + 4), y1 = *std::max_element(ys, ys + 4);
+    if (!(x0 >= -1e6f && y0 >= -1e6f && x1 <= 1e6f && y1 <= 1e6f)) return {};
+    // One vertex at each corner of an axis-aligned rectangle...
+    int corner[4] = {-1, -1, -1, -1};
+    for (int i = 0; i < 4; ++i) {
+        if ((xs[i] != x0 && xs[i] != x1) || (ys[i] != y0 && ys[i] != y1)) return {};
+        const int c = (xs[i] == x1 ? 1 : 0) + (ys[i] == y1 ? 2 : 0);
+        if (corner[c] >= 0) return {};
+        corner[c] = i;
+    }
+    // ...and two triangles that share a diagonal: together they fill it.
+    const uint16_t* idx = &r.indices[d.firstIndex];
+    int shared = 0, sharedCorners = 0;
+    for (int a = 0; a < 3; ++a) {
+        if (idx[a] >= 4 || idx[3 + a] >= 4 || idx[a] == idx[(a + 1) % 3] || idx[3 + a] == idx[3 + (a + 1) % 3])
+            return {};
+        for (int b = 0; b < 3; ++b)
+            if (idx[a] == idx[3 + b]) {
+                ++shared;
+                for (int c = 0; c < 4; ++c)
+                    if (corner[c] == idx[a]) sharedCorners |= 1 << c;
+            }
+    }
+    if (shared != 2 || (sharedCorners != 0b1001 && sharedCorners != 0b0110)) return {};
+    // The pixels whose every point it covers (their centres inside, so the rasteriser draws them).
+    return PixelRect{int(std::ceil(x0)), int(std::ceil(y0)), int(std::floor(x1)), int(std::floor(y1))}.Meet(
+        PixelRect{0, 0, r.w, r.h});
+}
+
 bool JGRAFIX::FrameDamage(const LayerRecording& now, const LayerRecording& was, PixelRect& part, bool* onlyPoints,
                           std::vector<PixelRect>* parts, bool* sceneAlike) {
     part = {};
     if (parts) parts->clear();
     if (sceneAlike) *sceneAlike = false;
+    // Opaque rectangles the back buffer's pass draws the same in both frames (the black bars
+    // around a scaled picture): what a changed draw before one does under it is never seen.
+    // By their place in that pass, which is the same in both frames.
+    std::vector<std::pair<size_t, PixelRect>> covers;
     // A draw of points is as many small areas: the sparkles of a trail lie far apart, and one
     // fallen past the window's edge adds nothing (the draw's bounds would reach out to it).
-    auto add = [&part, parts](const LayerRecording& r, const LayerDraw& d) {
+    // k, i: the draw's pass (0 the scene, 1 the back buffer's) and place in it.
+    const bool sceneRead = now.readsScene || was.readsScene;
+    auto add = [&](const LayerRecording& r, const LayerDraw& d, int k, size_t i) {
         const uint32_t n = d.prim == Primitive::Points ? d.count : 1;
-        for (uint32_t i = 0; i < n; ++i) {
-            const PixelRect area = DrawArea(r, d, d.prim == Primitive::Points ? i : UINT32_MAX);
+        for (uint32_t p = 0; p < n; ++p) {
+            const PixelRect area = DrawArea(r, d, d.prim == Primitive::Points ? p : UINT32_MAX);
+            // A scene sampled after the pass began (a lens) shows the scene's texels anywhere.
+            bool hidden = false;
+            if (k == 1 || !sceneRead)
+                for (const auto& [at, rect] : covers) hidden = hidden || ((k == 0 || at > i) && rect.Holds(area));
+            if (hidden) continue;
             part = part.Join(area);
             if (parts) FramePresenter::AddDamage(*parts, area);
         }
@@ -95,6 +153,11 @@ bool JGRAFIX::FrameDamage(const LayerRecording& now, const LayerRecording& was, 
     // changed, new or gone draw reaches is made by the same draws from the same start.
     const size_t from[2] = {0, size_t(now.showAt)}, to[2] = {size_t(now.showAt), now.draws.size()};
     const size_t wasFrom[2] = {0, size_t(was.showAt)}, wasTo[2] = {size_t(was.showAt), was.draws.size()};
+    for (size_t i = 0; i < std::min(to[1] - from[1], wasTo[1] - wasFrom[1]); ++i) {
+        const LayerDraw &a = now.draws[from[1] + i], &b = was.draws[wasFrom[1] + i];
+        const PixelRect rect = CoverArea(a, now);
+        if (!rect.Empty() && SameDraw(now, a, was, b)) covers.emplace_back(i, rect);
+    }
     bool sceneChanged = false;
     for (int k = 0; k < 2; ++k) {
         const size_t n = to[k] - from[k], o = wasTo[k] - wasFrom[k];
@@ -105,8 +168,8 @@ bool JGRAFIX::FrameDamage(const LayerRecording& now, const LayerRecording& was, 
             if (k == 0) sceneChanged = true;
             if (onlyPoints && ((a && a->prim != Primitive::Points) || (b && b->prim != Primitive::Points)))
                 *onlyPoints = false;
-            if (a) add(now, *a);
-            if (b) add(was, *b);
+            if (a) add(now, *a, k, i);
+            if (b) add(was, *b, k, i);
         }
     }
     if (parts) FramePresenter::Settle(*parts);

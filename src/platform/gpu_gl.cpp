@@ -365,6 +365,9 @@ private:
     // The window's GL buffers take a new size of the window at a swap, so the window is drawn
     // straight only when a frame was presented at this size before.
     bool PassToWindow() const;
+    // The window is the targets' size now and the last frame was presented at that size: what
+    // it shows, and what a swapped buffer holds, lie one to one over our targets.
+    bool WindowAtTargetSize() const;
     bool MakeTarget(GLTarget& t, int w, int h);
     void FreeTarget(GLTarget& t);
     // keep: with the programs that take the blend from the vertices (see batchKeep_).
@@ -679,8 +682,7 @@ void GLDevice::ApplyClip(bool window) {
 bool GLDevice::BeginPartialFrame(const PixelRect& part) {
     if (window_.IsGone()) return false;
     // Shown one to one where the last frame was: a part copied or swapped goes out at that size.
-    const Size fb = window_.FramebufferSize();
-    if (fb.w != w_ || fb.h != h_ || presentedFb_.w != w_ || presentedFb_.h != h_) return false;
+    if (!WindowAtTargetSize()) return false;
     const PixelRect c = part.Meet(Whole());
     if (c.Empty()) return false;
     FlushBatch();
@@ -873,16 +875,15 @@ void GLDevice::BeforeDraw(const State& st, const PixelRect& area) {
     }
 }
 
-bool GLDevice::PassToWindow() const {
-    if (!clipControl_ || window_.IsGone()) return false;
+bool GLDevice::WindowAtTargetSize() const {
     const Size fb = window_.FramebufferSize();
-    return fb.w == w_ && fb.h == h_ && fb.w == presentedFb_.w && fb.h == presentedFb_.h;
+    return fb.w == w_ && fb.h == h_ && presentedFb_.w == w_ && presentedFb_.h == h_;
 }
 
+bool GLDevice::PassToWindow() const { return clipControl_ && !window_.IsGone() && WindowAtTargetSize(); }
+
 int GLDevice::BufferAge() {
-    if (window_.IsGone()) return 0;
-    const Size fb = window_.FramebufferSize();
-    if (fb.w != w_ || fb.h != h_ || presentedFb_.w != w_ || presentedFb_.h != h_) return 0;
+    if (window_.IsGone() || !WindowAtTargetSize()) return 0;
     // Our own back buffer is copied whole into the window at each swap: it has only to hold the
     // last frame presented.
     if (!PassToWindow()) return backHoldsLast_ && back_.fbo ? 1 : 0;

@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #define GLFW_INCLUDE_NONE
+#include <GL/gl.h>
 #include <GLFW/glfw3.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -346,11 +347,14 @@ bool Window::ShowsByCopies() {
         // What the driver reports decides, never its name; a GLX context only (not EGL).
         const bool glx = glfwGetWindowAttrib(handle_, GLFW_CONTEXT_CREATION_API) == GLFW_NATIVE_CONTEXT_API &&
                          glfwGetCurrentContext() == handle_;
-        if (const char* forced = std::getenv("PELMORA_PRESENT_SWAP")) assumedAge_ = std::clamp(std::atoi(forced), 0, 8);
+        const char* forced = std::getenv("PELMORA_PRESENT_SWAP");
+        if (forced) assumedAge_ = std::clamp(std::atoi(forced), 0, 8);
         if (glx && glfwExtensionSupported("GLX_MESA_copy_sub_buffer"))
             copySubBuffer_ = reinterpret_cast<void*>(glfwGetProcAddress("glXCopySubBufferMESA"));
         if (glx && glfwExtensionSupported("GLX_EXT_buffer_age"))
             queryDrawable_ = reinterpret_cast<void*>(glfwGetProcAddress("glXQueryDrawable"));
+        if (glx && glfwExtensionSupported("GLX_OML_sync_control"))
+            waitForSbc_ = reinterpret_cast<void*>(glfwGetProcAddress("glXWaitForSbcOML"));
         // Accelerated, or not known to be software: swaps keep every frame on the display's
         // refresh; a GPU needs none of what copies save.
         bool software = false;
@@ -361,12 +365,12 @@ bool Window::ShowsByCopies() {
             if (auto q = reinterpret_cast<QueryRenderer>(glfwGetProcAddress("glXQueryCurrentRendererIntegerMESA")))
                 software = q(kRendererAccelerated, &accelerated) && accelerated == 0;
         }
-        byCopies_ = copySubBuffer_ && software && assumedAge_ == 0;
+        byCopies_ = copySubBuffer_ && software && !forced;
         LogLine(std::string("window: frames shown by ") +
                 (byCopies_ ? "copies of their parts (GLX_MESA_copy_sub_buffer)"
                            : queryDrawable_ ? "swaps, drawn where the buffer missed (GLX_EXT_buffer_age)"
                                             : "swaps") +
-                (assumedAge_ ? ", forced" : ""));
+                (forced ? ", forced" : ""));
     }
     return byCopies_;
 }
@@ -382,9 +386,11 @@ int Window::BackBufferAge() {
         reinterpret_cast<QueryDrawable>(queryDrawable_)(glfwGetX11Display(), glfwGetGLXWindow(handle_),
                                                        kBackBufferAge, &age);
     }
-    // Only once a frame was swapped at the window's present size: the driver learns a size there.
+    // A driver that tells says 0 for a buffer whose pixels are undefined: that stands. The
+    // assumed age stands in only where it does not tell, once a frame was swapped at the
+    // window's present size (the driver learns a size there).
     const Size fb = FramebufferSize();
-    if (age == 0 && fb.w == shownW_ && fb.h == shownH_) age = unsigned(assumedAge_);
+    if (!queryDrawable_ && fb.w == shownW_ && fb.h == shownH_) age = unsigned(assumedAge_);
     return int(std::min(age, 1000u));
 }
 
@@ -412,6 +418,18 @@ std::vector<uint32_t> Window::ReadShown() {
     const Size fb = FramebufferSize();
     if (fb.w <= 0 || fb.h <= 0) return {};
     GuardXErrors();
+    // A swap only queues the frame (a GPU finishes it later, at the next refresh): the frame
+    // read must be the one on the screen, so every swap asked for is waited out first.
+    ShowsByCopies();
+    glFinish();
+    if (waitForSbc_) {
+        using WaitForSbc = int (*)(Display*, XID, int64_t, int64_t*, int64_t*, int64_t*);
+        int64_t ust = 0, msc = 0, sbc = 0;
+        // Target 0: until every swap sent so far has completed.
+        reinterpret_cast<WaitForSbc>(waitForSbc_)(glfwGetX11Display(), glfwGetGLXWindow(handle_), 0, &ust, &msc,
+                                                 &sbc);
+    }
+    XSync(glfwGetX11Display(), False);
     XImage* im = XGetImage(glfwGetX11Display(), glfwGetX11Window(handle_), 0, 0, unsigned(fb.w), unsigned(fb.h),
                            AllPlanes, ZPixmap);
     if (!im) return {};

@@ -101,19 +101,21 @@ public:
     // reports a renderer that is not accelerated (GLX_MESA_query_renderer), so a software
     // rasteriser draws only what changed; by swaps (false) everywhere else, paced by the swap
     // interval. PELMORA_PRESENT_SWAP=N in the environment (tests) makes it swaps whatever the
-    // renderer.
+    // renderer, N = 0 included.
     bool ShowsByCopies();
     // Swaps since the back buffer now drawn into was last shown (GLX_EXT_buffer_age): 1 when it
     // holds the last frame swapped; 0 when unknown (the driver does not tell, or the buffer is
-    // new). Under PELMORA_PRESENT_SWAP=N an age the driver does not tell counts as N.
+    // new). Under PELMORA_PRESENT_SWAP=N a buffer's age counts as N where the driver does not
+    // tell ages at all (N = 0: unknown); a driver's own 0 stays 0.
     int BackBufferAge();
     // Shows the back buffer's x..x+w, y..y+h (drawable pixels, row 0 at the top) in the window
     // and keeps the back buffer as it is: true. False when it could not and swapped instead (the
     // driver cannot, or no frame was swapped at the window's present size yet): the whole back
     // buffer was shown and its contents are undefined now.
     bool ShowPart(int x, int y, int w, int h);
-    // What the window shows now, as the X server has it: 0xFFRRGGBB, top row first,
-    // FramebufferSize() pixels; empty headless or when it cannot be read. Slow (tests).
+    // What the window shows once every frame sent to it is there (drawn, and swapped where a swap
+    // was asked for), as the X server has it: 0xFFRRGGBB, top row first, FramebufferSize()
+    // pixels; empty headless or when it cannot be read. Slow (tests).
     std::vector<uint32_t> ReadShown();
     // True once the window was destroyed by someone else (it is then treated as closed).
     bool IsGone() const;
@@ -134,6 +136,7 @@ private:
     bool byCopies_ = false;
     void* copySubBuffer_ = nullptr;  // glXCopySubBufferMESA, when offered
     void* queryDrawable_ = nullptr;  // glXQueryDrawable, when buffer ages are offered
+    void* waitForSbc_ = nullptr;     // glXWaitForSbcOML, when swaps can be waited for
     int assumedAge_ = 0;             // PELMORA_PRESENT_SWAP's age, 0 when not set
     int shownW_ = 0, shownH_ = 0;    // the drawable's size at the last swap
     mutable Size size_;              // the drawable's size as last asked

@@ -8,10 +8,14 @@
 // dragged, a sort. The fly-in and the sort are each logged once as a flight, begun and ended.
 // Then the menu at rest with the pointer resting on each edge and in each corner of the screen,
 // the picture scaled to fill it (bars where the aspects differ) and at the desktop's own size.
+// And the menu and the quit question under GL drivers a preloaded shim makes answer as others
+// would (an accelerated renderer with buffers of each age, or of ages unknown): how its frames go
+// out, at which swap interval, and that each frame read was finished.
 // Screenshots are kept beside the test ("frames_check_*.png").
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -282,5 +286,106 @@ TEST_F(FramesCheck, EveryFrameShownInPartShowsWhatTheWholeFrameShows) {
 
     EXPECT_EQ(to.differing, 0) << Log();
 }
+
+// The game under a GL driver that a preloaded shim (tests/e2e/accelerated_shim.c) makes answer
+// as another would: an accelerated renderer whose swapped buffers are 1, 2 or 3 frames old, or of
+// an age it says it does not know (0), or does not tell at all; and Mesa's software rasteriser as
+// it is, with swaps forced. The shim counts the swaps and the copies of parts, the swap interval
+// each swap went out at, and window reads made before a swap completed.
+struct Driver {
+    const char* name;
+    bool accelerated;
+    const char* age;     // PELMORA_SHIM_AGE
+    const char* forced;  // PELMORA_PRESENT_SWAP, or null
+    bool copies;         // frames go out by copies of their parts (else every one by a swap)
+    bool inPart;         // some frames are drawn in part
+};
+
+void PrintTo(const Driver& d, std::ostream* os) { *os << d.name; }
+
+class Drivers : public FramesCheck, public ::testing::WithParamInterface<Driver> {
+protected:
+    struct ShimCounts {
+        long swaps = -1, copies = -1, unpaced = -1, offInterval = -1, earlyReads = -1, ageQueries = -1;
+        int interval = -1;
+    };
+    ShimCounts Shim() const {
+        ShimCounts c;
+        std::sscanf(e2e::ReadBytes(dir + "/shim.txt").c_str(),
+                    "swaps %ld copies %ld unpaced %ld offinterval %ld interval %d earlyreads %ld agequeries %ld",
+                    &c.swaps, &c.copies, &c.unpaced, &c.offInterval, &c.interval, &c.earlyReads, &c.ageQueries);
+        return c;
+    }
+    void StartUnder(const Driver& d) {
+        const std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+        // The shim is loaded before the sanitizer's runtime.
+        setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
+        setenv("LD_PRELOAD", PELMORA_ACCELERATED_SHIM, 1);
+        setenv("PELMORA_SHIM_REPORT", (dir + "/shim.txt").c_str(), 1);
+        setenv("PELMORA_SHIM_AGE", d.age, 1);
+        setenv("PELMORA_SHIM_ACCELERATED", d.accelerated ? "1" : "0", 1);
+        if (d.forced) setenv("PELMORA_PRESENT_SWAP", d.forced, 1);
+        StartChecked();
+        unsetenv("LD_PRELOAD");
+        unsetenv("PELMORA_SHIM_REPORT");
+        unsetenv("PELMORA_SHIM_AGE");
+        unsetenv("PELMORA_SHIM_ACCELERATED");
+        unsetenv("PELMORA_PRESENT_SWAP");
+        if (asan.empty()) unsetenv("ASAN_OPTIONS");
+        else setenv("ASAN_OPTIONS", asan.c_str(), 1);
+    }
+};
+
+TEST_P(Drivers, FramesGoOutAsTheDriverNeedsAndShowWhatWholeFramesShow) {
+    // The swap-path run of this program: each case here says itself how frames go out.
+    if (std::getenv("PELMORA_PRESENT_SWAP")) GTEST_SKIP() << "each driver sets its own path";
+    const Driver& d = GetParam();
+    StartUnder(d);
+    ASSERT_NE(Log().find("Description:   Shim GPU Vendor / Shim GPU"), std::string::npos)
+        << "the game did not take the shim's driver:\n"
+        << Log();
+    auto [sw, sh] = Target("screen");
+    // The menu at rest, its sparkles falling; then the quit question over it, idle; No closes it.
+    MoveTo(sw - 60, sh / 2);
+    FrameCounts from = After(500);
+    FrameCounts to = After(2000);
+    Expect((std::string("driver_") + d.name).c_str(), from, to, false);
+    ASSERT_TRUE(ClickUntil("exit", "layout quitYes")) << Log();
+    MoveTo(sw - 60, sh / 2);
+    to = After(2000);
+    Click("quitNo", 0.2);
+    to = After(500);
+
+    const ShimCounts shim = Shim();
+    EXPECT_EQ(to.differing, 0) << "frames shown in part that differ from the whole:\n" << Log();
+    EXPECT_EQ(shim.earlyReads, 0) << "the frame check read the window before a swap completed";
+    if (d.copies) {
+        EXPECT_GT(shim.copies, 0) << "a software renderer shows its frames by copies";
+    } else {
+        EXPECT_EQ(shim.copies, 0) << "frames went out by copies, off the display's refresh";
+        EXPECT_GT(shim.swaps, 20);
+        // GLFW swaps once as it makes the window, before the game can set an interval.
+        EXPECT_LE(shim.unpaced, 1) << "frames swapped before the swap interval was set";
+        EXPECT_EQ(shim.offInterval, 0) << "frames swapped at an interval other than 1 (last " << shim.interval
+                                       << ")";
+    }
+    if (d.inPart) {
+        EXPECT_GT(to.checked, 0) << "no frame was drawn in part:\n" << Log();
+    } else {
+        EXPECT_EQ(to.partial, 0) << "frames drawn in part into a buffer of unknown pixels:\n" << Log();
+        EXPECT_GT(to.whole, 20) << Log();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AcceleratedRenderer, Drivers,
+    ::testing::Values(Driver{"age_1", true, "1", nullptr, false, true}, Driver{"age_2", true, "2", nullptr, false, true},
+                      Driver{"age_3", true, "3", nullptr, false, true},
+                      // The driver's own "unknown" stands against the test switch's age.
+                      Driver{"age_unknown", true, "0", "2", false, false},
+                      Driver{"age_not_told", true, "none", nullptr, false, false},
+                      Driver{"software_swaps_of_unknown_age", false, "none", "0", false, false},
+                      Driver{"software", false, "none", nullptr, true, true}),
+    [](const ::testing::TestParamInfo<Driver>& info) { return std::string(info.param.name); });
 
 }  // namespace

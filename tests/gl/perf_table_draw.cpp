@@ -931,6 +931,102 @@ TEST_F(PerfLayer, AFrameLikeTheLastIsKeptUnlessSomethingChanged) {
     tools.clear();
 }
 
+// A frame that goes out drawn straight (a texture's texels written in its middle stop the
+// recording) is not one the presenter knows: the next frame like the last one recorded is drawn
+// again, not kept as though the window still showed that one.
+TEST_F(PerfLayer, AFrameDrawnOutsideTheRecordingIsNotTakenForTheLastOneKept) {
+    std::vector<TexturePtr> pieces = PieceTextures(false, true);
+    tools = {{10, 10}};
+    for (bool layer : {false, true}) {
+        SCOPED_TRACE(layer ? "over the layer" : "no layer");
+        Frame(pieces, layer, 0, true);
+        Frame(pieces, layer, 0, true);
+        const std::vector<uint32_t> shown = window.ReadShown();
+        afterTools = [&] {
+            // A texture no frame draws gets new texels; then a tool drawn where none was.
+            Texture* spare = pieces[39].get();
+            ASSERT_TRUE(g.LockTexture(spare));
+            PaintPiece(spare, 77);
+            g.UnlockTexture(spare);
+            Draw(pieces[32].get(), 250, 200, 24, 20, 0, 0xFFFFFFFFu);
+        };
+        const int whole = g.framesWhole;
+        Frame(pieces, layer, 0, true);
+        afterTools = nullptr;
+        EXPECT_EQ(g.framesWhole, whole + 1) << "drawn straight, shown whole";
+        EXPECT_FALSE(window.ReadShown() == shown) << "the straight frame's tool is shown";
+        const int kept = g.framesKept;
+        Frame(pieces, layer, 0, true);
+        EXPECT_EQ(g.framesKept, kept) << "the window does not show the last frame recorded";
+        EXPECT_TRUE(window.ReadShown() == shown);
+    }
+    tools.clear();
+}
+
+// The picture scaled into a wider window with black bars painted over its sides after everything
+// else, and the cursor over them, as the game's cursor paints them: sparkles falling under a bar
+// change no pixel, so such frames are kept. Sparkles reaching into the picture or leaving it, the
+// cursor moved on a bar, and sparkles under a bar that is not opaque are drawn; every frame shows
+// what the same frame drawn whole shows.
+TEST_F(PerfLayer, FramesThatDifferOnlyUnderTheBarsAreKept) {
+    std::vector<TexturePtr> pieces = PieceTextures(false, true);
+    TexturePtr plate(plat::gpu::CreateTexture(2, 2), plat::gpu::DestroyTexture);
+    std::fill(plate->Texels(), plate->Texels() + 4, 0xFF000000u);
+    constexpr int kBar = 80;  // 480 x 480 logical pixels, one to one, in the middle of 640 x 480
+    const struct Step {
+        const char* name;
+        float sparkles, cursor;  // their x
+        uint32_t bars;           // the bars' vertex colour
+        bool kept;
+    } steps[] = {
+        {"first", 30, 20, 0xFFFFFFFFu, false},
+        {"the same", 30, 20, 0xFFFFFFFFu, true},
+        {"sparkles under the left bar", 40, 20, 0xFFFFFFFFu, true},
+        {"sparkles under the right bar", kW - 50, 20, 0xFFFFFFFFu, true},
+        {"sparkles reaching into the picture", kBar - 4, 20, 0xFFFFFFFFu, false},
+        {"sparkles back under the bar", 40, 20, 0xFFFFFFFFu, false},
+        {"the cursor moved on the bar", 40, 30, 0xFFFFFFFFu, false},
+        {"sparkles under the bar again", 35, 30, 0xFFFFFFFFu, true},
+        {"translucent bars", 35, 30, 0xC0FFFFFFu, false},
+        {"sparkles under a translucent bar", 45, 30, 0xC0FFFFFFu, false},
+    };
+    auto frame = [&](const Step& step) {
+        g.SetViewSize(kW - 2 * kBar, kH);
+        EXPECT_EQ(g.BeginScene(), 0);
+        g.SetBlendMode(0);
+        Draw(nullptr, 0, 0, kW - 2 * kBar, kH, 0, 0xFFE8E0D0u);
+        g.SetBlendMode(1);
+        Draw(pieces[3].get(), 10, 10, 36, 40, 0, 0xFFFFFFFFu);
+        g.EndScene();
+        g.BeginBackBufferPass();
+        g.SetupCamera();
+        g.SetBlendMode(1);
+        std::vector<GPU_POINT> sparkles;
+        for (int i = 0; i < 6; ++i)
+            sparkles.push_back({step.sparkles + float(i % 2) * 3, float(100 + 40 * i), 0, 0xFFFFE080u});
+        g.DrawPoints(pieces[38].get(), 8, 5, sparkles.data(), int(sparkles.size()));
+        g.SetBlendMode(1);
+        Draw(plate.get(), 0, 0, kBar, kH, 0, step.bars);
+        Draw(plate.get(), kW - kBar, 0, kBar, kH, 0, step.bars);
+        Draw(pieces[37].get(), step.cursor, 200, 36, 40, 0, 0xFFFFFFFFu);
+        g.EndScenePresent();
+    };
+    std::vector<std::vector<uint32_t>> whole;
+    for (const Step& step : steps) {
+        // The window to be drawn again: every frame whole.
+        window.SetWindowed(kW, kH);
+        frame(step);
+        whole.push_back(window.ReadShown());
+    }
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(steps[i].name);
+        const int kept = g.framesKept;
+        frame(steps[i]);
+        EXPECT_EQ(g.framesKept - kept, steps[i].kept ? 1 : 0);
+        EXPECT_TRUE(window.ReadShown() == whole[i]) << "differs from the frame drawn whole";
+    }
+}
+
 // A piece moved, a texture locked with new texels, a texture freed and another made in its place:
 // the next frame shows it, exactly as drawing the table without the layer does.
 TEST_F(PerfLayer, AChangeInsideTheLayerShowsOnTheNextFrame) {
@@ -995,8 +1091,8 @@ TEST_F(PerfLayer, ASoftwareRendererShowsFramesByCopiesUnlessSwapsAreForced) {
     const std::string about = g.Device()->Describe();
     if (about.find("llvmpipe") == std::string::npos && about.find("softpipe") == std::string::npos)
         GTEST_SKIP() << "not Mesa's software rasteriser: " << about;
-    const char* forced = std::getenv("PELMORA_PRESENT_SWAP");
-    const bool swaps = forced && std::atoi(forced) > 0;
+    // Set at all, N = 0 (ages unknown) included.
+    const bool swaps = std::getenv("PELMORA_PRESENT_SWAP") != nullptr;
     EXPECT_EQ(g.Device()->Path(), swaps ? plat::gpu::PresentPath::Swap : plat::gpu::PresentPath::Copy);
 }
 
@@ -1052,6 +1148,7 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
     for (int k = 0; k < 5; ++k) moments.push_back({true, true, 0, k, {{10, 10}}, false, 0, false, k >= 2});
     std::vector<long long> areas;  // of each frame drawn in part, the pixels drawn; 0 when whole
     std::vector<bool> inParts;     // drawn in parts far apart
+    std::vector<char> how;         // of each frame: 'w' drawn whole, 'p' in part, 'k' kept
     auto run = [&](bool partial) {
         g.partialFrames = partial;
         std::vector<std::vector<uint32_t>> shown;
@@ -1065,9 +1162,10 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
                                 0xFF000000u | Hash(uint32_t(i * 31 + m.snowAt) + 977 * m.tint) >> 8});
             }
             if (m.fallen) snow.push_back({float(600 + 3 * m.snowAt), float(kH + 40), 0, 0xFFFFFFFFu});
-            const int partial0 = g.framesPartial, inParts0 = g.framesInParts;
+            const int partial0 = g.framesPartial, inParts0 = g.framesInParts, whole0 = g.framesWhole;
             Frame(pieces, m.layer, 0, m.atRest, m.sceneView, m.lift);
             areas.push_back(g.framesPartial > partial0 ? g.partArea : 0);
+            how.push_back(g.framesPartial > partial0 ? 'p' : g.framesWhole > whole0 ? 'w' : 'k');
             inParts.push_back(g.framesInParts > inParts0);
             shown.push_back(Shown());
             // And what reached the window.
@@ -1086,6 +1184,7 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
     const int partialBefore = g.framesPartial, inPartsBefore = g.framesInParts, keptBefore = g.framesSceneKept;
     areas.clear();
     inParts.clear();
+    how.clear();
     const std::vector<std::vector<uint32_t>> parts = run(true);
     // The sparkles in view, in this frame and the last, cover about 70 x 70 px (from the third
     // frame alike: the layer is drawn, then copied).
@@ -1107,7 +1206,17 @@ TEST_F(PerfLayer, PartialFramesShowWhatWholeFramesShow) {
                 EXPECT_TRUE(inParts[i]) << "strewn sparkles under a lens are drawn in parts";
             }
         }
-    EXPECT_GE(g.framesPartial - partialBefore, int(moments.size()) / 2) << "most frames are drawn in part";
+    // A buffer swapped age frames ago missed what the frames since changed: the age - 1 frames
+    // presented after one drawn whole (the run before this one ends whole) are drawn whole too.
+    // Of the other frames, most are drawn in part.
+    int boundWhole = 0;
+    for (int sinceWhole = 0; char c : how) {
+        if (c == 'k') continue;
+        if (sinceWhole < age - 1) ++boundWhole;
+        sinceWhole = c == 'w' ? 0 : sinceWhole + 1;
+    }
+    EXPECT_GE(g.framesPartial - partialBefore, (int(moments.size()) - boundWhole) / 2)
+        << "most frames are drawn in part (" << boundWhole << " drawn whole for the buffer's age)";
     EXPECT_GE(g.framesInParts - inPartsBefore, 4) << "strewn sparkles are drawn in parts";
     EXPECT_GE(g.framesSceneKept - keptBefore, 4) << "sparkles twinkling over a tool show the scene kept";
     ASSERT_EQ(parts.size(), whole.size());

@@ -297,27 +297,36 @@ TEST(FramePresenter, AFrameThatDiffersOnlyPastTheEdgesIsKept) {
         }
 }
 
-// What a swapped buffer missed is drawn with the frame's own damage: an older buffer draws more,
-// one older than the damage remembered is drawn whole.
-TEST(FramePresenter, AnOlderBufferIsDrawnWhereTheFramesSinceChanged) {
+// A 400 x 300 frame that differs from the last one presented within r alone.
+FrameChange ChangeWithin(PixelRect r) {
+    FrameChange c;
+    c.w = 400;
+    c.h = 300;
+    c.alike = true;
+    c.bounds = r;
+    c.parts = {r};
+    return c;
+}
+
+// A presenter on the swap path whose last frame, 400 x 300, went out whole.
+FramePresenter SwappedWhole() {
     FramePresenter p;
     p.SetPath(PresentPath::Swap);
-    SceneAnswers scene;
-    scene.drawsInto = [](const PixelRect&) { return false; };
-    scene.holds = [](const PixelRect&) { return false; };
-    auto change = [](PixelRect r) {
-        FrameChange c;
-        c.w = 400;
-        c.h = 300;
-        c.alike = true;
-        c.bounds = r;
-        c.parts = {r};
-        return c;
-    };
     FrameChange first;
     first.w = 400;
     first.h = 300;
-    p.Presented(first);  // whole
+    p.Presented(first);
+    return p;
+}
+
+// What a swapped buffer missed is drawn with the frame's own damage: an older buffer draws more,
+// one older than the damage remembered is drawn whole.
+TEST(FramePresenter, AnOlderBufferIsDrawnWhereTheFramesSinceChanged) {
+    FramePresenter p = SwappedWhole();
+    SceneAnswers scene;
+    scene.drawsInto = [](const PixelRect&) { return false; };
+    scene.holds = [](const PixelRect&) { return false; };
+    const auto change = ChangeWithin;
     const PixelRect a{10, 10, 20, 20}, b{300, 200, 310, 210}, d{150, 10, 160, 20};
     p.Presented(change(a));
     p.Presented(change(b));
@@ -339,6 +348,51 @@ TEST(FramePresenter, AnOlderBufferIsDrawnWhereTheFramesSinceChanged) {
         const PresentPlan plan = p.Plan(change(d), scene, r.age, true);
         EXPECT_EQ(plan.kind, r.kind);
         EXPECT_EQ(plan.area, r.area);
+    }
+}
+
+// Sparkles over a dialog change only the back buffer's pass: the scene target's texels stand in
+// for the scene, but only when it still holds the scene in every part drawn. On the swap path a
+// buffer two or three frames old adds parts of the damage it missed; the scene target may lack
+// the scene in any one of them.
+TEST(FramePresenter, TheSceneIsKeptOnlyWhereTheSceneTargetHoldsItInEveryPart) {
+    const PixelRect sparkles{100, 100, 120, 120}, missedA{320, 220, 340, 240}, missedB{20, 250, 40, 270};
+    const PixelRect none{};
+    // Only sparkles moved; the draws into the scene are the last frame's.
+    auto change = [](PixelRect r) {
+        FrameChange c = ChangeWithin(r);
+        c.sceneAlike = true;
+        c.onlyPoints = true;
+        return c;
+    };
+    const struct {
+        const char* name;
+        int age;
+        PixelRect lacking;  // where the scene target does not hold the scene
+        bool kept;
+    } rows[] = {
+        {"age 1, held", 1, none, true},
+        {"age 1, lacking in the frame's part", 1, sparkles, false},
+        {"age 2, held", 2, none, true},
+        {"age 2, lacking in the frame's part", 2, sparkles, false},
+        {"age 2, lacking in the part missed", 2, missedB, false},
+        {"age 3, held", 3, none, true},
+        {"age 3, lacking in the frame's part", 3, sparkles, false},
+        {"age 3, lacking in the older part missed", 3, missedA, false},
+        {"age 3, lacking in the newer part missed", 3, missedB, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FramePresenter p = SwappedWhole();
+        p.Presented(change(missedA));
+        p.Presented(change(missedB));
+        SceneAnswers scene;
+        scene.drawsInto = [](const PixelRect&) { return true; };
+        scene.holds = [&](const PixelRect& r) { return r.Meet(row.lacking).Empty(); };
+        const PresentPlan plan = p.Plan(change(sparkles), scene, row.age, true);
+        ASSERT_EQ(plan.kind, PresentPlan::Kind::Parts);
+        EXPECT_EQ(plan.parts.size(), size_t(row.age));
+        EXPECT_EQ(plan.keepScene, row.kept);
     }
 }
 

@@ -67,7 +67,91 @@ bool InRange(int32_t v, int32_t low, int32_t high) {
     return v >= low && v <= high;
 }
 
+const char* MarkWord(WIN_MARK mark) {
+    switch (mark) {
+        case WIN_MARK::MARKED:
+            return "marked";
+        case WIN_MARK::COUNTING:
+            return "counting";
+        case WIN_MARK::COUNTED:
+            return "counted";
+        default:
+            return "";
+    }
+}
+
+// A whole decimal int32 and nothing else: a mark's count must never read as 0 by accident.
+bool StrictInt(const char* text, int32_t& value) {
+    const char* end = text + std::strlen(text);
+    const auto [ptr, ec] = std::from_chars(text, end, value);
+    return ec == std::errc() && ptr == end && ptr != text;
+}
+
+bool ReadWinMark(pugi::xml_node root, SAVE_RECORD& r, std::string& why) {
+    const pugi::xml_attribute won = root.attribute("won"), state = root.attribute("wonState");
+    struct TOTAL {
+        const char* name;
+        int32_t* value;
+        int32_t low;
+    } const totals[] = {
+        {"wonDone", &r.wonTotals.done, 0},
+        {"wonScore", &r.wonTotals.score, std::numeric_limits<int32_t>::min()},
+        {"wonPieces", &r.wonTotals.pieces, std::numeric_limits<int32_t>::min()},
+        {"wonSeconds", &r.wonTotals.seconds, 0},
+    };
+    if (!won) {
+        bool stray = bool(state);
+        for (const TOTAL& t : totals) stray = stray || root.attribute(t.name);
+        if (stray) why = "win mark without its id";
+        return !stray;
+    }
+    r.won = won.value();
+    if (r.won.empty() || r.won.size() > kSaveMaxWinId ||
+        !std::all_of(r.won.begin(), r.won.end(), [](char c) { return std::isxdigit(uint8_t(c)) != 0; })) {
+        why = "bad win mark";
+        return false;
+    }
+    int present = 0;
+    for (const TOTAL& t : totals) {
+        const pugi::xml_attribute a = root.attribute(t.name);
+        if (!a) continue;
+        ++present;
+        if (!StrictInt(a.value(), *t.value) || *t.value < t.low) {
+            why = std::string("win mark: ") + t.name + " \"" + a.value() + "\" is no count";
+            return false;
+        }
+    }
+    const std::string word = state.value();
+    if (!state) {
+        // An older version's mark: the count alone, as it stands once the win is counted.
+        r.wonMark = WIN_MARK::COUNTING;
+        r.wonTotals.countOnly = true;
+        if (!root.attribute("wonDone")) {
+            why = "win mark without its count";
+            return false;
+        }
+    } else if (word == "marked") {
+        r.wonMark = WIN_MARK::MARKED;
+    } else if (word == "counted") {
+        r.wonMark = WIN_MARK::COUNTED;
+    } else if (word == "counting") {
+        r.wonMark = WIN_MARK::COUNTING;
+        if (present != 4 || r.wonTotals.done < 1) {
+            why = "win mark: counting without its totals";
+            return false;
+        }
+    } else {
+        why = "win mark: unknown state \"" + word + "\"";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool WIN_TOTALS::Match(int32_t d, int32_t sc, int32_t p, int32_t sec) const {
+    return d == done && (countOnly || (sc == score && p == pieces && sec == seconds));
+}
 
 float StoredReal(float v) {
     return std::strtof(Real(v).c_str(), nullptr);
@@ -109,7 +193,13 @@ std::string SaveXml(const SAVE_RECORD& r) {
     Attr(save, "cstr", r.cstr);
     if (!r.won.empty()) {
         Attr(save, "won", r.won);
-        Attr(save, "wonDone", r.wonDone);
+        Attr(save, "wonState", std::string(MarkWord(r.wonMark)));
+        if (r.wonMark == WIN_MARK::COUNTING) {
+            Attr(save, "wonDone", r.wonTotals.done);
+            Attr(save, "wonScore", r.wonTotals.score);
+            Attr(save, "wonPieces", r.wonTotals.pieces);
+            Attr(save, "wonSeconds", r.wonTotals.seconds);
+        }
     }
     for (const SAVE_PIECE& p : r.pieces) {
         pugi::xml_node piece = save.append_child("Piece");
@@ -162,15 +252,7 @@ bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
     r.regFinishP = Int(root, "regFinishP");
     r.regRes = Int(root, "regRes");
     r.cstr = Int(root, "cstr");
-    r.won = root.attribute("won").value();
-    r.wonDone = Int(root, "wonDone");
-
-    if (r.won.size() > kSaveMaxWinId ||
-        !std::all_of(r.won.begin(), r.won.end(), [](char c) { return std::isxdigit(uint8_t(c)) != 0; }) ||
-        r.wonDone < 0) {
-        why = "bad win mark";
-        return false;
-    }
+    if (!ReadWinMark(root, r, why)) return false;
     if (!InRange(r.Min, kSaveMinLow, kSaveMinHigh)) {
         why = "Min " + std::to_string(r.Min) + " outside the cut's limits " +
               std::to_string(kSaveMinLow) + ".." + std::to_string(kSaveMinHigh);

@@ -269,6 +269,9 @@ public:
     std::unique_ptr<PUZZLE_SAVE_QUEST> saveQuest;
     std::unique_ptr<PUZZLE_QUIT_QUEST> quitQuest;
     std::unique_ptr<PUZZLE_NOTICE> notice;
+    // A notice's text made at the time (the win's, with its cause); noticeText is its slot.
+    std::string noticeMessage;
+    const char* noticeText = nullptr;
 
 private:
     // ---- entering and leaving play (puzzle.cpp) ----

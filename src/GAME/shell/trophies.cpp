@@ -327,10 +327,10 @@ SOLVED_SCORE SaveSolvedScore(GAME::PUZZLE_PIECES_SYSTEM& table, PROFILE& profile
 }
 
 std::string WinLostText(int trouble, bool kept) {
-    const char* cause = trouble == GAME::SAVE_TROUBLE_SPACE    ? chTEXT_SAVE_FAILED_SPACE
-                        : trouble == GAME::SAVE_TROUBLE_ACCESS ? chTEXT_SAVE_FAILED_ACCESS
-                                                               : chTEXT_SAVE_FAILED_OTHER;
-    const char* what = kept ? chTEXT_SCORE_LOST : chTEXT_SCORE_LOST_NOT_KEPT;
+    const char* cause = trouble == GAME::SAVE_TROUBLE_SPACE    ? chTEXT_WIN_LOST_SPACE
+                        : trouble == GAME::SAVE_TROUBLE_ACCESS ? chTEXT_WIN_LOST_ACCESS
+                                                               : chTEXT_WIN_LOST_OTHER;
+    const char* what = kept ? chTEXT_WIN_LOST_KEPT : chTEXT_WIN_LOST_NOT_KEPT;
     return std::string(cause ? cause : "") + "\n" + (what ? what : "");
 }
 

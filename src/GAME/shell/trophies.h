@@ -148,8 +148,8 @@ SOLVED_SCORE SaveSolvedScore(GAME::PUZZLE_PIECES_SYSTEM& table, PROFILE& profile
 // Adds the table's win to the record's statistics and trophy levels (as AwardTrophies); the
 // totals it counted to.
 WIN_TOTALS CountWin(const GAME::PUZZLE_PIECES_SYSTEM& table, PUZZLE_PLAYER_PROFILE& settings);
-// The notice of a win that could not be recorded: the cause (a SAVE_TROUBLE), as the failed
-// save question gives it, then whether the puzzle stayed among the saves.
+// The notice of a win that could not be recorded: a line of its cause (a SAVE_TROUBLE, judged as
+// for the failed save question), then whether the puzzle stayed among the saves.
 std::string WinLostText(int trouble, bool kept);
 
 // Entry name of a family's icon at level >= 1 (base + level + extension; the lord's single

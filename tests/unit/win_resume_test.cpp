@@ -118,6 +118,7 @@ enum class KILLED {
     MARKED_ROW,        // ... and its row in the scores file
     COUNTING,          // ... and the save marked COUNTING, "set.bin" not yet written
     COUNTING_WRITTEN,  // ... and "set.bin" written with the win counted, the save not deleted
+    COUNTED,           // the same, settled since (another win came first): the save says so
 };
 
 // Two players' folders in one game home; the game plays as one of them at a time.
@@ -216,9 +217,13 @@ std::string KillDuringTheRecording(World& w, Home& h, KILLED at) {
         t.winTotals = CountWin(t, counted);
         t.winMark = WIN_MARK::COUNTING;
         EXPECT_TRUE(t.SaveWonPuzzle(folder.c_str(), kArea));
-        if (at == KILLED::COUNTING_WRITTEN) {
+        if (at >= KILLED::COUNTING_WRITTEN) {
             *h.profile->GetSettings() = counted;
             EXPECT_TRUE(h.profile->SaveSettings());
+        }
+        if (at == KILLED::COUNTED) {
+            EXPECT_TRUE(GAME::SettleCountingSaves(folder, counted, ""));
+            EXPECT_NE(testutil::ReadBytes(t.saveFile).find("wonState=\"counted\""), std::string::npos);
         }
     }
     return t.saveFile;
@@ -227,8 +232,9 @@ std::string KillDuringTheRecording(World& w, Home& h, KILLED at) {
 // Each state a kill can leave, followed by none, one or two other wins, in the same folder or
 // after the save was moved into another player's folder (whose count is higher), then the save
 // resumed: in the folder that ends up with it, the win has exactly one row and is counted
-// exactly once, score, pieces, seconds and trophies alike, beside every other win; the folder
-// it left keeps what the kill left there.
+// exactly once, score, pieces, seconds and trophies alike, beside every other win (a save that
+// says its win was counted, where it was, adds nothing anywhere); the folder it left keeps what
+// the kill left there.
 TEST(WinResume, EachStateAKillLeavesCountsTheWinOnceAfterOtherWinsOrAMove) {
     const struct {
         KILLED at;
@@ -236,7 +242,8 @@ TEST(WinResume, EachStateAKillLeavesCountsTheWinOnceAfterOtherWinsOrAMove) {
     } states[] = {{KILLED::MARKED, "marked"},
                   {KILLED::MARKED_ROW, "marked, row written"},
                   {KILLED::COUNTING, "counting, set.bin not written"},
-                  {KILLED::COUNTING_WRITTEN, "counting, set.bin written"}};
+                  {KILLED::COUNTING_WRITTEN, "counting, set.bin written"},
+                  {KILLED::COUNTED, "counted"}};
     for (const auto& state : states)
         for (int others = 0; others <= 2; ++others)
             for (const bool moved : {false, true}) {
@@ -253,12 +260,15 @@ TEST(WinResume, EachStateAKillLeavesCountsTheWinOnceAfterOtherWinsOrAMove) {
                 // What the player ends with when every win is counted once: the arithmetic of
                 // one win, applied once per win to a copy of the statistics before them.
                 const std::string player = moved ? "Boris" : "Anna";
+                // Where the win is still to be counted, and whether its row is still to come.
+                const bool counted = moved ? state.at == KILLED::COUNTED : state.at >= KILLED::COUNTING_WRITTEN;
+                const bool rowToCome = moved ? state.at != KILLED::COUNTED : state.at == KILLED::MARKED;
                 PUZZLE_PLAYER_PROFILE expected = h.OnDisk(player);
-                if (moved || state.at != KILLED::COUNTING_WRITTEN) CountWin(*w.sys, expected);
+                if (!counted) CountWin(*w.sys, expected);
                 const PUZZLE_PLAYER_PROFILE annaAtTheKill = h.OnDisk("Anna");
                 const std::string annaRowsAtTheKill = testutil::ReadBytes(h.Folder("Anna") + "Progress.xml");
-                const size_t rowsBefore =
-                    h.Rows(player).rows.size() - (!moved && state.at >= KILLED::MARKED_ROW ? 1 : 0);
+                const size_t rowsAfter = h.Rows(player).rows.size() + (rowToCome ? 1 : 0);
+                const bool rowHere = !(moved && state.at == KILLED::COUNTED);
 
                 std::string resumed = save;
                 if (moved) {
@@ -288,13 +298,16 @@ TEST(WinResume, EachStateAKillLeavesCountsTheWinOnceAfterOtherWinsOrAMove) {
                 EXPECT_EQ(StatsIn(h.OnDisk(player)), StatsIn(expected));
                 EXPECT_EQ(StatsIn(*h.profile->GetSettings()), StatsIn(expected)) << "in memory too";
                 const SCORES_READ rows = h.Rows(player);
-                ASSERT_EQ(rows.rows.size(), rowsBefore + size_t(others) + 1);
+                ASSERT_EQ(rows.rows.size(), rowsAfter + size_t(others));
                 for (const std::string& each : ids)
-                    EXPECT_EQ(std::count(rows.wins.begin(), rows.wins.end(), each), 1) << each;
+                    EXPECT_EQ(std::count(rows.wins.begin(), rows.wins.end(), each), each == id && !rowHere ? 0 : 1)
+                        << each;
                 const size_t at = size_t(std::find(rows.wins.begin(), rows.wins.end(), id) - rows.wins.begin());
-                ASSERT_LT(at, rows.rows.size());
-                EXPECT_EQ(rows.rows[at].score, row.score);
-                EXPECT_EQ(rows.rows[at].count, 12);
+                if (rowHere) {
+                    ASSERT_LT(at, rows.rows.size());
+                    EXPECT_EQ(rows.rows[at].score, row.score);
+                    EXPECT_EQ(rows.rows[at].count, 12);
+                }
                 EXPECT_TRUE(h.Saves(player).empty()) << "the save went with its win";
                 if (moved) {
                     EXPECT_EQ(StatsIn(h.OnDisk("Anna")), StatsIn(annaAtTheKill)) << "Anna keeps what the kill left";

@@ -294,7 +294,10 @@ SOLVED_SCORE SaveSolvedScore(GAME::PUZZLE_PIECES_SYSTEM& table, PROFILE& profile
         if (!table.SaveWonPuzzle(folder.c_str(), area))
             plat::LogLine("win " + table.winId + ": the solved table could not be saved");
     }
-    if (HasWinRow(profile, table.winId)) {
+    if (table.winMark == WIN_MARK::COUNTED) {
+        // Its row went out before its count, wherever it was counted: nothing is missing.
+        plat::LogLine("win " + table.winId + " already recorded");
+    } else if (HasWinRow(profile, table.winId)) {
         plat::LogLine("win " + table.winId + " already in the scores file");
     } else if (!AppendScoreRow(profile, ScoreRowOf(table), table.winId)) {
         const std::string path = ScoresPath(profile);
@@ -303,9 +306,7 @@ SOLVED_SCORE SaveSolvedScore(GAME::PUZZLE_PIECES_SYSTEM& table, PROFILE& profile
         return Lost(table, TroubleOf(path, (ec ? 0 : size_t(size)) + 512));
     }
 
-    if (table.winMark == WIN_MARK::COUNTED) {
-        plat::LogLine("win " + table.winId + " already counted");
-    } else if (settings) {
+    if (settings && table.winMark != WIN_MARK::COUNTED) {
         // The count goes into memory only with its write, and out again when that fails; the
         // save says first that "set.bin" is being written, and with which totals.
         const PLAYER_STATS before = StatsOf(*settings);

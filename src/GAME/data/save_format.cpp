@@ -214,20 +214,29 @@ std::string SaveXml(const SAVE_RECORD& r) {
     return writer.out;
 }
 
-bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
-    r = SAVE_RECORD();
-    pugi::xml_document doc;
+namespace {
+
+// The steps of ParseSave, in the order a save is read and checked.
+
+// The bytes parsed, and their top element `Save`.
+bool FindSaveRoot(const std::string& bytes, pugi::xml_document& doc, pugi::xml_node& root,
+                  std::string& why) {
     const pugi::xml_parse_result parsed =
         doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
     if (!parsed) {
         why = std::string("not XML (") + parsed.description() + ")";
         return false;
     }
-    const pugi::xml_node root = doc.first_child();
+    root = doc.first_child();
     if (root.type() != pugi::node_element || std::strcmp(root.name(), "Save") != 0) {
         why = "no Save root";
         return false;
     }
+    return true;
+}
+
+// The attributes of `Save` in their order; finite is cleared by a time that is not finite.
+void ReadSaveAttributes(pugi::xml_node root, SAVE_RECORD& r, bool& finite) {
     r.ImgAdr = root.attribute("ImgAdr").value();
     r.ImgSmAdr = root.attribute("ImgSmAdr").value();
     r.ImgPkAdr = root.attribute("ImgPkAdr").value();
@@ -236,7 +245,6 @@ bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
     r.typeborder = root.attribute("typeborder").as_bool() ? 1 : 0;
     r.fly = root.attribute("fly").as_bool();
     r.frame = root.attribute("frame").as_bool();
-    bool finite = true;
     r.regT = Float(root, "regT", finite);
     r.regTa = Float(root, "regTa", finite);
     r.regH = Int(root, "regH");
@@ -252,7 +260,10 @@ bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
     r.regFinishP = Int(root, "regFinishP");
     r.regRes = Int(root, "regRes");
     r.cstr = Int(root, "cstr");
-    if (!ReadWinMark(root, r, why)) return false;
+}
+
+// The cut and the picture: Min within the cut's limits, a picture named.
+bool CheckCutAndPicture(const SAVE_RECORD& r, std::string& why) {
     if (!InRange(r.Min, kSaveMinLow, kSaveMinHigh)) {
         why = "Min " + std::to_string(r.Min) + " outside the cut's limits " +
               std::to_string(kSaveMinLow) + ".." + std::to_string(kSaveMinHigh);
@@ -262,6 +273,12 @@ bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
         why = "no picture";
         return false;
     }
+    return true;
+}
+
+// The `Piece` children (every element child counts): at least Min x Min, at most
+// kSaveMaxPieces, each on the table and in a group id the joins can have issued.
+bool ReadPieces(pugi::xml_node root, SAVE_RECORD& r, std::string& why) {
     size_t count = 0;
     for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_element && ++count > size_t(kSaveMaxPieces)) break;
@@ -290,7 +307,12 @@ bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
         }
         r.pieces.push_back(p);
     }
-    const int32_t n = static_cast<int32_t>(count);
+    return true;
+}
+
+// The times: finite, within kSaveMaxSeconds, the time since the last join a clock tick or
+// none and never more than the time of play.
+bool CheckTimes(const SAVE_RECORD& r, bool finite, std::string& why) {
     if (!finite || r.regT < 0 || r.regTa < 0 || r.regT > kSaveMaxSeconds ||
         r.regTa > kSaveMaxSeconds) {
         why = "bad play time";
@@ -301,6 +323,13 @@ bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
         why = "time since the last join " + Real(r.regT) + " impossible";
         return false;
     }
+    return true;
+}
+
+// The counters within what play can make of them on this many pieces.
+bool CheckCounters(const SAVE_RECORD& r, std::string& why) {
+    const int32_t n = static_cast<int32_t>(r.pieces.size());
+    const int32_t idLimit = GroupIdLimit(r.regCg);
     if (!InRange(r.regCg, 0, n - 1) || !InRange(r.regF, 1, n) || !InRange(r.regBr, 0, n) ||
         !InRange(r.regFinishP, 0, n) || !InRange(r.regFastGlue, 0, r.regCg) || r.regH < 0 ||
         !InRange(r.regGVN, 0, 1) || !InRange(r.regGVN2, 0, 1) || !InRange(r.cstr, 0, idLimit)) {
@@ -318,6 +347,19 @@ bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
+    r = SAVE_RECORD();
+    pugi::xml_document doc;
+    pugi::xml_node root;
+    if (!FindSaveRoot(bytes, doc, root, why)) return false;
+    bool finite = true;
+    ReadSaveAttributes(root, r, finite);
+    return ReadWinMark(root, r, why) && CheckCutAndPicture(r, why) && ReadPieces(root, r, why) &&
+           CheckTimes(r, finite, why) && CheckCounters(r, why);
 }
 
 namespace {

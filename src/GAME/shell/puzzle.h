@@ -287,6 +287,17 @@ private:
     // The one way back to the menu: the table and the save question deleted, then the line
     // logged when one is given.
     void LeaveToMenu(LEAVE how, const char* text = nullptr);
+    // The steps of Update in their order; those that return bool end the frame with true.
+    void SaveAndQuitOnCtrlQ();
+    bool MagnifierTookTheClick();
+    void UpdateParticles();
+    bool UpdateSettingsDialog();
+    bool UpdateProfileManager();
+    bool UpdateNotice();
+    bool UpdateHelpScreen();
+    bool UpdateQuitQuestion();
+    // The branch of the state: play, the options screen, or the menu.
+    void UpdateState();
     void UpdatePlay();
     void UpdateMenu();
     void OnPanelResult(int result);

@@ -1,10 +1,11 @@
 // A win from a resumed save, killed (SIGKILL) at random moments: a child process loads the
 // save into a real table, makes the last join as a player would, then either lets the closing
 // effect run to the level win and the commit of the win (the solved table marked in the save,
-// the scores row, the settings record, then the save deleted), or leaves during the effect as
-// Ctrl+Q does (the solve reported at once, then the same commit). Whatever moment the kill
-// lands on, the row and the record hold the win or the save still loads; and a save that is
-// left, resumed and won in a fresh process, brings the win to exactly one row and one count.
+// the scores row, the save marked counting, the settings record, then the save deleted), or
+// leaves during the effect as Ctrl+Q does (the solve reported at once, then the same commit).
+// Whatever moment the kill lands on, the row and the record hold the win or the save still
+// loads; and a save that is left, resumed and won in a fresh process, brings the win to exactly
+// one row and one count, even with another puzzle won in between.
 // Its own executable: it forks, so it must run with no other threads alive.
 #include <gtest/gtest.h>
 

@@ -117,7 +117,8 @@ bool ReadWinMark(pugi::xml_node root, SAVE_RECORD& r, std::string& why) {
         if (!a) continue;
         ++present;
         if (!StrictInt(a.value(), *t.value) || *t.value < t.low) {
-            why = std::string("win mark: ") + t.name + " \"" + a.value() + "\" is no count";
+            why = std::string("win mark: ") + t.name + " \"" + std::string(a.value()).substr(0, 24) +
+                  "\" is no count";
             return false;
         }
     }
@@ -141,7 +142,7 @@ bool ReadWinMark(pugi::xml_node root, SAVE_RECORD& r, std::string& why) {
             return false;
         }
     } else {
-        why = "win mark: unknown state \"" + word + "\"";
+        why = "win mark: unknown state \"" + word.substr(0, 24) + "\"";
         return false;
     }
     return true;

@@ -46,3 +46,11 @@ pelmora_test(win_quit_e2e LABEL e2e
   SOURCES e2e/win_quit_test.cpp
   LIBS game_data platform)
 add_dependencies(win_quit_e2e pelmora2)
+
+# A win cut short on the real binary with real X input: killed right after its marked save lands
+# (strace holds the scores file back), then another win and the resume; and won on a full
+# disk (a small tmpfs; skipped, with the reason, where no mount is allowed).
+pelmora_test(win_marked_e2e LABEL e2e
+  SOURCES e2e/win_marked_test.cpp
+  LIBS game_data platform)
+add_dependencies(win_marked_e2e pelmora2)

@@ -10,6 +10,7 @@
 #include "GAME/data/tables.h"
 #include "GAME/play/save_file.h"
 #include "GAME/shell/dialogs.h"
+#include "GAME/shell/trophies.h"
 #include "GAME/shell/loading.h"
 #include "ST/app.h"
 #include "ST/filesys.h"
@@ -40,6 +41,9 @@ TEST_F(ShellGl, HelpScreensQuestionAndAuthors) {
     auto saveFailedQuit = MadeFrom<PUZZLE_SAVE_QUEST>(chGuiPack, GAME::SAVE_TROUBLE_ACCESS, true);
     auto scoreLost = MadeFrom<PUZZLE_NOTICE>(chGuiPack, &chTEXT_SCORE_LOST);
     auto scoreLostNotKept = MadeFrom<PUZZLE_NOTICE>(chGuiPack, &chTEXT_SCORE_LOST_NOT_KEPT);
+    const std::string winLostText = WinLostText(GAME::SAVE_TROUBLE_SPACE, true);
+    const char* winLostSlot = winLostText.c_str();
+    auto winLost = MadeFrom<PUZZLE_NOTICE>(chGuiPack, &winLostSlot);
     auto authors = MadeFrom<GAME::PUZZLE_AUTHORS>(chGuiPack);
     const char* names[3] = {"shell_help_mouse_rotation.png", "shell_help_mouse.png", "shell_help_pocket.png"};
     for (int i = 0; i < 3; ++i) {
@@ -54,6 +58,7 @@ TEST_F(ShellGl, HelpScreensQuestionAndAuthors) {
     ExpectWindowAtCentre(Shot("shell_notice_score_lost.png", [&] { scoreLost.Draw(0); }), bare);
     ExpectWindowAtCentre(Shot("shell_notice_score_lost_not_kept.png", [&] { scoreLostNotKept.Draw(0); }),
                          bare);
+    ExpectWindowAtCentre(Shot("shell_notice_win_lost.png", [&] { winLost.Draw(0); }), bare);
     ExpectWindowAtCentre(Shot("shell_authors.png", [&] { authors.Draw(0); }), bare);
 }
 

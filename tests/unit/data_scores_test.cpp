@@ -245,6 +245,9 @@ TEST_F(ScoresFile, FindFaceAndTheParserOnOddFiles) {
         {"<?xml version=\"1.0\"?><root><element face=\"a\"", false, 0},
         {std::string("\xEF\xBB\xBF<root/>"), true, 0},
         {std::string(100000, '<'), false, 0},
+        // An element before `root`: the rows are still those of `root`.
+        {"<x/><root><element face=\"a\" score=\"1\" count=\"4\" rotata=\"false\" time=\"2\"/></root>",
+         false, 1},
     };
     for (const Case& c : cases) {
         SCORES_READ r = ParseScores(c.bytes);
@@ -254,4 +257,49 @@ TEST_F(ScoresFile, FindFaceAndTheParserOnOddFiles) {
     SCORES_READ odd = ParseScores("<root><element score=\"0x10\" time=\"nan\"/></root>");
     EXPECT_EQ(odd.rows[0].score, 0);
     EXPECT_EQ(odd.rows[0].time, 0.0);
+}
+
+// Whatever stands around `root`, the row the writer appends is the row every look-up finds:
+// a win recorded once is seen as recorded, and recording it again adds no second row.
+TEST_F(ScoresFile, EveryLookUpFindsTheRowTheWriterAppended) {
+    const std::string old = "<element face=\"old.jpg\" score=\"3\" count=\"4\" rotata=\"false\" time=\"2\"/>";
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"root alone", "<root>" + old + "</root>"},
+        {"an element before root", "<x/><root>" + old + "</root>"},
+        {"an element with rows of its own before root",
+         "<x><element face=\"x.jpg\" win=\"abc1\"/></x><root>" + old + "</root>"},
+        {"a comment and an instruction before root", "<!-- c --><?pi x?><root>" + old + "</root>"},
+        {"an element after root", "<root>" + old + "</root><y/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        home.Put("Anna/Progress.xml", c.bytes);
+        EXPECT_FALSE(HasWinRow(*profile, "abc1"));
+        EXPECT_EQ(FindFace(*profile, "new.jpg"), -1);
+        EXPECT_EQ(FindFace(*profile, "old.jpg"), 1);
+        ASSERT_TRUE(AppendScoreRow(*profile, {"new.jpg", 7, 8, true, 9}, "abc1"));
+        EXPECT_TRUE(HasWinRow(*profile, "abc1"));
+        EXPECT_EQ(FindFace(*profile, "new.jpg"), 1);
+        const SCORES_READ read = ParseScores(Scores());
+        EXPECT_EQ(Faces(Scores()), (std::vector<std::string>{"old.jpg", "new.jpg"}));
+        EXPECT_EQ(read.wins, (std::vector<std::string>{"", "abc1"}));
+        EXPECT_EQ(ParseBoardScores(Scores()).rows.size(), 2u) << "the score board shows it too";
+        EXPECT_FALSE(home.Has("Anna/Progress.xml.bad")) << "nothing damaged here";
+    }
+}
+
+// A scores file that is not a regular file (a pipe would block every read) has no rows and
+// takes none; it is left where it is.
+TEST_F(ScoresFile, APipeInThePlaceOfTheFileIsNeitherReadNorWritten) {
+    const std::string path = home.root + "/Anna/Progress.xml";
+    fs::create_directories(home.root + "/Anna");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    EXPECT_FALSE(HasWinRow(*profile, "abc1"));
+    EXPECT_EQ(FindFace(*profile, "a.jpg"), -1);
+    EXPECT_FALSE(AppendScoreRow(*profile, kRow, "abc1"));
+    EXPECT_TRUE(fs::is_fifo(path));
 }

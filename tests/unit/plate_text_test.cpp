@@ -551,6 +551,14 @@ TEST_F(PlateTextTest, QuestionsHelpAndOtherResolution) {
             }
         CheckScreen("notice", [&] { notice.Draw(0); });
         CheckScreen("notice, nothing kept", [&] { noticeNotKept.Draw(0); });
+        // The win's notice with each cause, the puzzle kept among the saves or not.
+        for (int trouble : {GAME::SAVE_TROUBLE_SPACE, GAME::SAVE_TROUBLE_ACCESS, GAME::SAVE_TROUBLE_OTHER})
+            for (bool kept : {true, false}) {
+                const std::string text = WinLostText(trouble, kept);
+                const char* slot = text.c_str();
+                auto winLost = MadeFrom<PUZZLE_NOTICE>(chGuiPack, &slot);
+                CheckScreen("win not recorded", [&] { winLost.Draw(0); });
+            }
         // Its text is centred on the window as a block.
         BOX message = {1e9f, 1e9f, -1e9f, -1e9f};
         for (const TEXT_RUN& r : CheckScreen("other resolution", [&] { otherResolution.DrawMessage(); }))

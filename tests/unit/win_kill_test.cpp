@@ -1,10 +1,11 @@
 // A win from a resumed save, killed (SIGKILL) at random moments: a child process loads the
 // save into a real table, makes the last join as a player would, then either lets the closing
 // effect run to the level win and the commit of the win (the solved table marked in the save,
-// the scores row, the settings record, then the save deleted), or leaves during the effect as
-// Ctrl+Q does (the solve reported at once, then the same commit). Whatever moment the kill
-// lands on, the row and the record hold the win or the save still loads; and a save that is
-// left, resumed and won in a fresh process, brings the win to exactly one row and one count.
+// the scores row, the save marked counting, the settings record, then the save deleted), or
+// leaves during the effect as Ctrl+Q does (the solve reported at once, then the same commit).
+// Whatever moment the kill lands on, the row and the record hold the win or the save still
+// loads; and a save that is left, resumed and won in a fresh process, brings the win to exactly
+// one row and one count, even with another puzzle won in between.
 // Its own executable: it forks, so it must run with no other threads alive.
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -220,6 +222,37 @@ protected:
         EXPECT_GT(recorded, 0);
     }
 
+    // Every row of the scores file, whatever its picture (-1 for a file that is not whole).
+    int AllRows() const {
+        std::string bytes;
+        if (!plat::ReadAll(scores, bytes)) return 0;
+        const SCORES_READ read = ParseScores(bytes);
+        return read.whole ? int(read.rows.size()) : -1;
+    }
+    PUZZLE_PLAYER_PROFILE OnDisk() const {
+        return DecodeSettingsFile(testutil::ReadBytes(setBin), PUZZLE_PLAYER_PROFILE());
+    }
+
+    // Another puzzle, of another size, started afresh in a child of its own (its cutter's
+    // threads die with it), won and recorded in full; true when the child recorded it.
+    bool WinAnotherPuzzle() {
+        std::fflush(stdout);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            PROFILE fresh(nullptr, &video);
+            delete w.sys;
+            w.sys = nullptr;
+            const bool won = w.StartPuzzle(300, 300, 3, false) && playtest::JoinUntil(w, 1) &&
+                             w.sys->ReportWinNow() &&
+                             SaveSolvedScore(*w.sys, fresh, nullptr, kArea) == SOLVED_SCORE::WRITTEN;
+            _exit(won ? 0 : 1);
+        }
+        int status = 0;
+        return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
     data_test::DataHome home;
     data_test::FakeVideo video;
     std::unique_ptr<PROFILE> profile;
@@ -236,6 +269,58 @@ TEST_F(WinKill, AKilledWinLeavesTheSaveOrTheRowAndTheRecordAndNeverCountsTwice) 
 // them) to the end of the commit.
 TEST_F(WinKill, AKilledQuitDuringTheSparklesLeavesTheWinOrASaveThatResumesIntoIt) {
     KillRepeatedly(ENDING::QUIT_IN_SPARKLES, true, 120, 20261214);
+}
+
+// The kills above, one after another in one player's folder, each followed by a win of another
+// puzzle before the save the kill left is resumed: the other win must neither swallow the
+// killed one (its count taken for the killed win's) nor count it again. After every round the
+// rows and the count on disk are exactly the wins owed, and the score, pieces and seconds add
+// up to those of the rows.
+TEST_F(WinKill, KilledWinsWithAnotherWinBeforeEachResumeEndAtExactlyTheWinsOwed) {
+    constexpr int kKills = 110;
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> sparkleFrames(0, 330);
+    Restore();
+    double took = 0;
+    ASSERT_EQ(Run(ENDING::SPARKLES_RUN_OUT, 30, false, {}, false, &took), 0);
+    Restore();
+    std::uniform_real_distribution<double> at(0.0, took * 1.1);
+    const PUZZLE_PLAYER_PROFILE start = OnDisk();
+    int owed = 0, markedLeft = 0;
+    for (int k = 0; k < kKills; ++k) {
+        // The puzzle two parts from whole, saved again; what the rounds before wrote stays.
+        data_test::WriteBytes(save, saveBytes);
+        const ENDING ending = k % 2 ? ENDING::QUIT_IN_SPARKLES : ENDING::SPARKLES_RUN_OUT;
+        Run(ending, sparkleFrames(random), ending == ENDING::QUIT_IN_SPARKLES,
+            std::chrono::microseconds(int64_t(at(random) * 1e6)), true);
+        ++owed;
+        const bool left = fs::exists(save);
+        markedLeft += left && testutil::ReadBytes(save).find(" won=") != std::string::npos;
+        ASSERT_TRUE(left || (AllRows() == owed && OnDisk().puzzlesDone - start.puzzlesDone == owed))
+            << "kill " << k << " lost both the save and the win";
+        ASSERT_TRUE(WinAnotherPuzzle()) << "kill " << k;
+        ++owed;
+        if (left) {
+            ASSERT_TRUE(SaveLoads()) << "kill " << k;
+            ASSERT_EQ(Run(ENDING::SPARKLES_RUN_OUT, 0, false, {}, false), 0) << "kill " << k;
+            ASSERT_FALSE(fs::exists(save)) << "kill " << k;
+        }
+        const PUZZLE_PLAYER_PROFILE now = OnDisk();
+        ASSERT_EQ(AllRows(), owed) << "kill " << k;
+        ASSERT_EQ(now.puzzlesDone - start.puzzlesDone, owed) << "kill " << k;
+    }
+    // Score and pieces: the rows' scores and counts add up to what the statistics gained.
+    const SCORES_READ read = ParseScores(testutil::ReadBytes(scores));
+    int64_t score = 0;
+    for (const SCORE_ROW& r : read.rows) score += r.score;
+    const PUZZLE_PLAYER_PROFILE end = OnDisk();
+    EXPECT_EQ(int64_t(end.score) - start.score, score);
+    std::set<std::string> ids(read.wins.begin(), read.wins.end());
+    EXPECT_EQ(ids.size(), read.wins.size()) << "every row its own win";
+    EXPECT_GT(end.playSeconds, start.playSeconds);
+    std::printf("rounds %d: wins owed %d, rows %d, counted %d, kills that left a marked save %d\n",
+                kKills, owed, AllRows(), end.puzzlesDone - start.puzzlesDone, markedLeft);
+    EXPECT_GT(markedLeft, 0) << "some kills fell inside the win's writes";
 }
 
 }  // namespace

@@ -124,11 +124,16 @@ TEST(WinPlay, LevelWinThroughTheTableHookLeavesTheSaveForTheCommit) {
     EXPECT_EQ(dialog->record->score, 1);
     EXPECT_EQ(dialog->record->trophyInconstancy, 2);  // the fifth solved puzzle
     EXPECT_EQ(dialog->record->trophyCollector, 0);    // 1 piece < 10
+    // The record moves only as the win is recorded, by the same arithmetic.
+    EXPECT_EQ(record.puzzlesDone, 4);
+    EXPECT_EQ(record.score, 20);
+    const WIN_TOTALS totals = CountWin(s, record);
     EXPECT_EQ(record.trofei[TROPHY_INCONSTANCY], 2);
     EXPECT_EQ(record.puzzlesDone, 5);
     EXPECT_EQ(record.pieces, 1);
     EXPECT_EQ(record.score, 21);
     EXPECT_EQ(record.playSeconds, int(s.regTa));
+    EXPECT_TRUE(totals.Match(5, 21, 1, int(s.regTa)));
     // Behind the dialog the pocket slides shut and its button shows it closed.
     w.Frames(100);
     EXPECT_EQ(s.pocket->slide, 0);
@@ -181,15 +186,16 @@ TEST(WinPlay, SolvedScoreIsWrittenOnceWithTheSettings) {
     EXPECT_EQ(read.rows[0].count, 1);
     EXPECT_TRUE(read.rows[0].rotata);
     EXPECT_DOUBLE_EQ(read.rows[0].time, 754.5);
-    // The settings record went out with the row.
+    // The settings record went out with the row, the win counted in it (once).
     const std::string setBin = testutil::ReadBytes(
         std::filesystem::path(path).parent_path() / "set.bin");
     ASSERT_GE(setBin.size(), 76u);
-    EXPECT_EQ(uint8_t(setBin[56]), 7);
+    EXPECT_EQ(uint8_t(setBin[56]), 8);
+    EXPECT_EQ(profile.GetSettings()->puzzlesDone, 8);
 }
 
 // When the row or the record cannot reach the disk, the save the puzzle came from stays: the
-// player can resume it and win again.
+// player can resume it and win again; and the record in memory does not keep the win.
 TEST(WinPlay, ASaveIsKeptWhenTheWinCannotBeWritten) {
     World w;
     ASSERT_TRUE(WonTable(w));
@@ -229,6 +235,10 @@ TEST(WinPlay, ASaveIsKeptWhenTheWinCannotBeWritten) {
         s.scoreSaved = 0;
         EXPECT_EQ(SaveSolvedScore(s, profile, nullptr), SOLVED_SCORE::LOST);
         EXPECT_TRUE(std::filesystem::exists(save));
+        // Nothing of the win stays in memory for a later write of the record to carry.
+        EXPECT_EQ(profile.GetSettings()->puzzlesDone, 0);
+        EXPECT_EQ(profile.GetSettings()->score, 0);
+        EXPECT_EQ(profile.GetSettings()->pieces, 0);
     }
 }
 

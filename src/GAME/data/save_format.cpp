@@ -67,7 +67,92 @@ bool InRange(int32_t v, int32_t low, int32_t high) {
     return v >= low && v <= high;
 }
 
+const char* MarkWord(WIN_MARK mark) {
+    switch (mark) {
+        case WIN_MARK::MARKED:
+            return "marked";
+        case WIN_MARK::COUNTING:
+            return "counting";
+        case WIN_MARK::COUNTED:
+            return "counted";
+        default:
+            return "";
+    }
+}
+
+// A whole decimal int32 and nothing else: a mark's count must never read as 0 by accident.
+bool StrictInt(const char* text, int32_t& value) {
+    const char* end = text + std::strlen(text);
+    const auto [ptr, ec] = std::from_chars(text, end, value);
+    return ec == std::errc() && ptr == end && ptr != text;
+}
+
+bool ReadWinMark(pugi::xml_node root, SAVE_RECORD& r, std::string& why) {
+    const pugi::xml_attribute won = root.attribute("won"), state = root.attribute("wonState");
+    struct TOTAL {
+        const char* name;
+        int32_t* value;
+        int32_t low;
+    } const totals[] = {
+        {"wonDone", &r.wonTotals.done, 0},
+        {"wonScore", &r.wonTotals.score, std::numeric_limits<int32_t>::min()},
+        {"wonPieces", &r.wonTotals.pieces, std::numeric_limits<int32_t>::min()},
+        {"wonSeconds", &r.wonTotals.seconds, 0},
+    };
+    if (!won) {
+        bool stray = bool(state);
+        for (const TOTAL& t : totals) stray = stray || root.attribute(t.name);
+        if (stray) why = "win mark without its id";
+        return !stray;
+    }
+    r.won = won.value();
+    if (r.won.empty() || r.won.size() > kSaveMaxWinId ||
+        !std::all_of(r.won.begin(), r.won.end(), [](char c) { return std::isxdigit(uint8_t(c)) != 0; })) {
+        why = "bad win mark";
+        return false;
+    }
+    int present = 0;
+    for (const TOTAL& t : totals) {
+        const pugi::xml_attribute a = root.attribute(t.name);
+        if (!a) continue;
+        ++present;
+        if (!StrictInt(a.value(), *t.value) || *t.value < t.low) {
+            why = std::string("win mark: ") + t.name + " \"" + std::string(a.value()).substr(0, 24) +
+                  "\" is no count";
+            return false;
+        }
+    }
+    const std::string word = state.value();
+    if (!state) {
+        // An older version's mark: the count alone, as it stands once the win is counted.
+        r.wonMark = WIN_MARK::COUNTING;
+        r.wonTotals.countOnly = true;
+        if (!root.attribute("wonDone")) {
+            why = "win mark without its count";
+            return false;
+        }
+    } else if (word == "marked") {
+        r.wonMark = WIN_MARK::MARKED;
+    } else if (word == "counted") {
+        r.wonMark = WIN_MARK::COUNTED;
+    } else if (word == "counting") {
+        r.wonMark = WIN_MARK::COUNTING;
+        if (present != 4 || r.wonTotals.done < 1) {
+            why = "win mark: counting without its totals";
+            return false;
+        }
+    } else {
+        why = "win mark: unknown state \"" + word.substr(0, 24) + "\"";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool WIN_TOTALS::Match(int32_t d, int32_t sc, int32_t p, int32_t sec) const {
+    return d == done && (countOnly || (sc == score && p == pieces && sec == seconds));
+}
 
 float StoredReal(float v) {
     return std::strtof(Real(v).c_str(), nullptr);
@@ -109,7 +194,13 @@ std::string SaveXml(const SAVE_RECORD& r) {
     Attr(save, "cstr", r.cstr);
     if (!r.won.empty()) {
         Attr(save, "won", r.won);
-        Attr(save, "wonDone", r.wonDone);
+        Attr(save, "wonState", std::string(MarkWord(r.wonMark)));
+        if (r.wonMark == WIN_MARK::COUNTING) {
+            Attr(save, "wonDone", r.wonTotals.done);
+            Attr(save, "wonScore", r.wonTotals.score);
+            Attr(save, "wonPieces", r.wonTotals.pieces);
+            Attr(save, "wonSeconds", r.wonTotals.seconds);
+        }
     }
     for (const SAVE_PIECE& p : r.pieces) {
         pugi::xml_node piece = save.append_child("Piece");
@@ -124,20 +215,29 @@ std::string SaveXml(const SAVE_RECORD& r) {
     return writer.out;
 }
 
-bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
-    r = SAVE_RECORD();
-    pugi::xml_document doc;
+namespace {
+
+// The steps of ParseSave, in the order a save is read and checked.
+
+// The bytes parsed, and their top element `Save`.
+bool FindSaveRoot(const std::string& bytes, pugi::xml_document& doc, pugi::xml_node& root,
+                  std::string& why) {
     const pugi::xml_parse_result parsed =
         doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
     if (!parsed) {
         why = std::string("not XML (") + parsed.description() + ")";
         return false;
     }
-    const pugi::xml_node root = doc.first_child();
+    root = doc.first_child();
     if (root.type() != pugi::node_element || std::strcmp(root.name(), "Save") != 0) {
         why = "no Save root";
         return false;
     }
+    return true;
+}
+
+// The attributes of `Save` in their order; finite is cleared by a time that is not finite.
+void ReadSaveAttributes(pugi::xml_node root, SAVE_RECORD& r, bool& finite) {
     r.ImgAdr = root.attribute("ImgAdr").value();
     r.ImgSmAdr = root.attribute("ImgSmAdr").value();
     r.ImgPkAdr = root.attribute("ImgPkAdr").value();
@@ -146,7 +246,6 @@ bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
     r.typeborder = root.attribute("typeborder").as_bool() ? 1 : 0;
     r.fly = root.attribute("fly").as_bool();
     r.frame = root.attribute("frame").as_bool();
-    bool finite = true;
     r.regT = Float(root, "regT", finite);
     r.regTa = Float(root, "regTa", finite);
     r.regH = Int(root, "regH");
@@ -162,15 +261,10 @@ bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
     r.regFinishP = Int(root, "regFinishP");
     r.regRes = Int(root, "regRes");
     r.cstr = Int(root, "cstr");
-    r.won = root.attribute("won").value();
-    r.wonDone = Int(root, "wonDone");
+}
 
-    if (r.won.size() > kSaveMaxWinId ||
-        !std::all_of(r.won.begin(), r.won.end(), [](char c) { return std::isxdigit(uint8_t(c)) != 0; }) ||
-        r.wonDone < 0) {
-        why = "bad win mark";
-        return false;
-    }
+// The cut and the picture: Min within the cut's limits, a picture named.
+bool CheckCutAndPicture(const SAVE_RECORD& r, std::string& why) {
     if (!InRange(r.Min, kSaveMinLow, kSaveMinHigh)) {
         why = "Min " + std::to_string(r.Min) + " outside the cut's limits " +
               std::to_string(kSaveMinLow) + ".." + std::to_string(kSaveMinHigh);
@@ -180,6 +274,12 @@ bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
         why = "no picture";
         return false;
     }
+    return true;
+}
+
+// The `Piece` children (every element child counts): at least Min x Min, at most
+// kSaveMaxPieces, each on the table and in a group id the joins can have issued.
+bool ReadPieces(pugi::xml_node root, SAVE_RECORD& r, std::string& why) {
     size_t count = 0;
     for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_element && ++count > size_t(kSaveMaxPieces)) break;
@@ -208,7 +308,12 @@ bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
         }
         r.pieces.push_back(p);
     }
-    const int32_t n = static_cast<int32_t>(count);
+    return true;
+}
+
+// The times: finite, within kSaveMaxSeconds, the time since the last join a clock tick or
+// none and never more than the time of play.
+bool CheckTimes(const SAVE_RECORD& r, bool finite, std::string& why) {
     if (!finite || r.regT < 0 || r.regTa < 0 || r.regT > kSaveMaxSeconds ||
         r.regTa > kSaveMaxSeconds) {
         why = "bad play time";
@@ -219,6 +324,13 @@ bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
         why = "time since the last join " + Real(r.regT) + " impossible";
         return false;
     }
+    return true;
+}
+
+// The counters within what play can make of them on this many pieces.
+bool CheckCounters(const SAVE_RECORD& r, std::string& why) {
+    const int32_t n = static_cast<int32_t>(r.pieces.size());
+    const int32_t idLimit = GroupIdLimit(r.regCg);
     if (!InRange(r.regCg, 0, n - 1) || !InRange(r.regF, 1, n) || !InRange(r.regBr, 0, n) ||
         !InRange(r.regFinishP, 0, n) || !InRange(r.regFastGlue, 0, r.regCg) || r.regH < 0 ||
         !InRange(r.regGVN, 0, 1) || !InRange(r.regGVN2, 0, 1) || !InRange(r.cstr, 0, idLimit)) {
@@ -236,6 +348,19 @@ bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool ParseSave(const std::string& bytes, SAVE_RECORD& r, std::string& why) {
+    r = SAVE_RECORD();
+    pugi::xml_document doc;
+    pugi::xml_node root;
+    if (!FindSaveRoot(bytes, doc, root, why)) return false;
+    bool finite = true;
+    ReadSaveAttributes(root, r, finite);
+    return ReadWinMark(root, r, why) && CheckCutAndPicture(r, why) && ReadPieces(root, r, why) &&
+           CheckTimes(r, finite, why) && CheckCounters(r, why);
 }
 
 namespace {

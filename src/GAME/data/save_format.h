@@ -19,6 +19,30 @@ struct SAVE_PIECE {
     int32_t BK = 0;            // non-zero: in the pocket
 };
 
+// How far the recording of a solved puzzle's win has come, as its save says. A win is counted
+// into the player's statistics once per win id, and only by recording it:
+//
+//   mark       statistics ("set.bin")                     written after it, in this order
+//   MARKED     do not hold the win                        its row (unless one carries the id)
+//   COUNTING   hold it exactly when they equal `totals`   "set.bin" with the win counted
+//   COUNTED    hold it                                    (nothing: the save is deleted)
+//
+// A kill leaves the save in one of these marks. COUNTING alone cannot say by itself whether
+// "set.bin" got there; the statistics can, as long as no other win has moved them since: so
+// every recording first settles each COUNTING save of the player's folder into MARKED or
+// COUNTED (SettleWinMark) before it moves the statistics. A save opened in another player's
+// folder finishes there what its mark says is missing.
+enum class WIN_MARK : uint8_t { NONE, MARKED, COUNTING, COUNTED };
+
+// The player's totals once a win is counted: what "set.bin" holds after the count.
+// countOnly: a mark from an older version, which kept the count alone.
+struct WIN_TOTALS {
+    int32_t done = 0, score = 0, pieces = 0, seconds = 0;
+    bool countOnly = false;
+    // The statistics (puzzles done, score, pieces, seconds of play) are these totals.
+    bool Match(int32_t done, int32_t score, int32_t pieces, int32_t seconds) const;
+};
+
 // Everything a save holds, named after its attributes.
 struct SAVE_RECORD {
     std::string ImgAdr, ImgSmAdr, ImgPkAdr;
@@ -31,10 +55,12 @@ struct SAVE_RECORD {
     bool rt = false;
     int32_t regGVN = 0, regGVN2 = 0, regFastGlue = 0, regFinishP = 0, regRes = 0, cstr = 0;
     // A solved puzzle whose win is being recorded: the win's id (its row in the scores file
-    // carries the same id) and the player's count of puzzles done once this win is counted.
-    // Empty and 0 for a puzzle in play; written only when set.
+    // carries the same id), how far the recording came, and with COUNTING the totals it
+    // counts to. Written only with an id: `won`, `wonState` ("marked", "counting", "counted")
+    // and, counting, `wonDone`, `wonScore`, `wonPieces`, `wonSeconds`.
     std::string won;
-    int32_t wonDone = 0;
+    WIN_MARK wonMark = WIN_MARK::NONE;
+    WIN_TOTALS wonTotals;
     std::vector<SAVE_PIECE> pieces;  // grid order
 };
 // Longest win id a save may carry.
@@ -102,8 +128,13 @@ float StoredReal(float v);
 // frame's pieces 0 to pieces, quick joins 0 to joins, hints 0 up, the pocket and sorting flags
 // 0 or 1, the time since the last join 0 or a clock tick up to the time of play, the score
 // within [ScoreFloor, ScoreLimit], the speed sum within [0, SpeedSumLimit], a group id or `cstr`
-// 0 to GroupIdLimit(regCg), a win mark not hex digits (at most kSaveMaxWinId) or its count
-// negative. Missing attributes read as 0, false or "". Only element children count as pieces. How the counters fit the pieces needs the grid: DeriveSaveCounters.
+// 0 to GroupIdLimit(regCg), or a win mark that does not parse. A mark parses when `won` is 1 to
+// kSaveMaxWinId hex digits, `wonState` one of its three words and every total present a whole
+// decimal number in range, never read as 0 (with "counting" all four, the count at least 1); a
+// mark without `wonState` comes from an older version and is COUNTING on its `wonDone` alone,
+// which it must have; mark attributes without `won` are refused. Other missing attributes read
+// as 0, false or "". Only element children count as pieces. How the counters
+// fit the pieces needs the grid: DeriveSaveCounters.
 bool ParseSave(const std::string& bytes, SAVE_RECORD& record, std::string& why);
 // The same for a file; a file that cannot be read is refused too.
 bool ReadSave(const std::string& path, SAVE_RECORD& record, std::string& why);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "GAME/data/loader.h"
@@ -14,10 +15,42 @@
 
 namespace {
 
-// The element that holds the rows: `root` by name, else (a damaged file) the first element.
-pugi::xml_node RowsParent(const pugi::xml_document& doc) {
-    pugi::xml_node root = doc.child("root");
-    return root ? root : doc.first_child();
+// The one reading of a scores file that writing and every look-up share. The rows are the
+// children of `root` wherever it stands among the top nodes (`<x/><root>` included), else of
+// the first element (a file from elsewhere, or a damaged one: what parsed before the damage).
+struct SCORES_DOC {
+    pugi::xml_document doc;
+    bool parsed = false;  // the bytes parsed whole
+    bool whole = false;   // ... and `root` is the top element, first of all
+    pugi::xml_node Rows() const {
+        const pugi::xml_node root = doc.child("root");
+        return root ? root : doc.first_child();
+    }
+    // New rows go where the look-ups find them; only into a file that parsed and has `root`.
+    bool Appendable() const { return parsed && doc.child("root"); }
+};
+
+// A pipe or a device in the file's place would block the game or feed it without end.
+bool RegularFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(plat::NormPath(path), ec);
+}
+
+void LoadScores(std::string_view bytes, SCORES_DOC& d) {
+    d.parsed = bool(d.doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default,
+                                      pugi::encoding_auto));
+    d.whole = d.parsed && d.doc.child("root") && d.doc.child("root") == d.doc.first_child();
+}
+
+// The player's scores file read, or false when it is missing, not a regular file or unreadable.
+bool LoadScoresFile(const PROFILE& profile, SCORES_DOC& d) {
+    const std::string path = ScoresPath(profile);
+    std::string bytes;
+    if (path.empty() || !RegularFile(path) ||
+        !plat::ReadAll(path, bytes, plat::kMaxDataFileBytes))
+        return false;
+    LoadScores(bytes, d);
+    return true;
 }
 
 double TimeValue(const char* text) {
@@ -66,27 +99,23 @@ void ReadRows(pugi::xml_node parent, bool anyName, SCORES_READ& out) {
     }
 }
 
-bool LoadScores(std::string_view bytes, pugi::xml_document& doc) {
-    pugi::xml_parse_result parsed =
-        doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
-    return parsed && doc.child("root") && doc.child("root") == doc.first_child();
-}
-
 }  // namespace
 
 SCORES_READ ParseScores(std::string_view bytes) {
     SCORES_READ out;
-    pugi::xml_document doc;
-    out.whole = LoadScores(bytes, doc);
-    ReadRows(RowsParent(doc), false, out);
+    SCORES_DOC d;
+    LoadScores(bytes, d);
+    out.whole = d.whole;
+    ReadRows(d.Rows(), false, out);
     return out;
 }
 
 SCORES_READ ParseBoardScores(std::string_view bytes) {
     SCORES_READ out;
-    pugi::xml_document doc;
-    out.whole = LoadScores(bytes, doc);
-    ReadRows(doc.child("root"), true, out);
+    SCORES_DOC d;
+    LoadScores(bytes, d);
+    out.whole = d.whole;
+    ReadRows(d.doc.child("root"), true, out);
     return out;
 }
 
@@ -105,12 +134,9 @@ std::string ScoresPath(const PROFILE& profile) {
 }
 
 int FindFace(const PROFILE& profile, const char* face) {
-    std::string path = ScoresPath(profile);
-    std::string bytes;
-    pugi::xml_document doc;
-    if (face && !path.empty() && plat::ReadAll(path, bytes, plat::kMaxDataFileBytes) &&
-        doc.load_buffer(bytes.data(), bytes.size())) {
-        for (pugi::xml_node e = doc.first_child().first_child(); e; e = e.next_sibling())
+    SCORES_DOC d;
+    if (face && LoadScoresFile(profile, d)) {
+        for (pugi::xml_node e = d.Rows().first_child(); e; e = e.next_sibling())
             if (std::string_view(e.attribute("face").value()) == face) return 1;
     }
     plat::LogLine(std::string(face ? face : "") + " not detected ");
@@ -118,14 +144,9 @@ int FindFace(const PROFILE& profile, const char* face) {
 }
 
 bool HasWinRow(const PROFILE& profile, const std::string& winId) {
-    const std::string path = ScoresPath(profile);
-    std::string bytes;
-    if (winId.empty() || path.empty() || !plat::ReadAll(path, bytes, plat::kMaxDataFileBytes))
-        return false;
-    // A damaged file keeps the nodes parsed before the damage.
-    pugi::xml_document doc;
-    doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
-    for (pugi::xml_node e = doc.first_child().first_child(); e; e = e.next_sibling())
+    SCORES_DOC d;
+    if (winId.empty() || !LoadScoresFile(profile, d)) return false;
+    for (pugi::xml_node e = d.Rows().first_child(); e; e = e.next_sibling())
         if (winId == e.attribute("win").value()) return true;
     return false;
 }
@@ -133,6 +154,11 @@ bool HasWinRow(const PROFILE& profile, const std::string& winId) {
 bool SaveScore(PROFILE& profile, const SCORE_ROW& row) { return SaveScore(profile, row, {}); }
 
 bool SaveScore(PROFILE& profile, const SCORE_ROW& row, const std::string& winId) {
+    const bool written = AppendScoreRow(profile, row, winId);
+    return profile.SaveSettings() && written;
+}
+
+bool AppendScoreRow(const PROFILE& profile, const SCORE_ROW& row, const std::string& winId) {
     plat::LogLine("Saving score...");
     std::string path = ScoresPath(profile);
     bool written = false;
@@ -143,13 +169,12 @@ bool SaveScore(PROFILE& profile, const SCORE_ROW& row, const std::string& winId)
     } else {
         if (FindFace(profile, row.face.c_str()) == -1) plat::LogLine("100%    !!!");
         std::string bytes;
-        bool read = !plat::IsDirectory(path) && plat::ReadAll(path, bytes, plat::kMaxDataFileBytes);
-        pugi::xml_document doc;
-        bool parsed = read && doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default,
-                                              pugi::encoding_auto);
-        if (parsed && doc.child("root")) {
-            AppendRow(doc.child("root"), row, winId);
-            written = plat::WriteFileAtomic(path, Serialize(doc));
+        const bool read = RegularFile(path) && plat::ReadAll(path, bytes, plat::kMaxDataFileBytes);
+        SCORES_DOC d;
+        if (read) LoadScores(bytes, d);
+        if (read && d.Appendable()) {
+            AppendRow(d.Rows(), row, winId);
+            written = plat::WriteFileAtomic(path, Serialize(d.doc));
         } else if (read) {
             // Never write over rows we could not read. The new file, with every row that
             // survived, reaches the disk first; only then is the damaged one kept aside. A
@@ -172,5 +197,5 @@ bool SaveScore(PROFILE& profile, const SCORE_ROW& row, const std::string& winId)
     }
     if (!written && !path.empty())
         plat::LogLine("Scores: cannot write " + path + "; the row is lost, the file is as it was");
-    return profile.SaveSettings() && written;
+    return written;
 }

@@ -42,8 +42,8 @@ std::string FormatScores(const std::vector<SCORE_ROW>& rows,
 // The scores file of the profile's current player; "" when the player has no usable folder.
 std::string ScoresPath(const PROFILE& profile);
 
-// 1 when the player's scores file has a row (a child of its top element, whatever that is
-// named) whose face equals face byte for byte, else -1 (also for a missing or unreadable file;
+// 1 when the player's scores file has a row (whatever the row element is named) whose face
+// equals face byte for byte, else -1 (also for a missing or unreadable file;
 // logs face + " not detected ").
 int FindFace(const PROFILE& profile, const char* face);
 
@@ -61,6 +61,12 @@ bool SaveScore(PROFILE& profile, const SCORE_ROW& row);
 // five, so that a win recorded twice can be seen as one (HasWinRow).
 bool SaveScore(PROFILE& profile, const SCORE_ROW& row, const std::string& winId);
 
+// Only the row of SaveScore: true when it reached the disk. The settings record is not saved.
+bool AppendScoreRow(const PROFILE& profile, const SCORE_ROW& row, const std::string& winId = {});
+
+// Every look-up below and the writer read the file one way: the rows are the children of
+// `root` wherever it stands among the top elements, else of the first element; a file that
+// is missing, not a regular file or unreadable has none.
 // True when a row of the player's scores file (whole, or the part of a damaged one that
 // parses) carries the win id.
 bool HasWinRow(const PROFILE& profile, const std::string& winId);

@@ -59,6 +59,8 @@ const char *chTEXT_SAVE_FAILED, *chTEXT_SCORE_LOST, *chTEXT_SAVE_NOT_LOADED;
 const char* chTEXT_SAVES_UNREADABLE;
 const char *chTEXT_SAVE_FAILED_QUIT, *chTEXT_SAVE_FAILED_SPACE, *chTEXT_SAVE_FAILED_ACCESS;
 const char *chTEXT_SAVE_FAILED_OTHER, *chTEXT_SCORE_LOST_NOT_KEPT;
+const char *chTEXT_WIN_LOST_SPACE, *chTEXT_WIN_LOST_ACCESS, *chTEXT_WIN_LOST_OTHER;
+const char *chTEXT_WIN_LOST_KEPT, *chTEXT_WIN_LOST_NOT_KEPT;
 
 namespace {
 
@@ -206,6 +208,14 @@ const Text texts[] = {
      nullptr, false},
     {"score_lost_not_kept", &chTEXT_SCORE_LOST_NOT_KEPT,
      "Не удалось\nзаписать ни\nрезультат,\nни пазл.", nullptr, false},
+    // The notice of a win not recorded: its cause in one line, then the puzzle's fate.
+    {"win_lost_space", &chTEXT_WIN_LOST_SPACE, "Диск заполнен.", nullptr, false},
+    {"win_lost_access", &chTEXT_WIN_LOST_ACCESS, "Нет доступа.", nullptr, false},
+    {"win_lost_other", &chTEXT_WIN_LOST_OTHER, "Ошибка записи.", nullptr, false},
+    {"win_lost_kept", &chTEXT_WIN_LOST_KEPT, "Результат не\nзаписан. Пазл\nв сохранениях.",
+     nullptr, false},
+    {"win_lost_not_kept", &chTEXT_WIN_LOST_NOT_KEPT, "Не записаны ни\nрезультат,\nни пазл.",
+     nullptr, false},
     {"save_not_loaded", &chTEXT_SAVE_NOT_LOADED, "Это сохранение\nнельзя загрузить", nullptr,
      false},
     {"saves_unreadable", &chTEXT_SAVES_UNREADABLE,

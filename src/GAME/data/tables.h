@@ -190,3 +190,7 @@ extern const char *chTEXT_SAVE_FAILED, *chTEXT_SCORE_LOST, *chTEXT_SAVE_NOT_LOAD
 extern const char* chTEXT_SAVES_UNREADABLE;
 extern const char *chTEXT_SAVE_FAILED_QUIT, *chTEXT_SAVE_FAILED_SPACE, *chTEXT_SAVE_FAILED_ACCESS;
 extern const char *chTEXT_SAVE_FAILED_OTHER, *chTEXT_SCORE_LOST_NOT_KEPT;
+// the same kind: the notice of a win that could not be recorded, a line of its cause (no room,
+// no right to write, another failure), then what became of the puzzle (kept among the saves, or not)
+extern const char *chTEXT_WIN_LOST_SPACE, *chTEXT_WIN_LOST_ACCESS, *chTEXT_WIN_LOST_OTHER;
+extern const char *chTEXT_WIN_LOST_KEPT, *chTEXT_WIN_LOST_NOT_KEPT;

@@ -111,7 +111,8 @@ int PUZZLE_PIECES_SYSTEM::LoadSave(const char* path, PUZZLE_PLAYER_PROFILE* prof
         winState = 0;
         JSOUND::Play(sndLevelWin);
         winId = r.won;
-        wonDone = r.wonDone;
+        winMark = r.wonMark;
+        winTotals = r.wonTotals;
         plat::LogLine("loaded whole" + (winId.empty() ? std::string() : ", win " + winId));
     }
     // The score display counts up from 0 to the saved score.

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "GAME/data/save_format.h"
 #include "GAME/play/cut_pattern.h"
 #include "GAME/play/puzzle_piece.h"
 #include "GAME/play/table_hooks.h"
@@ -116,11 +117,11 @@ public:
     // leaves the old or the new complete file. Skipped (false) unless the puzzle is in play and
     // not solved; false also when the file cannot be written. saveFile is not changed.
     bool SavePuzzle(const char* playerFolder, int area);
-    // The solved table written before its win is recorded, marked with winId and wonDone: to
-    // saveFile, or for a new puzzle to the first free "N.pzl" (saveFile then names it). A kill
-    // while the win is being recorded leaves this save, which loads straight into the win and
-    // records only what is missing. False (nothing changed) when not solved, without a winId,
-    // or when the file cannot be written.
+    // The solved table written with its win mark (winId, winMark, winTotals): to saveFile, or
+    // for a new puzzle to the first free "N.pzl" (saveFile then names it). A kill while the win
+    // is being recorded leaves this save, which loads straight into the win and records only
+    // what is missing. False (nothing changed) when not solved, without a winId, or when the
+    // file cannot be written.
     bool SaveWonPuzzle(const char* playerFolder, int area);
     // Why the last SavePuzzle or SaveWonPuzzle failed (SAVE_TROUBLE_NONE after a success).
     int lastSaveTrouble = 0;
@@ -178,10 +179,11 @@ public:
     uint8_t magnifierOn = 0, borderOnly = 0, ghostPicture = 0, flyFrameOn = 0;
     uint8_t scoreSaved = 0;  // set by the host's score writer
     // The win's id once its recording began (or as the save it was loaded from carries it),
-    // and the player's count of puzzles done with this win counted: a count at or past it says
-    // the statistics already hold this win.
+    // how far that recording came and, counting, the totals it counts to (WIN_MARK,
+    // save_format.h, has the rule and its table).
     std::string winId;
-    int32_t wonDone = 0;
+    WIN_MARK winMark = WIN_MARK::NONE;
+    WIN_TOTALS winTotals;
     uint8_t helpClosed = 0;  // set by the host when the first help screen closes
     uint8_t flying = 0;      // some piece is in flight (fly-in, sort); its start and end are logged
 

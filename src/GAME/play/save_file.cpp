@@ -10,6 +10,7 @@
 #include <random>
 
 #include "GAME/data/piece_rule.h"
+#include "GAME/data/settings_record.h"
 #include "GAME/data/save_paths.h"
 #include "GAME/data/tables.h"
 #include "GAME/play/cut_pattern.h"
@@ -90,6 +91,46 @@ std::string NewWinId() {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(id));
     return text;
+}
+
+WIN_MARK SettleWinMark(WIN_MARK mark, const WIN_TOTALS& totals, const PUZZLE_PLAYER_PROFILE& stats) {
+    if (mark != WIN_MARK::COUNTING) return mark;
+    return totals.Match(stats.puzzlesDone, stats.score, stats.pieces, stats.playSeconds)
+               ? WIN_MARK::COUNTED
+               : WIN_MARK::MARKED;
+}
+
+bool SettleCountingSaves(const std::string& folder, const PUZZLE_PLAYER_PROFILE& stats,
+                         const std::string& except) {
+    if (folder.empty()) return true;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(plat::NormPath(folder), ec);
+    if (ec) return true;
+    const std::string skip = except.empty() ? std::string() : plat::NormPath(except);
+    bool settled = true;
+    for (const auto& entry : it) {
+        const std::string path = entry.path().string();
+        if (entry.path().extension() != ".pzl" || path == skip || !entry.is_regular_file(ec))
+            continue;
+        std::string bytes;
+        // Only a marked save carries "won="; the others are not parsed at all.
+        if (!plat::ReadAll(path, bytes, plat::kMaxDataFileBytes) ||
+            bytes.find(" won=") == std::string::npos)
+            continue;
+        SAVE_RECORD record;
+        std::string why;
+        if (!ParseSave(bytes, record, why) || record.wonMark != WIN_MARK::COUNTING) continue;
+        record.wonMark = SettleWinMark(record.wonMark, record.wonTotals, stats);
+        record.wonTotals = WIN_TOTALS();
+        const bool counted = record.wonMark == WIN_MARK::COUNTED;
+        if (WriteSaveFile(path, SaveXml(record))) {
+            plat::LogLine("win " + record.won + (counted ? " counted" : " not counted") +
+                          " before the kill: " + path);
+        } else {
+            settled = false;
+        }
+    }
+    return settled;
 }
 
 namespace {
@@ -233,11 +274,13 @@ bool PUZZLE_PIECES_SYSTEM::SaveWonPuzzle(const char* playerFolder, int area) {
     if (!FullTable(*this) || regF > 1 || winId.empty()) return false;
     SAVE_RECORD record = SaveRecordOf(*this, area);
     record.won = winId;
-    record.wonDone = wonDone;
+    record.wonMark = winMark;
+    record.wonTotals = winTotals;
     const std::string path = WriteTable(*this, playerFolder ? playerFolder : "", record);
     if (path.empty()) return false;
     saveFile = path;
-    plat::LogLine("win " + winId + " marked in " + path);
+    const char* const words[] = {"", "marked", "counting", "counted"};
+    plat::LogLine("win " + winId + " " + words[int(winMark) & 3] + " in " + path);
     return true;
 }
 

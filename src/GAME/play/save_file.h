@@ -9,6 +9,8 @@
 
 #include "GAME/data/save_format.h"
 
+struct PUZZLE_PLAYER_PROFILE;
+
 namespace GAME {
 class PUZZLE_PIECES_SYSTEM;
 
@@ -32,6 +34,17 @@ SAVE_RECORD SaveRecordOf(const PUZZLE_PIECES_SYSTEM& system, int area);
 
 // A new win id: 16 random hex digits.
 std::string NewWinId();
+
+// What a COUNTING mark is once the player's statistics are read: COUNTED when they are its
+// totals, else MARKED (they do not hold the win: "set.bin" was never written with it, or the
+// save belongs to another player's statistics). Any other mark stays as it is.
+WIN_MARK SettleWinMark(WIN_MARK mark, const WIN_TOTALS& totals, const PUZZLE_PLAYER_PROFILE& stats);
+// Settles every COUNTING save in folder (ends with a separator; "except", the table's own save,
+// is left to its table) against stats and writes it back with the settled mark; saves without a
+// mark, or that do not parse, are left alone. Run before the statistics move for a win: later,
+// the comparison would be wrong. False (logged) when a save could not be written back.
+bool SettleCountingSaves(const std::string& folder, const PUZZLE_PLAYER_PROFILE& stats,
+                         const std::string& except);
 
 // Reads the save at path and checks it against its picture: the file must parse (ReadSave),
 // `Min` must lie within the cut's limit, the picture must exist in the pack it names (a regular

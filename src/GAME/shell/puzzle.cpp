@@ -158,122 +158,140 @@ void PUZZLE::ShowGameCursor(bool game) {
 int PUZZLE::UpdateProgressButton() { return profile->UpdateProgressButton(scoreButton.get()); }
 
 int PUZZLE::Update(int, float) {
-    JINPUT* in = JINPUTNAME;
     menuUpdated = false;
-    // 1. Save and quit fires on the press and on the release frame alike.
-    if (in->Key(VK_CONTROL) != 0 && in->Key(VK_Q) != 0) SaveAndQuit();
+    // Each step below that ends the frame returns true; the first open child takes it.
+    SaveAndQuitOnCtrlQ();
+    if (MagnifierTookTheClick()) return 0;
+    UpdateParticles();
+    if (UpdateSettingsDialog()) return 0;
+    if (UpdateProfileManager()) return 0;
+    if (UpdateNotice()) return 0;
+    if (UpdateHelpScreen()) return 0;
+    if (UpdateQuitQuestion()) return 0;
+    if (UpdateBoards()) return 0;
+    UpdateState();
+    return 0;
+}
 
-    // 2-3. A click with the magnifier on only switches it off.
+void PUZZLE::SaveAndQuitOnCtrlQ() {
+    // Fires on the press and on the release frame alike.
+    const JINPUT* in = JINPUTNAME;
+    if (in->Key(VK_CONTROL) != 0 && in->Key(VK_Q) != 0) SaveAndQuit();
+}
+
+bool PUZZLE::MagnifierTookTheClick() {
+    // A click with the magnifier on only switches it off (the left one still throws its burst).
+    JINPUT* in = JINPUTNAME;
     const bool magnifier = piecesSystem && piecesSystem->magnifierOn;
-    if (in->left == 1) {
-        burst->EmitAt(30, in->x, in->y);
-        if (magnifier) {
-            TableToggleMagnifier();
-            ReleasePanelButton(PANEL_MAGNIFIER);
-            return 0;
-        }
-    }
-    if (in->right == 1 && magnifier) {
+    if (in->left == 1) burst->EmitAt(30, in->x, in->y);
+    if ((in->left == 1 || in->right == 1) && magnifier) {
         TableToggleMagnifier();
         ReleasePanelButton(PANEL_MAGNIFIER);
-        return 0;
+        return true;
     }
+    return false;
+}
 
-    // 4. Particles follow the mouse whatever is open.
+void PUZZLE::UpdateParticles() {
+    // The particles follow the mouse whatever is open.
+    const JINPUT* in = JINPUTNAME;
     trail->SetSource(float(in->x + 16), float(in->y + 24));
     trail->Update(0, 0.0f);
     burst->Update(0, 0.0f);
+}
 
-    // 5. Settings dialog (the placeholder on the first frame).
-    if (settingsDialog) {
-        const int r = settingsDialog->Update(0, 0.0f);
-        if (r == SETTINGS_OK || r == SETTINGS_CANCEL) {
-            SetPrefences();
-            SettingsOff();
-        } else if (r == SETTINGS_APPLY_VIDEO) {
-            // A mode on trial reaches "game.xml" only once it is kept; a revert writes the old.
-            profile->videoOnTrial = SettingsVideoOnTrial();
-            SetPrefences();
-            settingsDialog->Update(SETTINGS_RELAYOUT, 0.0f);
-        } else if (r == SETTINGS_MUSIC || r == SETTINGS_SOUND || r == SETTINGS_CURSOR) {
-            PreviewSettings(r);
-        }
-        if (profile->videoOnTrial && !SettingsVideoOnTrial()) {
-            profile->videoOnTrial = false;
-            profile->SaveSettings();
-        }
-        return 0;
+bool PUZZLE::UpdateSettingsDialog() {
+    // The placeholder on the first frame answers OK.
+    if (!settingsDialog) return false;
+    const int r = settingsDialog->Update(0, 0.0f);
+    if (r == SETTINGS_OK || r == SETTINGS_CANCEL) {
+        SetPrefences();
+        SettingsOff();
+    } else if (r == SETTINGS_APPLY_VIDEO) {
+        // A mode on trial reaches "game.xml" only once it is kept; a revert writes the old.
+        profile->videoOnTrial = SettingsVideoOnTrial();
+        SetPrefences();
+        settingsDialog->Update(SETTINGS_RELAYOUT, 0.0f);
+    } else if (r == SETTINGS_MUSIC || r == SETTINGS_SOUND || r == SETTINGS_CURSOR) {
+        PreviewSettings(r);
     }
+    if (profile->videoOnTrial && !SettingsVideoOnTrial()) {
+        profile->videoOnTrial = false;
+        profile->SaveSettings();
+    }
+    return true;
+}
 
-    // 6. Profile manager.
+bool PUZZLE::UpdateProfileManager() {
     const int managed = profile->HandleProfileManager();
-    if (managed == PROFILE::MANAGER_BUSY) return 0;
+    if (managed == PROFILE::MANAGER_BUSY) return true;
     if (managed == PROFILE::MANAGER_PLAYER_CHANGED) {
         ReloadSaves();
         SetPrefences();
     }
+    return false;
+}
 
+bool PUZZLE::UpdateNotice() {
     // A notice holds every frame until it is closed.
-    if (notice) {
-        if (notice->Update(0, 0.0f) != DIALOG_OPEN) notice.reset();
-        return 0;
+    if (!notice) return false;
+    if (notice->Update(0, 0.0f) != DIALOG_OPEN) notice.reset();
+    return true;
+}
+
+bool PUZZLE::UpdateHelpScreen() {
+    // Play runs beneath the help screen until it has been shown.
+    if (!helpScreen) return false;
+    if (helpScreen->Update(0, 0.0f) != DIALOG_OPEN) {
+        if (piecesSystem) piecesSystem->helpClosed = 1;
+        helpScreen.reset();
+        return true;
     }
+    return helpScreen->shown != 0;
+}
 
-    // 7. Help screen: it lets play run beneath it until it has been shown.
-    if (helpScreen) {
-        if (helpScreen->Update(0, 0.0f) != DIALOG_OPEN) {
-            if (piecesSystem) piecesSystem->helpClosed = 1;
-            helpScreen.reset();
-            return 0;
-        }
-        if (helpScreen->shown) return 0;
+bool PUZZLE::UpdateQuitQuestion() {
+    if (!quitQuest) return false;
+    const int r = quitQuest->Update(0, 0.0f);
+    if (r == DIALOG_OPEN) return true;
+    if (r == DIALOG_NO) {
+        quitQuest.reset();
+        return true;
     }
-
-    // 8. Quit question.
-    if (quitQuest) {
-        const int r = quitQuest->Update(0, 0.0f);
-        if (r == DIALOG_OPEN) return 0;
-        if (r == DIALOG_NO) {
-            quitQuest.reset();
-            return 0;
+    if (r != DIALOG_YES) return false;
+    profile->SaveSettings();
+    quitQuest.reset();
+    if (state == STATE_PLAY) {
+        if (piecesSystem && piecesSystem->Solved()) {
+            // Nothing to save on a solved table: its win is recorded before leaving.
+            RecordPendingWin();
+            LeaveToMenu(LEAVE_ANSWERED, "Puzzle quit +1");
+            ReloadSaves();
+            UpdateProgressButton();
+            return true;
         }
-        if (r == DIALOG_YES) {
-            profile->SaveSettings();
-            quitQuest.reset();
-            if (state == STATE_PLAY) {
-                if (piecesSystem && piecesSystem->Solved()) {
-                    // Nothing to save on a solved table: its win is recorded before leaving.
-                    RecordPendingWin();
-                    LeaveToMenu(LEAVE_ANSWERED, "Puzzle quit +1");
-                    ReloadSaves();
-                    UpdateProgressButton();
-                    return 0;
-                }
-                // Only a puzzle with a score is worth asking about.
-                if (piecesSystem && piecesSystem->regSc != 0) {
-                    PACK_SCOPE gui(chGuiPack);
-                    saveQuest.reset();
-                    saveQuest = std::make_unique<PUZZLE_SAVE_QUEST>();
-                } else {
-                    LeaveToMenu(LEAVE_ANSWERED, "Puzzle quit -1");
-                }
-                return 0;
-            }
-            if (state == STATE_MENU) JGAMENAME->running = 0;
+        // Only a puzzle with a score is worth asking about.
+        if (piecesSystem && piecesSystem->regSc != 0) {
+            PACK_SCOPE gui(chGuiPack);
+            saveQuest.reset();
+            saveQuest = std::make_unique<PUZZLE_SAVE_QUEST>();
+        } else {
+            LeaveToMenu(LEAVE_ANSWERED, "Puzzle quit -1");
         }
+        return true;
     }
+    // From the menu the game ends after this pass, which goes on.
+    if (state == STATE_MENU) JGAMENAME->running = 0;
+    return false;
+}
 
-    // 9. Boards: the first open one takes the frame.
-    if (UpdateBoards()) return 0;
-
-    // 10. The state's own branch.
+void PUZZLE::UpdateState() {
     if (state == STATE_PLAY)
         UpdatePlay();
     else if (state == STATE_OPTIONS && optionsBar)
         UpdateOptionsScreen();
     else
         UpdateMenu();
-    return 0;
 }
 
 void PUZZLE::EnterPlay(ENTRY entry) {

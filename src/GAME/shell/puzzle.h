@@ -272,6 +272,9 @@ public:
     std::unique_ptr<PUZZLE_SAVE_QUEST> saveQuest;
     std::unique_ptr<PUZZLE_QUIT_QUEST> quitQuest;
     std::unique_ptr<PUZZLE_NOTICE> notice;
+    // A notice's text made at the time (the win's, with its cause); noticeText is its slot.
+    std::string noticeMessage;
+    const char* noticeText = nullptr;
 
 private:
     // ---- entering and leaving play (puzzle.cpp) ----
@@ -287,6 +290,17 @@ private:
     // The one way back to the menu: the table and the save question deleted, then the line
     // logged when one is given.
     void LeaveToMenu(LEAVE how, const char* text = nullptr);
+    // The steps of Update in their order; those that return bool end the frame with true.
+    void SaveAndQuitOnCtrlQ();
+    bool MagnifierTookTheClick();
+    void UpdateParticles();
+    bool UpdateSettingsDialog();
+    bool UpdateProfileManager();
+    bool UpdateNotice();
+    bool UpdateHelpScreen();
+    bool UpdateQuitQuestion();
+    // The branch of the state: play, the options screen, or the menu.
+    void UpdateState();
     void UpdatePlay();
     void UpdateMenu();
     void OnPanelResult(int result);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 
 #include "GAME/data/profile.h"
@@ -208,11 +209,9 @@ GAME::JDIALOGWIN* LevelWin(GAME::PUZZLE_PIECES_SYSTEM& table, PLAYER_STATS& stat
 
 GAME::JDIALOGWIN* LevelWin(GAME::PUZZLE_PIECES_SYSTEM& table, PUZZLE_PLAYER_PROFILE* settings,
                            const DIALOG_PLATES& plates) {
+    // The dialog shows what the win brings; the record moves only as the win is recorded.
     PLAYER_STATS stats = settings ? StatsOf(*settings) : PLAYER_STATS{};
-    GAME::JDIALOGWIN* dialog = LevelWin(table, stats, plates);
-    // A win resumed from its marked save may already be in the statistics: counted once only.
-    if (settings && !WinCounted(table, *settings)) StoreStats(stats, *settings);
-    return dialog;
+    return LevelWin(table, stats, plates);
 }
 
 PLAYER_STATS StatsOf(const PUZZLE_PLAYER_PROFILE& r) {
@@ -243,8 +242,34 @@ SCORE_ROW ScoreRowOf(const GAME::PUZZLE_PIECES_SYSTEM& t) {
     return row;
 }
 
-bool WinCounted(const GAME::PUZZLE_PIECES_SYSTEM& table, const PUZZLE_PLAYER_PROFILE& settings) {
-    return !table.winId.empty() && settings.puzzlesDone >= table.wonDone;
+namespace {
+
+// Why a write to path of about `bytes` bytes failed, for the notice.
+int TroubleOf(const std::string& path, size_t bytes) {
+    return path.empty() ? GAME::SAVE_TROUBLE_OTHER : GAME::SaveTroubleOf(path, bytes);
+}
+
+SOLVED_SCORE Lost(GAME::PUZZLE_PIECES_SYSTEM& table, int trouble) {
+    table.lastSaveTrouble = trouble;
+    // The save stays: the puzzle can be resumed and its win recorded.
+    if (!table.saveFile.empty())
+        plat::LogLine("win not recorded; the save is kept: " + table.saveFile);
+    return SOLVED_SCORE::LOST;
+}
+
+}  // namespace
+
+WIN_TOTALS CountWin(const GAME::PUZZLE_PIECES_SYSTEM& table, PUZZLE_PLAYER_PROFILE& settings) {
+    PLAYER_STATS stats = StatsOf(settings);
+    WIN_RECORD shown;
+    AwardTrophies(ResultOf(table), TROPHY_THRESHOLDS::FromTables(), stats, shown);
+    StoreStats(stats, settings);
+    WIN_TOTALS totals;
+    totals.done = stats.puzzlesDone;
+    totals.score = stats.score;
+    totals.pieces = stats.pieces;
+    totals.seconds = stats.playSeconds;
+    return totals;
 }
 
 SOLVED_SCORE SaveSolvedScore(GAME::PUZZLE_PIECES_SYSTEM& table, PROFILE& profile,
@@ -252,30 +277,62 @@ SOLVED_SCORE SaveSolvedScore(GAME::PUZZLE_PIECES_SYSTEM& table, PROFILE& profile
     if (table.scoreSaved) return SOLVED_SCORE::ALREADY;
     table.scoreSaved = 1;
     if (panel) panel->active = false;
+    PUZZLE_PLAYER_PROFILE* settings = profile.GetSettings();
+    const std::string folder = profile.PlayerFolder();
+    table.lastSaveTrouble = GAME::SAVE_TROUBLE_NONE;
+
+    // Saves whose count a kill interrupted are settled while "set.bin" can still tell.
+    if (settings && !GAME::SettleCountingSaves(folder, *settings, table.saveFile))
+        return Lost(table, TroubleOf(folder + "0.pzl", 4096));
+    if (settings) table.winMark = GAME::SettleWinMark(table.winMark, table.winTotals, *settings);
+
     if (table.winId.empty()) {
-        // The table is marked before anything of its win is written: a kill from here on
-        // leaves this save, which loads into the win and records only what is missing.
-        const PUZZLE_PLAYER_PROFILE* settings = profile.GetSettings();
+        // Marked before anything of the win is written: a kill from here on leaves this save,
+        // which loads into the win and records only what is missing.
         table.winId = GAME::NewWinId();
-        table.wonDone = settings ? settings->puzzlesDone : 0;
-        if (!table.SaveWonPuzzle(profile.PlayerFolder().c_str(), area))
+        table.winMark = WIN_MARK::MARKED;
+        if (!table.SaveWonPuzzle(folder.c_str(), area))
             plat::LogLine("win " + table.winId + ": the solved table could not be saved");
     }
-    bool written;
-    if (HasWinRow(profile, table.winId)) {
+    if (table.winMark == WIN_MARK::COUNTED) {
+        // Its row went out before its count, wherever it was counted: nothing is missing.
+        plat::LogLine("win " + table.winId + " already recorded");
+    } else if (HasWinRow(profile, table.winId)) {
         plat::LogLine("win " + table.winId + " already in the scores file");
-        written = profile.SaveSettings();
-    } else {
-        written = SaveScore(profile, ScoreRowOf(table), table.winId);
+    } else if (!AppendScoreRow(profile, ScoreRowOf(table), table.winId)) {
+        const std::string path = ScoresPath(profile);
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(plat::NormPath(path), ec);
+        return Lost(table, TroubleOf(path, (ec ? 0 : size_t(size)) + 512));
     }
-    if (!written) {
-        // The save stays: the puzzle can be resumed and its win recorded.
-        if (!table.saveFile.empty())
-            plat::LogLine("win not recorded; the save is kept: " + table.saveFile);
-        return SOLVED_SCORE::LOST;
+
+    if (settings && table.winMark != WIN_MARK::COUNTED) {
+        // The count goes into memory only with its write, and out again when that fails; the
+        // save says first that "set.bin" is being written, and with which totals.
+        const PLAYER_STATS before = StatsOf(*settings);
+        table.winTotals = CountWin(table, *settings);
+        table.winMark = WIN_MARK::COUNTING;
+        if (!table.saveFile.empty() && !table.SaveWonPuzzle(folder.c_str(), area)) {
+            StoreStats(before, *settings);
+            table.winMark = WIN_MARK::MARKED;
+            return Lost(table, table.lastSaveTrouble);
+        }
+        if (!profile.SaveSettings()) {
+            StoreStats(before, *settings);
+            return Lost(table, TroubleOf(folder.empty() ? folder : folder + "set.bin", 128));
+        }
+        table.winMark = WIN_MARK::COUNTED;
     }
     if (!table.saveFile.empty()) JFILESYS::DeleteFileIfExists(table.saveFile);
     return SOLVED_SCORE::WRITTEN;
+}
+
+std::string WinLostText(int trouble, bool kept) {
+    const char* cause = trouble == GAME::SAVE_TROUBLE_SPACE    ? chTEXT_WIN_LOST_SPACE
+                        : trouble == GAME::SAVE_TROUBLE_ACCESS ? chTEXT_WIN_LOST_ACCESS
+                                                               : chTEXT_WIN_LOST_OTHER;
+    const char* what = kept ? chTEXT_WIN_LOST_KEPT : chTEXT_WIN_LOST_NOT_KEPT;
+    return std::string(cause ? cause : "") + "\n" + (what ? what : "");
 }
 
 namespace GAME {
@@ -284,9 +341,11 @@ void PUZZLE::SaveScore() {
     if (!piecesSystem || !profile ||
         SaveSolvedScore(*piecesSystem, *profile, playPanel.get(), referenceArea) != SOLVED_SCORE::LOST)
         return;
-    // Say whether the puzzle stays among the saves, where it can be won again.
+    // Why, then whether the puzzle stays among the saves, where it can be won again.
     const std::string& kept = piecesSystem->saveFile;
-    ShowNotice(!kept.empty() && plat::Exists(kept) ? &chTEXT_SCORE_LOST : &chTEXT_SCORE_LOST_NOT_KEPT);
+    noticeMessage = WinLostText(piecesSystem->lastSaveTrouble, !kept.empty() && plat::Exists(kept));
+    noticeText = noticeMessage.c_str();
+    ShowNotice(&noticeText);
 }
 
 }  // namespace GAME

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "GAME/data/save_format.h"
 #include "ST/sprite.h"
 
 struct JINPUT;
@@ -106,14 +107,15 @@ WIN_RECORD MakeWinRecord(const PUZZLE_RESULT& puzzle, const TROPHY_THRESHOLDS& t
 // The counters of a solved table as the level win reads them.
 PUZZLE_RESULT ResultOf(const GAME::PUZZLE_PIECES_SYSTEM& table);
 
-// The level win of a solved table: the pocket closed, the puzzle added to the statistics and the trophies moved
-// (AwardTrophies), the win record filled with the local date, the level-win dialog made from
-// the gui pack (owned by the caller). The save the puzzle was loaded from is left for
-// SaveSolvedScore, which deletes it once the win is on disk. Logs "Level win OK". Main thread.
+// The level win of a solved table: the pocket closed, the win record filled as the puzzle
+// would move the statistics and the trophies (AwardTrophies on a copy: they move only when the
+// win is recorded, SaveSolvedScore) with the local date, the level-win dialog made from the gui
+// pack (owned by the caller). The save the puzzle was loaded from is left for SaveSolvedScore,
+// which deletes it once the win is on disk. Logs "Level win OK". Main thread.
 GAME::JDIALOGWIN* LevelWin(GAME::PUZZLE_PIECES_SYSTEM& table, PLAYER_STATS& stats,
                            const DIALOG_PLATES& plates);
-// The same on the player's settings record (its statistics and trophy levels move; the caller
-// saves it). A null record counts as a new player's and keeps nothing.
+// The same from the player's settings record, which it reads and leaves as it is. A null record
+// counts as a new player's.
 GAME::JDIALOGWIN* LevelWin(GAME::PUZZLE_PIECES_SYSTEM& table, PUZZLE_PLAYER_PROFILE* settings,
                            const DIALOG_PLATES& plates);
 // The statistics fields of a settings record, and back.
@@ -123,22 +125,32 @@ void StoreStats(const PLAYER_STATS& stats, PUZZLE_PLAYER_PROFILE& record);
 // The scores-file row of a solved table: picture, score, pieces, rotation, seconds of play.
 SCORE_ROW ScoreRowOf(const GAME::PUZZLE_PIECES_SYSTEM& table);
 enum class SOLVED_SCORE {
-    WRITTEN,  // the row and the settings record are on disk; the save, if any, is deleted
-    LOST,     // a write failed (logged); the save the puzzle came from is kept
-    ALREADY,  // this table's row was written before: nothing done
+    WRITTEN,  // the row and the settings record hold the win; the save, if any, is deleted
+    LOST,     // a write failed (logged; the table's lastSaveTrouble says why); the record is as
+              // it was and the save the puzzle came from is kept
+    ALREADY,  // this table's win was recorded before: nothing done
 };
-// Commits a solved table once (the table's scoreSaved): first the solved table is saved with
-// a new win id (to the save it came from, or a new numbered save; area is its `regRes`), then
-// its row, carrying the id, goes to the player's scores file and the settings record with the
-// statistics the win raised to "set.bin", and only when both are on disk the save is deleted.
-// A crash at any moment leaves the row and the record, or a save that resumes into this win;
-// a table resumed from such a save (its winId set) adds no second row with its id. The play
-// panel (may be null) stops taking input.
+// Records a solved table's win once (the table's scoreSaved), by its win id: the statistics
+// hold each win id once, and move only here, as "set.bin" is written. In this order, each step
+// done only when what is on disk does not already hold it (WIN_MARK has the table of marks):
+// 1. every COUNTING save of the player's folder, and the table's own mark, is settled;
+// 2. a table without an id gets one and is saved MARKED (to the save it came from, or a new
+//    numbered save; area is its `regRes`);
+// 3. its row, carrying the id, goes to the scores file unless a row there carries it;
+// 4. unless COUNTED: the win is counted into the record (CountWin), the save is marked COUNTING
+//    with the totals, and "set.bin" is written; a failure takes the count out of the record;
+// 5. the save is deleted.
+// A kill at any moment leaves the row and the record, or a save that resumes into this win and
+// finishes only what is missing, in this folder or any other. The play panel (may be null)
+// stops taking input.
 SOLVED_SCORE SaveSolvedScore(GAME::PUZZLE_PIECES_SYSTEM& table, PROFILE& profile,
                              PLAY_PANEL* panel, int area = 480000);
-// True when the record's statistics already hold the table's win (a win resumed from the save
-// marked while it was being recorded, after the statistics reached the disk).
-bool WinCounted(const GAME::PUZZLE_PIECES_SYSTEM& table, const PUZZLE_PLAYER_PROFILE& settings);
+// Adds the table's win to the record's statistics and trophy levels (as AwardTrophies); the
+// totals it counted to.
+WIN_TOTALS CountWin(const GAME::PUZZLE_PIECES_SYSTEM& table, PUZZLE_PLAYER_PROFILE& settings);
+// The notice of a win that could not be recorded: a line of its cause (a SAVE_TROUBLE, judged as
+// for the failed save question), then whether the puzzle stayed among the saves.
+std::string WinLostText(int trouble, bool kept);
 
 // Entry name of a family's icon at level >= 1 (base + level + extension; the lord's single
 // icon for any level). Empty for an unknown family.

@@ -13,23 +13,11 @@
 #include "ST/filesys.h"
 #include "ST/sprite.h"
 #include "textfx_env.h"
+#include "unit/utf8_append.h"
 
 using textfx_test::TextFxTest;
 
 namespace {
-
-void AppendUtf8(std::string& s, int code) {
-    if (code < 0x80) {
-        s += char(code);
-    } else if (code < 0x800) {
-        s += char(0xC0 | code >> 6);
-        s += char(0x80 | (code & 0x3F));
-    } else {
-        s += char(0xE0 | code >> 12);
-        s += char(0x80 | (code >> 6 & 0x3F));
-        s += char(0x80 | (code & 0x3F));
-    }
-}
 
 std::string Descriptor(const std::string& first, const std::string& chars,
                        const std::string& page = "tiny_0.png") {

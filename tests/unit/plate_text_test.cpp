@@ -48,6 +48,7 @@
 #include "unit/shell_harness.h"
 #include "unit/saves_support.h"
 #include "unit/test_support.h"
+#include "unit/utf8_append.h"
 
 namespace {
 
@@ -130,19 +131,6 @@ struct TEXT_RUN {
     const datagen::plates::PLATE* plate = nullptr;  // the listed plate it lies on
     BOX under;  // the screen box of what it lies on (a plate or a box the code fills)
 };
-
-void AppendUtf8(std::string& s, int code) {
-    if (code < 0x80) {
-        s += char(code);
-    } else if (code < 0x800) {
-        s += char(0xC0 | code >> 6);
-        s += char(0x80 | (code & 0x3F));
-    } else {
-        s += char(0xE0 | code >> 12);
-        s += char(0x80 | (code >> 6 & 0x3F));
-        s += char(0x80 | (code & 0x3F));
-    }
-}
 
 class PlateTextTest : public ShellTest {
 protected:

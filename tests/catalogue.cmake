@@ -6,6 +6,7 @@ pelmora_test(catalogue_unit LABEL unit
     unit/catalogue_parse_test.cpp
     unit/catalogue_layout_test.cpp
     unit/catalogue_options_test.cpp
+    unit/catalogue_thumbnail_test.cpp
   LIBS game_shell)
 if(TARGET gamedata)
   add_dependencies(catalogue_unit gamedata)

@@ -195,14 +195,6 @@ float KeepWithin(float c, float half, int size) {
 
 }  // namespace
 
-void KeepCardOnScreen(FRAME& f, int W, int H) {
-    // The white card around the picture, turned by the frame's tilt.
-    const float w = f.quad.v[2].x - f.quad.v[0].x + float(std::max(iCountPixelForFrame, 0));
-    const float h = f.quad.v[2].y - f.quad.v[0].y + float(std::max(iCountPixelForFrame, 0));
-    f.x = KeepWithin(f.x, HalfExtent(std::fabs(w), std::fabs(h), f.angle), W);
-    f.y = KeepWithin(f.y, HalfExtent(std::fabs(h), std::fabs(w), f.angle), H);
-}
-
 void KeepButtonOnScreen(JSPRITE& b, int halfW, int halfH, int W, int H) {
     b.x = KeepWithin(b.x, float(halfW), W);
     b.y = KeepWithin(b.y, float(halfH), H);
@@ -394,7 +386,7 @@ void FRAMES_GROUP::RelayoutFrames(int left, int top, int right, int bottom, int 
             const Reach e = CardReach(*f, float(pw), float(ph), plateBorder);
             return e.l + e.r <= roomW && e.t + e.b <= roomH;
         };
-        float s = float(cellW) * fSizeOfFramesInPercent;
+        float s = std::max(float(cellW) * fSizeOfFramesInPercent, 0.0f);
         if (!fits(s)) {
             float lo = 0.0f, hi = s;
             for (int i = 0; i < 16; ++i) {

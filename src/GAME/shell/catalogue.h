@@ -117,10 +117,8 @@ inline constexpr int kBookRim = 10;
 // default values a tab's end lies some 5 pixels under the first column).
 inline constexpr int kTabReach = 47;
 inline constexpr int kTabTuck = 8;
-// Moves f so that its white card (the picture and the plate's border, turned by its tilt)
-// lies on a W x H screen; something that is already there does not move.
-void KeepCardOnScreen(FRAME& f, int W, int H);
-// The same for a button halfW and halfH from its centre each way.
+// Moves a button halfW and halfH from its centre each way so that it lies on a W x H screen;
+// one that is already there does not move.
 void KeepButtonOnScreen(JSPRITE& b, int halfW, int halfH, int W, int H);
 
 // One catalogue tab's pictures, eight to a page (page p shows indices 8p to 8p + 7).

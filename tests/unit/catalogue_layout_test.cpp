@@ -298,7 +298,7 @@ TEST_F(CatalogueLayout, CardsTabsAndBadgesStayOnTheBookAtEveryCornerOfTheRanges)
         for (int corner = 0; corner <= (1 << n); ++corner) {
             // The last round: the default values.
             const bool defaults = corner == (1 << n);
-            std::string where = " " + std::to_string(W) + "x" + std::to_string(H);
+            std::string where = std::string(" ") + std::to_string(W) + "x" + std::to_string(H);
             if (defaults) {
                 ASSERT_TRUE(config.load_string(DefaultConfigBytes().c_str()));
                 book = config.first_child().child("book");
@@ -329,7 +329,7 @@ TEST_F(CatalogueLayout, CardsTabsAndBadgesStayOnTheBookAtEveryCornerOfTheRanges)
             const Box br = Drawn(*panel.rightPage->part[GAME::JTILE_MAP_9::BR]);
             if (tl.l > float(area.left) + 1 || tl.t > float(area.top) + 1 || br.r < float(area.right) - 1 ||
                 br.b < float(area.bottom) - 1)
-                fault("pages drawn " + std::to_string(tl.l) + "," + std::to_string(tl.t) + " - " +
+                fault(std::string("pages drawn ") + std::to_string(tl.l) + "," + std::to_string(tl.t) + " - " +
                       std::to_string(br.r) + "," + std::to_string(br.b) + " short of the book's area" + where);
             const float L = float(area.left + kBookRim) - 0.5f, T = float(area.top + kBookRim) - 0.5f;
             const float R = float(area.right - kBookRim) + 0.5f, B = float(area.bottom - kBookRim) + 0.5f;
@@ -342,7 +342,7 @@ TEST_F(CatalogueLayout, CardsTabsAndBadgesStayOnTheBookAtEveryCornerOfTheRanges)
                 // By the book's left edge: over it, most of its width out over the page.
                 if (b.r < float(area.left) + 20 || b.l > float(area.left) + float(area.right - area.left) / 2 ||
                     b.t < float(area.top) - 0.5f || b.b > float(area.bottom) + 0.5f)
-                    fault("tab " + std::to_string(t + 1) + " at " + std::to_string(b.l) + "," + std::to_string(b.t) +
+                    fault(std::string("tab ") + std::to_string(t + 1) + " at " + std::to_string(b.l) + "," + std::to_string(b.t) +
                           "-" + std::to_string(b.r) + "," + std::to_string(b.b) + " off the book" + where);
             }
             for (FRAMES_GROUP* g : {&group, &saves})
@@ -371,7 +371,7 @@ TEST_F(CatalogueLayout, CardsTabsAndBadgesStayOnTheBookAtEveryCornerOfTheRanges)
                               "," + std::to_string(f.y) + " size " + std::to_string(w) + "x" + std::to_string(h) +
                               " border " + std::to_string(g->plateBorder) + " off the book" + where);
                     if (left < tabsRight - float(kTabTuck) - 0.5f)
-                        fault("card " + std::to_string(i) + " reaches " + std::to_string(left) + ", under the tabs ending at " +
+                        fault(std::string("card ") + std::to_string(i) + " reaches " + std::to_string(left) + ", under the tabs ending at " +
                               std::to_string(tabsRight) + where);
                 }
         }

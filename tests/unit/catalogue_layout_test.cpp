@@ -252,7 +252,7 @@ Box Drawn(const JSPRITE& s) {
 }
 
 // Every corner of the joint range of the book's values, on every screen size the game offers:
-// the pages cover the book's area; each card (its white card turned by the largest tilt either
+// the pages meet at the spine and cover the book's area; each card (its white card turned by the largest tilt either
 // way) and its badges lie on the book, within its rim and right of the tabs' ends; each tab
 // lies by the book's left edge and within its height. The catalogue's and the saves page's
 // cards alike (a save's thumbnail carries a progress badge too). At the default values the
@@ -331,6 +331,12 @@ TEST_F(CatalogueLayout, CardsTabsAndBadgesStayOnTheBookAtEveryCornerOfTheRanges)
                 br.b < float(area.bottom) - 1)
                 fault(std::string("pages drawn ") + std::to_string(tl.l) + "," + std::to_string(tl.t) + " - " +
                       std::to_string(br.r) + "," + std::to_string(br.b) + " short of the book's area" + where);
+            // The pages meet at the spine: the left one shows its first two columns.
+            const Box spineL = Drawn(*panel.leftPage->part[GAME::JTILE_MAP_9::T]);
+            const Box spineR = Drawn(*panel.rightPage->part[GAME::JTILE_MAP_9::TL]);
+            if (spineL.r < spineR.l)
+                fault(std::string("pages apart at the spine: ") + std::to_string(spineL.r) + " to " +
+                      std::to_string(spineR.l) + where);
             const float L = float(area.left + kBookRim) - 0.5f, T = float(area.top + kBookRim) - 0.5f;
             const float R = float(area.right - kBookRim) + 0.5f, B = float(area.bottom - kBookRim) + 0.5f;
             auto on = [&](float x, float y) { return x >= L && x <= R && y >= T && y <= B; };

@@ -286,14 +286,23 @@ int PageOffset(int W) {
     return std::clamp(iOffsetFromPage, 0, std::max(book / 4, 0));
 }
 
+int BookWidening(int W) {
+    const int l = int(float(W) * fOptSizeULX), r = int(float(W) * fOptSizeDRX);
+    // The left page shows all but its spine column; the pages are apart by about
+    // (l + r - W) / 2 when that is more than nothing.
+    return l + r > W ? (l + r - W + 1) / 2 + 1 : 0;
+}
+
 BOOK_AREA BookArea(int W, int H) {
     // Products in single precision, as the tuning values are floats (1920 x 0.9f is 1728).
     const int l = int(float(W) * fOptSizeULX), r = int(float(W) * fOptSizeDRX);
     const int t = int(float(H) * fOptSizeULY), b = int(float(H) * fOptSizeDRY);
-    // Each page is (r - l) / 4 off the screen's centre and half the screen less l wide; both
-    // pages are the book's height, centred on the screen. For values centred on the screen
-    // this gives l, t, r and b again.
-    return {(W + 3 * l - r) / 4, (H + t - b) / 2, (3 * W + r - 3 * l) / 4, (H + b - t) / 2};
+    // Each page is (r - l) / 4 off the screen's centre and half the screen less l wide (and
+    // wider by BookWidening); both pages are the book's height, centred on the screen. For
+    // values centred on the screen this gives l, t, r and b again.
+    const int widen = BookWidening(W);
+    return {(W + 3 * l - r) / 4 - widen / 2, (H + t - b) / 2, (3 * W + r - 3 * l) / 4 + widen / 2,
+            (H + b - t) / 2};
 }
 
 BOOK_AREA FRAMES_GROUP::CardsRect(int W, int H, int tabsReach) {

@@ -110,6 +110,9 @@ struct BOOK_AREA {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 BOOK_AREA BookArea(int W, int H);
+// How much wider than the book's values make them each page is drawn on a screen W wide, so
+// that the two pages meet at the spine (0 unless opt_size_ULX + opt_size_DRX passes 1).
+int BookWidening(int W);
 // The room left for cards and their badges: the book within its rim.
 inline constexpr int kBookRim = 10;
 // The tabs' right ends stand this far into the cards' rectangle, as the default values place

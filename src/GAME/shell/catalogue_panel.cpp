@@ -88,7 +88,10 @@ void FRAMES_PANEL::ResetPanel(int W, int H) {
     line << "reset: x: " << half - left << " y: " << bottom - top;
     plat::LogLine(line.str());
 
-    const int pageW = tileWidth / 2 - left + half, pageH = bottom - top;
+    // Values whose left and right edges add up to more than the screen's width would leave
+    // the pages apart at the spine, the table showing between them: each page is wider by the
+    // gap (BookWidening), so that they meet.
+    const int pageW = tileWidth / 2 - left + half + BookWidening(W), pageH = bottom - top;
     leftPage->Resize(pageW, pageH);
     rightPage->Resize(pageW, pageH);
     const int cx = JGAMENAME->centreX, cy = JGAMENAME->centreY;

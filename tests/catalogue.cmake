@@ -6,6 +6,7 @@ pelmora_test(catalogue_unit LABEL unit
     unit/catalogue_parse_test.cpp
     unit/catalogue_layout_test.cpp
     unit/catalogue_options_test.cpp
+    unit/catalogue_thumbnail_test.cpp
   LIBS game_shell)
 if(TARGET gamedata)
   add_dependencies(catalogue_unit gamedata)
@@ -29,8 +30,9 @@ if(TARGET gamedata)
   add_dependencies(catalogue_controller_unit gamedata)
 endif()
 
-# The real game under Xvfb driven with xdotool: tabs, paging, play, the options bar.
+# The real game under Xvfb driven with xdotool: tabs, paging, play, the options bar, a pack of
+# huge thumbnails.
 pelmora_test(catalogue_e2e LABEL e2e
   SOURCES e2e/catalogue_menu_test.cpp
-  LIBS platform)
+  LIBS platform PkgConfig::MINIZIP PkgConfig::ZLIB)
 add_dependencies(catalogue_e2e pelmora2)

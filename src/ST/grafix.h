@@ -165,9 +165,11 @@ public:
     // Texture from an entry of a pack; failures log and hand out the default texture (last size
     // 8x8). Leaves no pack open. later: only the image's header is read now, for its size; the
     // texels are decoded when a draw or a reader first wants them (an entry that then fails to
-    // decode draws as a plain white texture of that size).
+    // decode draws as a plain white texture of that size, logged once, never decoded again).
+    // fitW, fitH (both 1 or more): the texels are decoded at most at that size, at
+    // plat::FitImageSize of the image's, which is the texture's size and the last size.
     JINTEX TextureLoadZip(const char* pack, const char* entry, const char* password,
-                          bool later = false);
+                          bool later = false, int fitW = 0, int fitH = 0);
     int TextureWidth(JINTEX t) const;   // -1 for null
     int TextureHeight(JINTEX t) const;  // -1 for null
     std::pair<int, int> TextureSize(JINTEX t) const;  // (-1, -1) for null

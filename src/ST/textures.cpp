@@ -17,12 +17,16 @@
 namespace {
 
 // The texels of a w x h texture decoded again by remake; false when it fails or the image is
-// no longer that size.
+// no longer that size, with the log line `failed` (the texture then never asks again).
 std::function<bool(std::vector<uint32_t>&)> Texels(int w, int h,
-                                                   std::function<bool(plat::Image&)> remake) {
-    return [w, h, remake = std::move(remake)](std::vector<uint32_t>& out) {
+                                                   std::function<bool(plat::Image&)> remake,
+                                                   std::string failed) {
+    return [w, h, remake = std::move(remake), failed = std::move(failed)](std::vector<uint32_t>& out) {
         plat::Image again;
-        if (!remake(again) || again.w != w || again.h != h) return false;
+        if (!remake(again) || again.w != w || again.h != h) {
+            plat::LogLine(failed);
+            return false;
+        }
         out = std::move(again.argb);
         return true;
     };
@@ -30,11 +34,11 @@ std::function<bool(std::vector<uint32_t>&)> Texels(int w, int h,
 
 // A texture holding the decoded image's texels (taken, not copied), which remake decodes again
 // when they are wanted after the device let the copy go.
-JINTEX FromImage(plat::Image& img, std::function<bool(plat::Image&)> remake) {
+JINTEX FromImage(plat::Image& img, std::function<bool(plat::Image&)> remake, std::string failed) {
     const int w = img.w, h = img.h;
     JINTEX t = plat::gpu::CreateTexture(w, h, std::move(img.argb));
     if (!t) return nullptr;
-    plat::gpu::SetRemake(t, Texels(w, h, std::move(remake)));
+    plat::gpu::SetRemake(t, Texels(w, h, std::move(remake), std::move(failed)));
     return t;
 }
 
@@ -49,11 +53,13 @@ std::string Anchored(const std::string& path) {
 // The entry decoded, read by a file object of its own (the global one may be in the middle of
 // another read). Quiet unless the pack's read itself logs.
 bool DecodeEntry(const std::string& pack, const std::string& entry, const std::string& password,
-                 plat::Image& img) {
+                 plat::Image& img, int fitW = 0, int fitH = 0) {
     JFILESYS reader;
     bool ok = reader.OpenPack(pack.c_str()) == 1 && reader.FindEntry(entry.c_str()) == 1 &&
               reader.ReadEntry(password.c_str()) == 1 &&
-              plat::DecodeImage(reader.EntryData(), reader.EntrySize(), img);
+              (fitW > 0 && fitH > 0
+                   ? plat::DecodeImageFit(reader.EntryData(), reader.EntrySize(), fitW, fitH, img)
+                   : plat::DecodeImage(reader.EntryData(), reader.EntrySize(), img));
     reader.FreeData();
     reader.ClosePack();
     return ok;
@@ -87,7 +93,8 @@ JINTEX JGRAFIX::TextureLoad(const char* fileName) {
     if (!name.empty() && plat::DecodeImageFile(plat::NormPath(name), img)) {
         const int w = img.w, h = img.h;
         const std::string path = Anchored(name);
-        if (JINTEX t = FromImage(img, [path](plat::Image& again) { return plat::DecodeImageFile(path, again); })) {
+        if (JINTEX t = FromImage(img, [path](plat::Image& again) { return plat::DecodeImageFile(path, again); },
+                                 "\n\nTextue not load " + name)) {
             lastTexW = w;
             lastTexH = h;
             return t;
@@ -106,7 +113,7 @@ JINTEX JGRAFIX::TextureLoad(const char* fileName) {
 }
 
 JINTEX JGRAFIX::TextureLoadZip(const char* pack, const char* entry, const char* password,
-                               bool later) {
+                               bool later, int fitW, int fitH) {
     std::string p = pack ? pack : "", e = entry ? entry : "", pw = password ? password : "";
     auto fallback = [&](const std::string& line) -> JINTEX {
         if (!defaultTexture) return nullptr;
@@ -115,19 +122,27 @@ JINTEX JGRAFIX::TextureLoadZip(const char* pack, const char* entry, const char* 
         lastTexH = defaultTexture->h;
         return defaultTexture;
     };
-    auto remake = [p = Anchored(p), e, pw](plat::Image& again) { return DecodeEntry(p, e, pw, again); };
+    if (fitW < 1 || fitH < 1) fitW = fitH = 0;
+    auto remake = [p = Anchored(p), e, pw, fitW, fitH](plat::Image& again) {
+        return DecodeEntry(p, e, pw, again, fitW, fitH);
+    };
+    const std::string failed = "Zip textue not load 2 " + e;
+    // A texture decoded later at the size it is drawn at, for an image of w x h.
+    auto makeLater = [&](int w, int h) -> JINTEX {
+        plat::FitImageSize(w, h, fitW, fitH, &w, &h);
+        JINTEX t = plat::gpu::CreateTextureLater(w, h, Texels(w, h, remake, failed));
+        if (t) {
+            lastTexW = w;
+            lastTexH = h;
+        }
+        return t;
+    };
     const std::string key = later ? Anchored(p) + '\n' + e + '\n' + pw : std::string();
     if (later) {
         std::lock_guard<std::mutex> lock(g_laterMutex);
         const auto known = g_laterSizes.find(key);
-        if (known != g_laterSizes.end()) {
-            const auto [w, h] = known->second;
-            if (JINTEX t = plat::gpu::CreateTextureLater(w, h, Texels(w, h, remake))) {
-                lastTexW = w;
-                lastTexH = h;
-                return t;
-            }
-        }
+        if (known != g_laterSizes.end())
+            if (JINTEX t = makeLater(known->second.first, known->second.second)) return t;
     }
     if (!pack || !entry || fileSys.OpenPack(pack) != 1) {
         plat::LogLine("Zip open failed zip " + p + " ! name " + e + " ! pas " + pw);
@@ -145,23 +160,27 @@ JINTEX JGRAFIX::TextureLoadZip(const char* pack, const char* entry, const char* 
         return fallback("");
     }
     plat::Image img;
-    bool ok = later ? plat::ImageInfo(fileSys.EntryData(), fileSys.EntrySize(), &img.w, &img.h) &&
+    const void* bytes = fileSys.EntryData();
+    const std::size_t size = fileSys.EntrySize();
+    bool ok = later  ? plat::ImageInfo(bytes, size, &img.w, &img.h) &&
                           plat::ImageSizeAllowed(unsigned(img.w), unsigned(img.h))
-                    : plat::DecodeImage(fileSys.EntryData(), fileSys.EntrySize(), img);
+              : fitW ? plat::DecodeImageFit(bytes, size, fitW, fitH, img)
+                     : plat::DecodeImage(bytes, size, img);
     fileSys.FreeData();
     fileSys.ClosePack();
     const int w = img.w, h = img.h;
     JINTEX t = nullptr;
     if (ok && later) {
-        t = plat::gpu::CreateTextureLater(w, h, Texels(w, h, remake));
+        t = makeLater(w, h);
         std::lock_guard<std::mutex> lock(g_laterMutex);
         if (t) g_laterSizes[key] = {w, h};
+        if (t) return t;
     } else if (ok) {
-        t = FromImage(img, remake);
+        t = FromImage(img, remake, failed);
     }
     if (!t) {
         if (!defaultTexture) plat::ShowMessage("errrrrror", "defaultTexture not exist!!!");
-        return fallback("Zip textue not load 2 " + e);
+        return fallback(failed);
     }
     lastTexW = w;
     lastTexH = h;

@@ -116,9 +116,12 @@ bool Texture::RestoreCopy() {
     if (array || renderTarget) return Texels() != nullptr;
     const std::size_t n = std::size_t(w) * std::size_t(h);
     if (texels.size() == n) return true;
-    if (!remake) return false;
+    if (!remake || remakeFailed) return false;
     std::vector<uint32_t> made;
-    if (!remake(made) || made.size() != n) return false;
+    if (!remake(made) || made.size() != n) {
+        remakeFailed = true;
+        return false;
+    }
     texels = std::move(made);
     return true;
 }

@@ -42,6 +42,10 @@ struct Texture {
     // The CPU copy (or, once let go, the device's) holds what remake gives: nobody was handed
     // the texels to write since.
     bool asMade = false;
+    // remake failed once: its source is damaged or gone, and trying again every frame would
+    // read, decrypt and inflate it every frame to fail the same way. The texture stays without
+    // texels (drawn as plain white, like the default texture).
+    bool remakeFailed = false;
     // The device's frame (Device::LetGoIdleTextures) in which a draw last used the texture; 0
     // until then. For textures with remake only.
     uint64_t lastUse = 0;
@@ -67,7 +71,8 @@ struct Texture {
     // let go.
     uint32_t* Texels();
     // The CPU copy, made anew when it was let go. False (no copy) when remake fails or gives
-    // another size; true at once for a texture that has its copy.
+    // another size, and from then on without calling remake again; true at once for a texture
+    // that has its copy.
     bool RestoreCopy();
     // Lets the CPU copy go when remake can give the texels again (nobody was handed them to
     // write); the device makes them again when it needs them. True when the copy went.

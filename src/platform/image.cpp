@@ -1,6 +1,8 @@
 #include "platform/image.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -148,8 +150,10 @@ bool JpegInfo(const unsigned char* data, std::size_t size, int& w, int& h) {
 
 // Decodes into argb (0xAARRGGBB words, opaque), sized here once the header passed the size
 // check: the decoder writes each row's texels in place, without a copy of the image beside them.
+// With fitW and fitH (both 1 or more) the decoder scales the image by the smallest eighth that
+// keeps it at least FitImageSize of it, so only that many texels are ever made.
 bool DecodeJpegArgb(const unsigned char* data, std::size_t size, std::vector<uint32_t>& argb,
-                    int& w, int& h) {
+                    int& w, int& h, int fitW = 0, int fitH = 0) {
     jpeg_decompress_struct cinfo{};
     JpegError err{};
     jpeg_progress_mgr progress{};
@@ -171,6 +175,18 @@ bool DecodeJpegArgb(const unsigned char* data, std::size_t size, std::vector<uin
     cinfo.out_color_space = kLittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
     w = int(cinfo.image_width);
     h = int(cinfo.image_height);
+    int tw = w, th = h;
+    FitImageSize(w, h, fitW, fitH, &tw, &th);
+    if (tw < w || th < h) {
+        for (unsigned m = 1; m <= 8; ++m) {
+            cinfo.scale_num = m;
+            cinfo.scale_denom = 8;
+            jpeg_calc_output_dimensions(&cinfo);
+            if (int(cinfo.output_width) >= tw && int(cinfo.output_height) >= th) break;
+        }
+        w = int(cinfo.output_width);
+        h = int(cinfo.output_height);
+    }
     // Sized before the decode starts: a failure inside it cannot leak the buffer.
     argb.resize(std::size_t(w) * std::size_t(h));
     jpeg_start_decompress(&cinfo);
@@ -188,13 +204,37 @@ bool DecodeJpegArgb(const unsigned char* data, std::size_t size, std::vector<uin
     return true;
 }
 
-bool DecodeJpeg(const unsigned char* data, std::size_t size, Image& out) {
+bool DecodeJpeg(const unsigned char* data, std::size_t size, Image& out, int fitW = 0, int fitH = 0) {
     int w = 0, h = 0;
-    if (!DecodeJpegArgb(data, size, out.argb, w, h)) return false;
+    if (!DecodeJpegArgb(data, size, out.argb, w, h, fitW, fitH)) return false;
     out.w = w;
     out.h = h;
     return true;
 }
+
+// For each texel of a row `to` long, the texels of a row `from` long (from >= to) it covers and
+// how much of each, as runs into `taps`: texel i takes taps[first[i]] .. taps[first[i + 1] - 1].
+struct Taps {
+    std::vector<int> first;
+    std::vector<std::pair<int, float>> taps;
+};
+
+Taps AreaTaps(int from, int to) {
+    Taps t;
+    t.first.reserve(std::size_t(to) + 1);
+    const double step = double(from) / double(to);
+    for (int i = 0; i < to; ++i) {
+        t.first.push_back(int(t.taps.size()));
+        const double a = i * step, b = (i + 1) * step;
+        for (int s = int(a); s < from && double(s) < b; ++s) {
+            const double cover = std::min(b, double(s + 1)) - std::max(a, double(s));
+            if (cover > 1e-9) t.taps.push_back({s, float(cover / step)});
+        }
+    }
+    t.first.push_back(int(t.taps.size()));
+    return t;
+}
+
 
 }  // namespace
 
@@ -227,6 +267,89 @@ bool DecodeImage(const void* data, std::size_t size, Image& out) {
             ok = DecodePng(p, size, out);
         else if (IsJpeg(p, size))
             ok = DecodeJpeg(p, size, out);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    if (!ok) out = Image{};
+    return ok;
+}
+
+void FitImageSize(int w, int h, int fitW, int fitH, int* outW, int* outH) {
+    int ow = w, oh = h;
+    if (w > 0 && h > 0 && fitW > 0 && fitH > 0 && (w > fitW || h > fitH)) {
+        const double f = std::max(double(fitW) / double(w), double(fitH) / double(h));
+        if (f < 1.0) {
+            // The small margin keeps a product that is whole in exact arithmetic from rounding up.
+            ow = std::clamp(int(std::ceil(double(w) * f - 1e-6)), 1, w);
+            oh = std::clamp(int(std::ceil(double(h) * f - 1e-6)), 1, h);
+        }
+    }
+    if (outW) *outW = ow;
+    if (outH) *outH = oh;
+}
+
+void ShrinkImage(Image& img, int w, int h) {
+    if (w < 1 || h < 1 || w > img.w || h > img.h || (w == img.w && h == img.h) ||
+        img.argb.size() != std::size_t(img.w) * std::size_t(img.h))
+        return;
+    const Taps across = AreaTaps(img.w, w), down = AreaTaps(img.h, h);
+    // Rows narrowed first, alpha-weighted colour (premultiplied) and alpha as floats.
+    std::vector<float> narrow(std::size_t(w) * std::size_t(img.h) * 4, 0.0f);
+    for (int y = 0; y < img.h; ++y) {
+        const uint32_t* row = img.argb.data() + std::size_t(y) * std::size_t(img.w);
+        float* out = narrow.data() + std::size_t(y) * std::size_t(w) * 4;
+        for (int x = 0; x < w; ++x, out += 4) {
+            for (int k = across.first[std::size_t(x)]; k < across.first[std::size_t(x) + 1]; ++k) {
+                const auto [s, wt] = across.taps[std::size_t(k)];
+                const uint32_t p = row[s];
+                const float a = float(p >> 24) * wt;
+                out[0] += float((p >> 16) & 0xFF) * a;
+                out[1] += float((p >> 8) & 0xFF) * a;
+                out[2] += float(p & 0xFF) * a;
+                out[3] += a;
+            }
+        }
+    }
+    std::vector<uint32_t> argb(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            float c[4] = {0, 0, 0, 0};
+            for (int k = down.first[std::size_t(y)]; k < down.first[std::size_t(y) + 1]; ++k) {
+                const auto [s, wt] = down.taps[std::size_t(k)];
+                const float* in = narrow.data() + (std::size_t(s) * std::size_t(w) + std::size_t(x)) * 4;
+                for (int i = 0; i < 4; ++i) c[i] += in[i] * wt;
+            }
+            auto byte = [](float v) { return uint32_t(std::clamp(int(v + 0.5f), 0, 255)); };
+            const uint32_t a = byte(c[3]);
+            uint32_t p = a << 24;
+            if (c[3] > 0.0f)
+                p |= byte(c[0] / c[3]) << 16 | byte(c[1] / c[3]) << 8 | byte(c[2] / c[3]);
+            argb[std::size_t(y) * std::size_t(w) + std::size_t(x)] = p;
+        }
+    }
+    img.argb = std::move(argb);
+    img.w = w;
+    img.h = h;
+}
+
+bool DecodeImageFit(const void* data, std::size_t size, int fitW, int fitH, Image& out) {
+    out = Image{};
+    const auto* p = static_cast<const unsigned char*>(data);
+    if (!p || size == 0) return false;
+    bool ok = false;
+    try {
+        if (IsPng(p, size))
+            ok = DecodePng(p, size, out);
+        else if (IsJpeg(p, size))
+            ok = DecodeJpeg(p, size, out, fitW, fitH);
+        int info[2] = {0, 0};
+        if (ok) ok = ImageInfo(p, size, &info[0], &info[1]);
+        if (ok) {
+            int w = 0, h = 0;
+            FitImageSize(info[0], info[1], fitW, fitH, &w, &h);
+            ShrinkImage(out, w, h);
+            ok = out.w == w && out.h == h;
+        }
     } catch (const std::bad_alloc&) {
         ok = false;
     }

@@ -28,6 +28,15 @@ bool ImageSizeAllowed(unsigned long w, unsigned long h);
 bool ImageInfo(const void* data, std::size_t size, int* w, int* h);
 // Decodes bytes into out. False (out emptied) on any failure.
 bool DecodeImage(const void* data, std::size_t size, Image& out);
+// The size an image of w x h is decoded at to be drawn at most fitW x fitH pixels: its own when
+// it is no larger (or a fit side is below 1), else both sides scaled by the one factor that just
+// covers the fit box, rounded up.
+void FitImageSize(int w, int h, int fitW, int fitH, int* outW, int* outH);
+// Decodes bytes into out at FitImageSize of the image's size: a JPEG scaled down while it is
+// decoded, a PNG right after, each texel the average of those it covers. False as DecodeImage.
+bool DecodeImageFit(const void* data, std::size_t size, int fitW, int fitH, Image& out);
+// Scales img down to w x h (no larger than it is) by area averaging, colour weighted by alpha.
+void ShrinkImage(Image& img, int w, int h);
 // Decodes the file at path. False (out emptied) when it cannot be read or decoded.
 bool DecodeImageFile(const std::string& path, Image& out);
 // Writes the image; false on failure.

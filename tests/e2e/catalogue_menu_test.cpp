@@ -15,10 +15,17 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <minizip/unzip.h>
+#include <stb/stb_image_write.h>
 
 #include "e2e/game_driver.h"
+#include "unit/packs_writer.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // The game driver with drags.
 class CatalogueGame : public e2e::GameDriver {
@@ -217,6 +224,140 @@ TEST_F(CatalogueGame, LargeCataloguesReachTheMenuSmallAndPageThrough) {
         // groups.
         EXPECT_LT(r.peakKb, runs[0].peakKb + 50l * 1024);
     }
+#endif
+}
+
+// The pictures of each group of a catalogue file, in order.
+std::vector<int> GroupSizes(const std::string& xml) {
+    std::vector<int> sizes;
+    for (size_t at = xml.find("<group"); at != std::string::npos; at = xml.find("<group", at + 1)) {
+        const size_t end = xml.find("</group>", at);
+        int n = 0;
+        for (size_t p = xml.find("adrSm", at); p != std::string::npos && p < end; p = xml.find("adrSm", p + 1)) ++n;
+        sizes.push_back(n);
+    }
+    return sizes;
+}
+
+// The entry names of a pack.
+std::vector<std::string> PackEntries(const std::string& path) {
+    std::vector<std::string> names;
+    unzFile zf = unzOpen64(path.c_str());
+    if (!zf) return names;
+    for (int r = unzGoToFirstFile(zf); r == UNZ_OK; r = unzGoToNextFile(zf)) {
+        char name[512];
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(zf, &info, name, sizeof name, nullptr, 0, nullptr, 0) == UNZ_OK) names.push_back(name);
+    }
+    unzClose(zf);
+    return names;
+}
+
+// A 4096 x 4096 JPEG, the largest image the game decodes: gradients under a check pattern and
+// grain, some 450 KB.
+std::string HugeJpeg() {
+    constexpr int kSide = 4096;
+    std::vector<unsigned char> rgb(size_t(kSide) * kSide * 3);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            unsigned char* p = rgb.data() + (size_t(y) * kSide + size_t(x)) * 3;
+            p[0] = static_cast<unsigned char>(x / 16);
+            p[1] = static_cast<unsigned char>(y / 16);
+            p[2] = static_cast<unsigned char>(((x / 64 + y / 64) % 2 ? 200 : 60) + ((x * 7 + y * 13) % 5));
+        }
+    std::string out;
+    stbi_write_jpg_to_func(
+        [](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<char*>(data), size_t(size)); },
+        &out, kSide, kSide, 3, rgb.data(), 90);
+    return out;
+}
+
+// The book through every tab (1 to 4) and every page of each, a moment on each for its
+// thumbnails to be drawn; then tab 1 again. False when a click did not take.
+bool ThroughEveryTabAndPage(CatalogueGame& game, const std::vector<int>& sizes) {
+    for (int t = 1; t <= 4 && t <= int(sizes.size()); ++t) {
+        if (!game.ClickUntil("tab" + std::to_string(t), "layout shown " + std::to_string(t) + " 0")) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        for (int page = 1; page < (sizes[size_t(t - 1)] + 7) / 8; ++page) {
+            if (!game.ClickUntil("nextPage", "layout shown " + std::to_string(t) + " " + std::to_string(page))) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        }
+    }
+    const bool back = game.ClickUntil("tab1", "layout shown 1 ");
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    return back;
+}
+
+// Every thumbnail of the pre pack a 4096 x 4096 JPEG, but one whose pixel data is damaged (its
+// header reads): through every tab and page, the game's peak memory stays within 50 MB of the
+// shipped catalogue's through the same tabs and pages (not checked under AddressSanitizer).
+// The damaged thumbnail, drawn on two visits to its page, is logged once and shows a plain
+// card. Screenshots: "catalogue_e2e_huge_*.png".
+TEST_F(CatalogueGame, HugeThumbnailsThroughEveryTabAndPageStayWithinTheBudget) {
+    const std::vector<int> sizes = GroupSizes(testutil::ReadBytes(dir + "/game/pzls.xml"));
+    ASSERT_EQ(sizes.size(), 4u);
+    const std::vector<std::string> entries = PackEntries(std::string(PELMORA_GAME_DIR) + "/DATA/pre");
+    ASSERT_GE(entries.size(), 40u);
+    long peakKb[2] = {0, 0};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run ? "4096 x 4096 thumbnails" : "shipped thumbnails");
+        if (run == 1) {
+            // The built packs, but a pre pack of huge thumbnails under the same names.
+            fs::remove(dir + "/game/DATA");
+            fs::create_directories(dir + "/game/DATA");
+            for (const auto& e : fs::directory_iterator(fs::path(PELMORA_GAME_DIR) / "DATA"))
+                if (e.path().filename() != "pre")
+                    fs::create_symlink(e.path(), dir + "/game/DATA/" + e.path().filename().string());
+            const std::string huge = HugeJpeg();
+            std::printf("thumbnail: 4096 x 4096 JPEG of %zu bytes\n", huge.size());
+            // Tab 1's first picture: a JPEG's header on a PNG's damaged pixel data would still
+            // decode; a PNG whose pixel data does not inflate cannot.
+            std::string broken;
+            {
+                plat::Image img;
+                img.w = 320;
+                img.h = 240;
+                img.argb.assign(size_t(img.w) * size_t(img.h), 0xFF336699u);
+                ASSERT_TRUE(plat::WritePNG(dir + "/broken.png", img));
+                broken = testutil::ReadBytes(dir + "/broken.png");
+                const size_t idat = broken.find("IDAT");
+                ASSERT_NE(idat, std::string::npos);
+                for (size_t i = idat + 6; i < idat + 40 && i < broken.size(); ++i) broken[i] = char(0xA5);
+            }
+            std::vector<testpack::Entry> pack;
+            for (const std::string& name : entries) pack.push_back({name, name == "lnd01.jpg" ? broken : huge, false});
+            testpack::WritePack(dir + "/game/DATA/pre", pack);
+            if (HasFatalFailure()) return;
+        }
+        std::filesystem::remove(dir + "/out.txt");
+        Start();
+        WaitForMenu();
+        ASSERT_TRUE(WaitLog("layout thumb7 ")) << Log();
+        ASSERT_TRUE(ThroughEveryTabAndPage(*this, sizes)) << Log();
+        // Tab 1 kept its second page: back to its first, where the damaged thumbnail is.
+        ASSERT_TRUE(ClickUntil("prevPage", "layout shown 1 0")) << Log();
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        Screenshot(run ? "catalogue_e2e_huge_tab1.png" : "catalogue_e2e_shipped_tab1.png");
+        ASSERT_TRUE(ClickUntil("tab3", "layout shown 3 ")) << Log();
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        Screenshot(run ? "catalogue_e2e_huge_tab3.png" : "catalogue_e2e_shipped_tab3.png");
+        ASSERT_FALSE(Reaped()) << "alive";
+        peakKb[run] = PeakKb(pid);
+        if (run == 1) {
+            EXPECT_EQ(Count("Zip textue not load 2 lnd01.jpg"), 1) << Log();
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    std::printf("peak through every tab and page: shipped %ld kB, 4096 x 4096 thumbnails %ld kB\n", peakKb[0],
+                peakKb[1]);
+    std::fflush(stdout);
+    RecordProperty("shipped peak kB", std::to_string(peakKb[0]));
+    RecordProperty("huge peak kB", std::to_string(peakKb[1]));
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_GT(peakKb[0], 0);
+    EXPECT_LT(peakKb[1], peakKb[0] + 50l * 1024);
 #endif
 }
 

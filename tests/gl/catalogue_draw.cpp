@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -159,7 +160,7 @@ TEST_F(CatalogueGl, ASavesThumbnailLooksLikeTheCataloguesOfTheSamePicture) {
 
 // A group's thumbnails are read for their size alone: the page drawn is decoded and uploaded,
 // and turning the page lets the page left go again, so a long group costs one page. What is
-// drawn is what a thumbnail decoded at once shows.
+// drawn is what a thumbnail decoded at once at the size of its card shows.
 TEST_F(CatalogueGl, OnlyThePageShownHoldsItsThumbnails) {
     std::string xml = "<g>";
     for (int i = 0; i < 20; ++i)
@@ -184,12 +185,17 @@ TEST_F(CatalogueGl, OnlyThePageShownHoldsItsThumbnails) {
     // The first page again, its thumbnails swapped for ones decoded when loaded: the same
     // pixels.
     std::vector<std::unique_ptr<JSPRITE>> eager;
-    {
-        PACK_SCOPE pre(chPrePack);
-        for (size_t i = 0; i < 8; ++i) {
-            eager.push_back(std::make_unique<JSPRITE>(g.frames[i]->adrSm.c_str()));
-            std::swap(eager.back()->quad.tex, g.frames[i]->quad.tex);
-        }
+    for (size_t i = 0; i < 8; ++i) {
+        const FRAME& f = *g.frames[i];
+        const float scale = grafix.ViewScale();
+        const int w = int(std::ceil((f.quad.v[2].x - f.quad.v[0].x) * scale));
+        const int h = int(std::ceil((f.quad.v[2].y - f.quad.v[0].y) * scale));
+        JINTEX t = grafix.TextureLoadZip(chPrePack, f.adrSm.c_str(), PACK_PASSWORD, false, w, h);
+        ASSERT_EQ(grafix.TextureWidth(t), grafix.TextureWidth(f.quad.tex)) << i;
+        ASSERT_EQ(grafix.TextureHeight(t), grafix.TextureHeight(f.quad.tex)) << i;
+        ASSERT_LE(grafix.TextureWidth(t), std::max(w, 1) + 1) << "no larger than its card";
+        eager.push_back(std::make_unique<JSPRITE>(t));
+        std::swap(eager.back()->quad.tex, g.frames[i]->quad.tex);
     }
     const auto px = Shot("catalogue_later_eager.png", [&] { g.Draw(plates); });
     for (size_t i = 0; i < 8; ++i) std::swap(eager[i]->quad.tex, g.frames[i]->quad.tex);

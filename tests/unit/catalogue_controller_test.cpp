@@ -5,6 +5,7 @@
 // replaced).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -340,6 +341,87 @@ TEST_F(CatalogueController, SavesTabHasNoOptionsScreen) {
     p->hasSaves = false;
     p->SetCatalogueTab(1);
     EXPECT_TRUE(p->changeButton->enabled);
+}
+
+// Only the page shown keeps its thumbnails decoded, whichever way it was left: another tab,
+// another page of its group, the saves page, and back. The null device keeps no copies of its
+// own: the page's texels are decoded here by the renderer's reader, as the GL device's first
+// draw of them does, and each is no larger than its card.
+TEST_F(CatalogueController, OnlyThePageShownKeepsItsThumbnailsWhicheverWayItIsLeft) {
+    auto pageOf = [](const FRAMES_GROUP& g) {
+        std::vector<FRAME*> page;
+        for (size_t i = size_t(8 * g.page); i < g.frames.size() && i < size_t(8 * g.page + 8); ++i)
+            page.push_back(g.frames[i]);
+        return page;
+    };
+    // Draws the menu's catalogue (and saves page) as a frame does, then decodes what it drew.
+    auto frame = [&] {
+        Logged([&] {
+            p->DrawCatalogue();
+            p->DrawSavesPage();
+        });
+        FRAMES_GROUP* shown = p->tab == GAME::TAB_SAVES ? p->savePanel.get() : p->GroupOfTab();
+        for (FRAME* f : pageOf(*shown)) {
+            ASSERT_NE(JGRAFIX::ReadTexture(f->quad.tex), nullptr) << f->adrSm;
+            EXPECT_LE(JINNAME->TextureWidth(f->quad.tex), int(std::ceil(f->quad.v[2].x - f->quad.v[0].x)) + 1);
+        }
+    };
+    auto held = [](const std::vector<FRAME*>& page) {
+        int n = 0;
+        for (const FRAME* f : page) n += f->quad.tex->Texels() != nullptr;
+        return n;
+    };
+
+    // A save of abs01.jpg for the saves page.
+    const std::string folder = UserFolder() + "/catalogue_release_saves/";
+    std::filesystem::create_directories(folder);
+    p->SetCatalogueTab(4);
+    p->groups[3]->selected = 0;
+    Logged([&] {
+        p->StartNow();
+        p->piecesSystem->Update(0, 0.0f);
+    });
+    ASSERT_TRUE(p->piecesSystem->SavePuzzle(folder.c_str(), p->referenceArea));
+    p->piecesSystem.reset();
+    p->state = GAME::STATE_MENU;
+    auto saves = std::make_unique<SAVE_PANEL>();
+    Logged([&] { ASSERT_EQ(saves->FillSaves(folder), 1); });
+    std::swap(p->savePanel, saves);
+
+    FRAMES_GROUP& tab1 = *p->groups[0];
+    ASSERT_GT(tab1.frames.size(), 8u);
+    tab1.page = 0;
+    p->SetCatalogueTab(1);
+    frame();
+    const std::vector<FRAME*> tab1First = pageOf(tab1);
+    EXPECT_EQ(held(tab1First), int(tab1First.size()));
+    // Another tab.
+    p->SetCatalogueTab(2);
+    frame();
+    const std::vector<FRAME*> tab2 = pageOf(*p->groups[1]);
+    EXPECT_EQ(held(tab1First), 0) << "tab 1 left";
+    EXPECT_EQ(held(tab2), int(tab2.size()));
+    // The saves page.
+    p->hasSaves = true;
+    p->SetCatalogueTab(GAME::TAB_SAVES);
+    frame();
+    const std::vector<FRAME*> savesPage = pageOf(*p->savePanel);
+    EXPECT_EQ(held(tab2), 0) << "tab 2 left for the saves page";
+    EXPECT_EQ(held(savesPage), 1);
+    // Back to tab 1, then its next page.
+    p->SetCatalogueTab(1);
+    frame();
+    EXPECT_EQ(held(savesPage), 0) << "the saves page left";
+    EXPECT_EQ(held(pageOf(tab1)), int(tab1First.size()));
+    tab1.page = 1;
+    frame();
+    EXPECT_EQ(held(tab1First), 0) << "the page turned";
+    EXPECT_EQ(held(pageOf(tab1)), int(pageOf(tab1).size()));
+
+    tab1.page = 0;
+    std::swap(p->savePanel, saves);
+    p->hasSaves = false;
+    std::filesystem::remove_all(folder);
 }
 
 // The catalogue's largest entry, 24 pieces across a 16:9 picture: it starts, is cut into 1,032

@@ -158,8 +158,8 @@ TEST_F(CatalogueLayout, TabsAndThumbnailsStayOnScreenAtEveryCornerOfTheRanges) {
         {"max_frame_rotation", 0, 1},         {"offset_from_page", 0, 200},
         {"size_of_frames_in_percent", 0.1, 1}, {"count_pixel_for_frame", 0, 200},
         {"count_pixel_for_frames_offset", -200, 200}, {"frames_extra_boundbox", 0.5, 3},
-        {"opt_size_ULX", 0, 0.45},            {"opt_size_ULY", 0, 0.45},
-        {"opt_size_DRX", 0.55, 1},            {"opt_size_DRY", 0.55, 1},
+        {"opt_size_ULX", 0, 0.35},            {"opt_size_ULY", 0, 0.35},
+        {"opt_size_DRX", 0.65, 1},            {"opt_size_DRY", 0.65, 1},
     };
     const int n = int(std::size(values));
     pugi::xml_document config;
@@ -195,7 +195,7 @@ TEST_F(CatalogueLayout, TabsAndThumbnailsStayOnScreenAtEveryCornerOfTheRanges) {
             ReadConfigTable(config.first_child());
             const std::string refused = testing::internal::GetCapturedStdout();
             ASSERT_EQ(refused.find("out of range"), std::string::npos) << where << refused;
-            ASSERT_FLOAT_EQ(fOptSizeDRX, float((corner >> 8 & 1) ? 1.0 : 0.55)) << where;
+            ASSERT_FLOAT_EQ(fOptSizeDRX, float((corner >> 8 & 1) ? 1.0 : 0.65)) << where;
             for (size_t i = 0; i < group.frames.size(); ++i)
                 group.frames[i]->angle = (i % 2 ? -1.0f : 1.0f) * fMaxFrameRotation;
             testing::internal::CaptureStdout();
@@ -225,7 +225,8 @@ TEST_F(CatalogueLayout, TabsAndThumbnailsStayOnScreenAtEveryCornerOfTheRanges) {
             }
             for (size_t i = 0; i < group.frames.size(); ++i) {
                 const FRAME& f = *group.frames[i];
-                const float card = float(iCountPixelForFrame);
+                // The white card as drawn: its border is less on a book too small for it.
+                const float card = float(group.plateBorder);
                 const float w = f.quad.v[2].x - f.quad.v[0].x, h = f.quad.v[2].y - f.quad.v[0].y;
                 if (!onScreen(f.x, f.y, std::fabs(w) + card, std::fabs(h) + card, f.angle) && ++offScreen < 5)
                     ADD_FAILURE() << "thumbnail " << i << " at " << f.x << "," << f.y << " size " << w << "x" << h
@@ -234,6 +235,169 @@ TEST_F(CatalogueLayout, TabsAndThumbnailsStayOnScreenAtEveryCornerOfTheRanges) {
         }
     }
     EXPECT_EQ(offScreen, 0);
+    ASSERT_TRUE(config.load_string(DefaultConfigBytes().c_str()));
+    ReadConfigTable(config.first_child());
+    SetScreen(1024, 768);
+}
+
+// The drawn rectangle of a sprite (anchor and scale as drawn; no turn).
+struct Box {
+    float l, t, r, b;
+};
+Box Drawn(const JSPRITE& s) {
+    const float w = (s.quad.v[2].x - s.quad.v[0].x) * s.sx, h = (s.quad.v[2].y - s.quad.v[0].y) * s.sy;
+    const float cx = s.x + (0.5f * (s.quad.v[2].x - s.quad.v[0].x) - float(s.pivotX)) * s.sx;
+    const float cy = s.y + (0.5f * (s.quad.v[2].y - s.quad.v[0].y) - float(s.pivotY)) * s.sy;
+    return {cx - 0.5f * w, cy - 0.5f * h, cx + 0.5f * w, cy + 0.5f * h};
+}
+
+// Every corner of the joint range of the book's values, on every screen size the game offers:
+// the pages meet at the spine and cover the book's area; each card (its white card turned by the largest tilt either
+// way) and its badges lie on the book, within its rim and right of the tabs' ends; each tab
+// lies by the book's left edge and within its height. The catalogue's and the saves page's
+// cards alike (a save's thumbnail carries a progress badge too). At the default values the
+// cards and tabs stand where they always stood.
+TEST_F(CatalogueLayout, CardsTabsAndBadgesStayOnTheBookAtEveryCornerOfTheRanges) {
+    struct Value {
+        const char* name;
+        double lo, hi;
+    };
+    const Value values[] = {
+        {"max_frame_rotation", 0, 1},         {"offset_from_page", 0, 200},
+        {"size_of_frames_in_percent", 0.1, 1}, {"count_pixel_for_frame", 0, 200},
+        {"count_pixel_for_frames_offset", -200, 200}, {"frames_extra_boundbox", 0.5, 3},
+        {"opt_size_ULX", 0, 0.35},            {"opt_size_ULY", 0, 0.35},
+        {"opt_size_DRX", 0.65, 1},            {"opt_size_DRY", 0.65, 1},
+    };
+    const int n = int(std::size(values));
+    pugi::xml_document config;
+    ASSERT_TRUE(config.load_string(DefaultConfigBytes().c_str()));
+    pugi::xml_node book = config.first_child().child("book");
+
+    // Landscape, square, portrait and long thin thumbnails; large and small piece counts.
+    std::string xml = "<g>";
+    for (const char* pic : {"lnd01.jpg", "lnd02.jpg", "lnd07.jpg", "lnd03.jpg", "lnd07.jpg",
+                            "lnd02.jpg", "lnd01.jpg", "lnd07.jpg", "lnd02.jpg"})
+        xml += std::string("<p adrSm=\"") + pic + "\" amount=\"" + (pic[4] == '7' ? "1000" : "9") + "\"/>";
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string((xml + "</g>").c_str()));
+    testing::internal::CaptureStdout();
+    FRAMES_GROUP group(doc.first_child());
+    FRAMES_PANEL panel;
+    // A page of the same thumbnails with progress badges, as the saves page has them.
+    FRAMES_GROUP saves(doc.first_child());
+    for (FRAME* f : saves.frames) SetPercentLabel(f->label.get(), 100);
+    testing::internal::GetCapturedStdout();
+
+    int faults = 0;
+    auto fault = [&](const std::string& what) {
+        if (++faults <= 8) ADD_FAILURE() << what;
+    };
+    for (const auto& [W, H] : {std::pair{1024, 768}, {1440, 900}, {1920, 1080}}) {
+        SetScreen(W, H);
+        for (int corner = 0; corner <= (1 << n); ++corner) {
+            // The last round: the default values.
+            const bool defaults = corner == (1 << n);
+            std::string where = std::string(" ") + std::to_string(W) + "x" + std::to_string(H);
+            if (defaults) {
+                ASSERT_TRUE(config.load_string(DefaultConfigBytes().c_str()));
+                book = config.first_child().child("book");
+                where += " defaults";
+            }
+            for (int i = 0; i < n && !defaults; ++i) {
+                char v[32];
+                std::snprintf(v, sizeof v, "%g", (corner >> i & 1) ? values[i].hi : values[i].lo);
+                book.child(values[i].name).attribute("var").set_value(v);
+                where += std::string(" ") + values[i].name + "=" + v;
+            }
+            testing::internal::CaptureStdout();
+            ReadConfigTable(config.first_child());
+            for (FRAMES_GROUP* g : {&group, &saves})
+                for (size_t i = 0; i < g->frames.size(); ++i)
+                    g->frames[i]->angle = (i % 2 ? -1.0f : 1.0f) * fMaxFrameRotation;
+            panel.ResetPanel(W, H);
+            const int reach = panel.TabsReach(W, H);
+            for (FRAMES_GROUP* g : {&group, &saves}) {
+                g->tabsReach = reach;
+                g->RelayoutFramesInScreen(W, H);
+            }
+            testing::internal::GetCapturedStdout();
+
+            const BOOK_AREA area = BookArea(W, H);
+            // The pages as drawn cover the area.
+            const Box tl = Drawn(*panel.leftPage->part[GAME::JTILE_MAP_9::TL]);
+            const Box br = Drawn(*panel.rightPage->part[GAME::JTILE_MAP_9::BR]);
+            if (tl.l > float(area.left) + 1 || tl.t > float(area.top) + 1 || br.r < float(area.right) - 1 ||
+                br.b < float(area.bottom) - 1)
+                fault(std::string("pages drawn ") + std::to_string(tl.l) + "," + std::to_string(tl.t) + " - " +
+                      std::to_string(br.r) + "," + std::to_string(br.b) + " short of the book's area" + where);
+            // The pages meet at the spine: the left one shows its first two columns.
+            const Box spineL = Drawn(*panel.leftPage->part[GAME::JTILE_MAP_9::T]);
+            const Box spineR = Drawn(*panel.rightPage->part[GAME::JTILE_MAP_9::TL]);
+            if (spineL.r < spineR.l)
+                fault(std::string("pages apart at the spine: ") + std::to_string(spineL.r) + " to " +
+                      std::to_string(spineR.l) + where);
+            const float L = float(area.left + kBookRim) - 0.5f, T = float(area.top + kBookRim) - 0.5f;
+            const float R = float(area.right - kBookRim) + 0.5f, B = float(area.bottom - kBookRim) + 0.5f;
+            auto on = [&](float x, float y) { return x >= L && x <= R && y >= T && y <= B; };
+
+            float tabsRight = 0;
+            for (int t = 0; t < FRAMES_PANEL::kTabs; ++t) {
+                const Box b = Drawn(*panel.tabs[t]);
+                tabsRight = std::max(tabsRight, b.r);
+                // By the book's left edge: over it, most of its width out over the page.
+                if (b.r < float(area.left) + 20 || b.l > float(area.left) + float(area.right - area.left) / 2 ||
+                    b.t < float(area.top) - 0.5f || b.b > float(area.bottom) + 0.5f)
+                    fault(std::string("tab ") + std::to_string(t + 1) + " at " + std::to_string(b.l) + "," + std::to_string(b.t) +
+                          "-" + std::to_string(b.r) + "," + std::to_string(b.b) + " off the book" + where);
+            }
+            for (FRAMES_GROUP* g : {&group, &saves})
+                for (size_t i = 0; i < g->frames.size(); ++i) {
+                    const FRAME& f = *g->frames[i];
+                    const float w = f.quad.v[2].x - f.quad.v[0].x, h = f.quad.v[2].y - f.quad.v[0].y;
+                    const float cw = w + float(g->plateBorder), ch = h + float(g->plateBorder);
+                    const float c = std::cos(f.angle), sn = std::sin(f.angle);
+                    bool ok = true;
+                    float left = 1e9f;
+                    for (const auto& [dx, dy] : {std::pair{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}) {
+                        const float px = f.x + dx * cw * c - dy * ch * sn, py = f.y + dx * cw * sn + dy * ch * c;
+                        ok = ok && on(px, py);
+                        left = std::min(left, px);
+                    }
+                    // The badges hang on the picture's unturned lower and upper right corners.
+                    const float cx = f.x + 0.5f * w, cy = f.y + 0.5f * h, top = f.y - 0.5f * h;
+                    const NUMBER_LABEL& label = *f.label;
+                    ok = ok && on(cx - float(std::max(label.numberWidth, label.height)), cy - float(label.height)) && on(cx, cy);
+                    if (label.percent >= 0)
+                        ok = ok && on(cx - float(label.percentWidth), top) && on(cx, top + float(label.height));
+                    left = std::min({left, cx - float(std::max(label.numberWidth, label.height)),
+                                     label.percent >= 0 ? cx - float(label.percentWidth) : left});
+                    if (!ok)
+                        fault(std::string(g == &saves ? "save " : "card ") + std::to_string(i) + " at " + std::to_string(f.x) +
+                              "," + std::to_string(f.y) + " size " + std::to_string(w) + "x" + std::to_string(h) +
+                              " border " + std::to_string(g->plateBorder) + " off the book" + where);
+                    if (left < tabsRight - float(kTabTuck) - 0.5f)
+                        fault(std::string("card ") + std::to_string(i) + " reaches " + std::to_string(left) + ", under the tabs ending at " +
+                              std::to_string(tabsRight) + where);
+                }
+        }
+        // The defaults, against the layout as it always was (book's values centred: l, t, r, b).
+        const int l = int(float(W) * 0.1f) + 65, t = int(float(H) * 0.15f) + 40;
+        const int r = int(float(W) * 0.9f) - 65, b = int(float(H) * 0.85f) - 40;
+        const int cellW = (r - l) / 4, cellH = (b - t) / 2;
+        EXPECT_EQ(group.plateBorder, 20);
+        for (int i = 0; i < 8; ++i) {
+            const int c = i + 1, k = c <= 4 ? c : c - 4;
+            const double d = c % 2 == 1 ? 0.1 : -0.1;
+            EXPECT_EQ(group.frames[size_t(i)]->x, float(d * cellW + double(cellW * k + l - cellW / 2))) << W << " " << i;
+            EXPECT_EQ(group.frames[size_t(i)]->y,
+                      c <= 4 ? float(0.1 * cellH + (t + cellH - cellH / 2) - 20)
+                             : float(-0.1 * cellH + (t + 2 * cellH - cellH / 2) - 20)) << W << " " << i;
+        }
+        EXPECT_EQ(int(panel.tabs[0]->x), int(float(W) * 0.1f) + 65 + 47 - panel.tabs[0]->imageWidth / 8) << W;
+        EXPECT_EQ(int(panel.tabs[0]->y), int(int(float(H) * 0.15f) + 0.145 * (int(float(H) * 0.85f) - int(float(H) * 0.15f)) + 30)) << W;
+    }
+    EXPECT_EQ(faults, 0);
     ASSERT_TRUE(config.load_string(DefaultConfigBytes().c_str()));
     ReadConfigTable(config.first_child());
     SetScreen(1024, 768);

@@ -67,8 +67,9 @@ const Key topKeys[] = {
     I("color_background_2", &iColorBackground_2, -6968323),
     I("color_background_3", &iColorBackground_3, -1),
 };
-// The catalogue's area keeps at least a tenth of the screen on each axis, and the margins,
-// plates and sizes stay within a few hundred pixels: the layout's sums never overflow.
+// The book keeps at least three tenths of the screen on each axis (room for its tabs and a
+// page of cards with their badges), and the margins, plates and sizes stay within a few
+// hundred pixels: the layout's sums never overflow.
 const Key bookKeys[] = {
     F("max_frame_rotation", &fMaxFrameRotation, 0.0, 0, 1),
     I("offset_from_page", &iOffsetFromPage, 65, 0, 200),
@@ -76,10 +77,10 @@ const Key bookKeys[] = {
     I("count_pixel_for_frame", &iCountPixelForFrame, 20, 0, 200),
     I("count_pixel_for_frames_offset", &iCountPixelForFramesOffset, -20, -200, 200),
     F("frames_extra_boundbox", &fFramesExtraBoundbox, 1.3, 0.5, 3),
-    F("opt_size_ULX", &fOptSizeULX, 0.1, 0, 0.45),
-    F("opt_size_ULY", &fOptSizeULY, 0.15, 0, 0.45),
-    F("opt_size_DRX", &fOptSizeDRX, 0.9, 0.55, 1),
-    F("opt_size_DRY", &fOptSizeDRY, 0.85, 0.55, 1),
+    F("opt_size_ULX", &fOptSizeULX, 0.1, 0, 0.35),
+    F("opt_size_ULY", &fOptSizeULY, 0.15, 0, 0.35),
+    F("opt_size_DRX", &fOptSizeDRX, 0.9, 0.65, 1),
+    F("opt_size_DRY", &fOptSizeDRY, 0.85, 0.65, 1),
 };
 // Each level is at least 1 (a level of 0 would be earned by nothing at all) and the levels of
 // a family rise; ReadTrophies checks the order.
@@ -151,7 +152,11 @@ void ReadKeys(const pugi::xml_node& parent, const Key (&keys)[N]) {
         const char* text = parent.child(key.name).attribute("var").value();
         const double value = key.intSlot ? double(TableInt(text)) : double(TableFloat(text));
         const bool ranged = key.lo <= key.hi;
-        if (ranged && (value < key.lo || value > key.hi)) {
+        // A float key is read in single precision: its limits too, so the text of a limit
+        // ("0.65") is in range.
+        const double lo = key.intSlot ? key.lo : double(float(key.lo));
+        const double hi = key.intSlot ? key.hi : double(float(key.hi));
+        if (ranged && (value < lo || value > hi)) {
             TableLog(std::string("config.xml: ") + key.name + " " +
                      (key.intSlot ? std::to_string(TableInt(text)) : FloatText(value)) +
                      " is out of range " + RangeText(key) + ", using " +

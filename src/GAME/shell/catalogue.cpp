@@ -14,6 +14,7 @@
 #include "ST/filesys.h"
 #include "ST/sound.h"
 #include "platform/files.h"
+#include "platform/image.h"
 #include "platform/system.h"
 
 
@@ -68,14 +69,13 @@ FRAME_CUT FrameCut(int w, int h, int amount, uint32_t* seed, bool* clamped) {
 
 // ---- FRAME ----
 
-FRAME::FRAME(const char* thumbnail) : JBUTTON(thumbnail) {
-    Tilt(thumbnail);
-}
-
-FRAME::FRAME(const char* thumbnail, int amount, bool rotation) : JBUTTON(LoadThumbnail(thumbnail)) {
+FRAME::FRAME(const char* thumbnail) : JBUTTON(LoadThumbnail(thumbnail)) {
     // The whole texture, as a sprite loaded by name has it, before it comes off the edge.
     SetUV(0.0f, 0.0f, 1.0f, 1.0f);
     Tilt(thumbnail);
+}
+
+FRAME::FRAME(const char* thumbnail, int amount, bool rotation) : FRAME(thumbnail) {
     bool clamped = false;
     const FRAME_CUT cut = FrameCut(ThumbWidth(), ThumbHeight(), amount, &JGAMENAME->seed, &clamped);
     if (clamped && cut.Min == 0)
@@ -91,6 +91,15 @@ FRAME::FRAME(const char* thumbnail, int amount, bool rotation) : JBUTTON(LoadThu
 
 void FRAME::Tilt(const char* thumbnail) {
     adrSm = thumbnail ? thumbnail : "";
+    JGRAFIX* g = JINNAME;
+    if (g && quad.tex && quad.tex != g->GetDefaultTexture()) {
+        imageW = g->TextureWidth(quad.tex);
+        imageH = g->TextureHeight(quad.tex);
+        if (fileSys.chPackName) {
+            thumbPack = fileSys.chPackName;
+            thumbPass = fileSys.chPackPass ? fileSys.chPackPass : "";
+        }
+    }
     ClampUV();
     angle = RandomFloat(&JGAMENAME->seed, -fMaxFrameRotation, fMaxFrameRotation, 0);
     label = std::make_unique<NUMBER_LABEL>();
@@ -100,16 +109,39 @@ int FRAME::Update(int code, float step) {
     return JBUTTON::Update(code, step);
 }
 
-// The texture's own size, not the renderer's last recorded one: a thumbnail that failed to
+// The image's own size, not the renderer's last recorded one: a thumbnail that failed to
 // load is the 8 x 8 default texture, square.
 int FRAME::ThumbWidth() const {
+    if (imageW > 0) return imageW;
     const int w = render ? render->TextureWidth(quad.tex) : -1;
     return w > 0 ? w : 8;
 }
 
 int FRAME::ThumbHeight() const {
+    if (imageH > 0) return imageH;
     const int h = render ? render->TextureHeight(quad.tex) : -1;
     return h > 0 ? h : 8;
+}
+
+void FRAME::FitThumbnail(int w, int h) {
+    JGRAFIX* g = render;
+    if (!g || !quad.tex || quad.tex == g->GetDefaultTexture() || thumbPack.empty()) return;
+    if (quad.tex->remakeFailed) {
+        // Its entry is damaged: the default texture from now on, as for a load that failed.
+        g->TextureRelease(quad.tex);
+        quad.tex = g->GetDefaultTexture();
+        return;
+    }
+    if (w < 1 || h < 1 || (w == fitW && h == fitH)) return;
+    int tw = 0, th = 0;
+    plat::FitImageSize(imageW, imageH, w, h, &tw, &th);
+    fitW = w;
+    fitH = h;
+    if (tw == g->TextureWidth(quad.tex) && th == g->TextureHeight(quad.tex)) return;
+    JINTEX t = g->TextureLoadZip(thumbPack.c_str(), adrSm.c_str(), thumbPass.c_str(), true, w, h);
+    if (!t || t == g->GetDefaultTexture()) return;
+    g->TextureRelease(quad.tex);
+    quad.tex = t;
 }
 
 void FRAME::DrawThumbnail(const NUMBER_LABEL* label, const FRAME* f,
@@ -163,14 +195,6 @@ float KeepWithin(float c, float half, int size) {
 
 }  // namespace
 
-void KeepCardOnScreen(FRAME& f, int W, int H) {
-    // The white card around the picture, turned by the frame's tilt.
-    const float w = f.quad.v[2].x - f.quad.v[0].x + float(std::max(iCountPixelForFrame, 0));
-    const float h = f.quad.v[2].y - f.quad.v[0].y + float(std::max(iCountPixelForFrame, 0));
-    f.x = KeepWithin(f.x, HalfExtent(std::fabs(w), std::fabs(h), f.angle), W);
-    f.y = KeepWithin(f.y, HalfExtent(std::fabs(h), std::fabs(w), f.angle), H);
-}
-
 void KeepButtonOnScreen(JSPRITE& b, int halfW, int halfH, int W, int H) {
     b.x = KeepWithin(b.x, float(halfW), W);
     b.y = KeepWithin(b.y, float(halfH), H);
@@ -192,6 +216,7 @@ FRAMES_GROUP::FRAMES_GROUP(const pugi::xml_node& group) {
         frames.push_back(current);
     }
 
+    plateBorder = std::max(iCountPixelForFrame, 0);
     const int count = int(frames.size());
     // A fresh group shows its second picture selected; a group of one can only select its first.
     selected = count > 1 ? 1 : 0;
@@ -261,15 +286,73 @@ int PageOffset(int W) {
     return std::clamp(iOffsetFromPage, 0, std::max(book / 4, 0));
 }
 
+int BookWidening(int W) {
+    const int l = int(float(W) * fOptSizeULX), r = int(float(W) * fOptSizeDRX);
+    // The left page shows all but its spine column; the pages are apart by about
+    // (l + r - W) / 2 when that is more than nothing.
+    return l + r > W ? (l + r - W + 1) / 2 + 1 : 0;
+}
+
+BOOK_AREA BookArea(int W, int H) {
+    // Products in single precision, as the tuning values are floats (1920 x 0.9f is 1728).
+    const int l = int(float(W) * fOptSizeULX), r = int(float(W) * fOptSizeDRX);
+    const int t = int(float(H) * fOptSizeULY), b = int(float(H) * fOptSizeDRY);
+    // Each page is (r - l) / 4 off the screen's centre and half the screen less l wide (and
+    // wider by BookWidening); both pages are the book's height, centred on the screen. For
+    // values centred on the screen this gives l, t, r and b again.
+    const int widen = BookWidening(W);
+    return {(W + 3 * l - r) / 4 - widen / 2, (H + t - b) / 2, (3 * W + r - 3 * l) / 4 + widen / 2,
+            (H + b - t) / 2};
+}
+
+BOOK_AREA FRAMES_GROUP::CardsRect(int W, int H, int tabsReach) {
+    const BOOK_AREA book = BookArea(W, H);
+    // A low book keeps half its height for the cards.
+    const int inset = std::min(40, std::max((book.bottom - book.top) / 4, 0));
+    BOOK_AREA r{book.left + PageOffset(W), book.top + inset, book.right - PageOffset(W),
+                book.bottom - inset};
+    if (tabsReach > 0) r.left = std::min(std::max(r.left, tabsReach - kTabReach), r.right);
+    return r;
+}
+
 void FRAMES_GROUP::RelayoutFramesInScreen(int W, int H) {
     if (frames.empty()) return;
-    // Products in single precision, as the tuning values are floats (1920 x 0.9f is 1728).
-    const int left = int(float(W) * fOptSizeULX) + PageOffset(W);
-    const int top = int(float(H) * fOptSizeULY) + 40;
-    const int right = int(float(W) * fOptSizeDRX) - PageOffset(W);
-    const int bottom = int(float(H) * fOptSizeDRY) - 40;
-    RelayoutFrames(left, top, right, bottom, W, H);
+    const BOOK_AREA r = CardsRect(W, H, tabsReach);
+    RelayoutFrames(r.left, r.top, r.right, r.bottom, W, H);
 }
+
+namespace {
+
+// How far a card with its badges reaches from its centre: left, right, up, down.
+struct Reach {
+    float l, r, t, b;
+};
+
+// f drawn w x h with a border of `border` around it: the white card turned by its tilt, the
+// picture's unturned corners (the badges hang on them) and the badges themselves.
+Reach CardReach(const FRAME& f, float w, float h, int border) {
+    const float cw = w + float(border), ch = h + float(border);
+    const float hx = HalfExtent(cw, ch, f.angle), hy = HalfExtent(ch, cw, f.angle);
+    Reach e{std::max(hx, 0.5f * w), std::max(hx, 0.5f * w), std::max(hy, 0.5f * h), std::max(hy, 0.5f * h)};
+    if (const NUMBER_LABEL* label = f.label.get()) {
+        // The count's plate and the rotation icon (a square) on it; the progress plate.
+        const float wide = float(std::max({label->numberWidth, label->height,
+                                           label->percent >= 0 ? label->percentWidth : 0}));
+        e.l = std::max(e.l, wide - 0.5f * w);
+        e.t = std::max(e.t, float(label->height) - 0.5f * h);
+        if (label->percent >= 0) e.b = std::max(e.b, float(label->height) - 0.5f * h);
+    }
+    return e;
+}
+
+// Centre c of something reaching lo below it and hi above it moved just far enough to lie in
+// a..b (centred between them when it does not fit).
+float KeepIn(float c, float lo, float hi, float a, float b) {
+    if (lo + hi >= b - a) return 0.5f * (a + b + lo - hi);
+    return std::clamp(c, a + lo, b - hi);
+}
+
+}  // namespace
 
 void FRAMES_GROUP::RelayoutFrames(int left, int top, int right, int bottom, int W, int H) {
     if (frames.empty()) return;
@@ -282,6 +365,14 @@ void FRAMES_GROUP::RelayoutFrames(int left, int top, int right, int bottom, int 
     const int x0 = left - cellW / 2;
     const int rowY1 = top + cellH - cellH / 2;
     const int rowY2 = top + 2 * cellH - cellH / 2;
+    // The room on the book, within its rim and the screen.
+    const BOOK_AREA book = BookArea(W, H);
+    // Right of the tabs, but for the few pixels their ends tuck under the first column.
+    const float roomL = float(std::max({book.left + kBookRim, tabsReach - kTabTuck, 0}));
+    const float roomT = float(std::max(book.top + kBookRim, 0));
+    const float roomR = float(std::min(book.right - kBookRim, W)), roomB = float(std::min(book.bottom - kBookRim, H));
+    const float roomW = std::max(roomR - roomL, 1.0f), roomH = std::max(roomB - roomT, 1.0f);
+    plateBorder = std::clamp(iCountPixelForFrame, 0, int(std::min(roomW, roomH)) / 4);
     int slot = 0;
     for (FRAME* f : frames) {
         const int c = slot % kPerPage + 1;
@@ -292,14 +383,33 @@ void FRAMES_GROUP::RelayoutFrames(int left, int top, int right, int bottom, int 
         f->x = float(d * cellW + double(cellW * k + x0));
         f->y = c <= 4 ? float(0.1 * cellH + rowY1 + iCountPixelForFramesOffset)
                       : float(-0.1 * cellH + rowY2 + iCountPixelForFramesOffset);
-        const float s = float(cellW) * fSizeOfFramesInPercent;
         const int w = f->ThumbWidth(), h = f->ThumbHeight();
-        if (w > h)
-            f->SetFrameSize(int(s), int(s * float(h) / float(w)));
-        else
-            f->SetFrameSize(int(s * float(w) / float(h)), int(s));
+        // The picture's size for a side of s; smaller while the card and its badges would not
+        // fit on the book.
+        auto size = [&](float s) {
+            return w > h ? std::pair{int(s), int(s * float(h) / float(w))}
+                         : std::pair{int(s * float(w) / float(h)), int(s)};
+        };
+        auto fits = [&](float s) {
+            const auto [pw, ph] = size(s);
+            const Reach e = CardReach(*f, float(pw), float(ph), plateBorder);
+            return e.l + e.r <= roomW && e.t + e.b <= roomH;
+        };
+        float s = std::max(float(cellW) * fSizeOfFramesInPercent, 0.0f);
+        if (!fits(s)) {
+            float lo = 0.0f, hi = s;
+            for (int i = 0; i < 16; ++i) {
+                const float mid = 0.5f * (lo + hi);
+                (fits(mid) ? lo : hi) = mid;
+            }
+            s = lo;
+        }
+        const auto [pw, ph] = size(s);
+        f->SetFrameSize(pw, ph);
         f->SetAnchor(0);
-        KeepCardOnScreen(*f, W, H);
+        const Reach e = CardReach(*f, float(pw), float(ph), plateBorder);
+        f->x = KeepIn(f->x, e.l, e.r, roomL, roomR);
+        f->y = KeepIn(f->y, e.t, e.b, roomT, roomB);
         // The clickable box is larger than the picture drawn.
         f->frameWidth = int(float(f->frameWidth) * fFramesExtraBoundbox);
         f->frameHeight = int(float(f->frameHeight) * fFramesExtraBoundbox);
@@ -318,19 +428,17 @@ void FRAMES_GROUP::Draw(const THUMBNAIL_PLATES& plates) {
     g->SetFilter(true);
     JSPRITE* shadow = plates.shadow;
     JSPRITE* white = plates.white;
-    if (drawnPage != page) {
-        // Only the page shown keeps its thumbnails' texels: paging through a long group costs
-        // one page, not the group.
-        const int end = std::min(int(frames.size()), kPerPage * drawnPage + kPerPage);
-        for (int i = std::max(kPerPage * drawnPage, 0); i < end; ++i)
-            g->LetGoTexture(frames[size_t(i)]->quad.tex);
-        drawnPage = page;
-    }
+    // Only the page shown keeps its thumbnails' texels: paging through a long group costs one
+    // page, not the group.
+    if (drawnPage != page) LetGoPage();
+    drawnPage = page;
+    const float scale = g->ViewScale();
     for (int i = kPerPage * page; i < PageEnd(); ++i) {
         FRAME* f = current = frames[size_t(i)];
         const float fw = f->quad.v[2].x - f->quad.v[0].x, fh = f->quad.v[2].y - f->quad.v[0].y;
-        const int plateW = int(float(iCountPixelForFrame) + fw);
-        const int plateH = int(float(iCountPixelForFrame) + fh);
+        f->FitThumbnail(int(std::ceil(std::fabs(fw) * scale)), int(std::ceil(std::fabs(fh) * scale)));
+        const int plateW = int(float(plateBorder) + fw);
+        const int plateH = int(float(plateBorder) + fh);
         if (i == selected && shadow) {
             shadow->SetSize(plateW, plateH);
             shadow->SetAnchor(0);
@@ -365,6 +473,14 @@ void FRAMES_GROUP::Draw(const THUMBNAIL_PLATES& plates) {
     if (shadow) shadow->angle = 0.0f;
 }
 
+void FRAMES_GROUP::LetGoPage() {
+    JGRAFIX* g = JINNAME;
+    const int end = std::min(int(frames.size()), kPerPage * drawnPage + kPerPage);
+    for (int i = std::max(kPerPage * drawnPage, 0); g && i < end; ++i)
+        g->LetGoTexture(frames[size_t(i)]->quad.tex);
+    drawnPage = -1;
+}
+
 // ---- reading the file ----
 
 std::size_t CatalogueParseBytes(const std::string& xml) {
@@ -390,7 +506,7 @@ std::size_t CatalogueParseBytes(const std::string& xml) {
     return nodes * kNode + attributes * kAttribute;
 }
 
-int LoadCatalogue(const char* path, int W, int H, std::vector<FRAMES_GROUP*>& groups) {
+int LoadCatalogue(const char* path, int W, int H, std::vector<FRAMES_GROUP*>& groups, int tabsReach) {
     const std::string name = path ? path : "";
     pugi::xml_document doc;
     std::string bytes;
@@ -418,6 +534,7 @@ int LoadCatalogue(const char* path, int W, int H, std::vector<FRAMES_GROUP*>& gr
             continue;
         }
         auto* group = new FRAMES_GROUP(node);
+        group->tabsReach = tabsReach;
         group->RelayoutFramesInScreen(W, H);
         groups.push_back(group);
         ++added;

@@ -51,13 +51,12 @@ struct THUMBNAIL_PLATES {
 // position and size come from the owner's layout; the angle is a random tilt.
 class FRAME : public JBUTTON {
   public:
-    // Saves-page form: the button from the thumbnail entry of the selected pack (a failed load
-    // gives the 8x8 default texture), texture coordinates off the edge, the random tilt; Min 0,
-    // an empty label.
+    // Saves-page form: the button from the thumbnail entry of the selected pack, its texels
+    // decoded only when it is drawn (a failed load gives the 8x8 default texture), texture
+    // coordinates off the edge, the random tilt; Min 0, an empty label.
     explicit FRAME(const char* thumbnail);
-    // Catalogue form: as above, except that the thumbnail's texels are decoded only when it is
-    // drawn; then Min and the badge from amount (FrameCut, with the game's seed) and the
-    // rotation flag.
+    // Catalogue form: as above; then Min and the badge from amount (FrameCut, with the game's
+    // seed) and the rotation flag.
     FRAME(const char* thumbnail, int amount, bool rot);
 
     // JBUTTON's result: 0 outside, 1 left press, 2 right press, 3 double click.
@@ -66,9 +65,15 @@ class FRAME : public JBUTTON {
     // badge at the upper right of f, on the plates given. Main thread.
     static void DrawThumbnail(const NUMBER_LABEL* label, const FRAME* f,
                               const THUMBNAIL_PLATES& plates);
-    // Width and height of the thumbnail texture in pixels (8 x 8 for the default texture).
+    // Width and height of the thumbnail image in pixels (8 x 8 for the default texture), however
+    // small its texels are decoded.
     int ThumbWidth() const;
     int ThumbHeight() const;
+    // Before the thumbnail is drawn at w x h pixels of the back buffer: its texels are to be
+    // decoded at most at that size (a texture of that size, decoded when drawn, takes the
+    // place of one of another size). A thumbnail whose texels failed to decode takes the
+    // default texture instead, for good (its decode logged the failure once). Main thread.
+    void FitThumbnail(int w, int h);
 
     std::string adrFm;     // picture entry in the low pack (catalogue), picture name (saves page)
     std::string adrSm;     // thumbnail entry the texture was loaded from
@@ -81,6 +86,12 @@ class FRAME : public JBUTTON {
     // Both forms after the button is made: the entry name, coordinates off the texture's edge,
     // the random tilt and an empty label.
     void Tilt(const char* thumbnail);
+
+    // Where the thumbnail's texels come from (empty pack: not from a pack, never refitted) and
+    // the image's own size, which the layout and the cut follow.
+    std::string thumbPack, thumbPass;
+    int imageW = 0, imageH = 0;
+    int fitW = 0, fitH = 0;  // the fit box the texture was made for
 };
 
 // What the catalogue takes from "pzls.xml": the groups its tabs can show and a bounded number
@@ -92,10 +103,25 @@ inline constexpr int kCataloguePictures = 1000;
 // The thumbnails' inset from the book's edges (iOffsetFromPage) on a screen W wide: at most a
 // quarter of the book's width, so the thumbnails always keep half of it.
 int PageOffset(int W);
-// Moves f so that its white card (the picture and the plate's border, turned by its tilt)
-// lies on a W x H screen; something that is already there does not move.
-void KeepCardOnScreen(FRAME& f, int W, int H);
-// The same for a button halfW and halfH from its centre each way.
+// What the book's two pages cover on a W x H screen. The pages are centred on the screen, so
+// this is the rectangle of the book's values (opt_size_*) only when it is centred too; the
+// tiles may draw a pixel or two more, and never less.
+struct BOOK_AREA {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+BOOK_AREA BookArea(int W, int H);
+// How much wider than the book's values make them each page is drawn on a screen W wide, so
+// that the two pages meet at the spine (0 unless opt_size_ULX + opt_size_DRX passes 1).
+int BookWidening(int W);
+// The room left for cards and their badges: the book within its rim.
+inline constexpr int kBookRim = 10;
+// The tabs' right ends stand this far into the cards' rectangle, as the default values place
+// them; a card's left edge keeps clear of them but for kTabTuck pixels (at 1024 x 768 with the
+// default values a tab's end lies some 5 pixels under the first column).
+inline constexpr int kTabReach = 47;
+inline constexpr int kTabTuck = 8;
+// Moves a button halfW and halfH from its centre each way so that it lies on a W x H screen;
+// one that is already there does not move.
 void KeepButtonOnScreen(JSPRITE& b, int halfW, int halfH, int W, int H);
 
 // One catalogue tab's pictures, eight to a page (page p shows indices 8p to 8p + 7).
@@ -113,17 +139,25 @@ class FRAMES_GROUP {
     // a pressed thumbnail (selected, with the selection sound); else 0 (the arrows page).
     enum : int { EMPTY = -1, START = 999 };
     int Update();
-    // The page: plates, thumbnails, badges, arrows and "page/pages" when there is more than one.
-    // The thumbnails of the page drawn before, when it was another, let go of their texels.
+    // The page: plates, thumbnails (each decoded at most at the size drawn), badges, arrows and
+    // "page/pages" when there is more than one. The thumbnails of the page drawn before, when it
+    // was another, let go of their texels.
     void Draw(const THUMBNAIL_PLATES& plates = {});
+    // The thumbnails drawn last let go of their texels (decoded again when drawn): for a group
+    // no longer shown.
+    void LetGoPage();
     void UpdatePageButtons();
     // The page arrows: an enabled one that reports a click pages by one and selects the page's
     // first picture (the saves page pages the same way).
     void UpdateArrows();
-    // Lays every thumbnail out for a W x H screen; nothing for an empty group.
+    // Lays every thumbnail out for a W x H screen (in CardsRect); nothing for an empty group.
     void RelayoutFramesInScreen(int W, int H);
-    // The layout in the rectangle given, each thumbnail kept on the W x H screen (the
-    // renderer's when not given).
+    // The rectangle whose cells the cards of a W x H screen stand in: the book's, inset by
+    // offset_from_page and 40 pixels, and beginning no further left than the tabs allow
+    // (tabsReach - kTabReach; tabsReach 0: no tabs).
+    static BOOK_AREA CardsRect(int W, int H, int tabsReach);
+    // The layout in the rectangle given, each card with its badges kept on the book of the
+    // W x H screen (the renderer's when not given), made smaller where the book has no room.
     void RelayoutFrames(int left, int top, int right, int bottom, int W = 0, int H = 0);
     // The selected picture, or null when the group has none to start.
     FRAME* Selected() const;
@@ -136,6 +170,12 @@ class FRAMES_GROUP {
     std::vector<FRAME*> frames;         // owned, in file order
     JBUTTONMAP4* nextButton = nullptr;  // owned
     JBUTTONMAP4* prevButton = nullptr;  // owned
+    // The x of the book's tabs' right ends (FRAMES_PANEL::TabsReach), which the cards keep
+    // clear of; 0 for none. Set before the layout.
+    int tabsReach = 0;
+    // The white card's border around each picture: iCountPixelForFrame, less on a book too
+    // small for it. Set by the layout.
+    int plateBorder = 0;
 
   private:
     int PageEnd() const;  // one past the last index of the shown page
@@ -152,4 +192,6 @@ inline constexpr std::size_t kCatalogueParseBytes = std::size_t(40) << 20;
 // kCatalogueGroups, to groups (W x H: the screen). A file that is missing, does not parse or
 // would parse into more than kCatalogueParseBytes adds nothing. Returns the number of groups
 // added; every problem is logged.
-int LoadCatalogue(const char* path, int W, int H, std::vector<FRAMES_GROUP*>& groups);
+// tabsReach: as FRAMES_GROUP::tabsReach, for the groups' first layout.
+int LoadCatalogue(const char* path, int W, int H, std::vector<FRAMES_GROUP*>& groups,
+                  int tabsReach = 0);

@@ -82,7 +82,8 @@ void PUZZLE::LogPictureFolder() const {
 
 void PUZZLE::LoadFramesList() {
     const size_t before = groups.size();
-    LoadCatalogue("pzls.xml", 2 * JGAMENAME->centreX, 2 * JGAMENAME->centreY, groups);
+    const int W = 2 * JGAMENAME->centreX, H = 2 * JGAMENAME->centreY;
+    LoadCatalogue("pzls.xml", W, H, groups, framesPanel ? framesPanel->TabsReach(W, H) : 0);
     if (groups.size() > before) currentGroup = groups.back();
 }
 
@@ -93,9 +94,15 @@ void PUZZLE::PictureFolder() {
 }
 
 void PUZZLE::LayoutGroups() {
+    const int W = screenWidth / 2 * 2, H = screenHeight / 2 * 2;
+    // The cards keep clear of the tabs where the panel will put them for this screen (the
+    // saves page's too, laid out next).
+    const int reach = framesPanel ? framesPanel->TabsReach(W, H) : 0;
+    if (savePanel) savePanel->tabsReach = framesPanel ? framesPanel->TabsReach(screenWidth, screenHeight) : 0;
     for (FRAMES_GROUP* g : groups) {
         currentGroup = g;
-        g->RelayoutFramesInScreen(screenWidth / 2 * 2, screenHeight / 2 * 2);
+        g->tabsReach = reach;
+        g->RelayoutFramesInScreen(W, H);
     }
     LogCatalogueTargets(*this);
 }
@@ -153,8 +160,12 @@ void PUZZLE::UpdateFramesPanel() {
 
 void PUZZLE::DrawCatalogue() {
     if (framesPanel) framesPanel->Draw();
-    if (FRAMES_GROUP* g = GroupOfTab())
-        g->Draw({shadowSplain, whiteSplain, lTexSplain, rotYesSplain, rotNoSplain});
+    FRAMES_GROUP* shown = GroupOfTab();
+    // Only the page shown keeps its thumbnails decoded: the page of a tab left behind lets go.
+    for (FRAMES_GROUP* g : groups)
+        if (g != shown) g->LetGoPage();
+    if (savePanel && !(tab == TAB_SAVES && hasSaves)) savePanel->LetGoPage();
+    if (shown) shown->Draw({shadowSplain, whiteSplain, lTexSplain, rotYesSplain, rotNoSplain});
 }
 
 void PUZZLE::DrawCatalogueLabels() {

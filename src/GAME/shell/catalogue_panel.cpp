@@ -1,5 +1,6 @@
 #include "GAME/shell/catalogue_panel.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "GAME/data/tables.h"
@@ -87,21 +88,39 @@ void FRAMES_PANEL::ResetPanel(int W, int H) {
     line << "reset: x: " << half - left << " y: " << bottom - top;
     plat::LogLine(line.str());
 
-    const int pageW = tileWidth / 2 - left + half, pageH = bottom - top;
+    // Values whose left and right edges add up to more than the screen's width would leave
+    // the pages apart at the spine, the table showing between them: each page is wider by the
+    // gap (BookWidening), so that they meet.
+    const int pageW = tileWidth / 2 - left + half + BookWidening(W), pageH = bottom - top;
     leftPage->Resize(pageW, pageH);
     rightPage->Resize(pageW, pageH);
     const int cx = JGAMENAME->centreX, cy = JGAMENAME->centreY;
     leftPage->SetPosition(half + tileWidth / 4 - (right - left) / 4, cy);
     rightPage->SetPosition(cx - 1 - tileWidth / 4 + (right - left) / 4, cy);
 
-    const int tabX = left + PageOffset(W) + 47 - tabs[0]->imageWidth / 8;
+    // By the pages as drawn: they stay centred on the screen whatever the book's values.
+    const BOOK_AREA book = BookArea(W, H);
+    const int tabX = book.left + PageOffset(W) + kTabReach - tabs[0]->imageWidth / 8;
+    const int bookH = book.bottom - book.top;
     for (int i = 0; i < kTabs; ++i) {
         const int k = i < kGroupTabs ? i + 1 : 5;
+        const int halfW = (tabs[i]->frameWidth + 1) / 2, halfH = (tabs[i]->frameHeight + 1) / 2;
         tabs[i]->x = float(tabX);
-        tabs[i]->y = float(int(top + k * 0.145 * (bottom - top) + 30));
+        tabs[i]->y = float(int(book.top + k * 0.145 * bookH + 30));
+        // A low book takes its tabs closer together, down to one on another.
+        if (int(book.top + 5 * 0.145 * bookH + 30) + halfH > book.bottom)
+            tabs[i]->y = float(book.top + halfH + (k - 1) * std::max(bookH - 2 * halfH, 0) / 4);
         // A book pushed to the screen's edge by the tuning values keeps its tabs on the screen.
-        KeepButtonOnScreen(*tabs[i], (tabs[i]->frameWidth + 1) / 2, (tabs[i]->frameHeight + 1) / 2, W, H);
+        KeepButtonOnScreen(*tabs[i], halfW, halfH, W, H);
     }
+}
+
+int FRAMES_PANEL::TabsReach(int W, int H) const {
+    const BOOK_AREA book = BookArea(W, H);
+    const int halfW = (tabs[0]->frameWidth + 1) / 2;
+    const int x = book.left + PageOffset(W) + kTabReach - tabs[0]->imageWidth / 8;
+    const int kept = 2 * halfW >= W ? W / 2 : std::clamp(x, halfW, W - halfW);
+    return kept + tabs[0]->imageWidth / 8;
 }
 
 void FRAMES_PANEL::SelectTab(int n) {

@@ -21,8 +21,12 @@ class FRAMES_PANEL {
     FRAMES_PANEL(const FRAMES_PANEL&) = delete;
     FRAMES_PANEL& operator=(const FRAMES_PANEL&) = delete;
 
-    // Lays the pages and the tabs out for a W x H screen (logical pixels).
+    // Lays the pages and the tabs out for a W x H screen (logical pixels): the tabs by the
+    // book's left edge, as high as the book and on the screen.
     void ResetPanel(int W, int H);
+    // Where the tabs end on a W x H screen (as ResetPanel places them): their centre x plus
+    // half a frame (the strip's width / 8).
+    int TabsReach(int W, int H) const;
     // Shows tab n (1 to 5, or 10 for the saves tab) selected and every other tab normal; any
     // other n leaves all tabs normal.
     void SelectTab(int n);

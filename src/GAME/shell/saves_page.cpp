@@ -159,9 +159,9 @@ void SAVE_PANEL::Clear() {
 
 void SAVE_PANEL::RelayoutSavesInScreen(int W, int H) {
     if (frames.empty()) return;
-    // The catalogue's book rectangle (single-precision products, as the tuning values are floats).
-    RelayoutSaves(int(float(W) * fOptSizeULX) + PageOffset(W), int(float(H) * fOptSizeULY) + 40,
-                  int(float(W) * fOptSizeDRX) - PageOffset(W), int(float(H) * fOptSizeDRY) - 40);
+    // The catalogue's cards' rectangle on the book.
+    const BOOK_AREA r = CardsRect(W, H, tabsReach);
+    RelayoutSaves(r.left, r.top, r.right, r.bottom);
 }
 
 void SAVE_PANEL::RelayoutSaves(int left, int top, int right, int bottom) {

@@ -152,6 +152,18 @@ TEST_F(BoardsTest, ThousandsOfRowsScrollAndOnlyShownRowsLoadPictures) {
     for (const GAME::ITEM_SCORE* item : board.items) loaded += item->thumbnail != nullptr;
     EXPECT_EQ(loaded, 3);
     EXPECT_EQ(board.items[4999]->number, 5000);
+    // Scrolled back to the top: the rows that left the screen let their thumbnails go, and
+    // each one kept is decoded no larger than what covers the 130 px box its row draws.
+    board.firstRow = 0;
+    board.Draw(0);
+    loaded = 0;
+    for (const GAME::ITEM_SCORE* item : board.items) loaded += item->thumbnail != nullptr;
+    EXPECT_EQ(loaded, 3);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(board.items[size_t(i)]->thumbnail, nullptr);
+        const JINTEX t = board.items[size_t(i)]->thumbnail->quad.tex;
+        EXPECT_LE(std::min(JINNAME->TextureWidth(t), JINNAME->TextureHeight(t)), 130) << i;
+    }
 }
 
 TEST_F(BoardsTest, LeaderRowsKeepArrivalOrderAmongEqualScores) {

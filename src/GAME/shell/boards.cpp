@@ -28,6 +28,8 @@ namespace {
 enum : int { VK_RETURN = 13 };
 
 constexpr int kScoreRowsShown = 3;
+// A score row's thumbnail, on its long side.
+constexpr int kThumbnailSide = 130;
 constexpr int kLiderRowsShown = 5;
 // A name is centred between the place circle and the score column, within this width.
 constexpr int kLiderNameWidth = 300;
@@ -100,19 +102,31 @@ ITEM_SCORE::~ITEM_SCORE() {
 
 void ITEM_SCORE::EnsureThumbnail() {
     if (thumbnail) return;
-    thumbnail = new JSPRITE(SCORE_BOARD::GetThumbnail(face.c_str()));
+    thumbnail = new JSPRITE(thumbnailFailed ? JINNAME->GetDefaultTexture()
+                                            : SCORE_BOARD::GetThumbnail(face.c_str()));
     const int w = thumbnail->imageWidth, h = thumbnail->imageHeight;
     if (w > 0 && h > 0) {
         if (w > h)
-            thumbnail->SetSize(130, int(130.0 * h / w));
+            thumbnail->SetSize(kThumbnailSide, int(double(kThumbnailSide) * h / w));
         else
-            thumbnail->SetSize(int(130.0 * w / h), 130);
+            thumbnail->SetSize(int(double(kThumbnailSide) * w / h), kThumbnailSide);
     }
     thumbnail->SetAnchor(0);
 }
 
+void ITEM_SCORE::LetGoThumbnail() {
+    delete thumbnail;
+    thumbnail = nullptr;
+}
+
 int ITEM_SCORE::Draw(int y) {
     EnsureThumbnail();
+    // A damaged entry is tried once: its row keeps the default texture, even scrolled back.
+    if (thumbnail->quad.tex && thumbnail->quad.tex->remakeFailed) {
+        thumbnailFailed = true;
+        LetGoThumbnail();
+        EnsureThumbnail();
+    }
     const int yy = y;
     if (fontBig) {
         if (fontBig->page) fontBig->page->quad.colour = uint32_t(iFontMainColor);
@@ -162,7 +176,8 @@ SCORE_BOARD::~SCORE_BOARD() {
 }
 
 JINTEX SCORE_BOARD::GetThumbnail(const char* face) {
-    return JINNAME->TextureLoadZip(chPrePack, face, PACK_PASSWORD);
+    const int side = int(std::ceil(float(kThumbnailSide) * JINNAME->ViewScale()));
+    return JINNAME->TextureLoadZip(chPrePack, face, PACK_PASSWORD, true, side, side);
 }
 
 void SCORE_BOARD::AddItem(WIN_RECORD* record, const char* face) {
@@ -199,6 +214,10 @@ int SCORE_BOARD::Draw(int) {
     DrawLabel(fontBig, FONT_CENTRE, int(x), int(header->y - 30.0f), chTEXT_SCORE_BOARD_HEADER);
     okButton->Draw(0);
     scrollBar->Draw(0);
+    // Only the rows shown keep their thumbnails: a long file scrolled through costs one screen.
+    for (int32_t i = drawnFirst; i < drawnFirst + kScoreRowsShown && size_t(i) < items.size(); ++i)
+        if (i < firstRow || i >= firstRow + kScoreRowsShown) items[size_t(i)]->LetGoThumbnail();
+    drawnFirst = firstRow;
     const int shown = ShownRows();
     for (int k = 0; k < shown; ++k)
         items[size_t(firstRow + k)]->Draw(int(header->y + 80.0f + 140.0f * float(k)));

@@ -38,8 +38,11 @@ public:
     int Draw(int y) override;
     // Loads the thumbnail on first use (a long file costs nothing until a row is shown).
     void EnsureThumbnail();
+    // Lets the thumbnail go once its row scrolls out of view (shown again: loaded again).
+    void LetGoThumbnail();
 
-    JSPRITE* thumbnail = nullptr;  // owned; null until first shown
+    JSPRITE* thumbnail = nullptr;  // owned; null while the row is not shown
+    bool thumbnailFailed = false;  // its entry did not decode: the default texture from now on
     WIN_RECORD* record = nullptr;  // owned
     JFONT* font = nullptr;         // not owned
     int32_t number = 0;            // 1-based
@@ -62,7 +65,8 @@ public:
     // Fills the board from the bytes of a scores file (a missing or damaged file: no rows or
     // the rows that could be read).
     void AddRows(const std::string& bytes);
-    // The thumbnail texture of face from the pre pack (each call loads it anew).
+    // The thumbnail texture of face from the pre pack (each call loads it anew), its texels
+    // decoded on first draw at most at the size a row draws it on the screen.
     static JINTEX GetThumbnail(const char* face);
     // Rows shown now: from firstRow, at most three.
     int ShownRows() const;
@@ -73,6 +77,9 @@ public:
     JSPRITE* header = nullptr;
     int32_t firstRow = 0;
     std::vector<ITEM_SCORE*> items;
+
+private:
+    int32_t drawnFirst = 0;  // firstRow when the board was last drawn
 };
 
 class LIDER_BOARD : public JSPRITE {

@@ -43,7 +43,7 @@ struct CraftedVorbis {
     // Granule position of the last packet: the frames the stream claims (the first packet
     // gives none, each later one 128).
     long long frames = 399 * 128;
-    std::vector<ExtraBooks> extraBooks;
+    std::vector<ExtraBooks> extraBooks{};
 };
 
 namespace craft {

@@ -23,6 +23,15 @@ namespace fs = std::filesystem;
 using testutil::ReadBytes;
 
 const char* const kMusicPassword = "pilot.vex";
+// The game's peak resident size: the generated sounds leave it near 130 MB. Under the address
+// sanitizer its shadow and quarantine add 200-400 MB, still well under the gigabyte the refused
+// tables would take.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kPeakLimitMb = 800;
+#else
+constexpr long kPeakLimitMb = 200;
+#endif
+
 const std::string kDivides = "codebook 0 has dimension 0, which the Vorbis decoder divides by\n";
 
 struct HostileMusic : e2e::GameDriver {
@@ -131,11 +140,11 @@ TEST_F(HostileMusic, SetupHeadersThatSwampTheDecoderAreRefused) {
     EXPECT_EQ(4, Count(" refused: ")) << "the generated sounds all play\n" << Log();
     ASSERT_TRUE(AliveAfter(2.0)) << "exit " << lastStatus << "\n" << Log();
     const long menuPeak = PeakMb();
-    EXPECT_LT(menuPeak, 200);
+    EXPECT_LT(menuPeak, kPeakLimitMb);
     OpenPuzzle();
     ASSERT_TRUE(AliveAfter(2.0)) << "exit " << lastStatus << "\n" << Log();
     const long tablePeak = PeakMb();
-    EXPECT_LT(tablePeak, 200);
+    EXPECT_LT(tablePeak, kPeakLimitMb);
     std::printf("peak resident size: %ld MB at the menu, %ld MB at the table\n", menuPeak, tablePeak);
     Quit();
 }

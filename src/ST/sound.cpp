@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ST/filesys.h"
 #include "platform/files.h"
@@ -289,6 +290,61 @@ std::string HeaderHazard(const unsigned char* data, size_t size) {
     return hazard;
 }
 
+// vorbisfile opens a file by seeking: it bisects the bytes for the pages of each chained link,
+// taking the first page it finds after each point it seeks to. A valid page hidden in another
+// page's body is one it can land on there but never reads in order; a fuzzed track of 110 KB
+// with 36 of them kept it searching for ever on the loading thread. No encoder writes one. True
+// when the bytes hide a page, or when more than a few candidates would take long to check.
+bool HidesPages(const unsigned char* data, size_t size) {
+    constexpr int kMaxCandidates = 64;
+    int candidates = 0;
+    std::vector<unsigned char> page;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    bool hidden = false;
+    size_t fed = 0, at = 0;
+    while (!hidden) {
+        ogg_page og;
+        const long got = ogg_sync_pageseek(&sync, &og);
+        if (got < 0) {
+            at += size_t(-got);
+            continue;
+        }
+        if (got == 0) {
+            if (fed == size) break;
+            const size_t n = std::min(size - fed, size_t(1) << 16);
+            std::memcpy(ogg_sync_buffer(&sync, long(n)), data + fed, n);
+            ogg_sync_wrote(&sync, long(n));
+            fed += n;
+            continue;
+        }
+        const size_t end = at + size_t(got);
+        for (size_t i = at + 1; i + 27 <= end && !hidden; ++i) {
+            const void* hit = memmem(data + i, end - i, "OggS", 4);
+            if (!hit) break;
+            i = size_t(static_cast<const unsigned char*>(hit) - data);
+            if (i + 27 > size || data[i + 4] != 0) continue;
+            const size_t headerLen = 27 + size_t(data[i + 26]);
+            if (i + headerLen > size) continue;
+            size_t bodyLen = 0;
+            for (size_t k = 0; k < data[i + 26]; ++k) bodyLen += data[i + 27 + k];
+            if (i + headerLen + bodyLen > size) continue;
+            if (++candidates > kMaxCandidates) {
+                hidden = true;
+                break;
+            }
+            page.assign(data + i, data + i + headerLen + bodyLen);
+            std::memset(page.data() + 22, 0, 4);
+            ogg_page check{page.data(), long(headerLen), page.data() + headerLen, long(bodyLen)};
+            ogg_page_checksum_set(&check);
+            hidden = std::memcmp(page.data() + 22, data + i + 22, 4) == 0;
+        }
+        at = end;
+    }
+    ogg_sync_clear(&sync);
+    return hidden;
+}
+
 // Seconds to five places, without trailing zeros: 6 s and one frame at 96 kHz reads 6.00001.
 std::string Seconds(long long frames, long rate) {
     char text[32];
@@ -311,6 +367,11 @@ SoundFacts Probe(const void* data, size_t size) {
     const std::string hazard = HeaderHazard(static_cast<const unsigned char*>(data), size);
     if (!hazard.empty()) {
         facts.refusal = hazard;
+        return facts;
+    }
+    if (HidesPages(static_cast<const unsigned char*>(data), size)) {
+        facts.refusal = "an Ogg page hidden inside another page's body, which no encoder writes "
+                        "and which can keep the Vorbis file reader searching for ever";
         return facts;
     }
     MemoryStream stream{static_cast<const unsigned char*>(data), size, 0};

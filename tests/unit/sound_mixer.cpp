@@ -490,6 +490,56 @@ TEST_F(Sound, EncodersOutputIsWithinTheSetupBounds) {
             }
 }
 
+// The file reader opens a file by seeking and syncing to the next page; a valid page hidden in
+// another page's body is one it can land on but never reads in order, and a fuzzed track full of
+// them kept it searching for ever. A file hiding one page is refused; the same file without it
+// plays.
+TEST_F(Sound, AFileHidingAPageInsideAnotherIsRefused) {
+    const std::string tone = OggTone(2.0f);
+    // The tone's pages: the first (the identification header, 58 bytes) is copied into the body
+    // of the last, whose checksum is then made right again.
+    std::vector<size_t> starts;
+    for (size_t at = tone.find("OggS"); at != std::string::npos; at = tone.find("OggS", at + 1))
+        starts.push_back(at);
+    ASSERT_GE(starts.size(), 3u);
+    const size_t last = starts.back();
+    const size_t headerLen = 27 + (unsigned char)tone[last + 26];
+    ASSERT_GT(tone.size() - last - headerLen, starts[1] + 16);
+    std::string hiding = tone;
+    hiding.replace(last + headerLen + 8, starts[1], tone.substr(0, starts[1]));
+    ogg_page page{reinterpret_cast<unsigned char*>(hiding.data() + last), long(headerLen),
+                  reinterpret_cast<unsigned char*>(hiding.data() + last + headerLen),
+                  long(hiding.size() - last - headerLen)};
+    ogg_page_checksum_set(&page);
+    const std::string repro = testutil::ReadBytes(std::string(PELMORA_SOURCE_DIR) +
+                                                  "/tests/fuzz/repro/music/vorbisfile_hidden_pages_hang");
+    const std::string refusal = "an Ogg page hidden inside another page's body, which no encoder "
+                                "writes and which can keep the Vorbis file reader searching for ever\n";
+    struct Case {
+        const char* what;
+        const std::string& bytes;
+        bool plays;
+    } const cases[] = {
+        {"the tone", tone, true},
+        {"the tone hiding its first page in its last", hiding, false},
+        {"the fuzzed track that kept the reader searching", repro, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.empty());
+        EXPECT_EQ(c.plays, SoundDataAcceptable(c.bytes.data(), c.bytes.size()));
+        testing::internal::CaptureStdout();
+        JSOUND* effect = Keep(system->NewSoundFromMemory(c.bytes.data(), int(c.bytes.size())));
+        JSOUND* music = Keep(system->NewMusicFromMemory(c.bytes.data(), int(c.bytes.size())));
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(c.plays, effect->chunk != nullptr) << log;
+        EXPECT_EQ(c.plays, music->music != nullptr) << log;
+        if (c.plays) continue;
+        EXPECT_NE(std::string::npos, log.find("sound refused: " + refusal)) << log;
+        EXPECT_NE(std::string::npos, log.find("music refused: " + refusal)) << log;
+    }
+}
+
 // A looping track shorter than a second restarts several times within one audio buffer; it is
 // refused with a log line, and from a second up a track plays.
 TEST_F(Sound, MusicShorterThanASecondIsRefused) {

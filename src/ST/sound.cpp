@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ST/filesys.h"
 #include "platform/files.h"
@@ -103,6 +104,24 @@ int BitsFor(unsigned long v) {
     return n;
 }
 
+// A limit in bytes as the log names it: "4 MiB (4194304 bytes)".
+std::string Bytes(long limit) {
+    return std::to_string(limit >> 20) + " MiB (" + std::to_string(limit) + " bytes)";
+}
+
+// What libvorbis (1.3.7) allocates for one codebook of `entries` (`used` of them with a
+// codeword, `values` quantized values) once decoding starts, in bytes, malloc's own
+// bookkeeping included. While the setup header is read, the book keeps a code length per entry
+// and each value as a long; the decode tables then add a codeword, an entry index and a length
+// per used entry, a float per used entry and dimension for a book with values, a table of 256
+// for the first bits, and, for a moment, another codeword each. Every book's tables live
+// together as long as the stream is open.
+long long DecoderTableCost(long entries, long used, long dim, long long values) {
+    long long bytes = entries + 8 * values + 13ll * used + 1024 + 8 * 64;
+    if (values > 0) bytes += 4ll * used * dim;
+    return bytes;
+}
+
 // The decoder's count of lattice values of a codebook of mapping type 1: the largest v with
 // v^dim <= entries.
 long LatticeValues(long entries, long dim) {
@@ -130,6 +149,9 @@ long LatticeValues(long entries, long dim) {
 //   book of one bit): the decoder fails to build its tables, leaves that book and every later
 //   one zeroed, and on the next packet decodes with them: a zeroed partition book has
 //   dimension 0 too, and a floor of type 0 loops for ever stepping through a zeroed book.
+// And a few bytes of header can ask for decode tables of any size: when decoding starts the
+// decoder builds every codebook's tables, used by the stream or not (DecoderTableCost), on the
+// thread that decodes, which for music is the mixer's. Those are bounded here.
 // No encoder writes either, so the setup header's codebooks are read here, bit for bit as the
 // decoder reads them, before the decoder sees the stream. Returns why the stream must not be
 // decoded, or an empty string; a header the decoder itself refuses is left for it to refuse.
@@ -139,6 +161,7 @@ std::string SetupHazard(const unsigned char* packet, long bytes) {
     if (oggpack_read(&b, 8) != 5) return "";
     oggpack_adv(&b, 48);  // "vorbis"
     const long books = oggpack_read(&b, 8) + 1;
+    long long allEntries = 0, tableBytes = 0;
     for (long i = 0; i < books; ++i) {
         if (oggpack_read(&b, 24) != 0x564342) return "";
         const long dim = oggpack_read(&b, 16);
@@ -148,6 +171,15 @@ std::string SetupHazard(const unsigned char* packet, long bytes) {
             return "codebook " + std::to_string(i) + " has dimension 0, which the Vorbis decoder "
                    "divides by";
         if (BitsFor(dim) + BitsFor(entries) > 24) return "";
+        if (entries > kMaxCodebookEntries)
+            return "codebook " + std::to_string(i) + " has " + std::to_string(entries) +
+                   " entries, past the limit of " + std::to_string(kMaxCodebookEntries) +
+                   " entries in a codebook";
+        allEntries += entries;
+        if (allEntries > kMaxSetupEntries)
+            return "codebooks 0-" + std::to_string(i) + " have " + std::to_string(allEntries) +
+                   " entries, past the limit of " + std::to_string(kMaxSetupEntries) +
+                   " entries in all codebooks";
         // The code's Kraft sum in units of 2^-32: a complete code sums to exactly 2^32.
         unsigned long long kraft = 0;
         long used = 0, lastLength = 0;
@@ -187,14 +219,21 @@ std::string SetupHazard(const unsigned char* packet, long bytes) {
             return "codebook " + std::to_string(i) + " has code lengths that make no complete "
                    "code, which leaves the Vorbis decoder's tables zeroed";
         const long mapType = oggpack_read(&b, 4);
-        if (mapType == 0) continue;
-        if (mapType != 1 && mapType != 2) return "";
-        oggpack_adv(&b, 64);  // minimum and step
-        const long valueBits = oggpack_read(&b, 4) + 1;
-        if (oggpack_read(&b, 1) < 0) return "";
-        const long long values = mapType == 1 ? LatticeValues(entries, dim) : (long long)entries * dim;
-        if ((values * valueBits + 7) / 8 > b.storage - oggpack_bytes(&b)) return "";
-        oggpack_adv(&b, int(values * valueBits));
+        long long values = 0;
+        if (mapType != 0) {
+            if (mapType != 1 && mapType != 2) return "";
+            oggpack_adv(&b, 64);  // minimum and step
+            const long valueBits = oggpack_read(&b, 4) + 1;
+            if (oggpack_read(&b, 1) < 0) return "";
+            values = mapType == 1 ? LatticeValues(entries, dim) : (long long)entries * dim;
+            if ((values * valueBits + 7) / 8 > b.storage - oggpack_bytes(&b)) return "";
+            oggpack_adv(&b, int(values * valueBits));
+        }
+        tableBytes += DecoderTableCost(entries, used, dim, values);
+        if (tableBytes > kMaxDecoderTableBytes)
+            return "codebooks 0-" + std::to_string(i) + " need " + std::to_string(tableBytes) +
+                   " bytes of decoder tables, past the limit of " +
+                   Bytes(kMaxDecoderTableBytes);
     }
     return "";
 }
@@ -251,6 +290,61 @@ std::string HeaderHazard(const unsigned char* data, size_t size) {
     return hazard;
 }
 
+// vorbisfile opens a file by seeking: it bisects the bytes for the pages of each chained link,
+// taking the first page it finds after each point it seeks to. A valid page hidden in another
+// page's body is one it can land on there but never reads in order; a fuzzed track of 110 KB
+// with 36 of them kept it searching for ever on the loading thread. No encoder writes one. True
+// when the bytes hide a page, or when more than a few candidates would take long to check.
+bool HidesPages(const unsigned char* data, size_t size) {
+    constexpr int kMaxCandidates = 64;
+    int candidates = 0;
+    std::vector<unsigned char> page;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    bool hidden = false;
+    size_t fed = 0, at = 0;
+    while (!hidden) {
+        ogg_page og;
+        const long got = ogg_sync_pageseek(&sync, &og);
+        if (got < 0) {
+            at += size_t(-got);
+            continue;
+        }
+        if (got == 0) {
+            if (fed == size) break;
+            const size_t n = std::min(size - fed, size_t(1) << 16);
+            std::memcpy(ogg_sync_buffer(&sync, long(n)), data + fed, n);
+            ogg_sync_wrote(&sync, long(n));
+            fed += n;
+            continue;
+        }
+        const size_t end = at + size_t(got);
+        for (size_t i = at + 1; i + 27 <= end && !hidden; ++i) {
+            const void* hit = memmem(data + i, end - i, "OggS", 4);
+            if (!hit) break;
+            i = size_t(static_cast<const unsigned char*>(hit) - data);
+            if (i + 27 > size || data[i + 4] != 0) continue;
+            const size_t headerLen = 27 + size_t(data[i + 26]);
+            if (i + headerLen > size) continue;
+            size_t bodyLen = 0;
+            for (size_t k = 0; k < data[i + 26]; ++k) bodyLen += data[i + 27 + k];
+            if (i + headerLen + bodyLen > size) continue;
+            if (++candidates > kMaxCandidates) {
+                hidden = true;
+                break;
+            }
+            page.assign(data + i, data + i + headerLen + bodyLen);
+            std::memset(page.data() + 22, 0, 4);
+            ogg_page check{page.data(), long(headerLen), page.data() + headerLen, long(bodyLen)};
+            ogg_page_checksum_set(&check);
+            hidden = std::memcmp(page.data() + 22, data + i + 22, 4) == 0;
+        }
+        at = end;
+    }
+    ogg_sync_clear(&sync);
+    return hidden;
+}
+
 // Seconds to five places, without trailing zeros: 6 s and one frame at 96 kHz reads 6.00001.
 std::string Seconds(long long frames, long rate) {
     char text[32];
@@ -259,11 +353,6 @@ std::string Seconds(long long frames, long rate) {
     s.erase(s.find_last_not_of('0') + 1);
     if (s.back() == '.') s.pop_back();
     return s + " s";
-}
-
-// A limit in bytes as the log names it: "4 MiB (4194304 bytes)".
-std::string Bytes(long limit) {
-    return std::to_string(limit >> 20) + " MiB (" + std::to_string(limit) + " bytes)";
 }
 
 SoundFacts Probe(const void* data, size_t size) {
@@ -278,6 +367,11 @@ SoundFacts Probe(const void* data, size_t size) {
     const std::string hazard = HeaderHazard(static_cast<const unsigned char*>(data), size);
     if (!hazard.empty()) {
         facts.refusal = hazard;
+        return facts;
+    }
+    if (HidesPages(static_cast<const unsigned char*>(data), size)) {
+        facts.refusal = "an Ogg page hidden inside another page's body, which no encoder writes "
+                        "and which can keep the Vorbis file reader searching for ever";
         return facts;
     }
     MemoryStream stream{static_cast<const unsigned char*>(data), size, 0};

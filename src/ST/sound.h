@@ -11,6 +11,14 @@
 // entry in hand stay within kAudioMemoryBound. A longer effect is refused (silent, with a log
 // line naming the limit); so is a music file past its size or 15 minutes, or shorter than
 // kMinMusicSeconds, and any stream with a codebook the Vorbis decoder would fault on.
+//
+// The Vorbis decoder builds tables for every codebook of a stream's setup header when decoding
+// starts, on the thread that decodes, and a few bytes of header can ask for millions of
+// entries. A stream is refused (with a log line naming the limit) past kMaxCodebookEntries in
+// one codebook: the decoder sorts a book's codewords on the stack, 12 bytes an entry, 768 KiB
+// at the limit against the 8 MiB of the loading and mixer threads; past kMaxSetupEntries in all
+// its codebooks; or when its decoder tables would take more than kMaxDecoderTableBytes. Real
+// encoders write at most 6,561 entries in a book, 44 books and under 1 MiB of tables.
 #pragma once
 
 #include <atomic>
@@ -25,6 +33,9 @@ inline constexpr long kMaxEffectSamples = 6l * 22050 * 2;  // 6 s of 22050 Hz st
 inline constexpr long kMaxEffectFileBytes = 4l << 20;
 inline constexpr long kMaxMusicFileBytes = 16l << 20;
 inline constexpr int kMinMusicSeconds = 1;
+inline constexpr long kMaxCodebookEntries = 65536;
+inline constexpr long kMaxSetupEntries = 262144;
+inline constexpr long kMaxDecoderTableBytes = 16l << 20;
 inline constexpr long kAudioMemoryBound = 128l << 20;  // 25 + 2 x 16 + 64 MiB, and spare
 
 // True when bytes are one Ogg Vorbis stream (mono or stereo, 8-96 kHz, at most 15 minutes,

@@ -2,9 +2,11 @@
 // decoder sees it, so a mutation of libFuzzer's alone rarely gets past the page layer. The
 // custom mutator mutates as libFuzzer would and then recomputes every page's CRC; and Decode
 // plays a stream through to its end the way the mixer's audio thread does, so every audio
-// packet reaches the codec.
+// packet reaches the codec. OnGameThread runs an input on a stack the size of the game's
+// loading and mixer threads, where the decoder builds its tables.
 #pragma once
 
+#include <pthread.h>
 #include <stdlib.h>
 #include <vorbis/vorbisfile.h>
 
@@ -25,6 +27,26 @@ inline JSOUND_SYSTEM* SoundSystem() {
         return new JSOUND_SYSTEM();
     }();
     return system->opened ? system : nullptr;
+}
+
+// The game decodes effects on its loading thread and music on the mixer's thread, both with
+// glibc's default stack of 8 MiB (the usual ulimit); a fuzzer's main thread may have more, or
+// an unlimited one. A decoder that overflows the game's stack must overflow it here too.
+inline constexpr size_t kGameThreadStack = size_t(8) << 20;
+
+template <class Body>
+void OnGameThread(Body body) {
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0 || pthread_attr_setstacksize(&attr, kGameThreadStack) != 0)
+        std::abort();
+    pthread_t thread;
+    auto run = [](void* b) -> void* {
+        (*static_cast<Body*>(b))();
+        return nullptr;
+    };
+    if (pthread_create(&thread, &attr, run, &body) != 0) std::abort();
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
 }
 
 // Recomputes the CRC of every whole page found in the bytes.

@@ -9,10 +9,22 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "unit/ogg_tone.h"
 
 namespace testsound {
+
+// Codebooks that no floor or residue uses, after the two the stream plays with: the decoder
+// still builds tables for each when decoding starts. Each has `entries` codewords making a
+// complete code (of one length or two), of dimension `dim`, with values of map type `mapType`
+// (0 none, 1 a lattice, 2 one per entry and dimension), one bit a value.
+struct ExtraBooks {
+    long entries = 2;
+    int dim = 1;
+    int mapType = 0;
+    int count = 1;
+};
 
 struct CraftedVorbis {
     int channels = 1;
@@ -31,6 +43,7 @@ struct CraftedVorbis {
     // Granule position of the last packet: the frames the stream claims (the first packet
     // gives none, each later one 128).
     long long frames = 399 * 128;
+    std::vector<ExtraBooks> extraBooks{};
 };
 
 namespace craft {
@@ -74,6 +87,47 @@ inline void Codebook(Bits& w, int dim, bool values, int secondLength = 1) {
     for (int i = 0; i < 2 * dim; ++i) w.Put(unsigned(i & 1), 1);
 }
 
+inline int Log2(long v) {
+    int n = 0;
+    while (v >> (n + 1)) ++n;
+    return n;
+}
+
+// One of ExtraBooks: codeword lengths in order, so a million entries take a few bytes. With
+// L = floor(log2 entries), 2^(L+1) - entries words of L bits and the rest of L + 1 bits.
+inline void ExtraBook(Bits& w, const ExtraBooks& x) {
+    w.Fields({{0x564342, 24}, {unsigned(x.dim), 16}, {unsigned(x.entries), 24}});
+    w.Put(1, 1);  // ordered
+    auto count = [](long v) { return Log2(v) + 1; };  // the bits the decoder reads a count in
+    if (x.entries == 1) {
+        w.Fields({{0, 5}, {1, 1}});
+    } else {
+        const int length = Log2(x.entries);
+        const long shorter = (2l << length) - x.entries;
+        w.Put(unsigned(length - 1), 5);
+        w.Put(unsigned(shorter), count(x.entries));
+        if (shorter < x.entries) w.Put(unsigned(x.entries - shorter), count(x.entries - shorter));
+    }
+    w.Put(unsigned(x.mapType), 4);
+    if (x.mapType == 0) return;
+    // From 0.0 in steps of 1.0, one bit a value, as many values as the decoder reads.
+    w.Fields({{0, 32}, {788ul << 21 | 1, 32}, {0, 4}, {0, 1}});
+    long values = x.entries * x.dim;
+    if (x.mapType == 1) {
+        values = 1;
+        auto fits = [&](long v) {
+            long acc = 1;
+            for (int k = 0; k < x.dim; ++k) {
+                if (acc > x.entries / v) return false;
+                acc *= v;
+            }
+            return true;
+        };
+        while (fits(values + 1)) ++values;
+    }
+    for (long i = 0; i < values; ++i) w.Put(unsigned(i & 1), 1);
+}
+
 }  // namespace craft
 
 inline std::string CraftVorbis(const CraftedVorbis& c) {
@@ -100,9 +154,13 @@ inline std::string CraftVorbis(const CraftedVorbis& c) {
         w.Header(5);
         // Two codebooks: the stage book, then the partition book, which is left zeroed when
         // the decoder fails to build the tables of a book before it.
-        w.Put(1, 8);
+        int books = 2;
+        for (const ExtraBooks& x : c.extraBooks) books += x.count;
+        w.Put(unsigned(books - 1), 8);
         craft::Codebook(w, c.stageBookDim, true, c.stageBookSecondLength);
         craft::Codebook(w, 1, false);
+        for (const ExtraBooks& x : c.extraBooks)
+            for (int k = 0; k < x.count; ++k) craft::ExtraBook(w, x);
         w.Fields({{0, 6}, {0, 16}});  // time domain: one placeholder
         if (c.floorType == 0) {
             // Order 2 at 22050 Hz on a bark map of 64, 6-bit amplitudes, coded with book 0.

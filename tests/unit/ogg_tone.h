@@ -17,11 +17,11 @@ inline void AppendPage(std::string& out, const ogg_page& page) {
 }
 
 // A tone of exactly `samples` frames at rate Hz on every one of channels, encoded at quality
-// 0.1.
-inline std::string OggToneFrames(long samples, int rate, int channels) {
+// 0.1 unless asked otherwise (-0.1 to 1.0).
+inline std::string OggToneFrames(long samples, int rate, int channels, float quality = 0.1f) {
     vorbis_info vi;
     vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, channels, rate, 0.1f) != 0) std::abort();
+    if (vorbis_encode_init_vbr(&vi, channels, rate, quality) != 0) std::abort();
     vorbis_comment vc;
     vorbis_comment_init(&vc);
     vorbis_dsp_state vd;

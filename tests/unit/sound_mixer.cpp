@@ -393,6 +393,153 @@ TEST_F(Sound, AStreamWithACodebookTheDecoderFaultsOnIsRefused) {
     }
 }
 
+// When decoding starts the decoder builds tables for every codebook of the setup header, used or
+// not, on the thread that decodes: a few bytes of header can ask for a million entries, which
+// overflows that thread's stack, or for gigabytes. A stream past a bound is refused as an
+// effect and as music with a log line naming it; at the bound, and in the shapes encoders
+// write, it plays (the effect is decoded whole, the music played on the mixer's thread).
+TEST_F(Sound, SetupHeadersPastTheDecoderTableBoundsAreRefused) {
+    using testsound::CraftVorbis;
+    using testsound::ExtraBooks;
+    auto repro = [](const char* name) {
+        return testutil::ReadBytes(std::string(PELMORA_SOURCE_DIR) + "/tests/fuzz/repro/music/" + name);
+    };
+    // The stream plays with two books of two entries: 4 entries and 3,152 bytes of tables.
+    auto books = [](std::vector<ExtraBooks> extra) {
+        return CraftVorbis({.audioPackets = 200, .frames = 199 * 128, .extraBooks = std::move(extra)});
+    };
+    const std::string perBook = " entries, past the limit of 65536 entries in a codebook\n";
+    const std::string inAll = " entries, past the limit of 262144 entries in all codebooks\n";
+    const std::string tables = " bytes of decoder tables, past the limit of 16 MiB (16777216 bytes)\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string log;  // empty: plays
+    } const cases[] = {
+        // One huge book: the decoder sorts its codewords on the stack, 12 bytes an entry.
+        {"a book of 65,536 entries", books({{.entries = 65536}}), ""},
+        {"a book of 65,537 entries", books({{.entries = 65537}}), "codebook 2 has 65537" + perBook},
+        {"a book of 2^20 entries", books({{.entries = 1 << 20}}), "codebook 2 has 1048576" + perBook},
+        {"the 1M-entry reproducer", repro("vorbis_book_1m_entries"), "codebook 2 has 1048576" + perBook},
+        {"the largest book the decoder reads", books({{.entries = (1 << 23) - 1}}),
+         "codebook 2 has 8388607" + perBook},
+        // Many large books.
+        {"262,144 entries in all", books({{.entries = 65536, .count = 3}, {.entries = 65532}}), ""},
+        {"262,145 entries in all", books({{.entries = 65536, .count = 3}, {.entries = 65533}}),
+         "codebooks 0-5 have 262145" + inAll},
+        {"256 books, 262,132 entries", books({{.entries = 1032, .count = 254}}), ""},
+        {"256 books, 262,386 entries", books({{.entries = 1033, .count = 254}}),
+         "codebooks 0-255 have 262386" + inAll},
+        {"220 books of 524,288 entries", books({{.entries = 524288, .count = 218}}),
+         "codebook 2 has 524288" + perBook},
+        // Lattice books: a float per entry and dimension.
+        {"a lattice book of 16,650,840 bytes", books({{.entries = 65536, .dim = 60, .mapType = 1}}), ""},
+        {"a lattice book of 16,912,984 bytes", books({{.entries = 65536, .dim = 61, .mapType = 1}}),
+         "codebooks 0-2 need 16912984" + tables},
+        {"three lattice books of 6.7 MB",
+         books({{.entries = 65536, .dim = 22, .mapType = 1, .count = 3}}),
+         "codebooks 0-4 need 20061800" + tables},
+        {"the 30 lattice books of 524,288 entries", repro("vorbis_30_lattice_books_512k"),
+         "codebook 2 has 524288" + perBook},
+        // A value per entry and dimension: kept as longs while the header is read.
+        {"values of 8,192 entries in 64 dimensions",
+         books({{.entries = 8192, .dim = 64, .mapType = 2}}), ""},
+        {"values of 16,384 entries in 128 dimensions",
+         books({{.entries = 16384, .dim = 128, .mapType = 2}}), "codebooks 0-2 need 25399888" + tables},
+        // The largest shapes of real encoders' files: a lattice book of 6,561 entries in 8
+        // dimensions, and 44 books.
+        {"the real files' largest shapes",
+         books({{.entries = 6561, .dim = 8, .mapType = 1}, {.entries = 128, .dim = 2, .mapType = 1, .count = 41}}),
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.empty());
+        EXPECT_EQ(c.log.empty(), SoundDataAcceptable(c.bytes.data(), c.bytes.size()));
+        testing::internal::CaptureStdout();
+        JSOUND* effect = Keep(system->NewSoundFromMemory(c.bytes.data(), int(c.bytes.size())));
+        JSOUND* music = Keep(system->NewMusicFromMemory(c.bytes.data(), int(c.bytes.size())));
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_NE(nullptr, effect);
+        ASSERT_NE(nullptr, music);
+        EXPECT_EQ(c.log.empty(), effect->chunk != nullptr) << log;
+        EXPECT_EQ(c.log.empty(), music->music != nullptr) << log;
+        if (c.log.empty()) {
+            // The mixer's thread builds the tables as the track starts.
+            JSOUND::Play(music);
+            SDL_Delay(150);
+            JSOUND::Halt(music);
+            JSOUND::Free(effect);
+            JSOUND::Free(music);
+            continue;
+        }
+        EXPECT_NE(std::string::npos, log.find("sound refused: " + c.log)) << log;
+        EXPECT_NE(std::string::npos, log.find("music refused: " + c.log)) << log;
+    }
+}
+
+// What libvorbis writes, at every quality, mono and stereo, from 8 to 96 kHz: within every bound.
+TEST_F(Sound, EncodersOutputIsWithinTheSetupBounds) {
+    for (const float quality : {-0.1f, 0.0f, 0.3f, 0.6f, 1.0f})
+        for (const int rate : {8000, 22050, 44100, 96000})
+            for (const int channels : {1, 2}) {
+                SCOPED_TRACE(testing::Message() << "q" << quality << " " << rate << " Hz x" << channels);
+                const std::string ogg = testsound::OggToneFrames(rate, rate, channels, quality);
+                EXPECT_TRUE(SoundDataAcceptable(ogg.data(), ogg.size()));
+                EXPECT_TRUE(EffectWithinBudget(ogg.data(), ogg.size()));
+            }
+}
+
+// The file reader opens a file by seeking and syncing to the next page; a valid page hidden in
+// another page's body is one it can land on but never reads in order, and a fuzzed track full of
+// them kept it searching for ever. A file hiding one page is refused; the same file without it
+// plays.
+TEST_F(Sound, AFileHidingAPageInsideAnotherIsRefused) {
+    const std::string tone = OggTone(2.0f);
+    // The tone's pages: the first (the identification header, 58 bytes) is copied into the body
+    // of the last, whose checksum is then made right again.
+    std::vector<size_t> starts;
+    for (size_t at = tone.find("OggS"); at != std::string::npos; at = tone.find("OggS", at + 1))
+        starts.push_back(at);
+    ASSERT_GE(starts.size(), 3u);
+    const size_t last = starts.back();
+    const size_t headerLen = 27 + (unsigned char)tone[last + 26];
+    ASSERT_GT(tone.size() - last - headerLen, starts[1] + 16);
+    std::string hiding = tone;
+    hiding.replace(last + headerLen + 8, starts[1], tone.substr(0, starts[1]));
+    ogg_page page{reinterpret_cast<unsigned char*>(hiding.data() + last), long(headerLen),
+                  reinterpret_cast<unsigned char*>(hiding.data() + last + headerLen),
+                  long(hiding.size() - last - headerLen)};
+    ogg_page_checksum_set(&page);
+    const std::string repro = testutil::ReadBytes(std::string(PELMORA_SOURCE_DIR) +
+                                                  "/tests/fuzz/repro/music/vorbisfile_hidden_pages_hang");
+    const std::string refusal = "an Ogg page hidden inside another page's body, which no encoder "
+                                "writes and which can keep the Vorbis file reader searching for ever\n";
+    struct Case {
+        const char* what;
+        const std::string& bytes;
+        bool plays;
+    } const cases[] = {
+        {"the tone", tone, true},
+        {"the tone hiding its first page in its last", hiding, false},
+        {"the fuzzed track that kept the reader searching", repro, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.empty());
+        EXPECT_EQ(c.plays, SoundDataAcceptable(c.bytes.data(), c.bytes.size()));
+        testing::internal::CaptureStdout();
+        JSOUND* effect = Keep(system->NewSoundFromMemory(c.bytes.data(), int(c.bytes.size())));
+        JSOUND* music = Keep(system->NewMusicFromMemory(c.bytes.data(), int(c.bytes.size())));
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(c.plays, effect->chunk != nullptr) << log;
+        EXPECT_EQ(c.plays, music->music != nullptr) << log;
+        if (c.plays) continue;
+        EXPECT_NE(std::string::npos, log.find("sound refused: " + refusal)) << log;
+        EXPECT_NE(std::string::npos, log.find("music refused: " + refusal)) << log;
+    }
+}
+
 // A looping track shorter than a second restarts several times within one audio buffer; it is
 // refused with a log line, and from a second up a track plays.
 TEST_F(Sound, MusicShorterThanASecondIsRefused) {

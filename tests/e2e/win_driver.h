@@ -51,11 +51,21 @@ protected:
     // A drag as a hand makes it, then `tail` (more xdotool commands) in the same command.
     void Drag(int x0, int y0, int x1, int y1, const std::string& tail = "") {
         Focus();
-        std::string cmd = "xdotool " + Move(x0 + 2, y0 + 2) + " sleep 0.05 " + Move(x0, y0) +
-                          " sleep 0.1 mousedown 1 sleep 0.12";
-        for (int k = 1; k <= 5; ++k)
-            cmd += " " + Move(x0 + (x1 - x0) * k / 5, y0 + (y1 - y0) * k / 5) + " sleep 0.05";
-        Shell(cmd + " sleep 0.15 mouseup 1" + tail);
+        // Appended piece by piece: GCC 12's Release build warns inside "literal" + string
+        // (its bug 105651).
+        std::string cmd = "xdotool ";
+        cmd += Move(x0 + 2, y0 + 2);
+        cmd += " sleep 0.05 ";
+        cmd += Move(x0, y0);
+        cmd += " sleep 0.1 mousedown 1 sleep 0.12";
+        for (int k = 1; k <= 5; ++k) {
+            cmd += ' ';
+            cmd += Move(x0 + (x1 - x0) * k / 5, y0 + (y1 - y0) * k / 5);
+            cmd += " sleep 0.05";
+        }
+        cmd += " sleep 0.15 mouseup 1";
+        cmd += tail;
+        Shell(cmd);
     }
     // A point on a piece no piece above it in the pile covers (pieces here are large and lie
     // over each other); false when none of a few candidates is clear.

@@ -238,6 +238,17 @@ std::string SetupHazard(const unsigned char* packet, long bytes) {
     return "";
 }
 
+// Hands the Ogg sync layer the next 64 KiB of data (fed: how much it has so far); false once it
+// has all of it.
+bool FeedSync(ogg_sync_state& sync, const unsigned char* data, size_t size, size_t& fed) {
+    if (fed == size) return false;
+    const size_t n = std::min(size - fed, size_t(1) << 16);
+    std::memcpy(ogg_sync_buffer(&sync, long(n)), data + fed, n);
+    ogg_sync_wrote(&sync, long(n));
+    fed += n;
+    return true;
+}
+
 // The setup header of the stream vorbisfile would play (the first of the opening pages whose
 // first packet is a Vorbis identification header), checked by SetupHazard. Reads only as far
 // as the three headers.
@@ -254,11 +265,7 @@ std::string HeaderHazard(const unsigned char* data, size_t size) {
         const int got = ogg_sync_pageout(&sync, &page);
         if (got < 0) continue;
         if (got == 0) {
-            if (fed == size) break;
-            const size_t n = std::min(size - fed, size_t(1) << 16);
-            std::memcpy(ogg_sync_buffer(&sync, long(n)), data + fed, n);
-            ogg_sync_wrote(&sync, long(n));
-            fed += n;
+            if (!FeedSync(sync, data, size, fed)) break;
             continue;
         }
         if (!chosen) {
@@ -311,11 +318,7 @@ bool HidesPages(const unsigned char* data, size_t size) {
             continue;
         }
         if (got == 0) {
-            if (fed == size) break;
-            const size_t n = std::min(size - fed, size_t(1) << 16);
-            std::memcpy(ogg_sync_buffer(&sync, long(n)), data + fed, n);
-            ogg_sync_wrote(&sync, long(n));
-            fed += n;
+            if (!FeedSync(sync, data, size, fed)) break;
             continue;
         }
         const size_t end = at + size_t(got);

@@ -258,20 +258,7 @@ bool ImageInfo(const void* data, std::size_t size, int* w, int* h) {
 }
 
 bool DecodeImage(const void* data, std::size_t size, Image& out) {
-    out = Image{};
-    const auto* p = static_cast<const unsigned char*>(data);
-    if (!p || size == 0) return false;
-    bool ok = false;
-    try {
-        if (IsPng(p, size))
-            ok = DecodePng(p, size, out);
-        else if (IsJpeg(p, size))
-            ok = DecodeJpeg(p, size, out);
-    } catch (const std::bad_alloc&) {
-        ok = false;
-    }
-    if (!ok) out = Image{};
-    return ok;
+    return DecodeImageFit(data, size, 0, 0, out);
 }
 
 void FitImageSize(int w, int h, int fitW, int fitH, int* outW, int* outH) {
@@ -343,8 +330,9 @@ bool DecodeImageFit(const void* data, std::size_t size, int fitW, int fitH, Imag
         else if (IsJpeg(p, size))
             ok = DecodeJpeg(p, size, out, fitW, fitH);
         int info[2] = {0, 0};
-        if (ok) ok = ImageInfo(p, size, &info[0], &info[1]);
-        if (ok) {
+        const bool fit = fitW > 0 && fitH > 0;
+        if (ok && fit) ok = ImageInfo(p, size, &info[0], &info[1]);
+        if (ok && fit) {
             int w = 0, h = 0;
             FitImageSize(info[0], info[1], fitW, fitH, &w, &h);
             ShrinkImage(out, w, h);

@@ -146,21 +146,24 @@ TEST_F(CatalogueLayout, BookPagesAndTabs) {
     EXPECT_EQ(int(panel.leftPage->x), 960 + 16 - (1728 - 192) / 4);
 }
 
+// The book's values of "config.xml" and the range it accepts for each.
+struct BookRange {
+    const char* name;
+    double lo, hi;
+};
+const BookRange kBookRanges[] = {
+    {"max_frame_rotation", 0, 1},         {"offset_from_page", 0, 200},
+    {"size_of_frames_in_percent", 0.1, 1}, {"count_pixel_for_frame", 0, 200},
+    {"count_pixel_for_frames_offset", -200, 200}, {"frames_extra_boundbox", 0.5, 3},
+    {"opt_size_ULX", 0, 0.35},            {"opt_size_ULY", 0, 0.35},
+    {"opt_size_DRX", 0.65, 1},            {"opt_size_DRY", 0.65, 1},
+};
+
 // Every corner of the joint range of the book's values that "config.xml" accepts, on every
 // screen size the game offers, keeps each tab and each thumbnail's white card (turned by the
 // largest tilt either way) wholly on the screen.
 TEST_F(CatalogueLayout, TabsAndThumbnailsStayOnScreenAtEveryCornerOfTheRanges) {
-    struct Value {
-        const char* name;
-        double lo, hi;
-    };
-    const Value values[] = {
-        {"max_frame_rotation", 0, 1},         {"offset_from_page", 0, 200},
-        {"size_of_frames_in_percent", 0.1, 1}, {"count_pixel_for_frame", 0, 200},
-        {"count_pixel_for_frames_offset", -200, 200}, {"frames_extra_boundbox", 0.5, 3},
-        {"opt_size_ULX", 0, 0.35},            {"opt_size_ULY", 0, 0.35},
-        {"opt_size_DRX", 0.65, 1},            {"opt_size_DRY", 0.65, 1},
-    };
+    const auto& values = kBookRanges;
     const int n = int(std::size(values));
     pugi::xml_document config;
     ASSERT_TRUE(config.load_string(DefaultConfigBytes().c_str()));
@@ -258,17 +261,7 @@ Box Drawn(const JSPRITE& s) {
 // cards alike (a save's thumbnail carries a progress badge too). At the default values the
 // cards and tabs stand where they always stood.
 TEST_F(CatalogueLayout, CardsTabsAndBadgesStayOnTheBookAtEveryCornerOfTheRanges) {
-    struct Value {
-        const char* name;
-        double lo, hi;
-    };
-    const Value values[] = {
-        {"max_frame_rotation", 0, 1},         {"offset_from_page", 0, 200},
-        {"size_of_frames_in_percent", 0.1, 1}, {"count_pixel_for_frame", 0, 200},
-        {"count_pixel_for_frames_offset", -200, 200}, {"frames_extra_boundbox", 0.5, 3},
-        {"opt_size_ULX", 0, 0.35},            {"opt_size_ULY", 0, 0.35},
-        {"opt_size_DRX", 0.65, 1},            {"opt_size_DRY", 0.65, 1},
-    };
+    const auto& values = kBookRanges;
     const int n = int(std::size(values));
     pugi::xml_document config;
     ASSERT_TRUE(config.load_string(DefaultConfigBytes().c_str()));
